@@ -1,0 +1,42 @@
+#include "ErrorShow.h"
+
+#include <QDebug>
+
+namespace {
+
+void defaultHandler(const QString& procName, const ErrInfo& err)
+{
+    qWarning().noquote() << QStringLiteral("Błąd %1 w %2: %3 (%4)")
+                                .arg(err.Number)
+                                .arg(procName, err.Description, err.Source);
+}
+
+ErrorHandler& handler()
+{
+    static ErrorHandler h = defaultHandler;
+    return h;
+}
+
+} // namespace
+
+void ErrorShow(const QString& procName)
+{
+    ErrorShow(procName, ErrCurrent());
+}
+
+void ErrorShow(const QString& procName, const ErrInfo& err)
+{
+    // A failing reporter must never take the program down with it.
+    try {
+        handler()(procName, err);
+    } catch (...) {
+        defaultHandler(procName, err);
+    }
+}
+
+ErrorHandler ErrorShowSetHandler(ErrorHandler h)
+{
+    ErrorHandler old = std::move(handler());
+    handler() = h ? std::move(h) : ErrorHandler(defaultHandler);
+    return old;
+}

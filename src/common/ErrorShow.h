@@ -1,0 +1,18 @@
+#pragma once
+
+#include "DzError.h"
+
+#include <QString>
+#include <functional>
+
+// Reports the current error (call inside a catch block) under the name of the failing procedure.
+// A window passes its caption, a colon and the procedure name.
+void ErrorShow(const QString& procName);
+
+// Reports a given error; for callers that carried the error out of its catch block.
+void ErrorShow(const QString& procName, const ErrInfo& err);
+
+// Where reports go. The default writes one line to the diagnostic output; the program installs the
+// error dialog and the log, tests install a recorder.
+using ErrorHandler = std::function<void(const QString& procName, const ErrInfo& err)>;
+ErrorHandler ErrorShowSetHandler(ErrorHandler handler);

@@ -1,0 +1,16 @@
+#include "AppInfo.h"
+
+QString AppProductName()
+{
+    return QStringLiteral("Deruroraz");
+}
+
+QString AppTitle()
+{
+    return QStringLiteral("Deruroraz");
+}
+
+QString AppVersion()
+{
+    return QStringLiteral("1.0.0");
+}

@@ -1,0 +1,28 @@
+#include "DzError.h"
+
+#include "AppInfo.h"
+
+#include <new>
+
+DzError::DzError(long number, QString description, QString source)
+    : m_number(number), m_description(std::move(description)), m_source(std::move(source)),
+      m_what(m_description.toUtf8())
+{
+    if (m_source.isEmpty())
+        m_source = AppProductName();
+}
+
+ErrInfo ErrCurrent()
+{
+    try {
+        throw;
+    } catch (const DzError& e) {
+        return {e.number(), e.description(), e.source()};
+    } catch (const std::bad_alloc&) {
+        return {7, QStringLiteral("Out of memory"), AppProductName()};
+    } catch (const std::exception& e) {
+        return {5, QString::fromUtf8(e.what()), AppProductName()};
+    } catch (...) {
+        return {5, QStringLiteral("Unknown error"), AppProductName()};
+    }
+}

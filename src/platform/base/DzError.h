@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <exception>
+
+// A failure as an error trap sees it: a number, a description and a source. The database layer raises
+// Jet numbers with a source beginning "DAO"; the program's own errors carry the product name.
+class DzError : public std::exception
+{
+public:
+    DzError(long number, QString description, QString source = QString());
+
+    long number() const noexcept { return m_number; }
+    const QString& description() const noexcept { return m_description; }
+    const QString& source() const noexcept { return m_source; }
+    const char* what() const noexcept override { return m_what.constData(); }
+
+private:
+    long m_number;
+    QString m_description;
+    QString m_source;
+    QByteArray m_what;
+};
+
+// The current error: what the innermost active catch block is handling.
+struct ErrInfo
+{
+    long Number = 0;
+    QString Description;
+    QString Source;
+};
+
+// Reads the exception being handled (call only inside a catch block). DzError keeps its fields;
+// std::bad_alloc becomes 7, any other exception 5 ("Invalid procedure call") with its message.
+ErrInfo ErrCurrent();
