@@ -1,0 +1,159 @@
+#include "DesktopGui.h"
+
+#include "AppInfo.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLibraryInfo>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTranslator>
+
+namespace {
+
+QString buttonText(MsgAnswer answer)
+{
+    switch (answer) {
+    case MsgAnswer::OK:
+        return QStringLiteral("OK");
+    case MsgAnswer::Cancel:
+        return QStringLiteral("Anuluj");
+    case MsgAnswer::Abort:
+        return QStringLiteral("&Przerwij");
+    case MsgAnswer::Retry:
+        return QStringLiteral("P&onów");
+    case MsgAnswer::Ignore:
+        return QStringLiteral("&Ignoruj");
+    case MsgAnswer::Yes:
+        return QStringLiteral("&Tak");
+    case MsgAnswer::No:
+        return QStringLiteral("&Nie");
+    }
+    return QString();
+}
+
+QMessageBox::ButtonRole buttonRole(MsgAnswer answer)
+{
+    switch (answer) {
+    case MsgAnswer::OK:
+        return QMessageBox::AcceptRole;
+    case MsgAnswer::Cancel:
+    case MsgAnswer::Abort:
+        return QMessageBox::RejectRole;
+    case MsgAnswer::Yes:
+        return QMessageBox::YesRole;
+    case MsgAnswer::No:
+        return QMessageBox::NoRole;
+    default:
+        return QMessageBox::ActionRole;
+    }
+}
+
+QMessageBox::Icon boxIcon(int style)
+{
+    switch (style & Msg::IconMask) {
+    case Msg::Critical:
+        return QMessageBox::Critical;
+    case Msg::Question:
+        return QMessageBox::Question;
+    case Msg::Exclamation:
+        return QMessageBox::Warning;
+    case Msg::Information:
+        return QMessageBox::Information;
+    default:
+        return QMessageBox::NoIcon;
+    }
+}
+
+QString captionOr(const QString& title)
+{
+    return title.isEmpty() ? AppTitle() : title;
+}
+
+QString runFileDialog(const FileDialogOptions& options, QFileDialog::AcceptMode mode)
+{
+    QFileDialog dialog(QApplication::activeWindow(), options.title);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    if (!options.initDir.isEmpty())
+        dialog.setDirectory(options.initDir);
+    const QStringList filters = FileDialogFilters(options.filter);
+    if (!filters.isEmpty()) {
+        dialog.setNameFilters(filters);
+        dialog.selectNameFilter(filters.value(options.filterIndex - 1, filters.first()));
+    }
+    if (!options.fileName.isEmpty())
+        dialog.selectFile(options.fileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return QDir::toNativeSeparators(dialog.selectedFiles().first());
+}
+
+} // namespace
+
+MsgAnswer DesktopGui::MsgBox(const QString& text, int style, const QString& title)
+{
+    QMessageBox box(boxIcon(style), captionOr(title), text, QMessageBox::NoButton,
+                    QApplication::activeWindow());
+    const QList<MsgAnswer> answers = MsgButtonsOf(style);
+    const MsgAnswer defaultAnswer = MsgDefaultAnswer(style);
+    QList<QAbstractButton*> buttons;
+    for (MsgAnswer answer : answers) {
+        QPushButton* button = box.addButton(buttonText(answer), buttonRole(answer));
+        buttons << button;
+        if (answer == defaultAnswer)
+            box.setDefaultButton(button);
+        if (answer == MsgAnswer::Cancel || answers.size() == 1)
+            box.setEscapeButton(button);
+    }
+    box.exec();
+    const qsizetype pressed = buttons.indexOf(box.clickedButton());
+    if (pressed >= 0)
+        return answers.at(pressed);
+    // Closed without a button (no escape button among them).
+    return answers.contains(MsgAnswer::Cancel) ? MsgAnswer::Cancel : answers.last();
+}
+
+std::optional<QString> DesktopGui::InputBox(const QString& prompt, const QString& title,
+                                            const QString& defaultText, const QPoint& topLeft)
+{
+    QInputDialog dialog(QApplication::activeWindow());
+    dialog.setWindowTitle(captionOr(title));
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(defaultText);
+    dialog.setOkButtonText(QStringLiteral("OK"));
+    dialog.setCancelButtonText(QStringLiteral("Anuluj"));
+    if (!topLeft.isNull())
+        dialog.move(topLeft);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.textValue();
+}
+
+QString DesktopGui::FileOpen(const FileDialogOptions& options)
+{
+    return runFileDialog(options, QFileDialog::AcceptOpen);
+}
+
+QString DesktopGui::FileSave(const FileDialogOptions& options)
+{
+    return runFileDialog(options, QFileDialog::AcceptSave);
+}
+
+QString DesktopGui::BrowseFolder(const QString& title, const QString& start)
+{
+    const QString folder = QFileDialog::getExistingDirectory(QApplication::activeWindow(), title, start);
+    return folder.isEmpty() ? QString() : QDir::toNativeSeparators(folder);
+}
+
+void DesktopGuiInstall()
+{
+    static QTranslator qtbase;
+    if (qtbase.load(QLocale(QLocale::Polish, QLocale::Poland), QStringLiteral("qtbase"), QStringLiteral("_"),
+                    QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&qtbase);
+    static DesktopGui desktop;
+    DesktopSet(&desktop);
+}

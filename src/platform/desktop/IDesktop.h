@@ -1,0 +1,124 @@
+#pragma once
+
+#include <QDateTime>
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <optional>
+
+// The desktop as the program sees it: message boxes, input, file and folder dialogs, starting programs,
+// opening files and addresses, the mail composer and the clock. Every window reaches them through
+// Desktop(), so that tests can put a scripted fake in place (no test ever blocks on a real window).
+//
+//     if (Desktop().MsgBox(QStringLiteral("Usunąć?"), Msg::YesNo | Msg::Question | Msg::Default2)
+//         == MsgAnswer::Yes) ...
+
+// Message box style: one button set, plus one icon, plus one default button (values as the program's
+// message boxes number them, so they combine with |).
+namespace Msg {
+enum Buttons : int {
+    OK = 0,
+    OKCancel = 1,
+    AbortRetryIgnore = 2,
+    YesNoCancel = 3,
+    YesNo = 4,
+    RetryCancel = 5,
+};
+enum Icon : int {
+    NoIcon = 0,
+    Critical = 16,
+    Question = 32,
+    Exclamation = 48,
+    Information = 64,
+};
+enum DefaultButton : int {
+    Default1 = 0,
+    Default2 = 256,
+    Default3 = 512,
+};
+constexpr int ButtonsMask = 0x0f;
+constexpr int IconMask = 0x70;
+constexpr int DefaultMask = 0x300;
+} // namespace Msg
+
+// The button the user pressed (Esc or the close box answer Cancel, or OK / No where there is no Cancel).
+enum class MsgAnswer : int { OK = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
+
+// The buttons of a style, left to right.
+QList<MsgAnswer> MsgButtonsOf(int style);
+
+// The answer of the default button of a style (the first button when the default names none).
+MsgAnswer MsgDefaultAnswer(int style);
+
+// A file dialog. The filter is written as the program writes it: pairs of description and patterns
+// separated by "|", patterns separated by ";" ("Pliki tekstowe (*.txt)|*.txt|Wszystkie pliki (*.*)|*.*").
+struct FileDialogOptions
+{
+    QString title;
+    QString initDir;
+    QString fileName;
+    QString filter;
+    int filterIndex = 1; // 1-based pair of the filter shown first
+};
+
+// The filter as Qt file dialogs take it: one "description (patterns)" per pair; "*.*" becomes "*".
+QStringList FileDialogFilters(const QString& filter);
+
+// A message for the mail composer. Attachments are full paths, each one file; nothing is split.
+// The files must stay in place after the call: the composer reads them later.
+struct MailMessage
+{
+    QStringList to;
+    QString subject;
+    QString body;
+    QStringList attachments;
+};
+
+class IDesktop
+{
+public:
+    virtual ~IDesktop() = default;
+
+    // A modal message box; the caption is AppTitle() when title is empty. Buttons read in Polish.
+    virtual MsgAnswer MsgBox(const QString& text, int style = Msg::OK, const QString& title = QString()) = 0;
+
+    // One line of text; std::nullopt when cancelled. topLeft in pixels on the screen, or centred when null.
+    virtual std::optional<QString> InputBox(const QString& prompt, const QString& title,
+                                            const QString& defaultText, const QPoint& topLeft = QPoint()) = 0;
+
+    // File dialogs: the chosen path, or "" when cancelled. Saving asks before replacing a file.
+    virtual QString FileOpen(const FileDialogOptions& options) = 0;
+    virtual QString FileSave(const FileDialogOptions& options) = 0;
+
+    // Folder dialog opened at start: the chosen folder, or "" when cancelled.
+    virtual QString BrowseFolder(const QString& title, const QString& start) = 0;
+
+    // Starts a program with an argument list (never through a shell) and does not wait for it.
+    // False when it could not be started.
+    virtual bool StartProgram(const QString& program, const QStringList& arguments,
+                              const QString& workingDir = QString()) = 0;
+
+    // Opens a file (file URL) or an address with the desktop's handler. False when nothing could open it.
+    virtual bool OpenUrl(const QUrl& url) = 0;
+
+    // Hands a message to the desktop's mail composer, where the user checks and sends it; does not wait.
+    // Throws DzError (ErrNoMailComposer) when there is no composer or it cannot be started.
+    virtual void ComposeMail(const MailMessage& message) = 0;
+
+    // The current local date and time.
+    virtual QDateTime Now() = 0;
+
+    // Ends the program at once: no window closes, nothing is saved. A fake only records it.
+    virtual void EndProgram(int exitCode) = 0;
+};
+
+// Number of the error thrown when no mail composer can be started.
+constexpr long ErrNoMailComposer = 429;
+
+// The desktop in use: the one set by DesktopSet, else the plain one of DesktopSystem (no windows).
+IDesktop& Desktop();
+
+// Puts a desktop in place (nullptr: back to the plain one) and returns the previous one, or nullptr
+// when it was the plain one. The caller keeps ownership.
+IDesktop* DesktopSet(IDesktop* desktop);

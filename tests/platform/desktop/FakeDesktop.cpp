@@ -1,0 +1,76 @@
+#include "FakeDesktop.h"
+
+#include "AppInfo.h"
+#include "DzError.h"
+
+FakeDesktop::FakeDesktop() : m_previous(DesktopSet(this)) {}
+
+FakeDesktop::~FakeDesktop()
+{
+    DesktopSet(m_previous);
+}
+
+MsgAnswer FakeDesktop::MsgBox(const QString& text, int style, const QString& title)
+{
+    msgBoxes.append({text, style, title.isEmpty() ? AppTitle() : title});
+    if (onMsgBox) {
+        if (const std::optional<MsgAnswer> answer = onMsgBox(msgBoxes.last()))
+            return *answer;
+    }
+    return msgAnswers.isEmpty() ? MsgDefaultAnswer(style) : msgAnswers.takeFirst();
+}
+
+std::optional<QString> FakeDesktop::InputBox(const QString& prompt, const QString& title,
+                                             const QString& defaultText, const QPoint& topLeft)
+{
+    inputs.append({prompt, title, defaultText, topLeft});
+    return inputAnswers.isEmpty() ? std::nullopt : inputAnswers.takeFirst();
+}
+
+QString FakeDesktop::FileOpen(const FileDialogOptions& options)
+{
+    fileOpens.append(options);
+    return fileOpenAnswers.isEmpty() ? QString() : fileOpenAnswers.takeFirst();
+}
+
+QString FakeDesktop::FileSave(const FileDialogOptions& options)
+{
+    fileSaves.append(options);
+    return fileSaveAnswers.isEmpty() ? QString() : fileSaveAnswers.takeFirst();
+}
+
+QString FakeDesktop::BrowseFolder(const QString& title, const QString& start)
+{
+    folders.append({title, start});
+    return folderAnswers.isEmpty() ? QString() : folderAnswers.takeFirst();
+}
+
+bool FakeDesktop::StartProgram(const QString& program, const QStringList& arguments,
+                               const QString& workingDir)
+{
+    programs.append({program, arguments, workingDir});
+    return startProgramResult;
+}
+
+bool FakeDesktop::OpenUrl(const QUrl& url)
+{
+    urls.append(url);
+    return openUrlResult;
+}
+
+void FakeDesktop::ComposeMail(const MailMessage& message)
+{
+    if (composeMailError != 0)
+        throw DzError(composeMailError, QStringLiteral("Nie znaleziono programu xdg-email."));
+    mails.append(message);
+}
+
+QDateTime FakeDesktop::Now()
+{
+    return now.isValid() ? now : QDateTime::currentDateTime();
+}
+
+void FakeDesktop::EndProgram(int exitCode)
+{
+    endPrograms.append(exitCode);
+}

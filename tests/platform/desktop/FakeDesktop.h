@@ -1,0 +1,80 @@
+#pragma once
+
+#include "IDesktop.h"
+
+#include <QList>
+#include <functional>
+
+// A scripted desktop for tests. It puts itself in place on construction and restores the previous one
+// when destroyed. Each kind of call is recorded; answers come from the queues in order, and an empty
+// queue gives the neutral answer (the default button, a cancel, "").
+class FakeDesktop : public IDesktop
+{
+public:
+    struct MsgBoxCall
+    {
+        QString text;
+        int style = 0;
+        QString title; // as shown: AppTitle() when the caller gave none
+    };
+    struct InputCall
+    {
+        QString prompt;
+        QString title;
+        QString defaultText;
+        QPoint topLeft;
+    };
+    struct ProgramCall
+    {
+        QString program;
+        QStringList arguments;
+        QString workingDir;
+    };
+
+    FakeDesktop();
+    ~FakeDesktop() override;
+    FakeDesktop(const FakeDesktop&) = delete;
+    FakeDesktop& operator=(const FakeDesktop&) = delete;
+
+    // Scripted answers.
+    QList<MsgAnswer> msgAnswers;
+    QList<std::optional<QString>> inputAnswers;
+    QStringList fileOpenAnswers;
+    QStringList fileSaveAnswers;
+    QStringList folderAnswers;
+    bool startProgramResult = true;
+    bool openUrlResult = true;
+    // When set, ComposeMail throws DzError with this number (ErrNoMailComposer: no composer).
+    long composeMailError = 0;
+    // The clock; an invalid value reads the real time.
+    QDateTime now;
+    // Called on every message box before the queue is read; a value it returns is the answer.
+    std::function<std::optional<MsgAnswer>(const MsgBoxCall&)> onMsgBox;
+
+    // What was asked.
+    QList<MsgBoxCall> msgBoxes;
+    QList<InputCall> inputs;
+    QList<FileDialogOptions> fileOpens;
+    QList<FileDialogOptions> fileSaves;
+    QList<QPair<QString, QString>> folders; // title, start
+    QList<ProgramCall> programs;
+    QList<QUrl> urls;
+    QList<MailMessage> mails;
+    QList<int> endPrograms;
+
+    MsgAnswer MsgBox(const QString& text, int style = Msg::OK, const QString& title = QString()) override;
+    std::optional<QString> InputBox(const QString& prompt, const QString& title, const QString& defaultText,
+                                    const QPoint& topLeft = QPoint()) override;
+    QString FileOpen(const FileDialogOptions& options) override;
+    QString FileSave(const FileDialogOptions& options) override;
+    QString BrowseFolder(const QString& title, const QString& start) override;
+    bool StartProgram(const QString& program, const QStringList& arguments,
+                      const QString& workingDir = QString()) override;
+    bool OpenUrl(const QUrl& url) override;
+    void ComposeMail(const MailMessage& message) override;
+    QDateTime Now() override;
+    void EndProgram(int exitCode) override;
+
+private:
+    IDesktop* m_previous = nullptr;
+};
