@@ -1,0 +1,2 @@
+# Settings: registry functions, program settings and parameter cache, settings keys.
+dz_add_test(test_settings_registry SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_ModSysRegistry.cpp LIBS dz_common)

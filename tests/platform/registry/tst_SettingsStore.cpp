@@ -1,0 +1,104 @@
+#include "DzError.h"
+#include "SettingsStore.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TstSettingsStore : public QObject
+{
+    Q_OBJECT
+
+private:
+    const QStringList A{QStringLiteral("Główny"), QStringLiteral("A")};
+
+    static QVariant text(SettingsStore& s, const QStringList& key, const QString& name)
+    {
+        const auto v = s.value(key, name);
+        return v ? v->Data : QVariant();
+    }
+
+private slots:
+    void defaultPathIsPerUser()
+    {
+        const QString expected =
+            qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Deruroraz/settings.db");
+        QCOMPARE(SettingsStore::defaultPath(), expected);
+    }
+
+    void fileAndFolderCreatedAndKept()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("nowy/folder/settings.db"));
+        SettingsStore s;
+        s.setPath(file);
+        s.createKey(A);
+        QVERIFY(s.setValue(A, QStringLiteral("Nazwa"), {SettingsStore::KindText, QStringLiteral("Łąka")}));
+        s.close();
+        QVERIFY(QFileInfo::exists(file));
+        SettingsStore again;
+        again.setPath(file);
+        QCOMPARE(text(again, A, QStringLiteral("NAZWA")), QVariant(QStringLiteral("Łąka")));
+    }
+
+    void keysKeepTheirCase()
+    {
+        QTemporaryDir dir;
+        SettingsStore s;
+        s.setPath(dir.filePath(QStringLiteral("s.db")));
+        s.createKey({QStringLiteral("Główny"), QStringLiteral("Ósemka")});
+        s.createKey({QStringLiteral("GŁÓWNY"), QStringLiteral("ÓSEMKA"), QStringLiteral("x")});
+        QCOMPARE(s.subkeys({}).value(), QStringList{QStringLiteral("Główny")});
+        QCOMPARE(s.subkeys({QStringLiteral("główny")}).value(), QStringList{QStringLiteral("Ósemka")});
+        QVERIFY(!s.subkeys({QStringLiteral("Brak")}).has_value());
+        QVERIFY(
+            s.renameKeyCase({QStringLiteral("główny"), QStringLiteral("ósemka")}, QStringLiteral("ósemKA")));
+        QVERIFY(
+            !s.renameKeyCase({QStringLiteral("główny"), QStringLiteral("ósemka")}, QStringLiteral("inna")));
+        QCOMPARE(s.subkeys({QStringLiteral("główny")}).value(), QStringList{QStringLiteral("ósemKA")});
+        QVERIFY(s.keyExists({QStringLiteral("Główny"), QStringLiteral("Ósemka"), QStringLiteral("X")}));
+        QVERIFY_THROWS_EXCEPTION(DzError, s.createKey({QStringLiteral("Główny"), QString()}));
+    }
+
+    void transactions()
+    {
+        QTemporaryDir dir;
+        SettingsStore s;
+        s.setPath(dir.filePath(QStringLiteral("s.db")));
+        s.createKey(A);
+        const StoredValue one{SettingsStore::KindText, QStringLiteral("1")};
+        // A failure undoes the whole transaction.
+        QVERIFY_THROWS_EXCEPTION(DzError, s.transaction([&] {
+            s.setValue(A, QStringLiteral("a"), one);
+            s.createKey(QStringList(A) << QStringLiteral("B"));
+            throw DzError(5, QStringLiteral("x"));
+        }));
+        QVERIFY(!s.value(A, QStringLiteral("a")));
+        QVERIFY(!s.keyExists(QStringList(A) << QStringLiteral("B")));
+        // A failing inner step caught inside undoes only itself.
+        s.transaction([&] {
+            s.setValue(A, QStringLiteral("a"), one);
+            try {
+                s.transaction([&] {
+                    s.setValue(A, QStringLiteral("b"), one);
+                    throw DzError(5, QStringLiteral("x"));
+                });
+            } catch (const DzError&) {
+            }
+            s.setValue(A, QStringLiteral("c"), one);
+        });
+        QCOMPARE(s.valueNames(A).value(), (QStringList{QStringLiteral("a"), QStringLiteral("c")}));
+    }
+
+    void unwritableFileFails()
+    {
+        QTemporaryDir dir;
+        SettingsStore s;
+        s.setPath(dir.path()); // a folder, not a file
+        QVERIFY_THROWS_EXCEPTION(DzError, s.createKey(A));
+        QVERIFY_THROWS_EXCEPTION(DzError, s.keyExists(A));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstSettingsStore)
+#include "tst_SettingsStore.moc"
