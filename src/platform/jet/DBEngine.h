@@ -1,0 +1,38 @@
+#pragma once
+
+#include "Workspace.h"
+
+#include <QString>
+
+namespace jet {
+
+// Engine-level operations on closed files. Maintenance takes the file's exclusive lock (3045 while the
+// file is open anywhere else, 3356 not used). Results are written to a temporary file in the target's
+// folder, synced and renamed into place; no operation removes the only good copy. Source "DAO.DBEngine".
+class DBEngine
+{
+public:
+    static Workspace CreateWorkspace(const QString& name = QString());
+    static Workspace DefaultWorkspace(); // one per process
+
+    // Shorthands on the default workspace.
+    static Database OpenDatabase(const QString& path, bool exclusive = false, bool readOnly = false,
+                                 const QString& password = QString());
+    static Database CreateDatabase(const QString& path, const QString& password = QString());
+
+    // Writes a compacted copy of source to destination (3204 when destination exists, 3031 for a
+    // wrong password of a protected source). The copy keeps the password.
+    static void CompactDatabase(const QString& source, const QString& destination,
+                                const QString& password = QString());
+    // Checks a file and rebuilds it from what can be read; the file is replaced only by a verified
+    // rebuilt copy. A damaged original is kept beside it as "<name>.uszkodzona" before replacement.
+    static void RepairDatabase(const QString& path);
+    // A consistent copy of a database that may be open elsewhere (online backup); destination is
+    // replaced atomically.
+    static void CopyDatabase(const QString& source, const QString& destination);
+
+    // True when the file is a database this layer can open (no password check).
+    static bool IsDatabaseFile(const QString& path);
+};
+
+} // namespace jet

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "Database.h"
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+namespace jet {
+
+class WorkspaceImpl;
+
+// A session: opens databases and frames transactions over all of them. Transactions nest (savepoints);
+// CommitTrans and Rollback act on the innermost one (3034 with none open). Source "DAO.Workspace".
+class Workspace
+{
+public:
+    Workspace() = default; // Nothing; use DBEngine::CreateWorkspace
+
+    bool isNothing() const { return !m_d; }
+    explicit operator bool() const { return bool(m_d); }
+
+    QString Name() const;
+
+    // Opens a database file. The file is locked for this use: shared, or exclusive when exclusive is
+    // true. Errors: 3024 no such file, 3045 the file is held exclusively elsewhere (or, for an exclusive
+    // open, is in use), 3031 wrong password, 3343 not a database, 3051 no permission to write.
+    // A file without a password opens whatever password is given.
+    Database OpenDatabase(const QString& path, bool exclusive = false, bool readOnly = false,
+                          const QString& password = QString());
+    // Creates a new database file (3204 when the file exists) and opens it.
+    Database CreateDatabase(const QString& path, const QString& password = QString());
+
+    void BeginTrans();
+    void CommitTrans();
+    void Rollback();
+    int TransactionLevel() const; // 0 outside a transaction
+
+    QList<Database> Databases() const; // the open ones
+    void Close();                      // rolls back open transactions, closes the databases
+
+private:
+    friend class DBEngine;
+    friend class DatabaseImpl;
+    explicit Workspace(std::shared_ptr<WorkspaceImpl> d) : m_d(std::move(d)) {}
+    WorkspaceImpl& d() const;
+
+    std::shared_ptr<WorkspaceImpl> m_d;
+};
+
+} // namespace jet
