@@ -103,7 +103,7 @@ private slots:
         QTest::addColumn<bool>("replaced");
         QTest::newRow("text") << 1 << QVariant(QStringLiteral("Łódź")) << QVariant(QStringLiteral("Łódź"))
                               << QStringLiteral("Łódź") << false;
-        QTest::newRow("empty text") << 1 << QVariant(QString(u""_qs)) << QVariant(QString(u""_qs))
+        QTest::newRow("empty text") << 1 << QVariant(QStringLiteral("")) << QVariant(QStringLiteral(""))
                                     << QString() << false;
         QTest::newRow("text with no bytes") << 1 << QVariant() << QVariant() << QStringLiteral("def") << true;
         QTest::newRow("number 5") << 4 << QVariant(5) << QVariant(5) << QStringLiteral("5") << false;
