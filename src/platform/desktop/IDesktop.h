@@ -17,26 +17,24 @@
 // Message box style: one button set, plus one icon, plus one default button (values as the program's
 // message boxes number them, so they combine with |).
 namespace Msg {
-enum Buttons : int {
-    OK = 0,
-    OKCancel = 1,
-    AbortRetryIgnore = 2,
-    YesNoCancel = 3,
-    YesNo = 4,
-    RetryCancel = 5,
-};
-enum Icon : int {
-    NoIcon = 0,
-    Critical = 16,
-    Question = 32,
-    Exclamation = 48,
-    Information = 64,
-};
-enum DefaultButton : int {
-    Default1 = 0,
-    Default2 = 256,
-    Default3 = 512,
-};
+// Button sets.
+constexpr int OK = 0;
+constexpr int OKCancel = 1;
+constexpr int AbortRetryIgnore = 2;
+constexpr int YesNoCancel = 3;
+constexpr int YesNo = 4;
+constexpr int RetryCancel = 5;
+// Icons.
+constexpr int NoIcon = 0;
+constexpr int Critical = 16;
+constexpr int Question = 32;
+constexpr int Exclamation = 48;
+constexpr int Information = 64;
+// Default button.
+constexpr int Default1 = 0;
+constexpr int Default2 = 256;
+constexpr int Default3 = 512;
+
 constexpr int ButtonsMask = 0x0f;
 constexpr int IconMask = 0x70;
 constexpr int DefaultMask = 0x300;
