@@ -1,0 +1,41 @@
+#include "DataControl.h"
+
+#include "DzError.h"
+
+DataControl::DataControl(QObject* parent) : QObject(parent) {}
+
+DataControl::~DataControl() = default;
+
+void DataControl::Refresh()
+{
+    if (!m_opener)
+        throw DzError(91, QStringLiteral("Kontrolka danych nie ma połączenia z bazą danych."),
+                      QStringLiteral("DataControl"));
+    std::unique_ptr<GridRowSource> source = m_opener(m_recordSource);
+    setSource(std::move(source));
+}
+
+void DataControl::setSource(std::unique_ptr<GridRowSource> source)
+{
+    emit aboutToReset();
+    m_recordset.reset();
+    m_source = std::move(source);
+    if (m_source) {
+        m_source->ReadMore(ReadChunk);
+        m_recordset.reset(new DataRecordset(this, m_source.get()));
+    }
+    emit Reset();
+    if (m_recordset)
+        m_recordset->MoveFirst();
+}
+
+void DataControl::readMore(int count)
+{
+    if (!m_source || m_source->AllRead())
+        return;
+    const int before = m_source->RowsRead();
+    m_source->ReadMore(count);
+    const int after = m_source->RowsRead();
+    if (after > before)
+        emit RowsAdded(before, after - 1);
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "DataRecordset.h"
+#include "GridRowSource.h"
+
+#include <QObject>
+#include <functional>
+#include <memory>
+
+// The data control of a list window: it opens its record source (an SQL text) through the opener it was
+// given, holds the result and its cursor, and tells the grid bound to it about new rows and moves.
+class DataControl : public QObject
+{
+    Q_OBJECT
+public:
+    using SourceOpener = std::function<std::unique_ptr<GridRowSource>(const QString& sql)>;
+
+    explicit DataControl(QObject* parent = nullptr);
+    ~DataControl() override;
+
+    QString RecordSource() const { return m_recordSource; }
+    void setRecordSource(const QString& sql) { m_recordSource = sql; }
+
+    // How Refresh opens the record source (the database layer's snapshot reader).
+    void setOpener(SourceOpener opener) { m_opener = std::move(opener); }
+
+    // Opens the record source anew; the first rows are read and the first row becomes current. Throws
+    // DzError when there is no opener or the source fails; the previous result then stays.
+    void Refresh();
+
+    // Shows a result opened elsewhere (nullptr closes the present one).
+    void setSource(std::unique_ptr<GridRowSource> source);
+    void Close() { setSource(nullptr); }
+
+    // The cursor over the open result; nullptr while nothing is open.
+    DataRecordset* Recordset() const { return m_recordset.get(); }
+    GridRowSource* source() const { return m_source.get(); }
+
+    // Reads up to count further rows (all when count < 0) and announces them.
+    void readMore(int count);
+
+    static constexpr int ReadChunk = 256;
+
+signals:
+    // A new result replaces the old one (every bookmark of the old one is void).
+    void aboutToReset();
+    void Reset();
+    // Rows first to last were read.
+    void RowsAdded(int first, int last);
+    // The current row moved.
+    void Reposition();
+
+private:
+    friend class DataRecordset;
+    QString m_recordSource;
+    SourceOpener m_opener;
+    std::unique_ptr<GridRowSource> m_source;
+    std::unique_ptr<DataRecordset> m_recordset;
+};

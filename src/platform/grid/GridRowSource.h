@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+// The rows of one opened result as a data control reads them: fields by number, rows by position, read
+// lazily in order. A row's position is its bookmark for as long as the result stays open.
+class GridRowSource
+{
+public:
+    virtual ~GridRowSource() = default;
+
+    virtual int FieldCount() const = 0;
+    virtual QString FieldName(int field) const = 0;
+
+    // Rows read so far; further rows follow until AllRead().
+    virtual int RowsRead() const = 0;
+    virtual bool AllRead() const = 0;
+    // Reads up to count further rows (every remaining row when count < 0).
+    virtual void ReadMore(int count) = 0;
+
+    // A value of a row already read (row < RowsRead()); Null is an invalid QVariant.
+    virtual QVariant Value(int row, int field) const = 0;
+};
