@@ -1,55 +1,481 @@
 #include "DBEngine.h"
 
 #include "DzError.h"
+#include "FileLock.h"
+#include "JetErrors.h"
+#include "JetFiles.h"
+#include "JetPassword.h"
+#include "JetSchema.h"
+#include "JetSqlInternal.h"
+#include "JetSqlite.h"
+#include "WorkspaceImpl.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <limits>
+#include <unistd.h>
 
 namespace jet {
 
+using detail::Stmt;
+
+namespace {
+
+const QString kEngine = QStringLiteral("DAO.DBEngine");
+
+// A connection used by maintenance (the caller holds the file lock).
+class RawDb
+{
+public:
+    RawDb() = default;
+    ~RawDb() { close(); }
+    RawDb(const RawDb&) = delete;
+    RawDb& operator=(const RawDb&) = delete;
+
+    void open(const QString& path, bool create)
+    {
+        const QByteArray name = QFile::encodeName(path);
+        const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
+        const int rc = sqlite3_open_v2(name.constData(), &db, flags, nullptr);
+        if (rc != SQLITE_OK) {
+            const long n = JetNumberForSqlite(db, rc);
+            close();
+            raise(n == 3049 || n == 3343 ? n : 3051, kEngine, path);
+        }
+        sqlite3_extended_result_codes(db, 1);
+        sqlite3_busy_timeout(db, 5000);
+        detail::registerFunctions(db);
+    }
+    void close()
+    {
+        if (db)
+            sqlite3_close_v2(db);
+        db = nullptr;
+    }
+    sqlite3* db = nullptr;
+};
+
+bool hasDatabaseHeader(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    return f.read(16) == QByteArray("SQLite format 3\0", 16);
+}
+
+void requireDatabaseFile(const QString& path)
+{
+    const QFileInfo fi(path);
+    if (path.trimmed().isEmpty() || !fi.exists())
+        raise(3024, kEngine, path);
+    if (fi.isDir())
+        raise(3044, kEngine, path);
+    if (!hasDatabaseHeader(path))
+        raise(3343, kEngine, fi.absoluteFilePath());
+}
+
+// Reads the schema so that a damaged or foreign file shows itself (3343 / 3049).
+void probe(sqlite3* db, const QString& path)
+{
+    try {
+        detail::exec(db, QStringLiteral("SELECT count(*) FROM sqlite_master"), kEngine);
+    } catch (const DzError& e) {
+        if (e.number() == 3343 || e.number() == 3049)
+            raise(e.number(), kEngine, path);
+        throw;
+    }
+}
+
+QString storedPassword(sqlite3* db)
+{
+    Stmt t(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'dzsys_props'", kEngine);
+    if (!t.step())
+        return QString();
+    Stmt s(db, "SELECT value FROM dzsys_props WHERE name = 'pwd'", kEngine);
+    return s.step() ? s.text(0) : QString();
+}
+
+QStringList integrityProblems(sqlite3* db)
+{
+    QStringList out;
+    try {
+        Stmt s(db, "PRAGMA integrity_check", kEngine);
+        while (s.step())
+            out << s.text(0);
+    } catch (const DzError&) {
+        out << QStringLiteral("unreadable");
+    }
+    if (out == QStringList{QStringLiteral("ok")})
+        out.clear();
+    return out;
+}
+
+// Copies what can be read from a damaged database into an empty one.
+void salvage(sqlite3* from, sqlite3* to)
+{
+    QStringList tables;
+    QList<QPair<QString, QString>> indexes;
+    {
+        Stmt s(from, "SELECT type, name, sql FROM sqlite_master WHERE sql IS NOT NULL", kEngine);
+        while (true) {
+            bool row = false;
+            try {
+                row = s.step();
+            } catch (const DzError&) {
+                break;
+            }
+            if (!row)
+                break;
+            const QString type = s.text(0);
+            const QString name = s.text(1);
+            if (name.startsWith(QLatin1String("sqlite_")))
+                continue;
+            if (type == QLatin1String("table")) {
+                try {
+                    detail::exec(to, s.text(2), kEngine);
+                    tables << name;
+                } catch (const DzError&) {
+                }
+            } else if (type == QLatin1String("index")) {
+                indexes.append({name, s.text(2)});
+            }
+        }
+    }
+    detail::exec(to, QStringLiteral("BEGIN"), kEngine);
+    for (const QString& t : tables) {
+        int cols = 0;
+        {
+            Stmt c(to, QStringLiteral("SELECT count(*) FROM pragma_table_info(%1)").arg(detail::quoteName(t)),
+                   kEngine);
+            if (c.step())
+                cols = int(c.int64(0));
+        }
+        if (cols == 0)
+            continue;
+        QStringList marks;
+        for (int i = 0; i < cols + 1; ++i)
+            marks << QStringLiteral("?");
+        QString insertSql;
+        {
+            QStringList names;
+            Stmt c(to, QStringLiteral("SELECT name FROM pragma_table_info(%1)").arg(detail::quoteName(t)),
+                   kEngine);
+            while (c.step())
+                names << detail::quoteName(c.text(0));
+            insertSql = QStringLiteral("INSERT OR IGNORE INTO %1 (_rowid_, %2) VALUES (%3)")
+                            .arg(detail::quoteName(t), names.join(QStringLiteral(", ")),
+                                 marks.join(QStringLiteral(", ")));
+        }
+        Stmt ins(to, insertSql, kEngine);
+        qint64 last = std::numeric_limits<qint64>::min();
+        int failures = 0;
+        while (failures < 3) {
+            sqlite3_stmt* st = nullptr;
+            const QByteArray sql =
+                QStringLiteral("SELECT _rowid_, * FROM %1 WHERE _rowid_ > ?1 ORDER BY _rowid_")
+                    .arg(detail::quoteName(t))
+                    .toUtf8();
+            if (sqlite3_prepare_v2(from, sql.constData(), -1, &st, nullptr) != SQLITE_OK) {
+                sqlite3_finalize(st);
+                break;
+            }
+            sqlite3_bind_int64(st, 1, last);
+            int rc;
+            while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+                ins.reset();
+                for (int c = 0; c <= cols; ++c)
+                    sqlite3_bind_value(ins.get(), c + 1, sqlite3_column_value(st, c));
+                try {
+                    ins.step();
+                } catch (const DzError&) {
+                }
+                last = sqlite3_column_int64(st, 0);
+            }
+            sqlite3_finalize(st);
+            if (rc == SQLITE_DONE)
+                break;
+            ++failures;
+            ++last; // step over the unreadable row
+        }
+    }
+    // AutoNumber counters.
+    try {
+        Stmt seq(from, "SELECT name, seq FROM sqlite_sequence", kEngine);
+        while (seq.step()) {
+            Stmt u(to, "INSERT INTO sqlite_sequence (name, seq) VALUES (?1, ?2)", kEngine);
+            u.bind(1, seq.text(0));
+            u.bind(2, seq.int64(1));
+            u.step();
+        }
+    } catch (const DzError&) {
+    }
+    for (const auto& idx : indexes) {
+        try {
+            detail::exec(to, idx.second, kEngine);
+        } catch (const DzError&) {
+            // Damaged data breaking a unique index: the index is dropped rather than the rows.
+        }
+    }
+    detail::exec(to, QStringLiteral("COMMIT"), kEngine);
+}
+
+} // namespace
+
+namespace detail {
+
+QString tempFileBeside(const QString& target)
+{
+    const QFileInfo fi(target);
+    QTemporaryFile tmp(fi.absolutePath() + QStringLiteral("/.") + fi.fileName() +
+                       QStringLiteral(".XXXXXX.tmp"));
+    tmp.setAutoRemove(false);
+    if (!tmp.open())
+        raise(3051, kEngine, fi.absolutePath());
+    const QString name = tmp.fileName();
+    tmp.close();
+    return name;
+}
+
+void syncPath(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        raise(3043, kEngine);
+    const int rc = ::fsync(fd);
+    ::close(fd);
+    if (rc != 0)
+        raise(3043, kEngine);
+}
+
+void installNew(const QString& temp, const QString& target, bool replace)
+{
+    syncPath(temp);
+    const QByteArray from = QFile::encodeName(temp);
+    const QByteArray to = QFile::encodeName(target);
+    if (replace) {
+        // The old file's journal files must not be applied to the new one.
+        QFile::remove(target + QStringLiteral("-wal"));
+        QFile::remove(target + QStringLiteral("-shm"));
+        if (::rename(from.constData(), to.constData()) != 0)
+            raise(3043, kEngine);
+    } else {
+        if (::link(from.constData(), to.constData()) != 0)
+            raise(errno == EEXIST ? 3204 : 3043, kEngine);
+        ::unlink(from.constData());
+    }
+    syncPath(QFileInfo(target).absolutePath());
+}
+
+void createDatabaseFile(const QString& path, const QString& password)
+{
+    const QFileInfo fi(path);
+    if (path.trimmed().isEmpty())
+        raise(3044, kEngine, path);
+    if (fi.exists())
+        raise(3204, kEngine);
+    if (!fi.absoluteDir().exists())
+        raise(3044, kEngine, path);
+    const QString target = fi.absoluteFilePath();
+    FileLock lock;
+    if (!lock.acquire(target, FileLock::Exclusive))
+        raise(3045, kEngine, target);
+    const QString temp = tempFileBeside(target);
+    try {
+        {
+            RawDb db;
+            db.open(temp, true);
+            detail::exec(db.db, QStringLiteral("PRAGMA journal_mode = WAL"), kEngine);
+            ensureMetadata(db.db);
+            Stmt s(db.db, "INSERT INTO dzsys_props (name, value) VALUES ('format', '1')", kEngine);
+            s.step();
+            if (!password.isEmpty()) {
+                Stmt p(db.db, "INSERT INTO dzsys_props (name, value) VALUES ('pwd', ?1)", kEngine);
+                p.bind(1, hashPassword(password));
+                p.step();
+            }
+        }
+        installNew(temp, target, false);
+    } catch (...) {
+        QFile::remove(temp);
+        QFile::remove(temp + QStringLiteral("-wal"));
+        QFile::remove(temp + QStringLiteral("-shm"));
+        throw;
+    }
+}
+
+} // namespace detail
+
+// ---------------------------------------------------------------------------------------------------
+
 Workspace DBEngine::CreateWorkspace(const QString& name)
 {
-    throw DzError(3251, QStringLiteral("Operacja nie jest obsługiwana dla tego typu obiektu."),
-                  QStringLiteral("DAO"));
+    auto w = std::make_shared<WorkspaceImpl>();
+    w->name = name;
+    return Workspace(w);
 }
 
 Workspace DBEngine::DefaultWorkspace()
 {
-    throw DzError(3251, QStringLiteral("Operacja nie jest obsługiwana dla tego typu obiektu."),
-                  QStringLiteral("DAO"));
+    static Workspace ws = CreateWorkspace(QStringLiteral("#Default Workspace#"));
+    return ws;
 }
 
 Database DBEngine::OpenDatabase(const QString& path, bool exclusive, bool readOnly, const QString& password)
 {
-    throw DzError(3251, QStringLiteral("Operacja nie jest obsługiwana dla tego typu obiektu."),
-                  QStringLiteral("DAO"));
+    return DefaultWorkspace().OpenDatabase(path, exclusive, readOnly, password);
 }
 
 Database DBEngine::CreateDatabase(const QString& path, const QString& password)
 {
-    throw DzError(3251, QStringLiteral("Operacja nie jest obsługiwana dla tego typu obiektu."),
-                  QStringLiteral("DAO"));
+    return DefaultWorkspace().CreateDatabase(path, password);
 }
 
 void DBEngine::CompactDatabase(const QString& source, const QString& destination, const QString& password)
 {
-    throw DzError(3251, QStringLiteral("Operacja nie jest obsługiwana dla tego typu obiektu."),
-                  QStringLiteral("DAO"));
-}
-
-void DBEngine::RepairDatabase(const QString& path)
-{
-    throw DzError(3251, QStringLiteral("Operacja nie jest obsługiwana dla tego typu obiektu."),
-                  QStringLiteral("DAO"));
+    requireDatabaseFile(source);
+    const QString src = QFileInfo(source).absoluteFilePath();
+    const QFileInfo dfi(destination);
+    if (destination.trimmed().isEmpty() || !dfi.absoluteDir().exists())
+        raise(3044, kEngine, destination);
+    if (dfi.exists())
+        raise(3204, kEngine);
+    const QString dst = dfi.absoluteFilePath();
+    FileLock lock;
+    if (!lock.acquire(src, FileLock::Exclusive))
+        raise(3045, kEngine, src);
+    const QString temp = detail::tempFileBeside(dst);
+    try {
+        {
+            RawDb db;
+            db.open(src, false);
+            probe(db.db, src);
+            const QString stored = storedPassword(db.db);
+            if (!stored.isEmpty() && !detail::verifyPassword(password, stored))
+                raise(3031, kEngine);
+            Stmt v(db.db, "VACUUM INTO ?1", kEngine);
+            v.bind(1, temp);
+            v.step();
+        }
+        detail::installNew(temp, dst, false);
+    } catch (...) {
+        QFile::remove(temp);
+        throw;
+    }
 }
 
 void DBEngine::CopyDatabase(const QString& source, const QString& destination)
 {
-    throw DzError(3251, QStringLiteral("Operacja nie jest obsługiwana dla tego typu obiektu."),
-                  QStringLiteral("DAO"));
+    requireDatabaseFile(source);
+    const QString src = QFileInfo(source).absoluteFilePath();
+    const QFileInfo dfi(destination);
+    if (destination.trimmed().isEmpty() || !dfi.absoluteDir().exists())
+        raise(3044, kEngine, destination);
+    const QString dst = dfi.absoluteFilePath();
+    if (dst == src)
+        raise(3001, kEngine);
+    FileLock srcLock;
+    if (!srcLock.acquire(src, FileLock::Shared))
+        raise(3045, kEngine, src);
+    FileLock dstLock;
+    if (!dstLock.acquire(dst, FileLock::Exclusive))
+        raise(3045, kEngine, dst);
+    const QString temp = detail::tempFileBeside(dst);
+    try {
+        {
+            RawDb from;
+            from.open(src, false);
+            probe(from.db, src);
+            RawDb to;
+            to.open(temp, true);
+            sqlite3_backup* b = sqlite3_backup_init(to.db, "main", from.db, "main");
+            if (!b)
+                raiseSqlite(to.db, sqlite3_errcode(to.db), kEngine);
+            int rc = sqlite3_backup_step(b, -1);
+            sqlite3_backup_finish(b);
+            if (rc != SQLITE_DONE)
+                raiseSqlite(to.db, rc, kEngine);
+        }
+        detail::installNew(temp, dst, true);
+    } catch (...) {
+        QFile::remove(temp);
+        QFile::remove(temp + QStringLiteral("-wal"));
+        QFile::remove(temp + QStringLiteral("-shm"));
+        throw;
+    }
+}
+
+void DBEngine::RepairDatabase(const QString& path)
+{
+    requireDatabaseFile(path);
+    const QString target = QFileInfo(path).absoluteFilePath();
+    FileLock lock;
+    if (!lock.acquire(target, FileLock::Exclusive))
+        raise(3045, kEngine, target);
+    const QString temp = detail::tempFileBeside(target);
+    bool damaged = false;
+    try {
+        {
+            RawDb from;
+            from.open(target, false);
+            try {
+                probe(from.db, target);
+            } catch (const DzError& e) {
+                if (e.number() != 3049)
+                    throw;
+            }
+            damaged = !integrityProblems(from.db).isEmpty();
+            if (!damaged) {
+                Stmt v(from.db, "VACUUM INTO ?1", kEngine);
+                v.bind(1, temp);
+                v.step();
+            } else {
+                RawDb to;
+                to.open(temp, true);
+                salvage(from.db, to.db);
+            }
+            {
+                RawDb check;
+                check.open(temp, false);
+                if (!integrityProblems(check.db).isEmpty())
+                    raise(3049, kEngine, target);
+                detail::exec(check.db, QStringLiteral("PRAGMA journal_mode = WAL"), kEngine);
+            }
+        }
+        if (damaged) {
+            // The damaged original stays beside the repaired file.
+            const QString kept = target + QStringLiteral(".uszkodzona");
+            QFile::remove(kept);
+            if (!QFile::copy(target, kept))
+                raise(3043, kEngine);
+            detail::syncPath(kept);
+        }
+        detail::installNew(temp, target, true);
+    } catch (...) {
+        QFile::remove(temp);
+        QFile::remove(temp + QStringLiteral("-wal"));
+        QFile::remove(temp + QStringLiteral("-shm"));
+        throw;
+    }
 }
 
 bool DBEngine::IsDatabaseFile(const QString& path)
 {
-    throw DzError(3251, QStringLiteral("Operacja nie jest obsługiwana dla tego typu obiektu."),
-                  QStringLiteral("DAO"));
+    if (!QFileInfo(path).isFile() || !hasDatabaseHeader(path))
+        return false;
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
+                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    bool ok = rc == SQLITE_OK &&
+              sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close_v2(db);
+    return ok;
 }
 
 } // namespace jet

@@ -1,139 +1,700 @@
 #include "Database.h"
 
+#include "DatabaseImpl.h"
 #include "DzError.h"
+#include "JetErrors.h"
+#include "JetPassword.h"
+#include "JetSchema.h"
+#include "JetSqlInternal.h"
+#include "JetSqlite.h"
+#include "RecordsetImpl.h"
+#include "WorkspaceImpl.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QUrl>
+
+#include <sqlite3.h>
 
 namespace jet {
 
+using detail::Stmt;
+
+namespace {
+const QString kDb = QStringLiteral("DAO.Database");
+const QString kWs = QStringLiteral("DAO.Workspace");
+constexpr int kBusyTimeoutMs = 5000;
+
+void bindParams(sqlite3_stmt* st, const QList<Value>& params, const QString& source)
+{
+    const int needed = sqlite3_bind_parameter_count(st);
+    if (params.size() < needed)
+        raise(3061, source, QString::number(needed - params.size()));
+    for (int i = 0; i < needed; ++i)
+        detail::bindValue(st, i + 1, params[i]);
+}
+
+// A source text that names a table rather than holding a statement.
+bool isTableName(const QString& s)
+{
+    static const QRegularExpression re(QStringLiteral(R"(^(\[[^\]]+\]|[\w$]+)$)"));
+    return re.match(s).hasMatch();
+}
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// DatabaseImpl
+
+DatabaseImpl::~DatabaseImpl()
+{
+    close();
+}
+
+std::shared_ptr<DatabaseImpl> DatabaseImpl::open(const QString& path, bool exclusive, bool readOnly,
+                                                 const QString& password)
+{
+    const QFileInfo fi(path);
+    if (path.trimmed().isEmpty() || !fi.exists())
+        raise(3024, kWs, path);
+    if (fi.isDir())
+        raise(3044, kWs, path);
+    auto d = std::make_shared<DatabaseImpl>();
+    d->path = fi.absoluteFilePath();
+    d->exclusive = exclusive;
+    d->readOnly = readOnly;
+    if (!d->lock.acquire(d->path, exclusive ? FileLock::Exclusive : FileLock::Shared))
+        raise(3045, kWs, d->path);
+
+    // A file that is not an SQLite database (an empty file included) is refused before SQLite sees it.
+    {
+        QFile f(d->path);
+        if (!f.open(QIODevice::ReadOnly))
+            raise(3051, kWs, d->path);
+        const QByteArray head = f.read(16);
+        if (head != QByteArray("SQLite format 3\0", 16))
+            raise(3343, kWs, d->path);
+    }
+    const bool writable = fi.isWritable();
+    if (!readOnly && !writable)
+        raise(3051, kWs, d->path);
+
+    const QByteArray name = QFile::encodeName(d->path);
+    int flags = (writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_NOMUTEX;
+    int rc = sqlite3_open_v2(name.constData(), &d->db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const long n = JetNumberForSqlite(d->db, rc);
+        sqlite3_close_v2(d->db);
+        d->db = nullptr;
+        raise(n == 3049 || n == 3343 ? n : 3051, kWs, d->path);
+    }
+    sqlite3_extended_result_codes(d->db, 1);
+    sqlite3_busy_timeout(d->db, kBusyTimeoutMs);
+    detail::registerFunctions(d->db);
+    try {
+        try {
+            detail::exec(d->db, QStringLiteral("SELECT count(*) FROM sqlite_master"), kWs);
+        } catch (const DzError& e) {
+            if (writable || e.number() != 3051)
+                throw;
+            // A read-only file in WAL mode without its shared-memory file: read it as immutable.
+            sqlite3_close_v2(d->db);
+            d->db = nullptr;
+            const QByteArray uri = "file:" + QUrl::toPercentEncoding(d->path, "/") + "?immutable=1";
+            rc = sqlite3_open_v2(uri.constData(), &d->db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+            if (rc != SQLITE_OK)
+                raise(3051, kWs, d->path);
+            sqlite3_extended_result_codes(d->db, 1);
+            detail::registerFunctions(d->db);
+            detail::exec(d->db, QStringLiteral("SELECT count(*) FROM sqlite_master"), kWs);
+        }
+        const QString stored = d->property(QStringLiteral("pwd"));
+        if (!stored.isEmpty() && !detail::verifyPassword(password, stored))
+            raise(3031, kWs);
+        if (readOnly) {
+            detail::exec(d->db, QStringLiteral("PRAGMA query_only = 1"), kWs);
+        } else {
+            Stmt mode(d->db, "PRAGMA journal_mode", kWs);
+            if (mode.step() && mode.text(0).compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0) {
+                mode.reset();
+                try {
+                    detail::exec(d->db, QStringLiteral("PRAGMA journal_mode = WAL"), kWs);
+                } catch (const DzError&) {
+                    // Another connection holds the file in the old mode; it stays as it is.
+                }
+            }
+            detail::ensureMetadata(d->db);
+        }
+    } catch (const DzError& e) {
+        sqlite3_close_v2(d->db);
+        d->db = nullptr;
+        d->lock.release();
+        if (e.number() == 3343 || e.number() == 3049)
+            raise(e.number(), kWs, d->path);
+        throw DzError(e.number(), e.description(), kWs);
+    }
+    return d;
+}
+
+void DatabaseImpl::ensureOpen(const QString& source) const
+{
+    if (!db)
+        raise(3420, source);
+}
+
+void DatabaseImpl::ensureWritable(const QString& source) const
+{
+    ensureOpen(source);
+    if (readOnly)
+        raise(3027, source);
+}
+
+void DatabaseImpl::settle(RecordsetImpl* except)
+{
+    // Copy: fetching may not change the list, but be safe against re-entry.
+    const std::vector<RecordsetImpl*> list = recordsets;
+    for (RecordsetImpl* r : list) {
+        if (r != except)
+            r->fetchAll();
+    }
+}
+
+const QList<TableDef>& DatabaseImpl::tableDefs()
+{
+    ensureOpen(kDb);
+    int version = 0;
+    {
+        Stmt v(db, "PRAGMA schema_version", kDb);
+        if (v.step())
+            version = int(v.int64(0));
+    }
+    if (version != m_schemaVersion) {
+        m_defs = detail::readTableDefs(db);
+        m_schemaVersion = version;
+    }
+    return m_defs;
+}
+
+const TableDef* DatabaseImpl::findTable(const QString& name)
+{
+    for (const TableDef& t : tableDefs()) {
+        if (t.Name.compare(name, Qt::CaseInsensitive) == 0)
+            return &t;
+    }
+    return nullptr;
+}
+
+void DatabaseImpl::execute(const QString& sql, const QList<Value>& params)
+{
+    ensureOpen(kDb);
+    settle();
+    detail::SqlInfo info;
+    const QString translated = detail::translate(sql, &info);
+    if (info.firstWord == QLatin1String("SELECT"))
+        raise(3065, kDb);
+    Stmt st(db, translated, kDb);
+    if (!st.get())
+        raise(3075, kDb);
+    if (readOnly && !sqlite3_stmt_readonly(st.get()))
+        raise(3027, kDb);
+    bindParams(st.get(), params, kDb);
+    while (st.step()) {
+    }
+    recordsAffected = sqlite3_changes64(db);
+    if (!readOnly && (info.firstWord == QLatin1String("DROP") || info.firstWord == QLatin1String("ALTER"))) {
+        detail::exec(db,
+                     QStringLiteral("DELETE FROM dzsys_fields WHERE tbl NOT IN "
+                                    "(SELECT name FROM sqlite_master WHERE type = 'table')"),
+                     kDb);
+    }
+    if (txDepth > 0 && sqlite3_get_autocommit(db))
+        txDepth = 0; // the engine ended the transaction after a severe error
+}
+
+Recordset DatabaseImpl::openRecordset(const QString& source, const QList<Value>& params, int type,
+                                      int options)
+{
+    ensureOpen(kDb);
+    settle();
+    QString sql = source.trimmed();
+    if (isTableName(sql)) {
+        QString name = sql;
+        if (name.startsWith(QLatin1Char('[')))
+            name = name.mid(1, name.size() - 2);
+        sql = QStringLiteral("SELECT * FROM [%1]").arg(name);
+    }
+    if (type == dbOpenTable)
+        type = dbOpenDynaset;
+    if (type != dbOpenDynaset && type != dbOpenSnapshot && type != dbOpenForwardOnly)
+        raise(3001, kDb);
+    detail::SqlInfo info;
+    QString translated = detail::translate(sql, &info);
+    if (info.firstWord != QLatin1String("SELECT"))
+        raise(3219, kDb);
+    const bool wantWrite = type == dbOpenDynaset && !(options & dbReadOnly) && !readOnly;
+    QString baseTable;
+    if (wantWrite && info.singleTable) {
+        if (const TableDef* t = findTable(info.table)) {
+            baseTable = t->Name;
+            translated = detail::translate(sql, &info, true);
+        }
+    }
+    sqlite3_stmt* st = nullptr;
+    const QByteArray utf8 = translated.toUtf8();
+    const char* tail = nullptr;
+    const int rc = sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &st, &tail);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(st);
+        raiseSqlite(db, rc, kDb);
+    }
+    if (!st)
+        raise(3075, kDb);
+    if (!sqlite3_stmt_readonly(st)) {
+        sqlite3_finalize(st);
+        raise(3219, kDb);
+    }
+    try {
+        bindParams(st, params, kDb);
+    } catch (...) {
+        sqlite3_finalize(st);
+        throw;
+    }
+    auto r = std::make_shared<RecordsetImpl>(shared_from_this(), type);
+    r->start(st, !baseTable.isEmpty(), baseTable);
+    return Recordset(r);
+}
+
+void DatabaseImpl::begin()
+{
+    ensureOpen(kWs);
+    settle();
+    if (txDepth > 0 && sqlite3_get_autocommit(db))
+        txDepth = 0;
+    if (txDepth == 0)
+        detail::exec(db, readOnly ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"), kWs);
+    else
+        detail::exec(db, QStringLiteral("SAVEPOINT dz_%1").arg(txDepth), kWs);
+    ++txDepth;
+}
+
+void DatabaseImpl::commit()
+{
+    ensureOpen(kWs);
+    settle();
+    if (txDepth > 0 && sqlite3_get_autocommit(db))
+        txDepth = 0;
+    if (txDepth == 0)
+        raise(3034, kWs);
+    if (txDepth == 1)
+        detail::exec(db, QStringLiteral("COMMIT"), kWs);
+    else
+        detail::exec(db, QStringLiteral("RELEASE dz_%1").arg(txDepth - 1), kWs);
+    --txDepth;
+}
+
+void DatabaseImpl::rollback()
+{
+    ensureOpen(kWs);
+    settle();
+    if (txDepth > 0 && sqlite3_get_autocommit(db))
+        txDepth = 0;
+    if (txDepth == 0)
+        raise(3034, kWs);
+    if (txDepth == 1)
+        detail::exec(db, QStringLiteral("ROLLBACK"), kWs);
+    else
+        detail::exec(db, QStringLiteral("ROLLBACK TO dz_%1; RELEASE dz_%1").arg(txDepth - 1), kWs);
+    --txDepth;
+}
+
+qint64 DatabaseImpl::reserveAutoNumber(const QString& table)
+{
+    ensureWritable(kDb);
+    settle();
+    const bool own = sqlite3_get_autocommit(db);
+    if (own)
+        detail::exec(db, QStringLiteral("BEGIN IMMEDIATE"), kDb);
+    try {
+        qint64 seq = 0;
+        {
+            Stmt s(db, "SELECT seq FROM sqlite_sequence WHERE name = ?1", kDb);
+            s.bind(1, table);
+            if (s.step())
+                seq = s.int64(0);
+        }
+        {
+            Stmt m(db, QStringLiteral("SELECT max(_rowid_) FROM %1").arg(detail::quoteName(table)), kDb);
+            if (m.step())
+                seq = std::max(seq, m.int64(0));
+        }
+        const qint64 next = seq + 1;
+        Stmt u(db, "UPDATE sqlite_sequence SET seq = ?2 WHERE name = ?1", kDb);
+        u.bind(1, table);
+        u.bind(2, next);
+        u.step();
+        if (sqlite3_changes(db) == 0) {
+            Stmt i(db, "INSERT INTO sqlite_sequence (name, seq) VALUES (?1, ?2)", kDb);
+            i.bind(1, table);
+            i.bind(2, next);
+            i.step();
+        }
+        if (own)
+            detail::exec(db, QStringLiteral("COMMIT"), kDb);
+        return next;
+    } catch (...) {
+        if (own && !sqlite3_get_autocommit(db))
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+QString DatabaseImpl::property(const QString& name)
+{
+    Stmt probe(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'dzsys_props'", kDb);
+    if (!probe.step())
+        return QString();
+    Stmt s(db, "SELECT value FROM dzsys_props WHERE name = ?1", kDb);
+    s.bind(1, name);
+    return s.step() ? s.text(0) : QString();
+}
+
+void DatabaseImpl::setProperty(const QString& name, const QString& value)
+{
+    ensureWritable(kDb);
+    settle();
+    if (value.isNull()) {
+        Stmt s(db, "DELETE FROM dzsys_props WHERE name = ?1", kDb);
+        s.bind(1, name);
+        s.step();
+    } else {
+        Stmt s(db, "INSERT OR REPLACE INTO dzsys_props (name, value) VALUES (?1, ?2)", kDb);
+        s.bind(1, name);
+        s.bind(2, value);
+        s.step();
+    }
+}
+
+void DatabaseImpl::close()
+{
+    const std::vector<RecordsetImpl*> list = recordsets;
+    for (RecordsetImpl* r : list)
+        r->close();
+    recordsets.clear();
+    if (db) {
+        if (!sqlite3_get_autocommit(db))
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close_v2(db);
+        db = nullptr;
+    }
+    txDepth = 0;
+    lock.release();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Database
+
+DatabaseImpl& Database::d() const
+{
+    if (!m_d)
+        raise(3420, kDb);
+    return *m_d;
+}
+
 bool Database::IsOpen() const
 {
-    throw DzError(3251, QStringLiteral("Operacja nie jest obsługiwana dla tego typu obiektu."),
-                  QStringLiteral("DAO"));
+    return m_d && m_d->isOpen();
 }
 
 void Database::Close()
 {
-    throw DzError(3251, QStringLiteral("Operacja nie jest obsługiwana dla tego typu obiektu."),
-                  QStringLiteral("DAO"));
+    if (m_d)
+        m_d->close();
 }
 
 QString Database::Name() const
 {
-    throw DzError(3251, QStringLiteral("Operacja nie jest obsługiwana dla tego typu obiektu."),
-                  QStringLiteral("DAO"));
+    return d().path;
 }
 
 bool Database::Exclusive() const
 {
-    throw DzError(3251, QStringLiteral("Operacja nie jest obsługiwana dla tego typu obiektu."),
-                  QStringLiteral("DAO"));
+    return d().exclusive;
 }
 
 bool Database::ReadOnly() const
 {
-    throw DzError(3251, QStringLiteral("Operacja nie jest obsługiwana dla tego typu obiektu."),
-                  QStringLiteral("DAO"));
+    return d().readOnly;
 }
 
 void Database::Execute(const QString& sql, int options)
 {
-    throw DzError(3251, QStringLiteral("Operacja nie jest obsługiwana dla tego typu obiektu."),
-                  QStringLiteral("DAO"));
+    Execute(sql, {}, options);
 }
 
-void Database::Execute(const QString& sql, const QList<jet::Value>& params, int options)
+void Database::Execute(const QString& sql, const QList<jet::Value>& params, int)
 {
-    throw DzError(3251, QStringLiteral("Operacja nie jest obsługiwana dla tego typu obiektu."),
-                  QStringLiteral("DAO"));
+    d().execute(sql, params);
 }
 
 qint64 Database::RecordsAffected() const
 {
-    throw DzError(3251, QStringLiteral("Operacja nie jest obsługiwana dla tego typu obiektu."),
-                  QStringLiteral("DAO"));
+    return d().recordsAffected;
 }
 
 Recordset Database::OpenRecordset(const QString& source, int type, int options)
 {
-    throw DzError(3251, QStringLiteral("Operacja nie jest obsługiwana dla tego typu obiektu."),
-                  QStringLiteral("DAO"));
+    return d().openRecordset(source, {}, type, options);
 }
 
 Recordset Database::OpenRecordset(const QString& sql, const QList<jet::Value>& params, int type, int options)
 {
-    throw DzError(3251, QStringLiteral("Operacja nie jest obsługiwana dla tego typu obiektu."),
-                  QStringLiteral("DAO"));
+    return d().openRecordset(sql, params, type, options);
 }
 
 jet::TableDefs Database::TableDefs() const
 {
-    throw DzError(3251, QStringLiteral("Operacja nie jest obsługiwana dla tego typu obiektu."),
-                  QStringLiteral("DAO"));
+    return jet::TableDefs(d().tableDefs());
 }
 
 void Database::NewPassword(const QString& oldPassword, const QString& newPassword)
 {
-    throw DzError(3251, QStringLiteral("Operacja nie jest obsługiwana dla tego typu obiektu."),
-                  QStringLiteral("DAO"));
+    DatabaseImpl& i = d();
+    i.ensureWritable(kDb);
+    if (!i.exclusive)
+        raise(3621, kDb);
+    const QString stored = i.property(QStringLiteral("pwd"));
+    const bool matches =
+        stored.isEmpty() ? oldPassword.isEmpty() : detail::verifyPassword(oldPassword, stored);
+    if (!matches)
+        raise(3031, kDb);
+    i.setProperty(QStringLiteral("pwd"),
+                  newPassword.isEmpty() ? QString() : detail::hashPassword(newPassword));
 }
 
 bool Database::HasPassword() const
 {
-    throw DzError(3251, QStringLiteral("Operacja nie jest obsługiwana dla tego typu obiektu."),
-                  QStringLiteral("DAO"));
+    DatabaseImpl& i = d();
+    i.ensureOpen(kDb);
+    return !i.property(QStringLiteral("pwd")).isEmpty();
 }
+
+namespace {
+
+// Runs f inside a savepoint of the connection; undoes it on failure.
+template <typename F> void atomically(DatabaseImpl& i, F f)
+{
+    i.ensureWritable(kDb);
+    i.settle();
+    detail::exec(i.db, QStringLiteral("SAVEPOINT dz_schema"), kDb);
+    try {
+        f();
+        detail::exec(i.db, QStringLiteral("RELEASE dz_schema"), kDb);
+    } catch (...) {
+        sqlite3_exec(i.db, "ROLLBACK TO dz_schema; RELEASE dz_schema", nullptr, nullptr, nullptr);
+        i.invalidateSchema();
+        throw;
+    }
+    i.invalidateSchema();
+}
+
+// Indexes created apart from the table: all but a primary key that the table itself carries.
+void createIndexes(DatabaseImpl& i, const TableDef& t)
+{
+    bool hasAuto = false;
+    for (const FieldDef& f : t.Fields)
+        hasAuto = hasAuto || f.AutoIncrement;
+    for (const IndexDef& idx : t.Indexes) {
+        if (idx.Primary) {
+            if (!hasAuto)
+                continue; // PRIMARY KEY clause of the table
+            const FieldDef* only = idx.Fields.size() == 1 ? t.findField(idx.Fields[0]) : nullptr;
+            if (only && only->AutoIncrement)
+                continue; // the AutoNumber row id
+        }
+        detail::exec(i.db, detail::createIndexSql(t.Name, idx), kDb);
+    }
+}
+
+void rebuildTable(DatabaseImpl& i, const TableDef& oldDef, const TableDef& newDef)
+{
+    const QString tmp = newDef.Name + QStringLiteral("__dz_new");
+    qint64 seq = -1;
+    {
+        Stmt s(i.db, "SELECT seq FROM sqlite_sequence WHERE name = ?1", kDb);
+        s.bind(1, oldDef.Name);
+        try {
+            if (s.step())
+                seq = s.int64(0);
+        } catch (const DzError&) {
+        }
+    }
+    detail::exec(i.db, detail::createTableSql(newDef, tmp), kDb);
+    QStringList common;
+    for (const FieldDef& f : newDef.Fields) {
+        if (oldDef.findField(f.Name))
+            common << detail::quoteName(f.Name);
+    }
+    if (!common.isEmpty()) {
+        const QString list = common.join(QStringLiteral(", "));
+        detail::exec(i.db,
+                     QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3")
+                         .arg(detail::quoteName(tmp), list, detail::quoteName(oldDef.Name)),
+                     kDb);
+    }
+    detail::exec(i.db, QStringLiteral("DROP TABLE %1").arg(detail::quoteName(oldDef.Name)), kDb);
+    detail::exec(i.db,
+                 QStringLiteral("ALTER TABLE %1 RENAME TO %2")
+                     .arg(detail::quoteName(tmp), detail::quoteName(newDef.Name)),
+                 kDb);
+    if (seq >= 0) {
+        Stmt u(i.db, "UPDATE sqlite_sequence SET seq = max(seq, ?2) WHERE name = ?1", kDb);
+        u.bind(1, newDef.Name);
+        u.bind(2, seq);
+        try {
+            u.step();
+        } catch (const DzError&) {
+        }
+    }
+    createIndexes(i, newDef);
+    detail::deleteFieldMetadata(i.db, oldDef.Name);
+    detail::writeFieldMetadata(i.db, newDef);
+}
+
+} // namespace
 
 void Database::CreateTable(const TableDef& table)
 {
-    throw DzError(3251, QStringLiteral("Operacja nie jest obsługiwana dla tego typu obiektu."),
-                  QStringLiteral("DAO"));
+    DatabaseImpl& i = d();
+    i.ensureWritable(kDb);
+    detail::validateTableDef(table);
+    if (i.findTable(table.Name))
+        raise(3010, kDb, table.Name);
+    atomically(i, [&] {
+        detail::exec(i.db, detail::createTableSql(table), kDb);
+        createIndexes(i, table);
+        detail::writeFieldMetadata(i.db, table);
+    });
 }
 
 void Database::AlterTable(const TableDef& table)
 {
-    throw DzError(3251, QStringLiteral("Operacja nie jest obsługiwana dla tego typu obiektu."),
-                  QStringLiteral("DAO"));
+    DatabaseImpl& i = d();
+    i.ensureWritable(kDb);
+    detail::validateTableDef(table);
+    const TableDef* old = i.findTable(table.Name);
+    if (!old)
+        raise(3078, kDb, table.Name);
+    const TableDef oldDef = *old;
+    atomically(i, [&] { rebuildTable(i, oldDef, table); });
 }
 
 void Database::AddField(const QString& table, const FieldDef& field)
 {
-    throw DzError(3251, QStringLiteral("Operacja nie jest obsługiwana dla tego typu obiektu."),
-                  QStringLiteral("DAO"));
+    DatabaseImpl& i = d();
+    i.ensureWritable(kDb);
+    const TableDef* old = i.findTable(table);
+    if (!old)
+        raise(3078, kDb, table);
+    if (old->findField(field.Name))
+        raise(3191, kDb, field.Name);
+    const TableDef oldDef = *old;
+    TableDef newDef = oldDef;
+    newDef.Fields.append(field);
+    detail::validateTableDef(newDef);
+    const bool simple = !field.AutoIncrement && !(field.Required && field.DefaultValue.trimmed().isEmpty());
+    atomically(i, [&] {
+        if (simple) {
+            detail::exec(
+                i.db,
+                QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
+                    .arg(detail::quoteName(oldDef.Name), detail::columnSql(oldDef.Name, field, false)),
+                kDb);
+            detail::writeFieldMetadata(i.db, newDef);
+        } else {
+            rebuildTable(i, oldDef, newDef);
+        }
+    });
 }
 
 void Database::DeleteTable(const QString& table)
 {
-    throw DzError(3251, QStringLiteral("Operacja nie jest obsługiwana dla tego typu obiektu."),
-                  QStringLiteral("DAO"));
+    DatabaseImpl& i = d();
+    i.ensureWritable(kDb);
+    const TableDef* t = i.findTable(table);
+    if (!t)
+        raise(3265, kDb);
+    const QString name = t->Name;
+    atomically(i, [&] {
+        detail::exec(i.db, QStringLiteral("DROP TABLE %1").arg(detail::quoteName(name)), kDb);
+        detail::deleteFieldMetadata(i.db, name);
+    });
 }
 
 void Database::CreateIndex(const QString& table, const IndexDef& index)
 {
-    throw DzError(3251, QStringLiteral("Operacja nie jest obsługiwana dla tego typu obiektu."),
-                  QStringLiteral("DAO"));
+    DatabaseImpl& i = d();
+    i.ensureWritable(kDb);
+    const TableDef* t = i.findTable(table);
+    if (!t)
+        raise(3078, kDb, table);
+    for (const IndexDef& existing : t->Indexes) {
+        if (existing.Name.compare(index.Name, Qt::CaseInsensitive) == 0)
+            raise(3375, kDb, t->Name, index.Name);
+    }
+    TableDef check = *t;
+    check.Indexes = {index};
+    check.Indexes.first().Primary = false;
+    detail::validateTableDef(check);
+    const QString name = t->Name;
+    atomically(i, [&] { detail::exec(i.db, detail::createIndexSql(name, index), kDb); });
 }
 
 void Database::DeleteIndex(const QString& table, const QString& index)
 {
-    throw DzError(3251, QStringLiteral("Operacja nie jest obsługiwana dla tego typu obiektu."),
-                  QStringLiteral("DAO"));
+    DatabaseImpl& i = d();
+    i.ensureWritable(kDb);
+    const TableDef* t = i.findTable(table);
+    if (!t)
+        raise(3078, kDb, table);
+    const QString name = t->Name;
+    bool found = false;
+    for (const IndexDef& existing : t->Indexes) {
+        if (existing.Name.compare(index, Qt::CaseInsensitive) == 0 && !existing.Primary)
+            found = true;
+    }
+    if (!found)
+        raise(3265, kDb);
+    atomically(i, [&] {
+        Stmt s(i.db, "SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = ?1", kDb);
+        s.bind(1, name);
+        QString sqlName;
+        while (s.step()) {
+            const QString n = s.text(0);
+            if (n.compare(name + QLatin1Char(':') + index, Qt::CaseInsensitive) == 0 ||
+                n.compare(index, Qt::CaseInsensitive) == 0)
+                sqlName = n;
+        }
+        if (sqlName.isEmpty())
+            raise(3265, kDb);
+        detail::exec(i.db, QStringLiteral("DROP INDEX %1").arg(detail::quoteName(sqlName)), kDb);
+    });
 }
 
 QString Database::Property(const QString& name) const
 {
-    throw DzError(3251, QStringLiteral("Operacja nie jest obsługiwana dla tego typu obiektu."),
-                  QStringLiteral("DAO"));
+    DatabaseImpl& i = d();
+    i.ensureOpen(kDb);
+    if (name.compare(QLatin1String("pwd"), Qt::CaseInsensitive) == 0)
+        return QString();
+    return i.property(name);
 }
 
 void Database::SetProperty(const QString& name, const QString& value)
 {
-    throw DzError(3251, QStringLiteral("Operacja nie jest obsługiwana dla tego typu obiektu."),
-                  QStringLiteral("DAO"));
-}
-
-DatabaseImpl& Database::d() const
-{
-    throw DzError(3251, QStringLiteral("Operacja nie jest obsługiwana dla tego typu obiektu."),
-                  QStringLiteral("DAO"));
+    DatabaseImpl& i = d();
+    if (name.trimmed().isEmpty() || name.compare(QLatin1String("pwd"), Qt::CaseInsensitive) == 0)
+        raise(3001, kDb);
+    i.setProperty(name, value.isNull() ? QStringLiteral("") : value);
 }
 
 } // namespace jet

@@ -1,115 +1,110 @@
 #include "Field.h"
 
-#include "DzError.h"
+#include "JetErrors.h"
+#include "RecordsetImpl.h"
 
 namespace jet {
 
+RecordsetImpl& Field::rs() const
+{
+    if (!m_rs)
+        raise(3420, QStringLiteral("DAO.Field"));
+    m_rs->ensureOpen();
+    return *m_rs;
+}
+
 jet::Value Field::Value() const
 {
-    throw DzError(3251, QStringLiteral("Operacja nie jest obsługiwana dla tego typu obiektu."),
-                  QStringLiteral("DAO"));
+    return rs().fieldValue(m_index);
 }
 
 void Field::SetValue(const jet::Value& v)
 {
-    throw DzError(3251, QStringLiteral("Operacja nie jest obsługiwana dla tego typu obiektu."),
-                  QStringLiteral("DAO"));
+    rs().setFieldValue(m_index, v);
 }
 
 QString Field::Name() const
 {
-    throw DzError(3251, QStringLiteral("Operacja nie jest obsługiwana dla tego typu obiektu."),
-                  QStringLiteral("DAO"));
+    return rs().column(m_index).name;
 }
 
 int Field::Type() const
 {
-    throw DzError(3251, QStringLiteral("Operacja nie jest obsługiwana dla tego typu obiektu."),
-                  QStringLiteral("DAO"));
+    return rs().columnType(m_index);
 }
 
 long Field::Size() const
 {
-    throw DzError(3251, QStringLiteral("Operacja nie jest obsługiwana dla tego typu obiektu."),
-                  QStringLiteral("DAO"));
+    RecordsetImpl& r = rs();
+    r.columnType(m_index);
+    return r.column(m_index).def.Size;
 }
 
 long Field::Attributes() const
 {
-    throw DzError(3251, QStringLiteral("Operacja nie jest obsługiwana dla tego typu obiektu."),
-                  QStringLiteral("DAO"));
+    RecordsetImpl& r = rs();
+    r.columnType(m_index);
+    const auto& c = r.column(m_index);
+    long a = c.def.Attributes();
+    if (!c.writable || !r.updatable)
+        a &= ~long(dbUpdatableField);
+    return a;
 }
 
 int Field::OrdinalPosition() const
 {
-    throw DzError(3251, QStringLiteral("Operacja nie jest obsługiwana dla tego typu obiektu."),
-                  QStringLiteral("DAO"));
+    rs().column(m_index);
+    return m_index;
 }
 
 QString Field::SourceTable() const
 {
-    throw DzError(3251, QStringLiteral("Operacja nie jest obsługiwana dla tego typu obiektu."),
-                  QStringLiteral("DAO"));
+    return rs().column(m_index).table;
 }
 
 QString Field::SourceField() const
 {
-    throw DzError(3251, QStringLiteral("Operacja nie jest obsługiwana dla tego typu obiektu."),
-                  QStringLiteral("DAO"));
+    return rs().column(m_index).origin;
 }
 
 bool Field::Required() const
 {
-    throw DzError(3251, QStringLiteral("Operacja nie jest obsługiwana dla tego typu obiektu."),
-                  QStringLiteral("DAO"));
+    return rs().column(m_index).def.Required;
 }
 
 bool Field::AllowZeroLength() const
 {
-    throw DzError(3251, QStringLiteral("Operacja nie jest obsługiwana dla tego typu obiektu."),
-                  QStringLiteral("DAO"));
+    return rs().column(m_index).def.AllowZeroLength;
 }
 
 QString Field::ValidationRule() const
 {
-    throw DzError(3251, QStringLiteral("Operacja nie jest obsługiwana dla tego typu obiektu."),
-                  QStringLiteral("DAO"));
+    return rs().column(m_index).def.ValidationRule;
 }
 
 QString Field::ValidationText() const
 {
-    throw DzError(3251, QStringLiteral("Operacja nie jest obsługiwana dla tego typu obiektu."),
-                  QStringLiteral("DAO"));
+    return rs().column(m_index).def.ValidationText;
 }
 
 QString Field::DefaultValue() const
 {
-    throw DzError(3251, QStringLiteral("Operacja nie jest obsługiwana dla tego typu obiektu."),
-                  QStringLiteral("DAO"));
+    return rs().column(m_index).def.DefaultValue;
 }
 
 QByteArray Field::GetChunk(qint64 offset, qint64 count) const
 {
-    throw DzError(3251, QStringLiteral("Operacja nie jest obsługiwana dla tego typu obiektu."),
-                  QStringLiteral("DAO"));
+    return rs().chunk(m_index, offset, count);
 }
 
 void Field::AppendChunk(const QByteArray& data)
 {
-    throw DzError(3251, QStringLiteral("Operacja nie jest obsługiwana dla tego typu obiektu."),
-                  QStringLiteral("DAO"));
+    rs().appendChunk(m_index, data);
 }
 
 qint64 Field::FieldSize() const
 {
-    throw DzError(3251, QStringLiteral("Operacja nie jest obsługiwana dla tego typu obiektu."),
-                  QStringLiteral("DAO"));
-}
-
-RecordsetImpl& Field::rs() const
-{
-    throw DzError(3251, QStringLiteral("Operacja nie jest obsługiwana dla tego typu obiektu."),
-                  QStringLiteral("DAO"));
+    return rs().fieldSize(m_index);
 }
 
 } // namespace jet

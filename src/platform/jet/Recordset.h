@@ -93,6 +93,7 @@ public:
 
 private:
     friend class Database;
+    friend class DatabaseImpl;
     explicit Recordset(std::shared_ptr<RecordsetImpl> d) : m_d(std::move(d)) {}
     RecordsetImpl& d() const;
 

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "FileLock.h"
+#include "Recordset.h"
+#include "TableDef.h"
+#include "Value.h"
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+struct sqlite3;
+
+namespace jet {
+
+class RecordsetImpl;
+class WorkspaceImpl;
+
+// One open connection to a database file with its lock, its open recordsets and its transaction depth.
+class DatabaseImpl : public std::enable_shared_from_this<DatabaseImpl>
+{
+public:
+    ~DatabaseImpl();
+
+    // Opens a file (the errors of Workspace::OpenDatabase, source "DAO.Workspace").
+    static std::shared_ptr<DatabaseImpl> open(const QString& path, bool exclusive, bool readOnly,
+                                              const QString& password);
+
+    sqlite3* db = nullptr;
+    QString path;
+    bool exclusive = false;
+    bool readOnly = false;
+    FileLock lock;
+    std::weak_ptr<WorkspaceImpl> workspace;
+    int txDepth = 0;
+    qint64 recordsAffected = 0;
+    std::vector<RecordsetImpl*> recordsets;
+
+    bool isOpen() const { return db != nullptr; }
+    void ensureOpen(const QString& source) const;     // 3420 when closed
+    void ensureWritable(const QString& source) const; // 3027 when read-only
+    // Reads the pending rows of the open recordsets (but except) so that their statements end before
+    // the connection does anything else.
+    void settle(RecordsetImpl* except = nullptr);
+
+    // Table descriptions, cached while the schema stays the same.
+    const QList<TableDef>& tableDefs();
+    const TableDef* findTable(const QString& name);
+    void invalidateSchema() { m_schemaVersion = -1; }
+
+    void execute(const QString& sql, const QList<Value>& params);
+    Recordset openRecordset(const QString& source, const QList<Value>& params, int type, int options);
+
+    void begin();
+    void commit();
+    void rollback();
+
+    // Reserves the next AutoNumber key of a table (never handed out again).
+    qint64 reserveAutoNumber(const QString& table);
+
+    QString property(const QString& name);
+    void setProperty(const QString& name, const QString& value);
+
+    void close();
+
+private:
+    int m_schemaVersion = -1;
+    QList<TableDef> m_defs;
+};
+
+} // namespace jet

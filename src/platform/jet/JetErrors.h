@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+struct sqlite3;
+
+// Raising the engine's errors: Jet numbers, Polish descriptions, sources beginning "DAO".
+// Descriptions name files, tables and fields at most; never SQL text, values or passwords.
+namespace jet {
+
+// The description for a number; "|1" and "|2" are replaced by the arguments.
+QString ErrorDescription(long number, const QString& arg1 = QString(), const QString& arg2 = QString());
+
+[[noreturn]] void raise(long number, const QString& source, const QString& arg1 = QString(),
+                        const QString& arg2 = QString());
+
+// Raises the Jet error that matches SQLite's last error on db (rc: the failing result code).
+[[noreturn]] void raiseSqlite(sqlite3* db, int rc, const QString& source);
+
+// The Jet number for an SQLite failure (0 when rc is not an error).
+long JetNumberForSqlite(sqlite3* db, int rc, QString* arg1 = nullptr, QString* arg2 = nullptr);
+
+} // namespace jet

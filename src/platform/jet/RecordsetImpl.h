@@ -1,0 +1,136 @@
+#pragma once
+
+#include "Bookmark.h"
+#include "FieldDef.h"
+#include "JetConstants.h"
+#include "Value.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+struct sqlite3_stmt;
+
+namespace jet {
+
+class DatabaseImpl;
+
+// The rows of a recordset. Rows are packed as they come from the statement: per row one byte array with
+// the offsets of the cells and then the cells (a tag byte and the stored bytes), so the cache holds
+// what SQLite returned and values are made only when asked for.
+class RecordsetImpl : public std::enable_shared_from_this<RecordsetImpl>
+{
+public:
+    struct Column
+    {
+        QString name;
+        QString table;  // origin table ("" for an expression)
+        QString origin; // origin column
+        FieldDef def;   // type, size and rules (from TableDefs when the origin is known)
+        bool typeKnown = false;
+        bool writable = false;
+    };
+    struct Row
+    {
+        qint64 id = 0;
+        qint64 rowid = 0;
+        QByteArray data;
+    };
+    enum Tag : char { TNull = 0, TInt = 1, TDouble = 2, TText = 3, TBlob = 4 };
+
+    RecordsetImpl(std::shared_ptr<DatabaseImpl> db, int type);
+    ~RecordsetImpl();
+
+    // Takes the prepared statement; reads the column descriptions and the first row.
+    void start(sqlite3_stmt* st, bool withRowid, const QString& baseTable);
+
+    void ensureOpen() const; // 3420
+    bool isOpen() const { return !m_closed; }
+    void close();
+
+    // Row cache
+    bool fetchOne();
+    void fetchAll();
+    bool hasRow(qint64 index);
+    qint64 rowCount() const { return qint64(m_rows.size()); }
+    const Row& rowAt(qint64 i) const { return m_rows[size_t(i)]; }
+    Value cell(const Row& r, int col) const;
+
+    // Current record
+    bool validCurrent();
+    const Row& currentRow(); // 3021 / 3167
+    Value fieldValue(int col);
+    void setFieldValue(int col, const Value& v);
+    QByteArray chunk(int col, qint64 offset, qint64 count);
+    void appendChunk(int col, const QByteArray& data);
+    qint64 fieldSize(int col);
+    const Column& column(int col) const; // 3265
+    int columnType(int col);
+
+    // Moves
+    void moveFirst();
+    void moveLast();
+    void moveNext();
+    void movePrevious();
+    void move(qint64 rows);
+    bool eof();
+    bool bof();
+    qint64 absolutePosition();
+    void setAbsolutePosition(qint64 p);
+    Bookmark bookmark();
+    void setBookmark(const Bookmark& b);
+    qint64 positionOf(const Bookmark& b) const;
+
+    bool find(const QString& criteria, bool forward, bool fromEnds);
+
+    // Editing
+    void addNew();
+    void edit();
+    void update();
+    void cancelUpdate();
+    void remove();
+    void requery();
+
+    int type = dbOpenDynaset;
+    bool updatable = false;
+    int editMode = dbEditNone;
+    bool noMatch = false;
+    Bookmark lastModified;
+    std::vector<Column> columns;
+    QHash<QString, int> byName;
+
+private:
+    void cancelEdit();
+    void checkWritable() const;
+    void checkForwardOnly(bool allowed) const;
+    Value convertForColumn(int col, const Value& v) const;
+    QByteArray readBaseRow(qint64 rowid, const QByteArray& keepFrom, bool* found);
+    void resolveExpressionTypes();
+
+    std::shared_ptr<DatabaseImpl> m_db;
+    sqlite3_stmt* m_st = nullptr;
+    bool m_done = true;
+    bool m_closed = false;
+    int m_userCols = 0;
+    int m_rowidCol = -1;
+    QString m_table; // base table of an updatable recordset
+    std::vector<Row> m_rows;
+    qint64 m_nextId = 0;
+    qint64 m_pos = -1;
+    bool m_deletedCurrent = false;
+    bool m_typesResolved = false;
+    // Edit buffer
+    std::vector<Value> m_buffer;
+    std::vector<char> m_dirty;
+    qint64 m_editRowid = 0;
+    qint64 m_savedPos = -1;
+    bool m_savedDeleted = false;
+    // Last compiled criteria
+    QString m_criteria;
+    sqlite3_stmt* m_findSt = nullptr;
+};
+
+} // namespace jet

@@ -1,0 +1,306 @@
+// The Jet dialect: texts as the program writes them, run against a real database.
+#include "JetTestDb.h"
+#include "jet/JetSql.h"
+
+#include <QDate>
+
+using namespace jet;
+
+class tst_JetSql : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    Database m_db;
+
+    QStringList firstRow(const QString& sql)
+    {
+        Recordset rs = m_db.OpenRecordset(sql, dbOpenSnapshot);
+        QStringList out;
+        if (rs.Eof())
+            return {QStringLiteral("<no rows>")};
+        for (int i = 0; i < rs.FieldCount(); ++i)
+            out << show(rs.Fields(i).Value());
+        return out;
+    }
+
+    QStringList column(const QString& sql)
+    {
+        Recordset rs = m_db.OpenRecordset(sql, dbOpenSnapshot);
+        QStringList out;
+        for (; !rs.Eof(); rs.MoveNext())
+            out << show(rs.Fields(0).Value());
+        return out;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        m_db = DBEngine::CreateDatabase(m_dir.filePath(QStringLiteral("sql.mdb")));
+        TableDef t;
+        t.Name = QStringLiteral("t");
+        t.Fields << FieldDef::AutoNumber(QStringLiteral("id")) << FieldDef::Text(QStringLiteral("a"), 50)
+                 << FieldDef::Text(QStringLiteral("b"), 50) << FieldDef::Long(QStringLiteral("n"))
+                 << FieldDef::Date(QStringLiteral("d")) << FieldDef::YesNo(QStringLiteral("y"));
+        t.Fields[1].AllowZeroLength = true;
+        m_db.CreateTable(t);
+        const QList<QList<Value>> rows = {
+            {QStringLiteral("Łódź"), Value::null(), 5, QDate(2000, 9, 6), true},
+            {QStringLiteral("lis"), QStringLiteral("x"), Value::null(), Value::null(), false},
+            {QStringLiteral("Ąkacja"), QStringLiteral("y"), 7, QDate(2001, 1, 2), true},
+            {QStringLiteral("ala"), QStringLiteral("z"), 1, QDate(1999, 12, 31), false},
+            {QStringLiteral("Łoś"), Value::null(), 2, Value::null(), true},
+            {QStringLiteral("mak"), QStringLiteral("w"), 3, Value::null(), false},
+            {QStringLiteral("Sowa"), Value::null(), 4, Value::null(), false},
+            {QStringLiteral("Środa 12"), Value::null(), 6, Value::null(), false},
+        };
+        for (const auto& r : rows)
+            m_db.Execute(QStringLiteral("INSERT INTO t (a, b, n, d, y) VALUES (?, ?, ?, ?, ?)"), r);
+
+        TableDef p;
+        p.Name = QStringLiteral("swpra");
+        p.Fields << FieldDef::AutoNumber(QStringLiteral("indpra"))
+                 << FieldDef::Text(QStringLiteral("Nazwisko"), 50)
+                 << FieldDef::Text(QStringLiteral("Imie"), 30) << FieldDef::Text(QStringLiteral("Email"), 100)
+                 << FieldDef::Long(QStringLiteral("indgkv"));
+        p.Fields[3].AllowZeroLength = true;
+        m_db.CreateTable(p);
+        TableDef g;
+        g.Name = QStringLiteral("swgkv");
+        g.Fields << FieldDef::AutoNumber(QStringLiteral("Indgkv"))
+                 << FieldDef::Text(QStringLiteral("nazwa"), 50);
+        m_db.CreateTable(g);
+        m_db.Execute(QStringLiteral("INSERT INTO swgkv (nazwa) VALUES ('Narzędzia')"));
+        m_db.Execute(QStringLiteral(
+            "INSERT INTO swpra (Nazwisko, Imie, Email, indgkv) VALUES ('Żak', 'Jan', 'j@x.pl', 1)"));
+        m_db.Execute(QStringLiteral(
+            "INSERT INTO swpra (Nazwisko, Imie, Email, indgkv) VALUES ('Nowak', Null, Null, 1)"));
+        m_db.Execute(QStringLiteral(
+            "INSERT INTO swpra (Nazwisko, Imie, Email, indgkv) VALUES ('Adamski', 'Ewa', '', 1)"));
+    }
+
+    void cleanupTestCase() { m_db.Close(); }
+
+    void expressions_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QStringList>("expected");
+        auto row = [](const char* name, const QString& sql, const QStringList& expected) {
+            QTest::newRow(name) << sql << expected;
+        };
+        // "&": Null counts as empty, Null only when every part is; below arithmetic, above comparison.
+        row("amp nulls", QStringLiteral("SELECT 'a' & Null & 'b', Null & Null, Null & 5"),
+            {QStringLiteral("ab"), QStringLiteral("<Null>"), QStringLiteral("5")});
+        row("amp precedence", QStringLiteral("SELECT 1 + 2 & 3, IIf('a' & 'b' = 'ab', 1, 0)"),
+            {QStringLiteral("33"), QStringLiteral("1")});
+        row("amp columns", QStringLiteral("SELECT a & '/' & b FROM t WHERE id = 1"),
+            {QStringLiteral("Łódź/")});
+        row("amp in function", QStringLiteral("SELECT Len(a & b) FROM t WHERE id = 2"),
+            {QStringLiteral("4")});
+        // Literals
+        row("double quoted", QStringLiteral("SELECT \"it's\", 'say \"hi\"'"),
+            {QStringLiteral("it's"), QStringLiteral("say \"hi\"")});
+        row("literal untouched", QStringLiteral("SELECT '[x] #1/2/2000# & True * ? Mod'"),
+            {QStringLiteral("[x] #1/2/2000# & True * ? Mod")});
+        row("true false", QStringLiteral("SELECT True, False, Not True"),
+            {QStringLiteral("-1"), QStringLiteral("0"), QStringLiteral("0")});
+        row("date us", QStringLiteral("SELECT #09/06/2000#, #9/6/2000 10:30#"),
+            {QStringLiteral("2000-09-06"), QStringLiteral("2000-09-06 10:30:00")});
+        row("date iso", QStringLiteral("SELECT #2000-09-06#"), {QStringLiteral("2000-09-06")});
+        row("date compare",
+            QStringLiteral("SELECT count(*) FROM t WHERE d >= #1/1/2000# And d < #12/31/2000#"),
+            {QStringLiteral("1")});
+        row("brackets", QStringLiteral("SELECT [a] AS [Nazwa pola] FROM [t] WHERE [t].[id] = 1"),
+            {QStringLiteral("Łódź")});
+        row("mod", QStringLiteral("SELECT 7 Mod 3"), {QStringLiteral("1")});
+        row("distinctrow", QStringLiteral("SELECT DISTINCTROW a FROM t WHERE id = 3"),
+            {QStringLiteral("Ąkacja")});
+        row("top", QStringLiteral("SELECT TOP 1 a FROM t ORDER BY n DESC"), {QStringLiteral("Ąkacja")});
+        row("yes no", QStringLiteral("SELECT count(*) FROM t WHERE y = True"), {QStringLiteral("3")});
+        row("is null", QStringLiteral("SELECT count(*) FROM t WHERE b Is Null And d Is Not Null"),
+            {QStringLiteral("1")});
+        // Functions
+        row("text functions",
+            QStringLiteral("SELECT Len('Łódź'), Left('abcdef', 2), Right('abcdef', 2), Mid('abcdef', 2, 3), "
+                           "Mid('abcdef', 3), InStr('abcabc', 'C'), InStr(3, 'abcabc', 'b')"),
+            {QStringLiteral("4"), QStringLiteral("ab"), QStringLiteral("ef"), QStringLiteral("bcd"),
+             QStringLiteral("cdef"), QStringLiteral("3"), QStringLiteral("5")});
+        row("trim case",
+            QStringLiteral(
+                "SELECT Trim('  x  '), LTrim('  x '), RTrim(' x  '), UCase('łódź'), LCase('ŁÓDŹ')"),
+            {QStringLiteral("x"), QStringLiteral("x "), QStringLiteral(" x"), QStringLiteral("ŁÓDŹ"),
+             QStringLiteral("łódź")});
+        row("conversions",
+            QStringLiteral(
+                "SELECT Val('12.5abc'), Val(' 1 2 3'), Val('x'), Str(5), Str(-5), CStr(1.5), CLng(2.5), "
+                "CLng(3.5), CInt('7'), CDbl('1,5')"),
+            {QStringLiteral("12.5"), QStringLiteral("123"), QStringLiteral("0"), QStringLiteral(" 5"),
+             QStringLiteral("-5"), QStringLiteral("1,5"), QStringLiteral("2"), QStringLiteral("4"),
+             QStringLiteral("7"), QStringLiteral("1.5")});
+        row("chr asc", QStringLiteral("SELECT Chr(65), Chr(165), Asc('Ą'), 'a' & Chr(9) & 'b'"),
+            {QStringLiteral("A"), QStringLiteral("Ą"), QStringLiteral("165"), QStringLiteral("a\tb")});
+        row("nz isnull", QStringLiteral("SELECT Nz(Null, 'z'), Nz('q', 'z'), IsNull(Null), IsNull(1)"),
+            {QStringLiteral("z"), QStringLiteral("q"), QStringLiteral("-1"), QStringLiteral("0")});
+        row("iif isnull val",
+            QStringLiteral("SELECT iif(isnull(b),0,val(b)), iif(isnull(n),0,n) FROM t WHERE id = 1"),
+            {QStringLiteral("0"), QStringLiteral("5")});
+        row("dates",
+            QStringLiteral(
+                "SELECT Year(d), Month(d), Day(d), DateValue('06.09.2000'), Format(d, 'dd.mm.yyyy'), "
+                "Format(d, 'yyyy-mm-dd'), Format(#2000-09-06 14:05:00#, 'hh:nn') FROM t WHERE id = 1"),
+            {QStringLiteral("2000"), QStringLiteral("9"), QStringLiteral("6"), QStringLiteral("2000-09-06"),
+             QStringLiteral("06.09.2000"), QStringLiteral("2000-09-06"), QStringLiteral("14:05")});
+        row("date filters", QStringLiteral("SELECT count(*) FROM t WHERE d > DateValue('06.09.2000')"),
+            {QStringLiteral("1")});
+        row("today",
+            QStringLiteral("SELECT Date() = DateValue('%1'), Year(Now()) >= 2024")
+                .arg(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))),
+            {QStringLiteral("1"), QStringLiteral("1")});
+        row("format numbers",
+            QStringLiteral("SELECT Format(1234.5, '#,##0.00'), Format(0.5, '0%'), Format(3, '000')"),
+            {QStringLiteral("1\u00a0234,50"), QStringLiteral("50%"), QStringLiteral("003")});
+        // Polish text rules
+        row("equal ignores case", QStringLiteral("SELECT id FROM t WHERE a = 'ŁÓDŹ'"), {QStringLiteral("1")});
+        row("like star", QStringLiteral("SELECT count(*) FROM t WHERE a Like 'ł*'"), {QStringLiteral("2")});
+        row("like question", QStringLiteral("SELECT count(*) FROM t WHERE a Like \"?ÓDŹ\""),
+            {QStringLiteral("1")});
+        row("like set", QStringLiteral("SELECT count(*) FROM t WHERE a Like '[ąś]*'"), {QStringLiteral("2")});
+        row("like not set", QStringLiteral("SELECT count(*) FROM t WHERE a Like '[!ł]*'"),
+            {QStringLiteral("6")});
+        row("like digit", QStringLiteral("SELECT a FROM t WHERE a Like '*##'"), {QStringLiteral("Środa 12")});
+        row("like percent literal", QStringLiteral("SELECT count(*) FROM t WHERE a Like 'l%'"),
+            {QStringLiteral("0")});
+        row("not like", QStringLiteral("SELECT count(*) FROM t WHERE a NOT LIKE '*a*'"),
+            {QStringLiteral("3")});
+        // Result names
+        row("expression names", QStringLiteral("SELECT -1, '[Kosz]' FROM t WHERE id = 1"),
+            {QStringLiteral("-1"), QStringLiteral("[Kosz]")});
+    }
+
+    void expressions()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QStringList, expected);
+        QCOMPARE(firstRow(sql), expected);
+    }
+
+    void polishOrder()
+    {
+        QCOMPARE(column(QStringLiteral("SELECT a FROM t ORDER BY a")),
+                 (QStringList{QStringLiteral("ala"), QStringLiteral("Ąkacja"), QStringLiteral("lis"),
+                              QStringLiteral("Łoś"), QStringLiteral("Łódź"), QStringLiteral("mak"),
+                              QStringLiteral("Sowa"), QStringLiteral("Środa 12")}));
+        // An expression column sorts in the same order ("ORDER BY 2" on a join of texts).
+        QCOMPARE(column(QStringLiteral("SELECT a & '' AS x, a FROM t ORDER BY 1 DESC")).first(),
+                 QStringLiteral("Środa 12"));
+        QCOMPARE(column(QStringLiteral("SELECT DISTINCT a FROM t WHERE a = 'łódź' OR a = 'ŁÓDŹ'")).size(), 1);
+        QVERIFY(ComparePolish(QStringLiteral("łódź"), QStringLiteral("ŁÓDŹ")) == 0);
+        QVERIFY(ComparePolish(QStringLiteral("Ą"), QStringLiteral("B")) < 0);
+        QVERIFY(ComparePolish(QStringLiteral("A"), QStringLiteral("Ą")) < 0);
+        QVERIFY(ComparePolish(QStringLiteral("Lz"), QStringLiteral("Ła")) < 0);
+        QVERIFY(ComparePolish(QStringLiteral("Sz"), QStringLiteral("Śa")) < 0);
+    }
+
+    void programQueries()
+    {
+        // Texts as the program writes them.
+        QCOMPARE(column(QStringLiteral(
+                     "SELECT -1, '[Kosz]' FROM swgkv UNION SELECT 0, '[Magazyn]' FROM swgkv UNION "
+                     "SELECT indpra, nazwisko & ' ' & imie FROM swpra ORDER BY 2")),
+                 (QStringList{QStringLiteral("-1"), QStringLiteral("0"), QStringLiteral("3"),
+                              QStringLiteral("2"), QStringLiteral("1")}));
+        QCOMPARE(
+            firstRow(QStringLiteral("SELECT Email, Nazwisko & ' ' & imie & ' [' & email & ']' FROM swpra "
+                                    "WHERE len(Email) > 0 ORDER BY nazwisko, imie")),
+            (QStringList{QStringLiteral("j@x.pl"), QStringLiteral("Żak Jan [j@x.pl]")}));
+        Recordset rs = m_db.OpenRecordset(
+            QStringLiteral(
+                "SELECT swpra.indpra, swgkv.nazwa, swpra.Nazwisko & ' ' & swpra.Imie As [NazwiskoImie] "
+                "FROM swpra INNER JOIN swgkv ON swpra.indgkv = swgkv.Indgkv WHERE swpra.indpra = 2"),
+            dbOpenSnapshot);
+        QCOMPARE(show(rs.Fields(QStringLiteral("NazwiskoImie")).Value()), QStringLiteral("Nowak "));
+        QCOMPARE(show(rs.Fields(QStringLiteral("nazwa")).Value()), QStringLiteral("Narzędzia"));
+        Recordset left = m_db.OpenRecordset(
+            QStringLiteral("SELECT t.*, swpra.* FROM t LEFT JOIN swpra ON t.n = swpra.indpra WHERE t.id = 2"),
+            dbOpenSnapshot);
+        QVERIFY(left.Fields(QStringLiteral("Nazwisko")).Value().isNull());
+        m_db.Execute(QStringLiteral("UPDATE t SET y = True WHERE id = 8"));
+        QCOMPARE(m_db.RecordsAffected(), 1);
+        m_db.Execute(QStringLiteral("UPDATE t SET y = False WHERE id = 8"));
+    }
+
+    void sameNamesTakeTheTable()
+    {
+        Recordset rs = m_db.OpenRecordset(
+            QStringLiteral("SELECT t.a, swgkv.nazwa, t.n, swpra.indgkv, swgkv.Indgkv FROM t, swgkv, swpra "
+                           "WHERE t.id = 1 AND swpra.indpra = 1"),
+            dbOpenSnapshot);
+        QCOMPARE(rs.FieldNames(),
+                 (QStringList{QStringLiteral("a"), QStringLiteral("nazwa"), QStringLiteral("n"),
+                              QStringLiteral("swpra.indgkv"), QStringLiteral("swgkv.Indgkv")}));
+        QCOMPARE(rs.Fields(QStringLiteral("SWPRA.INDGKV")).Value().toInt(), 1);
+        Recordset expr = m_db.OpenRecordset(QStringLiteral("SELECT -1, '[Kosz]', a & b, a & b AS ab FROM t"),
+                                            dbOpenSnapshot);
+        QCOMPARE(expr.FieldNames(), (QStringList{QStringLiteral("Expr1000"), QStringLiteral("Expr1001"),
+                                                 QStringLiteral("Expr1002"), QStringLiteral("ab")}));
+    }
+
+    void translatorErrors_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<int>("number");
+        QTest::newRow("open quote") << QStringLiteral("SELECT 'abc FROM t") << 3075;
+        QTest::newRow("open bracket") << QStringLiteral("SELECT [a FROM t") << 3075;
+        QTest::newRow("parenthesis") << QStringLiteral("SELECT (1 FROM t") << 3075;
+        QTest::newRow("bad date") << QStringLiteral("SELECT #13/45/2000#") << 3075;
+        QTest::newRow("second statement") << QStringLiteral("SELECT 1; DELETE FROM t") << 3142;
+        QTest::newRow("unknown table") << QStringLiteral("SELECT * FROM nic") << 3078;
+        QTest::newRow("unknown column") << QStringLiteral("SELECT nic FROM t") << 3061;
+        QTest::newRow("unknown function") << QStringLiteral("SELECT Nic(1) FROM t") << 3085;
+        QTest::newRow("syntax") << QStringLiteral("SELECT FROM WHERE") << 3075;
+    }
+
+    void translatorErrors()
+    {
+        QFETCH(QString, sql);
+        QFETCH(int, number);
+        QVERIFY_JET_ERROR(m_db.OpenRecordset(sql, dbOpenSnapshot), number);
+    }
+
+    void translationKeepsLiterals()
+    {
+        // The translator never touches text inside string literals.
+        const QString out =
+            TranslateSql(QStringLiteral("SELECT a FROM t WHERE a = 'x & y #1/1/2000# [n] True'"));
+        QVERIFY(out.contains(QLatin1String("'x & y #1/1/2000# [n] True'")));
+    }
+
+    void likeMatch_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<bool>("match");
+        QTest::newRow("star") << QStringLiteral("Kowalski") << QStringLiteral("*kow*") << true;
+        QTest::newRow("polish case") << QStringLiteral("ŻÓŁW") << QStringLiteral("żół?") << true;
+        QTest::newRow("range") << QStringLiteral("b1") << QStringLiteral("[a-c]#") << true;
+        QTest::newRow("range polish") << QStringLiteral("ą") << QStringLiteral("[a-b]") << true;
+        QTest::newRow("negated") << QStringLiteral("x") << QStringLiteral("[!xyz]") << false;
+        QTest::newRow("literal star") << QStringLiteral("a*b") << QStringLiteral("a[*]b") << true;
+        QTest::newRow("no match") << QStringLiteral("abc") << QStringLiteral("ab") << false;
+        QTest::newRow("trailing stars") << QStringLiteral("ab") << QStringLiteral("ab**") << true;
+        QTest::newRow("accent differs") << QStringLiteral("ala") << QStringLiteral("ąla") << false;
+    }
+
+    void likeMatch()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, pattern);
+        QFETCH(bool, match);
+        QCOMPARE(LikeMatch(text, pattern), match);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_JetSql)
+#include "tst_JetSql.moc"
