@@ -6,9 +6,8 @@ namespace {
 
 void defaultHandler(const QString& procName, const ErrInfo& err)
 {
-    qWarning().noquote() << QStringLiteral("Błąd %1 w %2: %3 (%4)")
-                                .arg(err.Number)
-                                .arg(procName, err.Description, err.Source);
+    qWarning().noquote()
+        << QStringLiteral("Błąd %1 w %2: %3 (%4)").arg(err.Number).arg(procName, err.Description, err.Source);
 }
 
 ErrorHandler& handler()
@@ -20,6 +19,11 @@ ErrorHandler& handler()
 } // namespace
 
 void ErrorShow(const QString& procName)
+{
+    ErrorShow(procName, ErrCurrent());
+}
+
+void ErrorShow(const QString& procName, const QString&)
 {
     ErrorShow(procName, ErrCurrent());
 }

@@ -9,10 +9,13 @@
 // A window passes its caption, a colon and the procedure name.
 void ErrorShow(const QString& procName);
 
+// The same; the detail text is accepted for callers that pass one and is not shown.
+void ErrorShow(const QString& procName, const QString& detail);
+
 // Reports a given error; for callers that carried the error out of its catch block.
 void ErrorShow(const QString& procName, const ErrInfo& err);
 
 // Where reports go. The default writes one line to the diagnostic output; the program installs the
-// error dialog and the log, tests install a recorder.
+// error dialog and the log with ErrorReporterInstall() (dlgError.h), tests install a recorder.
 using ErrorHandler = std::function<void(const QString& procName, const ErrInfo& err)>;
 ErrorHandler ErrorShowSetHandler(ErrorHandler handler);
