@@ -510,13 +510,18 @@ void DataGrid::Scroll(int cols, int rows)
 
 void DataGrid::updateGeometries()
 {
-    QTableView::updateGeometries();
     QScrollBar* sb = horizontalScrollBar();
+    const int before = sb->value();
+    QTableView::updateGeometries();
+    // The range ends where the last columns fill the view from a column's left edge; the base class ends
+    // it where the last column touches the right edge, so its clamp is undone.
     const int maxLeft = maxLeftCol();
     const int max = std::max(0, sectionX(maxLeft));
     if (sb->maximum() != max)
         sb->setRange(0, max);
     sb->setSingleStep(20);
+    if (sb->value() != before)
+        sb->setValue(std::min(before, max));
     const int value = sb->value();
     const int snapped = std::min(max, std::max(0, sectionX(columnFromOffset(value))));
     if (snapped != value)
