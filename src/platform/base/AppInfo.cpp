@@ -12,5 +12,5 @@ QString AppTitle()
 
 QString AppVersion()
 {
-    return QStringLiteral("1.0.0");
+    return QStringLiteral("2.3.0");
 }
