@@ -426,9 +426,9 @@ bool Database::ReadOnly() const
     return d().readOnly;
 }
 
-void Database::Execute(const QString& sql, int options)
+void Database::Execute(const QString& sql, RecordsetOptionEnum options)
 {
-    Execute(sql, {}, options);
+    Execute(sql, QList<jet::Value>(), options);
 }
 
 void Database::Execute(const QString& sql, const QList<jet::Value>& params, int)
@@ -441,7 +441,7 @@ qint64 Database::RecordsAffected() const
     return d().recordsAffected;
 }
 
-Recordset Database::OpenRecordset(const QString& source, int type, int options)
+Recordset Database::OpenRecordset(const QString& source, RecordsetTypeEnum type, int options)
 {
     return d().openRecordset(source, {}, type, options);
 }

@@ -39,14 +39,15 @@ public:
     bool Updatable() const { return !ReadOnly(); }
 
     // Runs an action query (INSERT, UPDATE, DELETE, DDL). A statement either succeeds whole or fails
-    // whole; dbFailOnError is accepted for compatibility (errors are always raised).
-    void Execute(const QString& sql, int options = 0);
+    // whole; dbFailOnError is accepted for compatibility (errors are always raised). The option and type
+    // parameters take the enumerations, so that Execute(sql, {value}) always means parameters.
+    void Execute(const QString& sql, RecordsetOptionEnum options = RecordsetOptionEnum(0));
     void Execute(const QString& sql, const QList<jet::Value>& params, int options = 0);
     qint64 RecordsAffected() const;
 
     // Opens a recordset on a SELECT text or a table name. type: dbOpenDynaset (default),
     // dbOpenSnapshot, dbOpenForwardOnly, dbOpenTable; options: dbReadOnly.
-    Recordset OpenRecordset(const QString& source, int type = dbOpenDynaset, int options = 0);
+    Recordset OpenRecordset(const QString& source, RecordsetTypeEnum type = dbOpenDynaset, int options = 0);
     Recordset OpenRecordset(const QString& sql, const QList<jet::Value>& params, int type = dbOpenDynaset,
                             int options = 0);
 

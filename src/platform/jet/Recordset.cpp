@@ -961,14 +961,14 @@ void RecordsetImpl::addNew()
 void RecordsetImpl::edit()
 {
     checkWritable();
-    const Row& cur = currentRow();
+    currentRow();
     cancelEdit();
-    m_db->settle();
+    m_db->settle(); // may grow the row cache: no references into it are held across
+    Row& row = m_rows[size_t(m_pos)];
     bool found = false;
-    const QByteArray fresh = readBaseRow(cur.rowid, cur.data, &found);
+    const QByteArray fresh = readBaseRow(row.rowid, row.data, &found);
     if (!found)
         raise(3167, kRs);
-    Row& row = m_rows[size_t(m_pos)];
     row.data = fresh;
     m_buffer.resize(size_t(m_userCols));
     for (int c = 0; c < m_userCols; ++c)
@@ -1067,10 +1067,10 @@ void RecordsetImpl::cancelUpdate()
 void RecordsetImpl::remove()
 {
     checkWritable();
-    const Row& cur = currentRow();
+    currentRow();
     cancelEdit();
     m_db->settle();
-    const qint64 rowid = cur.rowid;
+    const qint64 rowid = m_rows[size_t(m_pos)].rowid;
     Stmt s(m_db->db, QStringLiteral("DELETE FROM %1 WHERE _rowid_ = ?1").arg(detail::quoteName(m_table)),
            kRs);
     s.bind(1, rowid);

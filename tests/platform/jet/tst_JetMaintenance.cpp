@@ -1,7 +1,145 @@
+// Compact, copy and repair: new files replace old ones only when complete; the only good copy stays.
 #include "JetTestDb.h"
+
+#include <QDir>
+#include <QFile>
+
+using namespace jet;
+
 class tst_JetMaintenance : public QObject
 {
     Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    int m_n = 0;
+
+    QString path(const QString& name) { return m_dir.filePath(name); }
+
+    QString filledDb(const QString& password = QString(), int rows = 200)
+    {
+        const QString p = path(QStringLiteral("baza%1.mdb").arg(++m_n));
+        Database db = DBEngine::CreateDatabase(p, password);
+        db.CreateTable(itemTable());
+        db.Execute(
+            QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < ?) "
+                           "INSERT INTO kvkar (Nazwa, Ilosc, Uwagi) SELECT 'N' & x, x, ? FROM c"),
+            {rows, QString(300, QLatin1Char('u'))});
+        db.Execute(QStringLiteral("DELETE FROM kvkar WHERE Ilosc > ?"), {rows / 2});
+        db.Close();
+        return p;
+    }
+
+    static qint64 rows(const QString& p, const QString& password = QString())
+    {
+        Database db = DBEngine::OpenDatabase(p, false, true, password);
+        Recordset rs =
+            db.OpenRecordset(QStringLiteral("SELECT count(*), max(indkvi) FROM kvkar"), dbOpenSnapshot);
+        return rs.Fields(0).Value().toLongLong();
+    }
+
+    // Files in the folder apart from lock files.
+    QStringList files() const
+    {
+        QStringList out;
+        for (const QString& f : QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden))
+            if (!f.endsWith(QLatin1String(".lck")))
+                out << f;
+        return out;
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(m_dir.isValid()); }
+
+    void compactWritesANewFile()
+    {
+        const QString src = filledDb(QStringLiteral("haslo"));
+        const QString dst = path(QStringLiteral("skompaktowana.mdb"));
+        QVERIFY_JET_ERROR(DBEngine::CompactDatabase(src, dst, QStringLiteral("zle")), 3031);
+        QVERIFY(!QFile::exists(dst));
+        {
+            Database open = DBEngine::OpenDatabase(src, false, false, QStringLiteral("haslo"));
+            QVERIFY_JET_ERROR(DBEngine::CompactDatabase(src, dst, QStringLiteral("haslo")), 3045);
+        }
+        DBEngine::CompactDatabase(src, dst, QStringLiteral("haslo"));
+        QVERIFY(QFileInfo(dst).size() < QFileInfo(src).size());
+        QCOMPARE(rows(dst, QStringLiteral("haslo")), 100);
+        QVERIFY_JET_ERROR(rows(dst), 3031); // the password goes with the data
+        QVERIFY_JET_ERROR(DBEngine::CompactDatabase(src, dst, QStringLiteral("haslo")), 3204);
+        // AutoNumber keys continue after the compact.
+        Database db = DBEngine::OpenDatabase(dst, false, false, QStringLiteral("haslo"));
+        Recordset rs = db.OpenRecordset(QStringLiteral("kvkar"));
+        rs.AddNew();
+        QVERIFY(rs.Fields(QStringLiteral("indkvi")).Value().toLongLong() > 200);
+        rs.CancelUpdate();
+        db.Close();
+        QVERIFY(!files().join(QLatin1Char(' ')).contains(QLatin1String(".tmp")));
+    }
+
+    void copyOfALiveDatabase()
+    {
+        const QString src = filledDb();
+        const QString dst = path(QStringLiteral("kopia.mdb"));
+        Database live = DBEngine::OpenDatabase(src);
+        live.Execute(QStringLiteral("INSERT INTO kvkar (Nazwa) VALUES ('otwarta')"));
+        Recordset pending = live.OpenRecordset(QStringLiteral("kvkar"), dbOpenSnapshot);
+        DBEngine::CopyDatabase(src, dst);
+        QCOMPARE(rows(dst), 101);
+        // A copy replaces an older copy in one step.
+        live.Execute(QStringLiteral("INSERT INTO kvkar (Nazwa) VALUES ('druga')"));
+        DBEngine::CopyDatabase(src, dst);
+        QCOMPARE(rows(dst), 102);
+        {
+            Database busy = DBEngine::OpenDatabase(dst);
+            QVERIFY_JET_ERROR(DBEngine::CopyDatabase(src, dst), 3045);
+        }
+        live.Close();
+        Database exclusive = DBEngine::OpenDatabase(src, true);
+        QVERIFY_JET_ERROR(DBEngine::CopyDatabase(src, dst), 3045);
+    }
+
+    void repairKeepsGoodData()
+    {
+        const QString p = filledDb();
+        DBEngine::RepairDatabase(p);
+        QCOMPARE(rows(p), 100);
+        QVERIFY(!QFile::exists(p + QStringLiteral(".uszkodzona"))); // nothing was damaged
+    }
+
+    void repairDamagedFile()
+    {
+        const QString p = filledDb(QString(), 3000);
+        const qint64 before = QFileInfo(p).size();
+        // Damage a page in the middle of the table.
+        QFile f(p);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        f.seek(before / 2);
+        f.write(QByteArray(4096, '\xff'));
+        f.close();
+        DBEngine::RepairDatabase(p);
+        QVERIFY(QFile::exists(p + QStringLiteral(".uszkodzona")));
+        const qint64 left = rows(p);
+        QVERIFY2(left > 0 && left <= 1500, qPrintable(QString::number(left)));
+        Database db = DBEngine::OpenDatabase(p);
+        db.Execute(QStringLiteral("INSERT INTO kvkar (Nazwa) VALUES ('naprawiona')"));
+    }
+
+    void refusesWhatItCannotRepair()
+    {
+        const QString text = path(QStringLiteral("notatki.mdb"));
+        QFile f(text);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("notatki");
+        f.close();
+        QVERIFY_JET_ERROR(DBEngine::RepairDatabase(text), 3343);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("notatki"));
+        QVERIFY_JET_ERROR(DBEngine::RepairDatabase(path(QStringLiteral("brak.mdb"))), 3024);
+        const QString p = filledDb();
+        Database open = DBEngine::OpenDatabase(p);
+        QVERIFY_JET_ERROR(DBEngine::RepairDatabase(p), 3045);
+    }
 };
+
 QTEST_GUILESS_MAIN(tst_JetMaintenance)
 #include "tst_JetMaintenance.moc"
