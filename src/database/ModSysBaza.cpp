@@ -1,0 +1,127 @@
+#include "ModSysBaza.h"
+
+#include "AppInfo.h"
+#include "DzError.h"
+#include "ErrorShow.h"
+#include "jet/DBEngine.h"
+
+jet::Workspace BazaWorkspace;
+jet::Database BazaDatabase;
+jet::Recordset BazaRecordset;
+QString BazaHaslo;
+bool BazaTylkoOdczyt = false;
+bool BazaPolaczona = false;
+
+bool BaseConnect(const QString& sciezka, const QString& haslo, bool tylkoOdczyt, bool wylacznie)
+{
+    try {
+        BaseDisconnect();
+        BazaWorkspace = jet::DBEngine::CreateWorkspace();
+        BazaDatabase = BazaWorkspace.OpenDatabase(sciezka, wylacznie, tylkoOdczyt, haslo);
+        BazaPolaczona = true;
+        BazaHaslo = haslo;
+        BazaTylkoOdczyt = tylkoOdczyt;
+        return true;
+    } catch (...) {
+        BazaPolaczona = false;
+        ErrorShow(QStringLiteral("BaseConnect"));
+        return false;
+    }
+}
+
+void BaseDisconnect()
+{
+    if (!BazaPolaczona)
+        return;
+    try {
+        if (BazaDatabase) {
+            if (BazaRecordset && BazaRecordset.IsOpen())
+                BazaRecordset.Close();
+            BazaDatabase.Close();
+        }
+        if (BazaWorkspace)
+            BazaWorkspace.Close();
+        BazaPolaczona = false;
+    } catch (...) {
+        ErrorShow(QStringLiteral("BaseDisconnect"));
+    }
+}
+
+QString BaseTekstObetnij(const QString& tekst, int n)
+{
+    if (tekst.size() <= n)
+        return tekst;
+    if (n > 0 && tekst.at(n - 1).isHighSurrogate())
+        --n;
+    return tekst.left(n);
+}
+
+namespace {
+
+jet::Recordset BaseParOtworz(jet::Database& db, const QString& klucz)
+{
+    return db.OpenRecordset(QStringLiteral("SELECT * FROM dbpar WHERE Indpar = ?"), {klucz},
+                            jet::dbOpenDynaset);
+}
+
+void ZamknijCicho(jet::Recordset& rs)
+{
+    try {
+        if (rs && rs.IsOpen())
+            rs.Close();
+    } catch (...) {
+    }
+}
+
+} // namespace
+
+QString BaseParRead(jet::Database& db, const QString& klucz, const QString& domyslna)
+{
+    jet::Recordset rs;
+    try {
+        const QString k = BaseTekstObetnij(klucz, BaseParKluczDlugosc);
+        rs = BaseParOtworz(db, k);
+        QString wynik;
+        if (rs.Eof()) {
+            wynik = BaseTekstObetnij(domyslna, BaseParWartoscDlugosc);
+            rs.AddNew();
+            rs.Fields(QStringLiteral("Indpar")) = k;
+            rs.Fields(QStringLiteral("Wartosc")) = wynik;
+            rs.Update();
+        } else {
+            const jet::Value v = rs.Fields(QStringLiteral("Wartosc")).Value();
+            if (v.isNull())
+                throw DzError(94, QStringLiteral("Nieprawidłowe użycie wartości Null"), AppProductName());
+            wynik = v.toString();
+        }
+        rs.Close();
+        return wynik;
+    } catch (...) {
+        ZamknijCicho(rs);
+        ErrorShow(QStringLiteral("BaseParRead"));
+        return QString();
+    }
+}
+
+bool BaseParSave(jet::Database& db, const QString& klucz, const QString& wartosc)
+{
+    jet::Recordset rs;
+    try {
+        const QString k = BaseTekstObetnij(klucz, BaseParKluczDlugosc);
+        rs = BaseParOtworz(db, k);
+        if (rs.Eof()) {
+            rs.AddNew();
+            rs.Fields(QStringLiteral("Indpar")) = k;
+        } else {
+            rs.Edit();
+        }
+        rs.Fields(QStringLiteral("Wartosc")) = BaseTekstObetnij(wartosc, BaseParWartoscDlugosc);
+        rs.Update();
+        rs.Close();
+        return true;
+    } catch (...) {
+        ZamknijCicho(rs);
+        ErrorShow(QStringLiteral("BaseParSave"));
+        return false;
+    }
+}

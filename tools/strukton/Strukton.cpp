@@ -1,0 +1,314 @@
+#include "Strukton.h"
+
+#include "AppInfo.h"
+#include "DzError.h"
+#include "ModSysRegistry.h"
+#include "ModSysSettings.h"
+#include "jet/DBEngine.h"
+#include "jet/Database.h"
+#include "jet/Workspace.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+jet::FieldDef PoleDef(const SchemaPole& p)
+{
+    jet::FieldDef f;
+    f.Name = p.Nazwa;
+    f.Type = static_cast<jet::DataTypeEnum>(p.Typ);
+    f.Size = p.Typ == SchemaTyp::Text ? p.Rozmiar : 0;
+    f.AutoIncrement = p.Autonumer;
+    f.Required = p.Wymagane;
+    f.AllowZeroLength = p.PustyTekst;
+    f.ValidationText = p.Opis;
+    // Yes/No fields hold no Null: a new row starts with No.
+    if (p.Typ == SchemaTyp::Bool)
+        f.DefaultValue = QStringLiteral("False");
+    return f;
+}
+
+jet::IndexDef KluczDef(const SchemaTabela& t)
+{
+    jet::IndexDef i;
+    i.Name = QStringLiteral("PrimaryKey");
+    i.Fields = t.Klucz;
+    i.Primary = true;
+    i.Unique = true;
+    return i;
+}
+
+jet::IndexDef IndeksDef(const SchemaIndeks& s)
+{
+    jet::IndexDef i;
+    i.Name = s.Nazwa;
+    i.Fields = s.Pola;
+    return i;
+}
+
+// The table as the given structure version has it.
+jet::TableDef TabelaDef(const SchemaTabela& t, SchemaWersja wersja)
+{
+    jet::TableDef def;
+    def.Name = t.Nazwa;
+    for (const SchemaPole& p : t.Pola) {
+        if (p.Wersja <= wersja)
+            def.Fields.append(PoleDef(p));
+    }
+    if (!t.Klucz.isEmpty())
+        def.Indexes.append(KluczDef(t));
+    for (const SchemaIndeks& i : t.Indeksy) {
+        if (i.Wersja <= wersja)
+            def.Indexes.append(IndeksDef(i));
+    }
+    return def;
+}
+
+bool MaIndeks(const jet::TableDef& def, const QString& nazwa)
+{
+    for (const jet::IndexDef& i : def.Indexes) {
+        if (i.Name.compare(nazwa, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+void WersjaZapisz(jet::Database& db, SchemaWersja wersja)
+{
+    jet::Recordset rs = db.OpenRecordset(QStringLiteral("SELECT * FROM dbprg WHERE Indprg = ?"),
+                                         {SchemaProgramKod()}, jet::dbOpenDynaset);
+    if (rs.Eof()) {
+        rs.AddNew();
+        rs.Fields(QStringLiteral("Indprg")) = SchemaProgramKod();
+    } else {
+        rs.Edit();
+    }
+    rs.Fields(QStringLiteral("Nazwa")) = SchemaProgramNazwa();
+    rs.Fields(QStringLiteral("VerMajor")) = wersja.Major;
+    rs.Fields(QStringLiteral("VerMinor")) = wersja.Minor;
+    rs.Update();
+    rs.Close();
+}
+
+// Runs work in a transaction of the workspace: all of it or, when it throws, nothing.
+template <typename F> void WTransakcji(jet::Workspace& ws, F work)
+{
+    ws.BeginTrans();
+    try {
+        work();
+        ws.CommitTrans();
+    } catch (...) {
+        try {
+            if (ws.TransactionLevel() > 0)
+                ws.Rollback();
+        } catch (...) {
+        }
+        throw;
+    }
+}
+
+void Zamknij(jet::Database& db, jet::Workspace& ws)
+{
+    try {
+        if (db && db.IsOpen())
+            db.Close();
+    } catch (...) {
+    }
+    try {
+        if (ws)
+            ws.Close();
+    } catch (...) {
+    }
+}
+
+} // namespace
+
+void StruktonUtworz(const QString& sciezka, SchemaWersja wersja)
+{
+    if (wersja < SchemaWersjaPoczatkowa || wersja > SchemaWersjaProgramu)
+        throw DzError(5, QStringLiteral("Nieznana wersja struktury: %1.").arg(wersja.tekst()),
+                      AppProductName());
+
+    jet::Workspace ws = jet::DBEngine::CreateWorkspace();
+    jet::Database db;
+    try {
+        db = ws.CreateDatabase(sciezka);
+    } catch (...) {
+        Zamknij(db, ws);
+        throw;
+    }
+    try {
+        WTransakcji(ws, [&] {
+            for (const SchemaTabela& t : SchemaTabele()) {
+                if (t.Wersja <= wersja)
+                    db.CreateTable(TabelaDef(t, wersja));
+            }
+            WersjaZapisz(db, wersja);
+        });
+    } catch (...) {
+        Zamknij(db, ws);
+        QFile::remove(sciezka);
+        throw;
+    }
+    Zamknij(db, ws);
+}
+
+std::optional<SchemaWersja> StruktonWersja(jet::Database& db)
+{
+    jet::Recordset rs =
+        db.OpenRecordset(QStringLiteral("SELECT VerMajor, VerMinor FROM dbprg WHERE Indprg = ?"),
+                         {SchemaProgramKod()}, jet::dbOpenSnapshot);
+    std::optional<SchemaWersja> w;
+    if (!rs.Eof())
+        w = SchemaWersja{rs.Fields(0).Value().toInt(), rs.Fields(1).Value().toInt()};
+    rs.Close();
+    return w;
+}
+
+std::optional<SchemaWersja> StruktonAktualizuj(const QString& sciezka, const QString& haslo)
+{
+    jet::Workspace ws = jet::DBEngine::CreateWorkspace();
+    jet::Database db;
+    std::optional<SchemaWersja> byla;
+    try {
+        db = ws.OpenDatabase(sciezka, true, false, haslo);
+        const jet::TableDefs tabele = db.TableDefs();
+        if (!tabele.Contains(QStringLiteral("dbprg")))
+            throw DzError(StruktonBladNieBazaPakietu,
+                          QStringLiteral("Plik %1 nie jest bazą danych pakietu (brak tabeli dbprg).")
+                              .arg(QFileInfo(sciezka).fileName()),
+                          AppProductName());
+        byla = StruktonWersja(db);
+        if (byla && *byla >= SchemaWersjaProgramu) {
+            Zamknij(db, ws);
+            return byla;
+        }
+        WTransakcji(ws, [&] {
+            for (const SchemaTabela& t : SchemaTabele()) {
+                if (!tabele.Contains(t.Nazwa)) {
+                    db.CreateTable(TabelaDef(t, SchemaWersjaProgramu));
+                    continue;
+                }
+                const jet::TableDef& jest = tabele.Item(t.Nazwa);
+                for (const SchemaPole& p : t.Pola) {
+                    if (!jest.findField(p.Nazwa))
+                        db.AddField(t.Nazwa, PoleDef(p));
+                }
+                for (const SchemaIndeks& i : t.Indeksy) {
+                    if (!MaIndeks(jest, i.Nazwa))
+                        db.CreateIndex(t.Nazwa, IndeksDef(i));
+                }
+            }
+            WersjaZapisz(db, SchemaWersjaProgramu);
+        });
+    } catch (...) {
+        Zamknij(db, ws);
+        throw;
+    }
+    Zamknij(db, ws);
+    return byla;
+}
+
+QString StruktonStatusKlucz()
+{
+    return SuiteKey + QStringLiteral("\\Strukton bazy");
+}
+
+QString StruktonStatusWartosc()
+{
+    return QStringLiteral("Aktualizacja status");
+}
+
+namespace {
+
+void Uzycie(QTextStream& err)
+{
+    err << QStringLiteral("Użycie:\n"
+                          "  strukton <plik bazy>      tworzy nową bazę danych\n"
+                          "  strukton \"A|<plik bazy>\"  aktualizuje strukturę bazy danych\n"
+                          "Hasło bazy chronionej hasłem jest czytane ze standardowego wejścia.\n");
+    err.flush();
+}
+
+void BladPokaz(QTextStream& err, const QString& co, const DzError& e)
+{
+    err << co << QStringLiteral(": błąd %1: %2\n").arg(e.number()).arg(e.description());
+    err.flush();
+}
+
+// Runs work; a wrong database password asks haslo() once for another and runs work again with it.
+template <typename F> void ZHaslem(F work, const std::function<std::optional<QString>()>& haslo)
+{
+    try {
+        work(QString());
+    } catch (const DzError& e) {
+        if (e.number() != 3031 || !haslo)
+            throw;
+        const std::optional<QString> podane = haslo();
+        if (!podane || podane->isEmpty())
+            throw;
+        work(*podane);
+    }
+}
+
+} // namespace
+
+int StruktonUruchom(const QStringList& argumenty, QTextStream& out, QTextStream& err,
+                    const std::function<std::optional<QString>()>& haslo)
+{
+    if (argumenty.size() != 1 || argumenty.first().isEmpty()) {
+        Uzycie(err);
+        return StruktonKodUzycie;
+    }
+    const QString arg = argumenty.first();
+
+    if (!arg.startsWith(QLatin1String("A|"))) {
+        try {
+            StruktonUtworz(arg);
+        } catch (const DzError& e) {
+            BladPokaz(err, QStringLiteral("Tworzenie bazy %1").arg(arg), e);
+            return StruktonKodBlad;
+        }
+        out << QStringLiteral("Utworzono bazę %1 w wersji struktury %2.\n")
+                   .arg(arg, SchemaWersjaProgramu.tekst());
+        out.flush();
+        return StruktonKodOk;
+    }
+
+    const QString sciezka = arg.mid(2);
+    int kod = StruktonKodOk;
+    if (sciezka.isEmpty()) {
+        Uzycie(err);
+        kod = StruktonKodUzycie;
+    } else {
+        try {
+            std::optional<SchemaWersja> byla;
+            ZHaslem([&](const QString& h) { byla = StruktonAktualizuj(sciezka, h); }, haslo);
+            if (byla && *byla >= SchemaWersjaProgramu)
+                out << QStringLiteral("Baza %1 ma strukturę w wersji %2; nie wymaga aktualizacji.\n")
+                           .arg(sciezka, byla->tekst());
+            else
+                out << QStringLiteral("Zaktualizowano strukturę bazy %1 do wersji %2.\n")
+                           .arg(sciezka, SchemaWersjaProgramu.tekst());
+            out.flush();
+        } catch (const DzError& e) {
+            BladPokaz(err, QStringLiteral("Aktualizacja bazy %1").arg(sciezka), e);
+            kod = StruktonKodBlad;
+        } catch (const std::exception& e) {
+            err << QStringLiteral("Aktualizacja bazy %1: %2\n")
+                       .arg(sciezka, QString::fromLocal8Bit(e.what()));
+            err.flush();
+            kod = StruktonKodBlad;
+        }
+    }
+
+    try {
+        RegSave(StruktonStatusKlucz(), StruktonStatusWartosc(),
+                kod == StruktonKodOk ? QStringLiteral("Ok") : QStringLiteral("Error"));
+    } catch (const DzError& e) {
+        BladPokaz(err, QStringLiteral("Zapis stanu aktualizacji"), e);
+        kod = StruktonKodBlad;
+    }
+    return kod;
+}
