@@ -20,6 +20,7 @@ private slots:
     void zapytaniaProgramu();
     void aktualizacja_data();
     void aktualizacja();
+    void bazaInnegoProgramu();
     void aktualnaBazaBezZmian();
     void nieudanaAktualizacjaZostawiaPlik();
     void bazaBezStrukturyPakietu();
@@ -404,6 +405,34 @@ void TestStrukton::aktualizacja()
     rs.Close();
     rs = db.OpenRecordset(QStringLiteral("SELECT * FROM dbprg"), jet::dbOpenSnapshot);
     QCOMPARE(rs.RecordCount(), qint64(1));
+    rs.Close();
+    db.Close();
+    ws.Close();
+}
+
+void TestStrukton::bazaInnegoProgramu()
+{
+    // A suite database without this program's structure: its tables and its row are added.
+    const QString plik = sciezka(QStringLiteral("inny-program.mdb"));
+    StruktonUtworz(plik, SchemaWersja{2, 0});
+    {
+        jet::Workspace ws = jet::DBEngine::CreateWorkspace();
+        jet::Database db = ws.OpenDatabase(plik);
+        db.DeleteTable(QStringLiteral("kvkar"));
+        db.Execute(QStringLiteral("UPDATE dbprg SET Indprg = 'HW', Nazwa = 'Halwent'"));
+        db.Close();
+        ws.Close();
+    }
+    QCOMPARE(StruktonAktualizuj(plik), std::optional<SchemaWersja>());
+
+    jet::Workspace ws = jet::DBEngine::CreateWorkspace();
+    jet::Database db = ws.OpenDatabase(plik);
+    QCOMPARE(StruktonWersja(db), std::optional<SchemaWersja>(SchemaWersjaProgramu));
+    QCOMPARE(pola(db, QStringLiteral("kvkar")),
+             int(SchemaTabelaZnajdz(QStringLiteral("kvkar"))->Pola.size()));
+    jet::Recordset rs =
+        db.OpenRecordset(QStringLiteral("SELECT * FROM dbprg ORDER BY Indprg"), jet::dbOpenSnapshot);
+    QCOMPARE(rs.RecordCount(), qint64(2));
     rs.Close();
     db.Close();
     ws.Close();
