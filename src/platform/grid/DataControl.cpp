@@ -1,10 +1,21 @@
 #include "DataControl.h"
 
 #include "DzError.h"
+#include "JetRowSource.h"
+
+#include "jet/Database.h"
 
 DataControl::DataControl(QObject* parent) : QObject(parent) {}
 
 DataControl::~DataControl() = default;
+
+void DataControl::setDatabase(const jet::Database& database)
+{
+    jet::Database db = database;
+    m_opener = [db](const QString& sql) mutable -> std::unique_ptr<GridRowSource> {
+        return std::make_unique<JetRowSource>(db.OpenRecordset(sql, jet::dbOpenSnapshot, jet::dbReadOnly));
+    };
+}
 
 void DataControl::Refresh()
 {

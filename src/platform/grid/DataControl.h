@@ -7,6 +7,10 @@
 #include <functional>
 #include <memory>
 
+namespace jet {
+class Database;
+}
+
 // The data control of a list window: it opens its record source (an SQL text) through the opener it was
 // given, holds the result and its cursor, and tells the grid bound to it about new rows and moves.
 class DataControl : public QObject
@@ -23,6 +27,9 @@ public:
 
     // How Refresh opens the record source (the database layer's snapshot reader).
     void setOpener(SourceOpener opener) { m_opener = std::move(opener); }
+    // Refresh opens the record source as a read-only snapshot of the database (a copy sharing its
+    // connection is kept).
+    void setDatabase(const jet::Database& database);
 
     // Opens the record source anew; the first rows are read and the first row becomes current. Throws
     // DzError when there is no opener or the source fails; the previous result then stays.

@@ -109,18 +109,21 @@ void RecordsetModel::setDataControl(DataControl* control)
 {
     if (m_control == control)
         return;
+    m_resetting = true;
     beginResetModel();
     if (m_control)
         disconnect(m_control, nullptr, this, nullptr);
     m_control = control;
     if (control) {
-        connect(control, &DataControl::aboutToReset, this, [this] { beginResetModel(); });
+        connect(control, &DataControl::aboutToReset, this, [this] {
+            m_resetting = true;
+            beginResetModel();
+        });
         connect(control, &DataControl::Reset, this, &RecordsetModel::onReset);
         connect(control, &DataControl::RowsAdded, this, &RecordsetModel::onRowsAdded);
     }
     m_rows = control && control->source() ? control->source()->RowsRead() : 0;
     resolveFields();
-    m_resetting = true;
     endResetModel();
     m_resetting = false;
 }
@@ -129,8 +132,7 @@ void RecordsetModel::onReset()
 {
     m_rows = m_control && m_control->source() ? m_control->source()->RowsRead() : 0;
     resolveFields();
-    m_resetting = true; // those told of the reset do not start reading before it is over
-    endResetModel();
+    endResetModel(); // those told of the reset do not start reading before it is over
     m_resetting = false;
 }
 
@@ -139,9 +141,11 @@ void RecordsetModel::onRowsAdded(int first, int last)
     if (last < m_rows)
         return;
     first = std::max(first, m_rows);
+    m_resetting = true; // no reading on while the new rows are announced
     beginInsertRows(QModelIndex(), first, last);
     m_rows = last + 1;
     endInsertRows();
+    m_resetting = false;
 }
 
 void RecordsetModel::resolveFields()

@@ -57,5 +57,5 @@ private:
     QPointer<DataControl> m_control;
     std::vector<GridColumnSpec> m_columns;
     int m_rows = 0;
-    bool m_resetting = false;
+    bool m_resetting = false; // a change is being announced: fetchMore waits
 };

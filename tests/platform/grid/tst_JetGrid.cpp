@@ -1,0 +1,114 @@
+#include "DataGrid.h"
+#include "DzError.h"
+#include "JetRowSource.h"
+
+#include "jet/DBEngine.h"
+#include "jet/Database.h"
+#include "jet/TableDef.h"
+
+#include <QAbstractItemModelTester>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// The data grid over recordsets of the database layer.
+class TestJetGrid : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void opensLazilyAndSortsBySql();
+    void emptyResultAndBadSql();
+
+private:
+    QTemporaryDir m_dir;
+    jet::Database m_db;
+};
+
+void TestJetGrid::initTestCase()
+{
+    m_db = jet::DBEngine::CreateDatabase(m_dir.filePath(QStringLiteral("Kartoteka.mdb")));
+    jet::TableDef t;
+    t.Name = QStringLiteral("kvkar");
+    t.Fields << jet::FieldDef::AutoNumber(QStringLiteral("indkvi"))
+             << jet::FieldDef::Text(QStringLiteral("Nazwa"), 50)
+             << jet::FieldDef::Double(QStringLiteral("Ilosc"))
+             << jet::FieldDef::Currency(QStringLiteral("Cenazak"))
+             << jet::FieldDef::Date(QStringLiteral("Datazak"))
+             << jet::FieldDef::YesNo(QStringLiteral("Srodek"));
+    m_db.CreateTable(t);
+    jet::Workspace ws = jet::DBEngine::DefaultWorkspace();
+    ws.BeginTrans();
+    for (int i = 1; i <= 1000; ++i)
+        m_db.Execute(QStringLiteral(
+                         "INSERT INTO kvkar (Nazwa, Ilosc, Cenazak, Datazak, Srodek) VALUES (?, ?, ?, ?, ?)"),
+                     {QStringLiteral("Krzesło %1").arg(i, 4, 10, QLatin1Char('0')), double(i % 10),
+                      1234.5 + i, QDate(2024, 1, 1).addDays(i), i % 2 == 0});
+    ws.CommitTrans();
+}
+
+void TestJetGrid::opensLazilyAndSortsBySql()
+{
+    DataControl data;
+    data.setDatabase(m_db);
+    DataGrid grid;
+    grid.addColumn(QStringLiteral("Lp."), QStringLiteral("indkvi"), 600);
+    grid.addColumn(QStringLiteral("Nazwa przedmiotu"), QStringLiteral("Nazwa"), 3000);
+    grid.addColumn(QStringLiteral("Cena nabycia"), QStringLiteral("Cenazak"), 1005,
+                   QStringLiteral("#,##0.00"));
+    grid.addColumn(QStringLiteral("Data nabycia"), QStringLiteral("Datazak"), 1470,
+                   QStringLiteral("Short Date"));
+    grid.addColumn(QStringLiteral("Środek trwały"), QStringLiteral("Srodek"), 795, QStringLiteral("Yes/No"));
+    grid.setDataSource(&data);
+    QAbstractItemModelTester tester(grid.recordsetModel(),
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+
+    const QString sql = QStringLiteral("SELECT indkvi, Nazwa, Cenazak, Datazak, Srodek FROM kvkar ORDER BY ");
+    data.setRecordSource(sql + QStringLiteral("1"));
+    data.Refresh();
+    QVERIFY(!data.source()->AllRead());
+    QVERIFY(data.source()->RowsRead() < 1000);
+    QCOMPARE(grid.Columns(1)->CellText(0), QStringLiteral("Krzesło 0001"));
+    QCOMPARE(grid.Columns(2)->CellText(0), QString::fromUtf8("1\u00a0235,50"));
+    QCOMPARE(grid.Columns(3)->CellText(0), QStringLiteral("02.01.2024"));
+    QCOMPARE(grid.Columns(4)->CellText(0), QStringLiteral("Nie"));
+    QCOMPARE(grid.Columns(4)->CellText(1), QStringLiteral("Tak"));
+    QCOMPARE(grid.Columns(0)->CellValue(999).toInt(), 1000); // read on demand
+    QCOMPARE(data.Recordset()->FullCount(), 1000);
+
+    // Another order: the same data control opens the query anew
+    data.setRecordSource(sql + QStringLiteral("2 DESC"));
+    data.Refresh();
+    QCOMPARE(grid.Bookmark(), 0);
+    QCOMPARE(grid.Columns(1)->Text(), QStringLiteral("Krzesło 1000"));
+    data.Recordset()->FindFirst(QStringLiteral("Nazwa"), QStringLiteral("krzesło 0500"));
+    QCOMPARE(data.Recordset()->AbsolutePosition(), 500);
+}
+
+void TestJetGrid::emptyResultAndBadSql()
+{
+    DataControl data;
+    data.setDatabase(m_db);
+    DataGrid grid;
+    grid.addColumn(QStringLiteral("Lp."), QStringLiteral("indkvi"), 600);
+    grid.setDataSource(&data);
+    data.setRecordSource(QStringLiteral("SELECT indkvi FROM kvkar WHERE indkvi < 0"));
+    data.Refresh();
+    QCOMPARE(grid.recordsetModel()->rowCount(), 0);
+    QVERIFY(data.Recordset()->Eof());
+    data.setRecordSource(QStringLiteral("SELECT indkvi FROM kvkar"));
+    data.Refresh();
+    QCOMPARE(grid.recordsetModel()->rowCount(), 256);
+    // A failing query leaves the previous result
+    data.setRecordSource(QStringLiteral("SELECT nic FROM brak"));
+    bool failed = false;
+    try {
+        data.Refresh();
+    } catch (const DzError&) {
+        failed = true;
+    }
+    QVERIFY(failed);
+    QCOMPARE(grid.recordsetModel()->rowCount(), 256);
+}
+
+QTEST_MAIN(TestJetGrid)
+#include "tst_JetGrid.moc"
