@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// This program's code in dbupr.Indprg.
+inline const QString UprIndprg = QStringLiteral("KV");
+
+// A rights level of a user in this program (dbupr.Poziom) with the caption the users dialog shows.
+struct UprPoziomInfo
+{
+    QString Kod;
+    QString Opis;
+};
+
+// The rights levels in the order the users dialog lists them: "E+W", "EDW", "P+W", "P".
+const QList<UprPoziomInfo>& UprPoziomy();
+
+// The caption of a level code; empty text for a code that is not a level.
+QString UprPoziomOpis(const QString& kod);
+
+// True when the current user may only view: in general (empty table name) or in one register of the
+// table. Any failure answers True.
+bool UprCheck(const QString& tabela, qint32 rejestr);
+
+// True when the current user may print.
+bool UprDrukuj();
+
+// The register keys of a stored exclusion list ("7,9,"). Entries that are not whole numbers are left out
+// and, when bledne is given, added to it.
+QList<qint32> WykluczeniaKlucze(const QString& lista, QStringList* bledne = nullptr);
+
+// A selector's SQL text with the WHERE clause cut out and, when keys are given, the condition
+// "WHERE <pole> NOT IN (<keys>)" put before its ORDER BY clause. The field name must be a plain name.
+QString WykluczeniaSql(const QString& sql, const QString& pole, const QList<qint32>& klucze);
+
+// The key of the exclusion list of the current user for a register table ("WYK" + user id + table).
+QString WykluczeniaKlucz(const QString& tabela);

@@ -1,0 +1,85 @@
+#include "dlgBazaHaslo.h"
+#include "ui_dlgBazaHaslo.h"
+
+#include "IDesktop.h"
+#include "MousePointer.h"
+
+#include <QGuiApplication>
+#include <QLayout>
+#include <QScreen>
+
+dlgBazaHaslo::dlgBazaHaslo(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::dlgBazaHaslo>())
+{
+    ui->setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    connect(ui->cmdOK, &QPushButton::clicked, this, &dlgBazaHaslo::cmdOK_Click);
+    connect(ui->cmdAnuluj, &QPushButton::clicked, this, &dlgBazaHaslo::cmdAnuluj_Click);
+
+    adjustSize();
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+dlgBazaHaslo::~dlgBazaHaslo() = default;
+
+QLineEdit* dlgBazaHaslo::txtOpis() const
+{
+    return ui->txtOpis;
+}
+
+QLineEdit* dlgBazaHaslo::txtHaslo() const
+{
+    return ui->txtHaslo;
+}
+
+void dlgBazaHaslo::NoweHaslo(bool nowe)
+{
+    m_nowe = nowe;
+    if (nowe) {
+        setWindowTitle(QStringLiteral("Wprowadź hasło bazy"));
+        ui->cmdOK->setText(QStringLiteral("Zapisz"));
+    } else {
+        ui->txtOpis->setMaxLength(255);
+        ui->txtOpis->setEnabled(false);
+        ui->txtOpis->setEchoMode(QLineEdit::Normal);
+        setWindowTitle(QStringLiteral("Podaj hasło"));
+        ui->labOpis->setText(QStringLiteral("Baza"));
+        ui->labHaslo->setText(QStringLiteral("Haslo"));
+    }
+    MousePointerDefault();
+}
+
+void dlgBazaHaslo::cmdOK_Click()
+{
+    if (m_nowe) {
+        if (ui->txtHaslo->text() != ui->txtOpis->text()) {
+            Desktop().MsgBox(QStringLiteral("Hasła wprowadzone w polach: 'Wprowadź' i 'Potwierdź' muszą być "
+                                            "identyczne. Popraw hasło i spróbuj ponownie."),
+                             Msg::OK | Msg::Exclamation, QStringLiteral("Hasło"));
+            ui->txtHaslo->setFocus();
+            ui->txtHaslo->selectAll();
+            return;
+        }
+    } else if (ui->txtHaslo->text().isEmpty()) {
+        Desktop().MsgBox(QStringLiteral("Wprowadź haslo dostępu do bazy lub naciśnij Anuluj."),
+                         Msg::OK | Msg::Information, QStringLiteral("Hasło bazy"));
+        return;
+    }
+    m_zapisz = true;
+    accept();
+}
+
+void dlgBazaHaslo::cmdAnuluj_Click()
+{
+    reject();
+}
+
+void dlgBazaHaslo::reject()
+{
+    // Esc, Anuluj and the close box: nothing is taken.
+    ui->txtHaslo->clear();
+    m_zapisz = false;
+    QDialog::reject();
+}
