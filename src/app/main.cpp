@@ -1,5 +1,7 @@
 #include "AppInfo.h"
-#include "ModSysSettings.h"
+#include "DesktopGui.h"
+#include "ModPrgMain.h"
+#include "dlgError.h"
 
 #include <QApplication>
 
@@ -7,9 +9,11 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(AppProductName());
+    DesktopGuiInstall();
+    ErrorReporterInstall();
 
-    // Settings keys first: everything after reads its options from them.
-    RegPakietKeyCreate();
-    RegPakietKeyOpen();
-    return 0;
+    // The start-up creates and opens the settings keys first; everything after reads its options from them.
+    if (!Main())
+        return 0;
+    return app.exec();
 }

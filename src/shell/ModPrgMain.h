@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+// The program's start-up and the two small routines it shares with the program parameters dialog.
+
+// The application's help file: FolderPomoc + "\Deruroraz.chm", or the program's folder +
+// "\Help\Deruroraz.chm" when FolderPomoc is empty. Set by HelpFileUstaw.
+extern QString AppHelpFile;
+
+// Runs the start-up: splash window, settings keys and options, single instance, help file, the main
+// window, the known databases with their logins, the remembered database and the start window.
+// False when the start was abandoned (the user chose the copy already running): no main window exists.
+bool Main();
+
+// KolorTla := the program key's "Kolor tla" (default the system colour of tool-tip backgrounds).
+void KolorTlaOdczyt();
+
+// Sets AppHelpFile from FolderPomoc.
+void HelpFileUstaw();
+
+// The system colour of tool-tip backgrounds as the decimal text of an OLE colour number.
+inline const QString KolorTlaDomyslny = QStringLiteral("-2147483624");

@@ -1,0 +1,160 @@
+#include "ModPrgMenu.h"
+
+#include "ModSysBaza.h"
+#include "ModSysRegKeys.h"
+#include "ModSysRegistry.h"
+#include "ModSysSettings.h"
+#include "ModSysUprawnienia.h"
+#include "ModSysUzytkownik.h"
+#include "VorCombo.h"
+#include "mdiMenu.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QWidget>
+
+namespace {
+
+// Runs one switching step; a failing step is skipped.
+template <typename F> void krok(F&& f)
+{
+    try {
+        f();
+    } catch (...) {
+    }
+}
+
+void commandEnable(mdiMenu& m, const char* name, bool on)
+{
+    if (QAction* a = m.Command(QLatin1String(name)))
+        a->setEnabled(on);
+}
+
+void commandCheck(mdiMenu& m, const char* name, bool on)
+{
+    if (QAction* a = m.Command(QLatin1String(name)))
+        a->setChecked(on);
+}
+
+void buttonsEnable(mdiMenu& m, const QString& toolTip, bool on)
+{
+    for (QAction* b : m.ToolButtons(toolTip))
+        b->setEnabled(on);
+}
+
+} // namespace
+
+bool PrintStan(bool enabled)
+{
+    bool stan = enabled;
+    bool tylkoPodglad = true;
+    try {
+        tylkoPodglad = UprCheck(QString(), 1);
+    } catch (...) {
+        stan = false;
+    }
+    if (tylkoPodglad)
+        stan = false;
+    if (UzytPoziom == QLatin1String("P+W"))
+        stan = true;
+    return stan;
+}
+
+void ListCommandsEnable(bool enabled, bool sumyWidoczne)
+{
+    mdiMenu* m = mdiMenu::Instance();
+    if (!m)
+        return;
+    for (const char* name :
+         {"mnuKarZnajdz", "mnuEdycjaZaznaczWiersze", "mnuEdycjaKopiujWiersze", "mnuEdycjaKopiujAdres"})
+        krok([&] { commandEnable(*m, name, enabled); });
+    krok([&] { PrintEnable(enabled); });
+    krok([&] { SumEnable(enabled, sumyWidoczne); });
+    krok([&] { FilterEnable(enabled); });
+}
+
+void PrintEnable(bool enabled)
+{
+    mdiMenu* m = mdiMenu::Instance();
+    if (!m)
+        return;
+    const bool stan = PrintStan(enabled);
+    krok([&] { commandEnable(*m, "mnuBazaDrukuj", stan); });
+    krok([&] { commandEnable(*m, "mnuRSDrukuj", stan); });
+    krok([&] { buttonsEnable(*m, QStringLiteral("Drukuj..."), stan); });
+}
+
+void FilterEnable(bool enabled)
+{
+    mdiMenu* m = mdiMenu::Instance();
+    if (!m)
+        return;
+    krok([&] { commandEnable(*m, "mnuKarFiltr", enabled); });
+    krok([&] { commandEnable(*m, "mnuRSFiltr", enabled); });
+    krok([&] { buttonsEnable(*m, QStringLiteral("Filtr..."), enabled); });
+}
+
+void SumEnable(bool enabled, bool sumyWidoczne)
+{
+    mdiMenu* m = mdiMenu::Instance();
+    if (!m)
+        return;
+    krok([&] { commandEnable(*m, "mnuKarSumuj", enabled); });
+    krok([&] { commandEnable(*m, "mnuRSSumuj", enabled); });
+    krok([&] {
+        for (QAction* b : m->ToolButtons(QStringLiteral("Sumuj"))) {
+            b->setEnabled(enabled);
+            if (!enabled)
+                b->setChecked(false);
+        }
+    });
+    const bool znak = enabled && sumyWidoczne;
+    krok([&] { commandCheck(*m, "mnuKarSumuj", znak); });
+    krok([&] { commandCheck(*m, "mnuRSSumuj", znak); });
+}
+
+void MenuBazaEnable(bool enabled)
+{
+    mdiMenu* m = mdiMenu::Instance();
+    if (!m)
+        return;
+    for (const char* name : {"mnuBazaNazwa", "mnuBazaUstaw", "mnuBazaUstawStyl", "mnuBazaDrukuj",
+                             "mnuBazaUzyt", "mnuBazaZab", "mnuNarzArchiw", "mnuNarzDefrag", "mnuNarzNapraw",
+                             "mnuNarzOdtworz", "mnuNarzZapisz", "mnuNarzZmienUzyt", "mnuNarzKreRejestr",
+                             "mnuKartoteka", "mnuSlownik", "mnuParametry", "mnuRaport", "mnuParRejestr"})
+        krok([&] { commandEnable(*m, name, enabled); });
+    krok([&] {
+        for (QAction* b : m->ToolButtons())
+            if (!b->isSeparator())
+                b->setEnabled(enabled);
+    });
+    krok([&] {
+        if (m->cmbBaza())
+            m->cmbBaza()->setEnabled(enabled);
+    });
+    krok([&] {
+        if (m->cmbKviRejestr())
+            m->cmbKviRejestr()->setEnabled(enabled);
+    });
+}
+
+void ReplicaCommandsEnable()
+{
+    mdiMenu* m = mdiMenu::Instance();
+    if (!m)
+        return;
+    bool stan = false;
+    krok([&] {
+        const QString baza = m->cmbBaza() ? m->cmbBaza()->Text() : QString();
+        stan = BazaPolaczona &&
+               RegRead(RegBaseKeyPath(baza), QStringLiteral("Replika"), QString()) == QLatin1String("1") &&
+               !baza.contains(QLatin1String("Replika"));
+    });
+    krok([&] { commandEnable(*m, "mnuNarzRepUtworz", stan); });
+    krok([&] { commandEnable(*m, "mnuNarzRepWczytaj", stan); });
+    krok([&] {
+        for (QAction* b : m->ToolButtons())
+            if (b->toolTip().contains(QLatin1String("replik")))
+                b->setEnabled(stan);
+    });
+}

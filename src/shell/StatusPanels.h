@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QStatusBar>
+#include <QString>
+#include <vector>
+
+// The main window's status bar: a row of sunken panels, numbered from 1, each with a text, an enabled
+// state (a disabled panel shows its text greyed) and a width in twips. The panels are painted here, so
+// that a wide panel never forces a minimum width on the window: what does not fit is cut at the right.
+class StatusPanels : public QStatusBar
+{
+    Q_OBJECT
+public:
+    explicit StatusPanels(QWidget* parent = nullptr);
+
+    // Appends a panel; width in twips.
+    void addPanel(const QString& text, int widthTwips, bool enabled = true);
+
+    int count() const { return static_cast<int>(m_panels.size()); }
+
+    QString text(int panel) const;
+    void setText(int panel, const QString& text);
+
+    bool isPanelEnabled(int panel) const;
+    void setPanelEnabled(int panel, bool enabled);
+
+    int panelWidth(int panel) const;
+    void setPanelWidth(int panel, int twips);
+
+    // Gives the panel the width of its text (with the panel's margins).
+    void autoSizePanel(int panel);
+
+    // Place of a panel in the bar's coordinates; empty for an unknown panel.
+    QRect panelRect(int panel) const;
+    // The panel under a point of the bar; 0 when none.
+    int panelAt(const QPoint& pos) const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+signals:
+    void panelDoubleClicked(int panel);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    struct Panel
+    {
+        QString text;
+        int widthTwips = 0;
+        bool enabled = true;
+    };
+    bool valid(int panel) const { return panel >= 1 && panel <= count(); }
+
+    std::vector<Panel> m_panels;
+};

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+
+// The splash window shown while the program starts: the maker's, the suite's and the product's pictures,
+// a short legal notice and the version. A click anywhere closes it; keys do nothing.
+class frmSplash : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit frmSplash(QWidget* parent = nullptr);
+
+    QLabel* lblWersja() const { return m_lblWersja; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void Form_Load();
+
+    QLabel* m_lblWersja = nullptr;
+    bool m_loaded = false;
+};

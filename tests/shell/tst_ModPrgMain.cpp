@@ -1,0 +1,214 @@
+#include "ModPrgBazy.h"
+#include "ModPrgMain.h"
+#include "ModSysBaza.h"
+#include "ModSysForm.h"
+#include "ModSysRegKeys.h"
+#include "ModSysRegistry.h"
+#include "ModSysSettings.h"
+#include "ModSysUzytkownik.h"
+#include "ShellFixture.h"
+#include "StatusPanels.h"
+#include "VorCombo.h"
+#include "frmSplash.h"
+#include "mdiMenu.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+const QString Program = QStringLiteral("SOFTWARE\\Vorko Software\\Dembrix\\Deruroraz");
+
+QString pierwszaBaza()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+        .filePath(QStringLiteral("Deruroraz.mdb"));
+}
+
+void zepsuj(const QString& path)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(QByteArray(4096, 'x'));
+}
+
+} // namespace
+
+// The start-up: first use, one known database, a failing one; the start window; closing.
+class TstModPrgMain : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<ShellFixture> fx;
+    QStringList run;
+
+    mdiMenu* m() const { return mdiMenu::Instance(); }
+    bool on(const char* name) const { return m()->Command(QLatin1String(name))->isEnabled(); }
+
+    void bezBazy()
+    {
+        QVERIFY(!BazaPolaczona);
+        for (const char* name : {"mnuKartoteka", "mnuSlownik", "mnuParametry", "mnuRaport", "mnuBazaNazwa",
+                                 "mnuBazaDrukuj", "mnuNarzZmienUzyt"})
+            QVERIFY2(!on(name), name);
+        for (const char* name : {"mnuBazaOtworz", "mnuZakoncz", "mnuPomoc"})
+            QVERIFY2(on(name), name);
+    }
+
+private slots:
+    void initTestCase() { qApp->setQuitOnLastWindowClosed(false); }
+    void init()
+    {
+        fx = std::make_unique<ShellFixture>();
+        QFile::remove(pierwszaBaza());
+        RegSave(Program, QStringLiteral("Folder pakiet"), QStringLiteral(STRUKTON_DIR));
+        run.clear();
+        mdiMenu::CommandHandlerSet(QStringLiteral("mnuKarDeruroraz"), [this](mdiMenu&) { run << "panel"; });
+    }
+    void cleanup()
+    {
+        mdiMenu::CommandHandlerSet(QStringLiteral("mnuKarDeruroraz"), {});
+        fx.reset();
+    }
+
+    void firstUseMakesAndOpensADatabase()
+    {
+        RegSave(Program, QStringLiteral("Okno start"), QStringLiteral("Panel"));
+        QVERIFY(Main());
+        QVERIFY(m());
+        QVERIFY(m()->isVisible());
+        QVERIFY(BazaPolaczona);
+        QCOMPARE(QDir::cleanPath(BazaDatabase.Name()), QDir::cleanPath(pierwszaBaza()));
+        QCOMPARE(m()->cmbBaza()->Text(), QStringLiteral("Deruroraz"));
+        QCOMPARE(RegRead(RegBaseKeyPath(QStringLiteral("Deruroraz")), QStringLiteral("Folder"), QString()),
+                 BazaDatabase.Name());
+        QCOMPARE(UzytIndoso, QStringLiteral("AD"));
+        QCOMPARE(m()->StatusMenu()->text(2).trimmed(), QStringLiteral("Programu Administrator"));
+        QVERIFY(on("mnuKartoteka"));
+        QVERIFY(!on("mnuBazaDrukuj")); // no list window is active
+        QCOMPARE(run, QStringList{"panel"});
+        // The settings keys and options were read on the way.
+        QCOMPARE(ProgramKey, Program);
+        QCOMPARE(KolorTla, KolorTlaDomyslny);
+        QCOMPARE(RegRead(Program, QStringLiteral("Kolor tla"), QString()), KolorTlaDomyslny);
+        QVERIFY(AppHelpFile.endsWith(QStringLiteral("Deruroraz.chm")));
+        for (QWidget* w : QApplication::topLevelWidgets())
+            QVERIFY(!qobject_cast<frmSplash*>(w) || !w->isVisible());
+        QVERIFY(fx->errors.isEmpty());
+    }
+
+    void firstUseWithoutTheCreatorLeavesOnlyOpening()
+    {
+        RegSave(Program, QStringLiteral("Folder pakiet"), fx->dir());
+        RegSave(Program, QStringLiteral("Okno start"), QStringLiteral("Panel"));
+        QVERIFY(Main());
+        bezBazy();
+        QVERIFY(!m()->cmbBaza()->isEnabled());
+        QVERIFY(run.isEmpty());
+        QVERIFY(!m()->mdiTimer()->isActive());
+    }
+
+    void oneKnownDatabase()
+    {
+        const QString p = fx->nowaBaza(QStringLiteral("Firma.mdb"));
+        fx->znanaBaza(QStringLiteral("Firma"), p);
+        RegSave(Program, QStringLiteral("Uzytkownik"), QStringLiteral("AD"));
+        RegSave(Program, QStringLiteral("Auto Refresh"), QStringLiteral("5"));
+        QVERIFY(Main());
+        QVERIFY(BazaPolaczona);
+        QCOMPARE(BazaDatabase.Name(), p);
+        QCOMPARE(m()->cmbBaza()->Text(), QStringLiteral("Firma"));
+        QCOMPARE(BazaLista.size(), 1);
+        QCOMPARE(BazaLista.at(0).Uzytkownik, QStringLiteral("AD"));
+        QVERIFY(on("mnuSlownik"));
+        QVERIFY(m()->mdiTimer()->isActive());
+        QCOMPARE(m()->mdiTimer()->interval(), 60000);
+        QVERIFY(!QFile::exists(pierwszaBaza()));
+        QVERIFY(run.isEmpty()); // no "Okno start"
+        QVERIFY(fx->errors.isEmpty());
+    }
+
+    void failingKnownDatabase()
+    {
+        const QString p = fx->path(QStringLiteral("Zepsuta.mdb"));
+        zepsuj(p);
+        fx->znanaBaza(QStringLiteral("Zepsuta"), p);
+        RegSave(Program, QStringLiteral("Uzytkownik"), QStringLiteral("AD"));
+        RegSave(Program, QStringLiteral("Okno start"), QStringLiteral("Panel"));
+        QVERIFY(Main());
+        bezBazy();
+        QVERIFY(run.isEmpty());
+        QVERIFY(!fx->errors.isEmpty());
+        QVERIFY(!QFile::exists(pierwszaBaza())); // a known database is no first use
+    }
+
+    void closing_data()
+    {
+        QTest::addColumn<QString>("zapisz");
+        QTest::newRow("not saved") << "0";
+        QTest::newRow("saved") << "1";
+    }
+    void closing()
+    {
+        QFETCH(QString, zapisz);
+        const QString p = fx->nowaBaza(QStringLiteral("Firma.mdb"));
+        fx->znanaBaza(QStringLiteral("Firma"), p);
+        RegSave(Program, QStringLiteral("Uzytkownik"), QStringLiteral("AD"));
+        RegSave(Program, QStringLiteral("Zapisz przy wyjsciu"), zapisz);
+        QVERIFY(Main());
+        RegParProgSave(QStringLiteral("Okno testu"), QStringLiteral("x"));
+        m()->RunCommand(QStringLiteral("mnuZakoncz"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!m());
+        const bool saved = zapisz == QLatin1String("1");
+        QCOMPARE(RegRead(Program, QStringLiteral("Baza"), QStringLiteral("?")),
+                 saved ? QStringLiteral("Firma") : QString());
+        QCOMPARE(RegValueGet(Program, QStringLiteral("Rejestr")).isValid(), saved);
+        QCOMPARE(RegValueGet(Program, QStringLiteral("Miesiac")).isValid(), saved);
+        QCOMPARE(RegValueGet(Program, QStringLiteral("Rok")).toString(),
+                 saved ? QStringLiteral("0") : QString());
+        QCOMPARE(RegValueGet(Program, QStringLiteral("Okno testu")).isValid(), saved);
+    }
+
+    void helpFile_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("plik");
+        QTest::newRow("program folder")
+            << "" << QCoreApplication::applicationDirPath() + "/Help/Deruroraz.chm";
+        QTest::newRow("help folder") << "/srv/Pomoc"
+                                     << "/srv/Pomoc/Deruroraz.chm";
+    }
+    void helpFile()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, plik);
+        FolderPomoc = folder;
+        HelpFileUstaw();
+        QCOMPARE(AppHelpFile, QDir::toNativeSeparators(plik));
+        FolderPomoc.clear();
+    }
+
+    void splashClosesOnAClickAndShowsTheVersion()
+    {
+        auto* s = new frmSplash;
+        s->show();
+        QVERIFY(s->lblWersja()->text().startsWith(QStringLiteral("Wersja ")));
+        QCOMPARE(s->lblWersja()->text().count(QLatin1Char('.')), 2);
+        QPointer<frmSplash> guard(s);
+        QTest::keyClick(s, Qt::Key_Escape);
+        QVERIFY(s->isVisible());
+        QTest::mouseClick(s, Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!guard);
+    }
+};
+
+QTEST_MAIN(TstModPrgMain)
+#include "tst_ModPrgMain.moc"

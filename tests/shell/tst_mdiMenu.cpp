@@ -1,0 +1,448 @@
+#include "BandBar.h"
+#include "ModPrgMenu.h"
+#include "ShellFixture.h"
+#include "StatusPanels.h"
+#include "VorCombo.h"
+#include "mdiMenu.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QTest>
+#include <QToolBar>
+
+namespace {
+
+// One menu as "name|caption|shortcut|flags" entries, "-" for a separator; flags: d disabled, h hidden,
+// c check entry, > submenu.
+QStringList wpisy(QMenu* menu)
+{
+    QStringList out;
+    for (QAction* a : menu->actions()) {
+        if (a->isSeparator()) {
+            out << (a->objectName().isEmpty() ? QStringLiteral("-") : QStringLiteral("-") + a->objectName());
+            continue;
+        }
+        const QString name = a->menu() ? a->menu()->objectName() : a->objectName();
+        QString flags;
+        if (a->menu())
+            flags += QLatin1Char('>');
+        // A hidden entry reads disabled; its own state shows once it is visible.
+        const bool hidden = !a->isVisible();
+        a->setVisible(true);
+        if (!a->isEnabled())
+            flags += QLatin1Char('d');
+        a->setVisible(!hidden);
+        if (hidden)
+            flags += QLatin1Char('h');
+        if (a->isCheckable())
+            flags += QLatin1Char('c');
+        out << QStringLiteral("%1|%2|%3|%4").arg(name, a->text(), a->shortcut().toString(), flags);
+    }
+    return out;
+}
+
+} // namespace
+
+class TstMdiMenu : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<ShellFixture> fx;
+    mdiMenu* m = nullptr;
+    QStringList run;
+
+    void handler(const char* name)
+    {
+        mdiMenu::CommandHandlerSet(QLatin1String(name),
+                                   [this, name](mdiMenu&) { run << QLatin1String(name); });
+    }
+
+private slots:
+    void init()
+    {
+        fx = std::make_unique<ShellFixture>();
+        m = new mdiMenu;
+        run.clear();
+    }
+    void cleanup()
+    {
+        for (const char* n : {"mnuKarDeruroraz", "mnuKarPrzedmioty", "mnuBazaDrukuj", "mnuSloPracownicy",
+                              "mnuRSSumuj", "mnuKarFiltr", "mnuNarzZmienUzyt", "mnuKarSumuj"})
+            mdiMenu::CommandHandlerSet(QLatin1String(n), {});
+        fx.reset();
+        m = nullptr;
+    }
+
+    void layoutOfTheWindow()
+    {
+        QCOMPARE(m->windowTitle(), QStringLiteral("Deruroraz"));
+        QCOMPARE(m->property("Tag").toString(), QStringLiteral("mdi"));
+        QVERIFY(m->isVisible());
+        QVERIFY(m->isMaximized()); // "Rozmiar MDI" empty
+        QVERIFY(m->MdiArea());
+
+        QStringList menus;
+        for (QAction* a : m->menuBar()->actions())
+            menus << a->menu()->objectName() + QLatin1Char(' ') + a->text();
+        QCOMPARE(menus, QStringList({"mnuBaza &Baza", "mnuEdycja &Edycja", "mnuKartoteka &Kartoteka",
+                                     "mnuSlownik &Słownik", "mnuParametry &Narzędzia", "mnuRaport &Raport",
+                                     "mnuOkno &Okno", "mnuPomoc &Pomoc"}));
+
+        // Band bar: toolbar, database selector box, register selector box, progress bar.
+        BandBar* bar = m->coolMenu();
+        QCOMPARE(bar->objectName(), QStringLiteral("coolMenu"));
+        QCOMPARE(bar->count(), 4);
+        QCOMPARE(bar->Bands(1)->Child(), m->toolMenu());
+        QCOMPARE(bar->Bands(2)->Child()->objectName(), QStringLiteral("pboxBaza"));
+        QCOMPARE(bar->Bands(3)->Child()->objectName(), QStringLiteral("pboxDzial"));
+        QCOMPARE(bar->Bands(4)->Child(), m->Probar());
+        QCOMPARE(bar->Bands(2)->Child()->findChild<QLabel*>(QStringLiteral("labBaza"))->text(),
+                 QStringLiteral("Baza"));
+        QCOMPARE(bar->Bands(3)->Child()->findChild<QLabel*>(QStringLiteral("labRejestr"))->text(),
+                 QStringLiteral("Rejestr"));
+        QCOMPARE(m->cmbBaza()->objectName(), QStringLiteral("cmbBaza"));
+        QCOMPARE(m->cmbBaza()->parentWidget(), bar->Bands(2)->Child());
+        QCOMPARE(m->cmbKviRejestr()->parentWidget(), bar->Bands(3)->Child());
+        QCOMPARE(m->cmbKviRejestr()->Sql(), QStringLiteral("SELECT indrkv, nazwa FROM swrkv ORDER BY nazwa"));
+        QCOMPARE(m->cmbKviRejestr()->Slownik(), QStringLiteral("SWRKV"));
+        QCOMPARE(m->Probar()->objectName(), QStringLiteral("Probar"));
+
+        QStringList tips;
+        for (QAction* a : m->ToolButtons())
+            tips << (a->isSeparator() ? QStringLiteral("-") : a->toolTip());
+        QCOMPARE(tips, QStringList({"Panel operacyjny", "Kartoteka przedmiotów", "-", "Drukuj...", "-",
+                                    "Pracownicy", "-", "Sumuj", "Filtr..."}));
+        QVERIFY(m->ToolButtons(QStringLiteral("Sumuj")).at(0)->isCheckable());
+
+        StatusPanels* s = m->StatusMenu();
+        QCOMPARE(s->objectName(), QStringLiteral("StatusMenu"));
+        QCOMPARE(s->count(), 7);
+        QVERIFY(s->text(3).contains(QString::number(QDate::currentDate().year())));
+        QVERIFY(s->text(3).contains(QStringLiteral(", ")));
+        QCOMPARE(s->text(4), QStringLiteral("FILTR"));
+        QVERIFY(!s->isPanelEnabled(4));
+        QCOMPARE(s->text(5), QStringLiteral("CAPS"));
+        QCOMPARE(s->text(6), QStringLiteral("NUM"));
+        QCOMPARE(s->text(7), QStringLiteral("INS"));
+        QCOMPARE(s->panelWidth(4), 600);
+    }
+
+    void menuEntries_data()
+    {
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<QStringList>("entries");
+        QTest::newRow("Baza") << "mnuBaza"
+                              << QStringList{"mnuBazaOtworz|&Otwórz...||",
+                                             "mnuNarzOdtworz|&Otwórz kopię...||",
+                                             "-",
+                                             "mnuNarzArchiw|&Utwórz kopię...||",
+                                             "mnuNarzZapisz|Zapisz &jako...||",
+                                             "-",
+                                             "mnuNarzDefrag|&Defragmentuj...||",
+                                             "mnuNarzNapraw|&Napraw...||",
+                                             "-",
+                                             "mnuNarzImport|&Importuj...||",
+                                             "mnuNarzKreator|&Strukton bazy...||",
+                                             "-",
+                                             "mnuBazaLista|Podręczna &lista baz||",
+                                             "-",
+                                             "mnuBazaDrukuj|&Drukuj...|Ctrl+P|",
+                                             "mnuBazaUstaw|&Ustaw||>",
+                                             "-",
+                                             "mnuBazaZab|&Właściwości||",
+                                             "mnuBazaNazwa|Dane &firmy||",
+                                             "-",
+                                             "mnuBazaUzyt|&Użytkownicy||",
+                                             "mnuNarzZmienUzyt|Zmień &użytkownika|Ctrl+U|",
+                                             "-",
+                                             "mnuZakoncz|&Zakończ||"};
+        QTest::newRow("Ustaw") << "mnuBazaUstaw"
+                               << QStringList{"mnuBazaUstawDruk|&Drukarkę...||",
+                                              "mnuBazaUstawMarg|&Marginesy...||",
+                                              "mnuBazaUstawStyl|&Styl raportu...||"};
+        QTest::newRow("Edycja") << "mnuEdycja"
+                                << QStringList{"mnuEdycjaWytnij|Wyt&nij|Ctrl+X|",
+                                               "mnuEdycjaKopiuj|&Kopiuj|Ctrl+C|",
+                                               "mnuEdycjaWklej|Wkl&ej|Ctrl+V|",
+                                               "-",
+                                               "mnuKarZnajdz|&Znajdź|Ctrl+Z|d",
+                                               "mnuKarFiltr|&Filtr|Ctrl+F|d",
+                                               "-",
+                                               "mnuEdycjaZaznaczWiersze|&Zaznacz wiersze|Ctrl+A|d",
+                                               "mnuEdycjaKopiujWiersze|Kopiuj &wiersze|Ctrl+W|d",
+                                               "mnuEdycjaKopiujAdres|Kopiuj dane adresowe||h"};
+        QTest::newRow("Kartoteka") << "mnuKartoteka"
+                                   << QStringList{"mnuKarDeruroraz|Panel operacyjny|Ctrl+O|",
+                                                  "mnuKarPrzedmioty|Przedmioty||", "-",
+                                                  "mnuKarSumuj|&Sumuj|Ctrl+S|dc"};
+        QTest::newRow("Słownik") << "mnuSlownik" << QStringList{"mnuSloPracownicy|&Pracownicy||",
+                                                                "-",
+                                                                "mnuSloGrupyPra|&Grupy pracowników||",
+                                                                "mnuSloGrupyPrzed|Gr&upy przedmiotów||",
+                                                                "mnuSloStanyPrzed|&Stany przedmiotów||",
+                                                                "-",
+                                                                "mnuSloDzialy|Działy firmy||",
+                                                                "mnuSloJednostki|&Jednostki miary||"};
+        QTest::newRow("Narzędzia") << "mnuParametry"
+                                   << QStringList{"mnuParPakiet|&Parametry programu...||",
+                                                  "mnuParRejestr|Parametry &rejestru...||",
+                                                  "-",
+                                                  "mnuNarzKreRejestr|&Kreator rejestrów...||",
+                                                  "-",
+                                                  "mnuNarzWersja|Aktualizuj program...||",
+                                                  "mnuNarzRepUtworz|Utwórz replike bazy||h",
+                                                  "mnuNarzRepWczytaj|Wczytaj dane z repliki||h"};
+        QTest::newRow("Raport") << "mnuRaport"
+                                << QStringList{"mnuRapKartoteka|&Kartoteka wyposażenia||",
+                                               "mnuRapPracownicy|&Pracownicy||", "-",
+                                               "mnuRapSumZest|&Statystyka kartoteki||"};
+        QTest::newRow("Okno") << "mnuOkno"
+                              << QStringList{"mnuOknoKaskada|&Kaskada||", "mnuOknoPoziomo|&Podziel poziomo||",
+                                             "mnuOknoPionowo|Podziel pio&nowo||",
+                                             "mnuOknoUporzadkuj|&Uporządkuj ikony||"};
+        QTest::newRow("Pomoc") << "mnuPomoc"
+                               << QStringList{"mnuPomocSpis|&Spis treści||",
+                                              "mnuPomocIndeks|&Indeks||",
+                                              "-",
+                                              "mnuPomocPodrecznik|&Podręcznik użytkownika (pdf)||",
+                                              "-",
+                                              "mnuPomocInternet|S&trona internetowa programu||",
+                                              "mnuPomocPytanie|Mam pytanie... (E-Mail)||",
+                                              "-",
+                                              "mnuPomocOprog|&O programie||"};
+        QTest::newRow("RSlownik") << "mnuRSlownik"
+                                  << QStringList{"mnuRSNowy|&Nowy||",
+                                                 "mnuRSPopraw|&Popraw||",
+                                                 "mnuRSUsun|&Usuń||",
+                                                 "-mnuRSSep1",
+                                                 "mnuRSDrukuj|&Drukuj...||",
+                                                 "-mnuRSSep2",
+                                                 "mnuRSZnajdz|&Znajdź...||",
+                                                 "mnuRSFiltr|&Filtr...||",
+                                                 "-mnuRSSep3",
+                                                 "mnuRSSumuj|&Sumuj||c",
+                                                 "-mnuRSSep4",
+                                                 "mnuRSRozlicz|Rozlicz...||",
+                                                 "-mnuRSSep5",
+                                                 "mnuRSWszystkie|Wszystkie &rejestry||c",
+                                                 "mnuRSZaznacz|Zaznacz &wiersze||",
+                                                 "mnuRSKopiuj|&Kopiuj wiersze||",
+                                                 "-mnuRSSep6",
+                                                 "mnuRSZapisz|Zapamiętaj wygląd okna||"};
+        QTest::newRow("RPracownik") << "mnuRPracownik"
+                                    << QStringList{"mnuRPraNowy|Nowy||",
+                                                   "mnuRPraWlas|Popraw||",
+                                                   "mnuRPraUsun|Usuń||",
+                                                   "-",
+                                                   "mnuRPraDrukuj|Drukuj...||",
+                                                   "-",
+                                                   "mnuRPraWidok|Widok listy pracowników||>",
+                                                   "mnuRPraPanel|Wyświetl panel||>",
+                                                   "-",
+                                                   "mnuRPraZapisz|Zapamiętaj wygląd okna||"};
+        QTest::newRow("RPraWidok") << "mnuRPraWidok"
+                                   << QStringList{"mnuRPraWidokDuze|Duże ikony||hc",
+                                                  "mnuRPraWidokMale|Małe ikony||hc",
+                                                  "mnuRPraWidokSzczeg|Szczegóły||c",
+                                                  "mnuRPraWidokLista|Lista||c"};
+        QTest::newRow("RPraPanel") << "mnuRPraPanel"
+                                   << QStringList{"mnuRPraPanelMagazyn|Magazyn||c",
+                                                  "mnuRPraPanelKosz|Kosz||c"};
+        QTest::newRow("RSprzet") << "mnuRsprzet"
+                                 << QStringList{"mnuRSprzNowy|Nowy||",
+                                                "mnuRSprzWlas|Popraw||",
+                                                "mnuRSprzUsun|Usuń||",
+                                                "-",
+                                                "mnuRSprzPodziel|Podziel...||",
+                                                "-",
+                                                "mnuRSprzDrukuj|Drukuj...||",
+                                                "-",
+                                                "mnuRSprzKopiuj|Kopiuj||",
+                                                "mnuRSprzWklej|Wklej||d",
+                                                "-",
+                                                "mnuRSprzPanel|Wyświetl panel||>",
+                                                "-",
+                                                "mnuRSprzZapisz|Zapamiętaj wygląd okna||"};
+        QTest::newRow("RSprzPanel") << "mnuRSprzPanel"
+                                    << QStringList{"mnuRSprzPanelMagazyn|Magazyn||c",
+                                                   "mnuRSprzPanelKosz|Kosz||c"};
+        QTest::newRow("Zrodlo") << "mnuZrodlo" << QStringList{"mnuZrodloNowy|Dodaj...||",
+                                                              "mnuZrodloUsun|Usuń||",
+                                                              "-",
+                                                              "mnuZrodloWklej|Wklej ze schowka||",
+                                                              "-",
+                                                              "mnuZrodloNazwa|Zmień nazwę||",
+                                                              "mnuZrodloPlik|Zmień łącze||"};
+    }
+    void menuEntries()
+    {
+        QFETCH(QString, menu);
+        QFETCH(QStringList, entries);
+        QMenu* mm = m->Menu(menu);
+        QVERIFY(mm);
+        QCOMPARE(wpisy(mm), entries);
+    }
+
+    void popupMenusAreNotInTheMenuBar()
+    {
+        for (const char* name : {"mnuRSlownik", "mnuRPracownik", "mnuRsprzet", "mnuZrodlo"})
+            QVERIFY(!m->menuBar()->actions().contains(m->Menu(QLatin1String(name))->menuAction()));
+        QCOMPARE(m->Menu(QStringLiteral("mnuZrodlo"))->title(), QStringLiteral("Źródło"));
+    }
+
+    void toolbarRoutesByToolTip_data()
+    {
+        QTest::addColumn<QString>("tip");
+        QTest::addColumn<QString>("command");
+        QTest::newRow("panel") << "Panel operacyjny"
+                               << "mnuKarDeruroraz";
+        QTest::newRow("items") << "Kartoteka przedmiotów"
+                               << "mnuKarPrzedmioty";
+        QTest::newRow("print") << "Drukuj..."
+                               << "mnuBazaDrukuj";
+        QTest::newRow("employees") << "Pracownicy"
+                                   << "mnuSloPracownicy";
+        QTest::newRow("sums") << "Sumuj"
+                              << "mnuRSSumuj";
+        QTest::newRow("filter") << "Filtr..."
+                                << "mnuKarFiltr";
+    }
+    void toolbarRoutesByToolTip()
+    {
+        QFETCH(QString, tip);
+        QFETCH(QString, command);
+        for (const char* n : {"mnuKarDeruroraz", "mnuKarPrzedmioty", "mnuBazaDrukuj", "mnuSloPracownicy",
+                              "mnuRSSumuj", "mnuKarFiltr"})
+            handler(n);
+        FilterEnable(true);
+        QAction* b = m->ToolButtons(tip).value(0);
+        QVERIFY(b);
+        b->setEnabled(true);
+        b->trigger();
+        QCOMPARE(run, QStringList{command});
+        QVERIFY(fx->desktop.msgBoxes.isEmpty());
+    }
+
+    void filterCommandWaitsForItsMenuEntry()
+    {
+        handler("mnuKarFiltr");
+        for (QAction* b : m->ToolButtons(QStringLiteral("Filtr...")))
+            b->setEnabled(true);
+        m->ToolButtons(QStringLiteral("Filtr...")).at(0)->trigger();
+        emit m->StatusMenu()->panelDoubleClicked(4);
+        QVERIFY(run.isEmpty());
+        FilterEnable(true);
+        emit m->StatusMenu()->panelDoubleClicked(4);
+        QCOMPARE(run, QStringList{"mnuKarFiltr"});
+    }
+
+    void statusPanelDoubleClicks()
+    {
+        handler("mnuNarzZmienUzyt");
+        StatusPanels* s = m->StatusMenu();
+        QTest::mouseDClick(s, Qt::LeftButton, {}, s->panelRect(2).center());
+        QCOMPARE(run, QStringList{"mnuNarzZmienUzyt"});
+        QTest::mouseDClick(s, Qt::LeftButton, {}, s->panelRect(3).center());
+        QTest::mouseDClick(s, Qt::LeftButton, {}, s->panelRect(1).center());
+        QCOMPARE(run.size(), 1);
+        QVERIFY(fx->desktop.msgBoxes.isEmpty());
+    }
+
+    void commandNotYetBuiltTellsTheUser()
+    {
+        mdiMenu::CommandHandlerSet(QStringLiteral("mnuSloPracownicy"), {});
+        m->RunCommand(QStringLiteral("mnuSloPracownicy"));
+        QCOMPARE(fx->desktop.msgBoxes.size(), 1);
+        QVERIFY(fx->desktop.msgBoxes.at(0).text.contains(QStringLiteral("„Pracownicy”")));
+
+        // A two-state button whose command is missing stays released.
+        QAction* sumuj = m->ToolButtons(QStringLiteral("Sumuj")).at(0);
+        sumuj->setEnabled(true);
+        sumuj->trigger();
+        QVERIFY(!sumuj->isChecked());
+        QCOMPARE(fx->desktop.msgBoxes.size(), 2);
+    }
+
+    void disabledMenuStopsItsCommandsAndShortcuts()
+    {
+        handler("mnuKarDeruroraz");
+        m->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m));
+        MenuBazaEnable(false);
+        m->RunCommand(QStringLiteral("mnuKarDeruroraz"));
+        QTest::keyClick(m, Qt::Key_O, Qt::ControlModifier);
+        QVERIFY(run.isEmpty());
+        MenuBazaEnable(true);
+        QTest::keyClick(m, Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(run, QStringList{"mnuKarDeruroraz"});
+    }
+
+    void entriesAreCheckedByTheirCommandsOnly()
+    {
+        handler("mnuKarSumuj");
+        SumEnable(true, false);
+        QAction* a = m->Command(QStringLiteral("mnuKarSumuj"));
+        a->trigger();
+        QCOMPARE(run, QStringList{"mnuKarSumuj"});
+        QVERIFY(!a->isChecked());
+    }
+
+    void statusPanelOneWidensButNeverNarrows()
+    {
+        m->showNormal();
+        m->resize(800, 500);
+        QApplication::processEvents();
+        StatusPanels* s = m->StatusMenu();
+        const int others = 1005 + 2010 + 600 + 3 * 510;
+        QCOMPARE(s->panelWidth(1), 800 * 15 - others - 300);
+        m->resize(500, 500);
+        QApplication::processEvents();
+        QCOMPARE(s->panelWidth(1), 800 * 15 - others - 300);
+        m->showMaximized();
+        QApplication::processEvents();
+        QCOMPARE(s->text(1), QStringLiteral(" "));
+    }
+
+    void windowMenuListsTheChildWindows()
+    {
+        auto* a = new QWidget;
+        a->setWindowTitle(QStringLiteral("Przedmioty"));
+        m->MdiAdd(a)->show();
+        QMenu* okno = m->Menu(QStringLiteral("mnuOkno"));
+        emit okno->aboutToShow();
+        QStringList texts;
+        for (QAction* x : okno->actions())
+            texts << x->text();
+        QVERIFY(texts.contains(QStringLiteral("&1 Przedmioty")));
+        m->RunCommand(QStringLiteral("mnuOknoKaskada"));
+        m->RunCommand(QStringLiteral("mnuOknoPoziomo"));
+        m->RunCommand(QStringLiteral("mnuOknoPionowo"));
+        m->RunCommand(QStringLiteral("mnuOknoUporzadkuj"));
+        QVERIFY(fx->desktop.msgBoxes.isEmpty());
+    }
+
+    void childWindowThatRefusesKeepsTheProgramOpen()
+    {
+        class Uparte : public QWidget
+        {
+        public:
+            bool zgoda = false;
+            void closeEvent(QCloseEvent* e) override { zgoda ? e->accept() : e->ignore(); }
+        };
+        auto* u = new Uparte;
+        m->MdiAdd(u)->show();
+        QVERIFY(!m->close());
+        QVERIFY(m->isVisible());
+        u->zgoda = true;
+        m->RunCommand(QStringLiteral("mnuZakoncz"));
+        QVERIFY(!m->isVisible());
+    }
+};
+
+QTEST_MAIN(TstMdiMenu)
+#include "tst_mdiMenu.moc"
