@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+class DataControl;
+class DataGrid;
+
+// The read-only members of a list window that the filter, find, grid and print commands use: grid() the
+// window's data grid, DataSource() its data control (whose recordset feeds the grid); a window without
+// them (the operational panel) gives nullptr.
+class IListWindow
+{
+public:
+    virtual ~IListWindow() = default;
+    // The settings section of the window's stored filters ("Przedmioty", "Panel operacyjny", ...).
+    virtual QString RegSection() const = 0;
+    // The description of the filters in use.
+    virtual QString FiltrOpis() const = 0;
+    virtual DataGrid* grid() const = 0;
+    virtual DataControl* DataSource() const = 0;
+};

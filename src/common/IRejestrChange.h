@@ -1,0 +1,10 @@
+#pragma once
+
+// A window that follows the current register: the item list and the operational panel reload, the
+// register parameters dialog loads the register set in its NumRejestr.
+class IRejestrChange
+{
+public:
+    virtual ~IRejestrChange() = default;
+    virtual void RejestrChange() = 0;
+};

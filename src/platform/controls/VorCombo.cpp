@@ -1,0 +1,163 @@
+#include "VorCombo.h"
+
+#include "VbKeys.h"
+
+#include <QKeyEvent>
+
+namespace {
+constexpr int ValueRole = Qt::UserRole + 1;
+}
+
+VorCombo::VorCombo(QWidget* parent) : QComboBox(parent)
+{
+    setEditable(false);
+    setCurrentIndex(-1);
+    connect(this, &QComboBox::currentIndexChanged, this, &VorCombo::onIndexChanged);
+}
+
+void VorCombo::SetDatabase(const jet::Database& db)
+{
+    m_db = db;
+}
+
+void VorCombo::SetNullString(const QString& text)
+{
+    m_nullString = text;
+    setPlaceholderText(text);
+    if (m_canBeNull && count() > 0 && VorListSource::IsNull(ItemValue(0)))
+        setItemText(0, text);
+}
+
+void VorCombo::SetCanBeNull(bool on)
+{
+    if (m_canBeNull == on)
+        return;
+    const QVariant keep = Value();
+    QList<VorEntry> entries;
+    for (int i = 0; i < count(); ++i)
+        if (!(m_canBeNull && i == 0))
+            entries.append({ItemValue(i), itemText(i)});
+    m_canBeNull = on;
+    fill(entries, keep);
+}
+
+void VorCombo::Refresh()
+{
+    fill(VorListSource::Load(m_db, m_sql), Value());
+}
+
+void VorCombo::Clear()
+{
+    fill({}, QVariant());
+}
+
+void VorCombo::AddEntry(const QVariant& value, const QString& text)
+{
+    const int before = currentIndex();
+    m_filling = true;
+    addItem(text);
+    setItemData(count() - 1, value, ValueRole);
+    if (currentIndex() != before)
+        setCurrentIndex(before);
+    m_filling = false;
+}
+
+QVariant VorCombo::ItemValue(int index) const
+{
+    if (index < 0 || index >= count())
+        return QVariant();
+    return itemData(index, ValueRole);
+}
+
+QVariant VorCombo::Value() const
+{
+    return ItemValue(currentIndex());
+}
+
+void VorCombo::SetValue(const QVariant& value)
+{
+    choose(findValue(value));
+}
+
+QString VorCombo::Text() const
+{
+    const int i = currentIndex();
+    if (i < 0 || VorListSource::IsNull(ItemValue(i)))
+        return QString();
+    return itemText(i);
+}
+
+void VorCombo::SetText(const QString& text)
+{
+    int found = -1;
+    for (int i = 0; i < count() && found < 0; ++i)
+        if (itemText(i) == text && !(m_canBeNull && i == 0 && VorListSource::IsNull(ItemValue(0))))
+            found = i;
+    if (found < 0 && text.isEmpty())
+        found = findValue(QVariant());
+    choose(found);
+}
+
+void VorCombo::SetListIndex(int index)
+{
+    choose(index >= 0 && index < count() ? index : -1);
+}
+
+bool VorCombo::HasRows() const
+{
+    return count() > ((m_canBeNull && count() > 0) ? 1 : 0);
+}
+
+int VorCombo::findValue(const QVariant& value) const
+{
+    if (VorListSource::IsNull(value))
+        return m_canBeNull && count() > 0 ? 0 : -1;
+    for (int i = 0; i < count(); ++i)
+        if (VorListSource::ValuesEqual(ItemValue(i), value))
+            return i;
+    return -1;
+}
+
+void VorCombo::choose(int index)
+{
+    if (index == currentIndex())
+        return;
+    setCurrentIndex(index);
+}
+
+void VorCombo::fill(const QList<VorEntry>& entries, const QVariant& keep)
+{
+    const QVariant before = Value();
+    m_filling = true;
+    clear();
+    if (m_canBeNull) {
+        addItem(m_nullString);
+        setItemData(0, QVariant(), ValueRole);
+    }
+    for (const VorEntry& e : entries) {
+        addItem(e.text);
+        setItemData(count() - 1, e.value, ValueRole);
+    }
+    setCurrentIndex(findValue(keep));
+    m_filling = false;
+    if (!VorListSource::ValuesEqual(before, Value())) {
+        m_dataChanged = true;
+        if (!m_noEvents)
+            emit ValueChanged();
+    }
+}
+
+void VorCombo::onIndexChanged(int)
+{
+    if (m_filling)
+        return;
+    m_dataChanged = true;
+    if (!m_noEvents)
+        emit ValueChanged();
+}
+
+void VorCombo::keyPressEvent(QKeyEvent* event)
+{
+    emit KeyDown(VbKeyCode(event), VbShift(event));
+    QComboBox::keyPressEvent(event);
+}

@@ -1,0 +1,256 @@
+#include "AppInfo.h"
+#include "FakeDesktop.h"
+#include "FakeMainWindow.h"
+#include "IGridRefresh.h"
+#include "ModSysForm.h"
+#include "ModSysProgram.h"
+#include "ModSysRegistry.h"
+#include "ModSysSettings.h"
+#include "MousePointer.h"
+#include "WindowRegistry.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUrlQuery>
+#include <QtTest>
+#include <cstdio>
+
+namespace {
+
+const QString ChildKey = QStringLiteral("SOFTWARE\\Vorko Software\\Dembrix\\Deruroraz kopia");
+const QString ParentKey = QStringLiteral("SOFTWARE\\Vorko Software\\Dembrix\\Deruroraz");
+
+// The running copy started by the test: takes the lock, says "ready" and waits to be brought to the front.
+int runRunningCopy()
+{
+    ProgramKey = ChildKey;
+    FakeMainWindow main;
+    if (SingleInstance())
+        return 3;
+    std::printf("ready\n");
+    std::fflush(stdout);
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&main] {
+        if (main.isVisible() && (main.windowState() & Qt::WindowMaximized)) {
+            std::printf("raised\n");
+            std::fflush(stdout);
+            QCoreApplication::exit(0);
+        }
+    });
+    poll.start(20);
+    QTimer::singleShot(30000, [] { QCoreApplication::exit(2); });
+    return QCoreApplication::exec();
+}
+
+class ListForm : public QWidget, public IGridRefresh
+{
+public:
+    explicit ListForm(const QString& name, bool fail = false) : m_fail(fail) { setObjectName(name); }
+    int refreshed = 0;
+    void GridRefresh() override
+    {
+        ++refreshed;
+        if (m_fail)
+            throw std::runtime_error("grid");
+    }
+
+private:
+    bool m_fail;
+};
+
+} // namespace
+
+class TestModSysProgram : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void singleInstanceWithRunningCopy();
+    void plikOtworz();
+    void pytanieEmail_data();
+    void pytanieEmail();
+    void timerSet();
+    void gridRefreshAll();
+    void windowSize();
+};
+
+void TestModSysProgram::singleInstanceWithRunningCopy()
+{
+    ProgramKey = ParentKey;
+    RegKeyDeleteTree(QStringLiteral("SOFTWARE\\Vorko Software\\Dembrix"), QStringLiteral("Deruroraz"));
+    RegKeyCreate(ProgramKey);
+    FakeDesktop desktop;
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--running-copy")});
+    QVERIFY(child.waitForStarted());
+    QByteArray output;
+    while (!output.contains("ready") && child.waitForReadyRead(20000))
+        output += child.readAllStandardOutput();
+    QVERIFY(output.contains("ready"));
+
+    // "Instancje" missing: the default "1" is read and stored, nobody is asked.
+    QVERIFY(!SingleInstance());
+    QCOMPARE(RegValueGet(ProgramKey, QStringLiteral("Instancje")).toString(), QStringLiteral("1"));
+    QCOMPARE(desktop.msgBoxes.size(), 0);
+
+    // Asked; Yes runs a second copy.
+    RegSave(ProgramKey, QStringLiteral("Instancje"), QStringLiteral("0"));
+    desktop.msgAnswers = {MsgAnswer::Yes};
+    QVERIFY(!SingleInstance());
+    QCOMPARE(desktop.msgBoxes.size(), 1);
+    QCOMPARE(desktop.msgBoxes.at(0).text,
+             QStringLiteral("Aplikacja o nazwie %1 została już uruchomiona. Uruchomić drugą kopię aplikacji?")
+                 .arg(AppTitle()));
+    QCOMPARE(desktop.msgBoxes.at(0).title, QStringLiteral("Program ") + AppTitle());
+    QCOMPARE(desktop.msgBoxes.at(0).style, int(Msg::YesNo | Msg::Question | Msg::Default2));
+    QVERIFY(!child.waitForFinished(300));
+
+    // No: the running copy comes to the front maximised and this start ends.
+    desktop.msgAnswers = {MsgAnswer::No};
+    QVERIFY(SingleInstance());
+    QVERIFY(child.waitForFinished(20000));
+    QCOMPARE(child.exitCode(), 0);
+    output += child.readAllStandardOutput();
+    QVERIFY(output.contains("raised"));
+
+    // With no copy running this one starts without a question and becomes the running copy.
+    QVERIFY(!SingleInstance());
+    QCOMPARE(desktop.msgBoxes.size(), 2);
+}
+
+void TestModSysProgram::plikOtworz()
+{
+    FakeDesktop desktop;
+    QTemporaryDir dir;
+    QFile help(dir.filePath(QStringLiteral("Deruroraz.chm")));
+    QVERIFY(help.open(QIODevice::WriteOnly));
+    help.close();
+    bool associated = false;
+    auto old = PlikOtworzSetProgramCheck([&associated](const QString&) { return associated; });
+    const QString hint = QStringLiteral("Zainstaluj przeglądarkę plików pomocy.");
+    const QString check =
+        QStringLiteral("Sprawdź czy plik: %1 jest dostępny. Sprawdź foldery programu - menu "
+                       "Narzędzia, polecenie Parametry programu.");
+
+    QVERIFY(!PlikOtworz(QStringLiteral("Deruroraz.pdf"), dir.path(), hint));
+    QCOMPARE(desktop.msgBoxes.last().text,
+             check.arg(QDir::toNativeSeparators(dir.filePath(QStringLiteral("Deruroraz.pdf")))));
+    QCOMPARE(desktop.msgBoxes.last().title, QStringLiteral("Błąd otwarcia pliku"));
+
+    QVERIFY(!PlikOtworz(QStringLiteral("Deruroraz.chm"), dir.path(), hint));
+    QCOMPARE(desktop.msgBoxes.last().text,
+             check.arg(QDir::toNativeSeparators(dir.filePath(QStringLiteral("Deruroraz.chm")))) + " " + hint);
+    QCOMPARE(desktop.msgBoxes.last().title, QStringLiteral("Błąd otwarcia pliku [31]"));
+
+    associated = true;
+    QVERIFY(PlikOtworz(QStringLiteral("Deruroraz.chm"), dir.path(), hint));
+    QCOMPARE(desktop.msgBoxes.size(), 2);
+    QVERIFY(desktop.urls.isEmpty());
+    PlikOtworzSetProgramCheck(old);
+}
+
+void TestModSysProgram::pytanieEmail_data()
+{
+    QTest::addColumn<QString>("route");
+    QTest::newRow("mailto") << "1";
+    QTest::newRow("composer 0") << "0";
+    QTest::newRow("outlook") << "2";
+    QTest::newRow("outlook 2010") << "3";
+    QTest::newRow("other") << "7";
+}
+
+void TestModSysProgram::pytanieEmail()
+{
+    QFETCH(QString, route);
+    FakeDesktop desktop;
+    OptBezMapi = route;
+    PytanieEmail();
+    QVERIFY(!MousePointerIsBusy());
+    const QString subject = QStringLiteral("Pytanie Dembrix %1 wersja %2").arg(AppTitle(), AppVersion());
+    if (route == QLatin1String("1")) {
+        QCOMPARE(desktop.urls.size(), 1);
+        const QUrl url = desktop.urls.at(0);
+        QCOMPARE(url.scheme(), QStringLiteral("mailto"));
+        QCOMPARE(url.path(), PytanieEmailAdres);
+        QCOMPARE(QUrlQuery(url).queryItemValue(QStringLiteral("subject"), QUrl::FullyDecoded),
+                 QStringLiteral("Pytanie %1 wersja %2").arg(AppTitle(), AppVersion()));
+        QVERIFY(desktop.mails.isEmpty());
+        return;
+    }
+    QCOMPARE(desktop.mails.size(), 1);
+    const MailMessage& mail = desktop.mails.at(0);
+    QCOMPARE(mail.subject, subject);
+    QCOMPARE(mail.to.size(), 1);
+    QVERIFY(mail.to.at(0).contains(PytanieEmailAdres));
+    QVERIFY(mail.attachments.isEmpty());
+    if (route == QLatin1String("2") || route == QLatin1String("3"))
+        QCOMPARE(mail.body, QStringLiteral("<Tutaj wpisz treść pytania>"));
+    else
+        QVERIFY(mail.body.isEmpty());
+}
+
+void TestModSysProgram::timerSet()
+{
+    FakeMainWindow main;
+    TimerLicznik = 5;
+    TimerSet(10);
+    QVERIFY(main.mdiTimer()->isActive());
+    QCOMPARE(main.mdiTimer()->interval(), 60000);
+    QCOMPARE(TimerLicznik, 0);
+    TimerLicznik = 7;
+    TimerSet(0);
+    QVERIFY(!main.mdiTimer()->isActive());
+    QCOMPARE(TimerLicznik, 7);
+    TimerSet(-1);
+    QVERIFY(!main.mdiTimer()->isActive());
+}
+
+void TestModSysProgram::gridRefreshAll()
+{
+    auto* items = new ListForm(QStringLiteral("karKVKAR"));
+    auto* failing = new ListForm(QStringLiteral("dajDOK"), true);
+    auto* card = new ListForm(QStringLiteral("dokKVKAR"));
+    auto* people = new ListForm(QStringLiteral("karSWPRA"));
+    auto* plain = new QWidget;
+    plain->setObjectName(QStringLiteral("karKVPAN"));
+    for (QWidget* w :
+         {static_cast<QWidget*>(items), static_cast<QWidget*>(failing), static_cast<QWidget*>(plain),
+          static_cast<QWidget*>(card), static_cast<QWidget*>(people)})
+        FormLoad(w);
+    GridRefreshAll();
+    QCOMPARE(items->refreshed, 1);
+    QCOMPARE(failing->refreshed, 1);
+    QCOMPARE(people->refreshed, 1); // the failing window before it was skipped
+    QCOMPARE(card->refreshed, 0);
+    for (QWidget* w :
+         {static_cast<QWidget*>(items), static_cast<QWidget*>(failing), static_cast<QWidget*>(plain),
+          static_cast<QWidget*>(card), static_cast<QWidget*>(people)})
+        delete w;
+}
+
+void TestModSysProgram::windowSize()
+{
+    FakeMainWindow main;
+    WindowSize(QStringLiteral("800x600"));
+    QVERIFY(!(main.windowState() & Qt::WindowMaximized));
+    QCOMPARE(main.frameGeometry().size(), QSize(800, 600));
+    WindowSize(QString());
+    QVERIFY(main.windowState() & Qt::WindowMaximized);
+    WindowSize(QStringLiteral("1024x768"));
+    QCOMPARE(main.windowState(), Qt::WindowNoState);
+    QCOMPARE(main.frameGeometry().size(), QSize(1024, 768));
+    WindowSize(QStringLiteral("1024x769"));
+    QVERIFY(main.windowState() & Qt::WindowMaximized);
+}
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    if (argc > 1 && qstrcmp(argv[1], "--running-copy") == 0)
+        return runRunningCopy();
+    TestModSysProgram test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_ModSysProgram.moc"
