@@ -1,6 +1,7 @@
 #include "ModSysStatus.h"
 
 #include "IMainWindow.h"
+#include "ModSysSuma.h"
 #include "Twips.h"
 #include "frmInput.h"
 
@@ -8,16 +9,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-
-namespace {
-
-std::function<void()>& sumaStanHook()
-{
-    static std::function<void()> hook;
-    return hook;
-}
-
-} // namespace
 
 void StatusText(const QString& text)
 {
@@ -41,15 +32,7 @@ void StatusFiltr(const QString& condition, const QString& description, QWidget* 
         if (frozen)
             frozen->setUpdatesEnabled(true);
     }
-    if (sumaStanHook())
-        sumaStanHook()();
-}
-
-std::function<void()> StatusFiltrSetSumaStan(std::function<void()> sumaStan)
-{
-    std::function<void()> old = std::move(sumaStanHook());
-    sumaStanHook() = std::move(sumaStan);
-    return old;
+    SumaStan();
 }
 
 QString InputText(const QString& prompt, const QString& caption, const QString& defaultText, int left,

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <functional>
 
 class QWidget;
 
@@ -13,13 +12,9 @@ void StatusText(const QString& text);
 
 // Shows the filter of the calling list window: with a description "Filtr: " + description in panel 1 and
 // the filter indicator (panel 4) enabled, the window's drawing held meanwhile; with none panel 1 emptied
-// and the indicator greyed. Then the sums command is brought in line (the hook below). condition is not
-// used.
+// and the indicator greyed. Then the sums command is brought in line with the active window (SumaStan).
+// condition is not used.
 void StatusFiltr(const QString& condition, const QString& description, QWidget* window);
-
-// The routine that brings the main window's sums command in line with the active window (SumaStan of
-// the sums row); installed at start by the module that owns it. Gives the previous one.
-std::function<void()> StatusFiltrSetSumaStan(std::function<void()> sumaStan);
 
 // Asks for one line of text in frmInput: caption, prompt and default text as given, its top-left corner
 // at left and top (twips on the screen). The text typed when closed with OK, else "". Each call uses a

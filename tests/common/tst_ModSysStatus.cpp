@@ -2,11 +2,14 @@
 #include "FakeDesktop.h"
 #include "FakeMainWindow.h"
 #include "ModSysFolder.h"
+#include "ModSysForm.h"
 #include "ModSysStatus.h"
 #include "frmInput.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
@@ -49,23 +52,31 @@ void TestModSysStatus::statusText()
 void TestModSysStatus::statusFiltr()
 {
     FakeMainWindow main;
-    QWidget list;
-    int sums = 0;
-    auto old = StatusFiltrSetSumaStan([&sums] { ++sums; });
+    main.show();
+    // The active list window has no sums row: the sums button goes released and disabled.
+    auto* list = new QWidget;
+    list->setObjectName(QStringLiteral("karSWPRA"));
+    FormLoad(list);
+    QMdiSubWindow* sub = main.MdiAdd(list);
+    sub->show();
+    main.mdiArea()->setActiveSubWindow(sub);
+    QApplication::setActiveWindow(&main);
 
+    main.SumujButtonSet(true, true);
     StatusText(QStringLiteral("inny komunikat"));
-    StatusFiltr(QStringLiteral(" AND x = 1"), QStringLiteral("Grupa = Meble; "), &list);
+    StatusFiltr(QStringLiteral(" AND x = 1"), QStringLiteral("Grupa = Meble; "), list);
     QCOMPARE(main.StatusPanelText(1), QStringLiteral("Filtr: Grupa = Meble; "));
     QVERIFY(main.StatusPanelEnabled(4));
-    QVERIFY(list.updatesEnabled());
-    QCOMPARE(sums, 1);
+    QVERIFY(list->updatesEnabled());
+    QVERIFY(!main.sumujButtonEnabled());
+    QVERIFY(!main.sumujButtonPressed());
 
+    main.SumujButtonSet(true, true);
     StatusText(QStringLiteral("inny komunikat"));
-    StatusFiltr(QStringLiteral(" AND x = 1"), QString(), &list);
+    StatusFiltr(QStringLiteral(" AND x = 1"), QString(), list);
     QCOMPARE(main.StatusPanelText(1), QString());
     QVERIFY(!main.StatusPanelEnabled(4));
-    QCOMPARE(sums, 2);
-    StatusFiltrSetSumaStan(old);
+    QVERIFY(!main.sumujButtonEnabled());
 }
 
 void TestModSysStatus::statusWithoutMainWindowGoesToCaller()
