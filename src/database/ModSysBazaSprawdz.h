@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+// Testing a database file before it joins the databases of this run, and upgrading an older structure
+// with the suite's creator tool.
+
+// Tests a database file in a workspace of its own: opens it, asking for its password as often as needed;
+// checks that it holds the suite's tables and this program's structure; offers to upgrade a structure
+// older than the program's; logs a user in. True when the file may be used; then haslo holds the password
+// it opened with ("" none), tylkoOdczyt whether it is to be opened read-only (dbpar "BaseReadOnly" = "1")
+// and uzytkownik the user who logged in.
+// Nothing of the running program changes here: the working connection, its password and the current
+// user stay as they are; the caller that switches to the database applies the results.
+// zamknijOkna: after a login through the dialogs every window but the main window closes.
+// komunikatStruktura: tell the user when the file lacks this program's structure.
+// wymusStrukture: refuse a file without this program's structure or with an older one.
+bool BaseCheck(const QString& sciezka, QString& haslo, bool& tylkoOdczyt, QString& uzytkownik,
+               bool zamknijOkna, bool komunikatStruktura, bool wymusStrukture);
+
+// Upgrades the structure of a closed database with the creator tool: starts it with the argument
+// "A|" + path (the password, when there is one, goes to its standard input), waits until it ends with
+// the busy pointer and a status text, and reads the status value it leaves. True when the tool ended
+// normally with code 0 and reported "Ok". plik: the file name shown in the messages.
+bool BaseStructUpdate(const QString& sciezka, const QString& plik, const QString& haslo = QString());
+
+// The creator tool's file name on this platform and where the program finds it: FolderPakiet, else the
+// program's own folder; "" when it is in neither.
+QString StruktonPlikNazwa();
+QString StruktonZnajdz();
+
+// The settings key and value through which the creator tool reports the upgrade ("Ok" or "Error").
+QString StruktonStatusKey();   // SuiteKey + "\Strukton bazy"
+QString StruktonStatusValue(); // "Aktualizacja status"

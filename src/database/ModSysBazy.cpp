@@ -1,0 +1,237 @@
+#include "ModSysBazy.h"
+
+#include "AppInfo.h"
+#include "IBazaKonserwacja.h"
+#include "IBazaSelektor.h"
+#include "IDesktop.h"
+#include "ModSysBaza.h"
+#include "ModSysBazaSprawdz.h"
+#include "ModSysFile.h"
+#include "ModSysRegKeys.h"
+#include "ModSysRegistry.h"
+#include "ModSysSettings.h"
+#include "ModSysStatus.h"
+#include "MousePointer.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+std::function<void(bool)> g_menuBazaEnable;
+
+void status(const QString& text)
+{
+    try {
+        StatusText(text);
+    } catch (...) {
+    }
+}
+
+// A value of a known database's key; "" when it cannot be read.
+QString wartosc(const QString& klucz, const QString& nazwa)
+{
+    try {
+        return RegRead(klucz, nazwa, QString());
+    } catch (...) {
+        return QString();
+    }
+}
+
+// The file name less its last four characters (the extension ".mdb").
+QString bezRozszerzenia(const QString& plik)
+{
+    return plik.left(qMax(0, plik.size() - 4));
+}
+
+int indeksSciezki(const IBazaSelektor& cmbBaza, const QString& sciezka)
+{
+    for (int i = 0; i < cmbBaza.ListCount(); ++i)
+        if (cmbBaza.ItemValue(i) == sciezka)
+            return i;
+    return -1;
+}
+
+// A database that passed its test: a new selector entry with its BazaInfo, or, when the selector holds
+// its path already, that entry takes the login just made. True when it was added.
+bool dodaj(IBazaSelektor& cmbBaza, const QString& tekst, const BazaInfo& info)
+{
+    const int i = indeksSciezki(cmbBaza, info.Sciezka);
+    if (i >= 0) {
+        if (i < BazaLista.size()) {
+            BazaLista[i].Haslo = info.Haslo;
+            BazaLista[i].TylkoOdczyt = info.TylkoOdczyt;
+            BazaLista[i].Uzytkownik = info.Uzytkownik;
+        }
+        return false;
+    }
+    cmbBaza.AddItem(tekst, info.Sciezka);
+    BazaLista.append(info);
+    return true;
+}
+
+void konserwacja(const QString& sciezka, const QString& haslo)
+{
+    IBazaKonserwacja* k = BazaKonserwacja();
+    if (!k)
+        return;
+    try {
+        k->BaseDefrag(sciezka, haslo, false);
+    } catch (...) {
+    }
+    try {
+        k->BaseArchiw(sciezka, haslo, false);
+    } catch (...) {
+    }
+}
+
+// One name of the quick list. Sets znaleziona when its database (or its replica) passed its test.
+void bazaZListy(IBazaSelektor& cmbBaza, const QString& nazwa, bool& znaleziona)
+{
+    const QString klucz = RegBaseKeyPath(nazwa);
+    const QString sciezka = wartosc(klucz, QStringLiteral("Folder"));
+    if (wartosc(klucz, QStringLiteral("Aktywna")) != QLatin1String("1"))
+        return;
+
+    QString folder;
+    QString plik;
+    PathSplit(sciezka, folder, plik);
+    BazaInfo info;
+
+    if (!sciezka.isEmpty() && QFileInfo(sciezka).isFile()) {
+        status(QStringLiteral("Sprawdzanie bazy ") + plik + QStringLiteral("..."));
+        if (!BaseCheck(sciezka, info.Haslo, info.TylkoOdczyt, info.Uzytkownik, true, false, true))
+            return;
+        info.Nazwa = plik;
+        info.Sciezka = sciezka;
+        if (dodaj(cmbBaza, nazwa, info))
+            cmbBaza.SetValue(sciezka);
+        znaleziona = true;
+        konserwacja(sciezka, info.Haslo);
+        return;
+    }
+
+    if (wartosc(klucz, QStringLiteral("Replika")) == QLatin1String("1")) {
+        const QString otworz = wartosc(klucz, QStringLiteral("Replika otworz"));
+        const QString replikaFolder = wartosc(klucz, QStringLiteral("Replika folder"));
+        const QString replika = QDir::toNativeSeparators(
+            QDir::cleanPath(replikaFolder + QLatin1Char('/') + QStringLiteral("Replika ") + plik));
+        if (otworz != QLatin1String("1") || plik.isEmpty() || !QFileInfo(replika).isFile())
+            return;
+        status(QStringLiteral("Sprawdzanie repliki bazy ") + plik + QStringLiteral("..."));
+        if (!BaseCheck(replika, info.Haslo, info.TylkoOdczyt, info.Uzytkownik, true, false, true))
+            return;
+        info.Nazwa = QStringLiteral("Replika ") + plik;
+        info.Sciezka = replika;
+        info.Replika = true;
+        if (dodaj(cmbBaza, QStringLiteral("Replika ") + nazwa, info))
+            cmbBaza.SetValue(replika);
+        znaleziona = true;
+        return;
+    }
+
+    const MsgAnswer odp = Desktop().MsgBox(QStringLiteral("Brak dostępu do pliku bazy: ") + sciezka +
+                                               QStringLiteral(". Sprawdź plik, dysk lub połączenie sieciowe. "
+                                                              "Usunąć wskazanie do bazy?"),
+                                           Msg::YesNo | Msg::Question | Msg::Default2);
+    if (odp == MsgAnswer::Yes && !RegKeyDeleteTree(BazyDanychKlucz(), nazwa))
+        Desktop().MsgBox(QStringLiteral("Błąd usuwania klucza bazy z rejestru."), Msg::OK);
+}
+
+} // namespace
+
+std::function<void(bool)> BaseOpenSetMenuBazaEnable(std::function<void(bool)> menuBazaEnable)
+{
+    std::function<void(bool)> poprzednia = std::move(g_menuBazaEnable);
+    g_menuBazaEnable = std::move(menuBazaEnable);
+    return poprzednia;
+}
+
+bool BaseListRead(IBazaSelektor& cmbBaza)
+{
+    status(QStringLiteral("Odczyt danych z podręcznej listy baz..."));
+    MousePointerBusy();
+    bool znaleziona = false;
+    for (int i = 0; i + 1 < BazaKlucze.size(); ++i) {
+        if (BazaKlucze.at(i).isEmpty())
+            continue;
+        try {
+            bazaZListy(cmbBaza, BazaKlucze.at(i), znaleziona);
+        } catch (...) {
+        }
+        MousePointerBusy();
+    }
+
+    try {
+        const QString baza = RegParProgRead(QStringLiteral("Baza"), QString());
+        if (!baza.isEmpty()) {
+            for (int i = 0; i < cmbBaza.ListCount(); ++i) {
+                if (cmbBaza.ItemText(i) == baza) {
+                    cmbBaza.SetText(baza);
+                    break;
+                }
+            }
+        }
+    } catch (...) {
+    }
+
+    status(QString());
+    MousePointerDefault();
+    return znaleziona;
+}
+
+bool BaseOpen(IBazaSelektor& cmbBaza)
+{
+    const QString folderProgramu = QDir::currentPath();
+    bool wynik = false;
+    try {
+        FileDialogOptions opcje;
+        opcje.title = QStringLiteral("Wskaż bazę danych programu ") + AppTitle();
+        opcje.initDir = FolderBaza;
+        opcje.fileName = QStringLiteral("*.mdb");
+        opcje.filter = QStringLiteral("Baza danych MS Access (*.mdb)|*.mdb");
+        const QString sciezka = Desktop().FileOpen(opcje);
+
+        BazaInfo info;
+        if (!sciezka.isEmpty() &&
+            BaseCheck(sciezka, info.Haslo, info.TylkoOdczyt, info.Uzytkownik, true, true, true)) {
+            QString folder;
+            PathSplit(sciezka, folder, info.Nazwa);
+            info.Sciezka = sciezka;
+            const QString tekst = bezRozszerzenia(info.Nazwa);
+            if (dodaj(cmbBaza, tekst, info) && !tekst.startsWith(QLatin1String("Replika"))) {
+                if (Desktop().MsgBox(QStringLiteral("Dodać bazę: ") + tekst +
+                                         QStringLiteral(" do podręcznej listy baz?"),
+                                     Msg::YesNo | Msg::Question) == MsgAnswer::Yes)
+                    RegBaseKeySave(tekst, sciezka);
+            }
+
+            cmbBaza.SetBlockClick(true);
+            cmbBaza.SetValue(sciezka);
+            cmbBaza.SetBlockClick(false);
+            wynik = true;
+
+            if (!BazaPolaczona) {
+                const int i = cmbBaza.ListIndex();
+                if (i >= 0 && i < BazaLista.size())
+                    BaseConnect(sciezka, BazaLista.at(i).Haslo, BazaLista.at(i).TylkoOdczyt);
+            }
+            if (g_menuBazaEnable)
+                g_menuBazaEnable(true);
+        }
+    } catch (...) {
+    }
+    QDir::setCurrent(folderProgramu);
+    MousePointerDefault();
+    return wynik;
+}
+
+void BaseListFill(IBazaSelektor& cmbBaza)
+{
+    try {
+        cmbBaza.Clear();
+        for (const BazaInfo& info : BazaLista)
+            cmbBaza.AddItem(bezRozszerzenia(info.Nazwa), info.Sciezka);
+    } catch (...) {
+    }
+}

@@ -1,0 +1,384 @@
+#include "BazyFixture.h"
+#include "ErrorShow.h"
+#include "FakeDesktop.h"
+#include "FakeMainWindow.h"
+#include "ModSysBaza.h"
+#include "ModSysBazaSprawdz.h"
+#include "ModSysRegistry.h"
+#include "ModSysSettings.h"
+#include "ModSysUzytkownik.h"
+#include "MousePointer.h"
+#include "jet/DBEngine.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// Testing a database file and upgrading its structure with the creator tool (the real one, built next to
+// the program, and small scripts standing in for it).
+class TestModSysBazaSprawdz : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void sciezkaOdrzucana_data();
+    void sciezkaOdrzucana();
+    void wersja_data();
+    void wersja();
+    void hasloPonawiane();
+    void hasloAnulowane();
+    void bezTabelPakietu();
+    void bezStrukturyProgramu_data();
+    void bezStrukturyProgramu();
+    void tylkoOdczyt();
+    void otwartaWylacznie();
+
+    void aktualizacjaUdana();
+    void aktualizacjaNieudanaZostawiaPlik();
+    void narzedzieBrak();
+    void narzedzieArgumentyIStanZPoprzedniegoRazu();
+
+private:
+    QString sciezka(const QString& nazwa) const { return m_dir->filePath(nazwa); }
+    QStringList teksty() const;
+    // BaseCheck as the start-up calls it, with the out values.
+    bool sprawdz(const QString& plik, bool zamknij = true, bool komunikat = true, bool wymus = true);
+
+    std::unique_ptr<QTemporaryDir> m_dir; // fresh for every case
+    FakeMainWindow* m_okno = nullptr;
+    FakeDesktop* m_desktop = nullptr;
+    QStringList m_bledy;
+    ErrorHandler m_poprzedni;
+    QString m_haslo;
+    bool m_tylkoOdczyt = false;
+    QString m_uzytkownik;
+};
+
+void TestModSysBazaSprawdz::initTestCase()
+{
+    RegPakietKeyCreate();
+    RegPakietKeyOpen();
+}
+
+void TestModSysBazaSprawdz::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_okno = new FakeMainWindow;
+    m_desktop = new FakeDesktop;
+    m_bledy.clear();
+    m_poprzedni = ErrorShowSetHandler([this](const QString& proc, const ErrInfo&) { m_bledy << proc; });
+    // The remembered user: the built-in administrator logs in without a dialog.
+    RegSave(ProgramKey, QStringLiteral("Uzytkownik"), QStringLiteral("AD"));
+    FolderPakiet = QStringLiteral(DZ_STRUKTON_DIR);
+    // The running program: what checking another file must leave alone.
+    UzytIndoso = QStringLiteral("XX");
+    BazaHaslo = QStringLiteral("haslo otwartej");
+    m_haslo = QStringLiteral("?");
+    m_tylkoOdczyt = false;
+    m_uzytkownik.clear();
+}
+
+void TestModSysBazaSprawdz::cleanup()
+{
+    QCOMPARE(UzytIndoso, QStringLiteral("XX"));
+    QCOMPARE(BazaHaslo, QStringLiteral("haslo otwartej"));
+    QVERIFY(!MousePointerIsBusy());
+    ErrorShowSetHandler(m_poprzedni);
+    delete m_desktop;
+    delete m_okno;
+}
+
+QStringList TestModSysBazaSprawdz::teksty() const
+{
+    QStringList t;
+    for (const auto& m : m_desktop->msgBoxes)
+        t << m.text;
+    return t;
+}
+
+bool TestModSysBazaSprawdz::sprawdz(const QString& plik, bool zamknij, bool komunikat, bool wymus)
+{
+    return BaseCheck(plik, m_haslo, m_tylkoOdczyt, m_uzytkownik, zamknij, komunikat, wymus);
+}
+
+void TestModSysBazaSprawdz::sciezkaOdrzucana_data()
+{
+    QTest::addColumn<QString>("plik");
+    QTest::addColumn<bool>("wynik");
+    QTest::newRow("tekst") << QStringLiteral("Baza.txt") << false;
+    QTest::newRow("wzorzec") << QStringLiteral("*.mdb") << false;
+    QTest::newRow("wzorzec wielkimi") << QStringLiteral("*.MDB") << false;
+    QTest::newRow("rozszerzenie wielkimi") << QStringLiteral("DUZA.MDB") << true;
+}
+
+// Only .mdb files are tested, whatever the letter case of the extension; others are refused silently.
+void TestModSysBazaSprawdz::sciezkaOdrzucana()
+{
+    QFETCH(QString, plik);
+    QFETCH(bool, wynik);
+    const QString p = plik.startsWith(QLatin1Char('*')) ? plik : sciezka(plik);
+    if (wynik)
+        BazaUtworz(p);
+    QCOMPARE(sprawdz(p), wynik);
+    QVERIFY(m_desktop->msgBoxes.isEmpty());
+    QVERIFY(m_bledy.isEmpty());
+    if (wynik)
+        QCOMPARE(m_uzytkownik, QStringLiteral("AD"));
+}
+
+void TestModSysBazaSprawdz::wersja_data()
+{
+    QTest::addColumn<int>("major");
+    QTest::addColumn<int>("minor");
+    QTest::addColumn<bool>("pytanie");
+    QTest::newRow("2.2 starsza") << 2 << 2 << true;
+    QTest::newRow("1.9 starsza") << 1 << 9 << true;
+    QTest::newRow("2.3 programu") << 2 << 3 << false;
+    QTest::newRow("2.5 nowsza") << 2 << 5 << false;
+    QTest::newRow("3.0 nowsza") << 3 << 0 << false;
+}
+
+// An older structure is offered the upgrade (declined here: the file is refused and nobody logs in);
+// the program's and newer ones pass as they are.
+void TestModSysBazaSprawdz::wersja()
+{
+    QFETCH(int, major);
+    QFETCH(int, minor);
+    QFETCH(bool, pytanie);
+    const QString p = BazaUtworz(sciezka(QStringLiteral("Wersja %1.%2.mdb").arg(major).arg(minor)));
+    BazaWersjaUstaw(p, {major, minor});
+    m_desktop->msgAnswers = {MsgAnswer::No};
+
+    QCOMPARE(sprawdz(p), !pytanie);
+    if (pytanie) {
+        QCOMPARE(m_desktop->msgBoxes.size(), 1);
+        const auto& m = m_desktop->msgBoxes.first();
+        QCOMPARE(m.text,
+                 QStringLiteral("Baza: Wersja %1.%2.mdb posiada strukturę danych w wersji: %1.%2. Wymagana "
+                                "jest struktura bazy w wersji: 2.3. Aktualizacja struktury może trwać od "
+                                "kilku sekund do kilkunastu minut. Nie należy jej przerywać. Chcesz "
+                                "aktualizować strukture bazy teraz?")
+                     .arg(major)
+                     .arg(minor));
+        QCOMPARE(m.style, Msg::YesNo | Msg::Exclamation);
+        QCOMPARE(m.title, QStringLiteral("Błąd weryfikacji struktury bazy"));
+        QVERIFY(m_uzytkownik.isEmpty());
+        QCOMPARE(BazaWersja(p)->Minor, minor);
+    } else {
+        QVERIFY(m_desktop->msgBoxes.isEmpty());
+        QCOMPARE(m_uzytkownik, QStringLiteral("AD"));
+        QCOMPARE(m_haslo, QString());
+        QCOMPARE(m_tylkoOdczyt, false);
+    }
+    QVERIFY(m_bledy.isEmpty());
+}
+
+// A wrong password brings the prompt back; the right one opens the file and comes back to the caller.
+void TestModSysBazaSprawdz::hasloPonawiane()
+{
+    const QString p =
+        BazaUtworz(sciezka(QStringLiteral("Tajna.mdb")), SchemaWersjaProgramu, QStringLiteral("tajne"));
+    HasloSkrypt skrypt;
+    skrypt.odpowiedzi = {QStringLiteral("złe"), QStringLiteral("tajne")};
+
+    QVERIFY(sprawdz(p));
+    QCOMPARE(skrypt.opisy, QStringList({QStringLiteral("Tajna"), QStringLiteral("Tajna")}));
+    QVERIFY(skrypt.nieoczekiwane.isEmpty());
+    QCOMPARE(m_haslo, QStringLiteral("tajne"));
+    QCOMPARE(m_uzytkownik, QStringLiteral("AD"));
+    QVERIFY(m_desktop->msgBoxes.isEmpty());
+}
+
+void TestModSysBazaSprawdz::hasloAnulowane()
+{
+    const QString p =
+        BazaUtworz(sciezka(QStringLiteral("Tajna.mdb")), SchemaWersjaProgramu, QStringLiteral("tajne"));
+    HasloSkrypt skrypt;
+    skrypt.odpowiedzi = {QStringLiteral("złe"), std::nullopt};
+
+    QVERIFY(!sprawdz(p));
+    QCOMPARE(skrypt.opisy.size(), 2);
+    QCOMPARE(m_haslo, QString());
+    QVERIFY(m_uzytkownik.isEmpty());
+    QVERIFY(m_desktop->msgBoxes.isEmpty());
+    QVERIFY(m_bledy.isEmpty());
+}
+
+void TestModSysBazaSprawdz::bezTabelPakietu()
+{
+    const QString p = sciezka(QStringLiteral("Obca.mdb"));
+    jet::DBEngine::CreateDatabase(p).Close();
+
+    QVERIFY(!sprawdz(p));
+    QCOMPARE(teksty(),
+             QStringList(QStringLiteral("Baza: ") + p +
+                         QStringLiteral(" nie posiada struktury danych dla programu: Deruroraz. Baza nie "
+                                        "może zostać otwarta. Program może otworzyć tylko bazy "
+                                        "utworzone przez program Strukton bazy.")));
+    QCOMPARE(m_desktop->msgBoxes.first().title, QStringLiteral("Błąd otwarcia bazy"));
+    QCOMPARE(m_desktop->msgBoxes.first().style, Msg::OK | Msg::Exclamation);
+}
+
+void TestModSysBazaSprawdz::bezStrukturyProgramu_data()
+{
+    QTest::addColumn<bool>("komunikat");
+    QTest::addColumn<bool>("wymus");
+    QTest::addColumn<bool>("wynik");
+    QTest::newRow("otwieranie") << true << true << false;
+    QTest::newRow("start") << false << true << false;
+    QTest::newRow("lista baz") << false << false << true;
+}
+
+// A suite database without this program's row: refused where the structure is enforced, with the
+// message only where it is wanted; the known-databases dialog takes it and logs the user in.
+void TestModSysBazaSprawdz::bezStrukturyProgramu()
+{
+    QFETCH(bool, komunikat);
+    QFETCH(bool, wymus);
+    QFETCH(bool, wynik);
+    const QString p = BazaUtworz(sciezka(QStringLiteral("Kadry.mdb")));
+    {
+        jet::Database db = jet::DBEngine::OpenDatabase(p);
+        db.Execute(QStringLiteral("DELETE FROM dbprg WHERE Indprg = 'KV'"));
+        db.Close();
+    }
+
+    QCOMPARE(sprawdz(p, !wymus, komunikat, wymus), wynik);
+    QCOMPARE(m_desktop->msgBoxes.size(), komunikat ? 1 : 0);
+    if (komunikat)
+        QVERIFY(m_desktop->msgBoxes.first().text.contains(QStringLiteral(
+            " nie posiada struktury danych programu: Deruroraz. Baza nie może zostać otwarta. "
+            "Jeżeli chcesz dodać bazę do podręcznej listy baz użyj polecenia Podręczna lista baz "
+            "z menu Baza.")));
+    QCOMPARE(m_uzytkownik, wynik ? QStringLiteral("AD") : QString());
+}
+
+void TestModSysBazaSprawdz::tylkoOdczyt()
+{
+    const QString p = BazaUtworz(sciezka(QStringLiteral("Archiwum.mdb")));
+    {
+        jet::Database db = jet::DBEngine::OpenDatabase(p);
+        QVERIFY(BaseParSave(db, QStringLiteral("BaseReadOnly"), QStringLiteral("1")));
+        db.Close();
+    }
+    QVERIFY(sprawdz(p));
+    QVERIFY(m_tylkoOdczyt);
+}
+
+void TestModSysBazaSprawdz::otwartaWylacznie()
+{
+    const QString p = BazaUtworz(sciezka(QStringLiteral("Zajeta.mdb")));
+    jet::Database inna = jet::DBEngine::OpenDatabase(p, true);
+
+    QVERIFY(!sprawdz(p));
+    QCOMPARE(teksty(),
+             QStringList(QStringLiteral(
+                 "Baza: Zajeta.mdb została otwarta w trybie wyłączności przez innego użytkownika. W tej "
+                 "sesji baza nie zostanie dołączona do listy podręcznej. Możesz otworzyć bazę później "
+                 "wybierając z menu Baza polecenie Otwórz.")));
+    inna.Close();
+}
+
+// The user agrees: the real creator tool brings the structure up to the program's, and the file passes.
+// The password of a protected file reaches the tool.
+void TestModSysBazaSprawdz::aktualizacjaUdana()
+{
+    const QString p = BazaUtworz(sciezka(QStringLiteral("Stara.mdb")), {2, 2}, QStringLiteral("tajne"));
+    HasloSkrypt skrypt;
+    skrypt.odpowiedzi = {QStringLiteral("tajne")};
+    m_desktop->msgAnswers = {MsgAnswer::Yes};
+
+    QVERIFY(sprawdz(p));
+    QCOMPARE(m_desktop->msgBoxes.size(), 1);
+    QCOMPARE(BazaWersja(p, QStringLiteral("tajne")), std::optional<SchemaWersja>(SchemaWersjaProgramu));
+    QCOMPARE(RegRead(StruktonStatusKey(), StruktonStatusValue(), QString()), QStringLiteral("Ok"));
+    QCOMPARE(m_haslo, QStringLiteral("tajne"));
+    QCOMPARE(m_uzytkownik, QStringLiteral("AD"));
+    QCOMPARE(m_okno->StatusPanelText(1), QString());
+    QVERIFY(m_bledy.isEmpty());
+}
+
+// Another user holds the file: the tool reports "Error", the user is told, the file is refused and its
+// content stays as it was.
+void TestModSysBazaSprawdz::aktualizacjaNieudanaZostawiaPlik()
+{
+    const QString p = BazaUtworz(sciezka(QStringLiteral("Stara.mdb")), {2, 2});
+    jet::Database inny = jet::DBEngine::OpenDatabase(p);
+    QFile f(p);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray przed = f.readAll();
+    f.close();
+    m_desktop->msgAnswers = {MsgAnswer::Yes};
+
+    QVERIFY(!sprawdz(p));
+    QCOMPARE(teksty().size(), 2);
+    QCOMPARE(teksty().at(1),
+             QStringLiteral("Aktualizacja bazy: Stara.mdb nie powiodła się. Aby sprawdzić przyczynę "
+                            "błędu uruchom program Strukton bazy, wybierz opcję: Aktualizuj, napraw "
+                            "bazę."));
+    QCOMPARE(m_desktop->msgBoxes.at(1).style, Msg::OK | Msg::Critical);
+    QCOMPARE(RegRead(StruktonStatusKey(), StruktonStatusValue(), QString()), QStringLiteral("Error"));
+    QVERIFY(m_uzytkownik.isEmpty());
+    inny.Close();
+
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), przed);
+    QCOMPARE(BazaWersja(p)->Minor, 2);
+}
+
+void TestModSysBazaSprawdz::narzedzieBrak()
+{
+    QTemporaryDir pusty;
+    FolderPakiet = pusty.path();
+    QVERIFY(StruktonZnajdz().isEmpty());
+
+    QVERIFY(!BaseStructUpdate(sciezka(QStringLiteral("Stara.mdb")), QStringLiteral("Stara.mdb")));
+    QCOMPARE(teksty(),
+             QStringList(QStringLiteral("Nie można zlokalizować programu Strukton bazy (Strukton.exe). "
+                                        "Plik ten powinien znajdować się w katalogu programów pakietu "
+                                        "Dembrix: ") +
+                         pusty.path()));
+    QCOMPARE(m_desktop->msgBoxes.first().style, Msg::OK | Msg::Information);
+}
+
+// A stand-in tool that records what it was given and ends with code 0 without reporting: the "Ok" left
+// by an earlier run does not count, the path is one argument and the password comes on standard input.
+void TestModSysBazaSprawdz::narzedzieArgumentyIStanZPoprzedniegoRazu()
+{
+    QTemporaryDir folder;
+    const QString narzedzie = folder.filePath(StruktonPlikNazwa());
+    {
+        QFile f(narzedzie);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\n"
+                "printf '%s\\n' \"$#\" \"$@\" > \"$(dirname \"$0\")/argumenty\"\n"
+                "cat > \"$(dirname \"$0\")/wejscie\"\n"
+                "exit 0\n");
+        f.close();
+        QVERIFY(f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
+    FolderPakiet = folder.path();
+    QCOMPARE(StruktonZnajdz(), narzedzie);
+    RegSave(StruktonStatusKey(), StruktonStatusValue(), QStringLiteral("Ok"));
+    const QString p = sciezka(QStringLiteral("Baza z odstępem.mdb"));
+
+    QVERIFY(!BaseStructUpdate(p, QStringLiteral("Baza z odstępem.mdb"), QStringLiteral("tajne")));
+    QCOMPARE(RegRead(StruktonStatusKey(), StruktonStatusValue(), QString()), QStringLiteral("?"));
+    QCOMPARE(teksty().size(), 1);
+    QVERIFY(teksty().first().startsWith(
+        QStringLiteral("Aktualizacja bazy: Baza z odstępem.mdb nie powiodła się.")));
+
+    QFile argumenty(folder.filePath(QStringLiteral("argumenty")));
+    QVERIFY(argumenty.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(argumenty.readAll()), QStringLiteral("1\nA|") + p + QLatin1Char('\n'));
+    QFile wejscie(folder.filePath(QStringLiteral("wejscie")));
+    QVERIFY(wejscie.open(QIODevice::ReadOnly));
+    QCOMPARE(wejscie.readAll(), QByteArray("tajne\n"));
+    QCOMPARE(m_okno->StatusPanelText(1), QString());
+}
+
+QTEST_MAIN(TestModSysBazaSprawdz)
+#include "tst_ModSysBazaSprawdz.moc"
