@@ -91,6 +91,8 @@ std::shared_ptr<DatabaseImpl> DatabaseImpl::open(const QString& path, bool exclu
     sqlite3_extended_result_codes(d->db, 1);
     sqlite3_busy_timeout(d->db, kBusyTimeoutMs);
     detail::registerFunctions(d->db);
+    // A larger page cache (taken as pages are read) keeps the tables of a big list in memory.
+    sqlite3_exec(d->db, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
     try {
         try {
             detail::exec(d->db, QStringLiteral("SELECT count(*) FROM sqlite_master"), kWs);

@@ -15,7 +15,9 @@ RecordsetImpl& Field::rs() const
 
 jet::Value Field::Value() const
 {
-    return rs().fieldValue(m_index);
+    if (!m_rs)
+        raise(3420, QStringLiteral("DAO.Field"));
+    return m_rs->fieldValue(m_index);
 }
 
 void Field::SetValue(const jet::Value& v)

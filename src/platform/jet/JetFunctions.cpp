@@ -99,15 +99,16 @@ QDateTime fromSerial(double d)
 {
     const double days = std::floor(d);
     const qint64 ms = qint64(std::llround((d - days) * 86400000.0));
-    return QDateTime(kZeroDate.addDays(qint64(days)), QTime(0, 0).addMSecs(int(ms % 86400000)));
+    return QDateTime(kZeroDate.addDays(qint64(days)), QTime(0, 0).addMSecs(int(ms % 86400000)), Qt::UTC);
 }
 
 // Dates as the user types them (dd.mm.yyyy, d-m-yyyy, yyyy-mm-dd), with an optional time.
 QDateTime parseUserDate(const QString& text)
 {
-    QDateTime dt = DateFromStorage(text);
-    if (dt.isValid())
-        return dt;
+    QDate sd;
+    QTime st;
+    if (parseStamp(text, &sd, &st))
+        return QDateTime(sd, st, Qt::UTC);
     static const QRegularExpression re(QStringLiteral(
         R"(^\s*(\d{1,2})[.\-/](\d{1,2})[.\-/](\d{2,4})(?:\s+(\d{1,2}):(\d{2})(?::(\d{2}))?)?\s*$)"));
     const auto m = re.match(text);
@@ -120,7 +121,7 @@ QDateTime parseUserDate(const QString& text)
     const QTime t(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
     if (!d.isValid() || !t.isValid())
         return QDateTime();
-    return QDateTime(d, t);
+    return QDateTime(d, t, Qt::UTC);
 }
 
 QDateTime dateOf(Val* v)
@@ -174,18 +175,27 @@ double bankersRound(double d, int decimals = 0)
 
 void fnCat(Ctx* c, int n, Val** a)
 {
-    QString out;
+    // Works on UTF-8 directly: texts are joined as they are stored.
+    thread_local QByteArray out;
+    out.clear();
     bool anyValue = false;
     for (int i = 0; i < n; ++i) {
-        if (isNull(a[i]))
+        switch (sqlite3_value_type(a[i])) {
+        case SQLITE_NULL:
             continue;
+        case SQLITE_TEXT:
+            out.append(reinterpret_cast<const char*>(sqlite3_value_text(a[i])), sqlite3_value_bytes(a[i]));
+            break;
+        default:
+            out.append(textOf(a[i]).toUtf8());
+            break;
+        }
         anyValue = true;
-        out += textOf(a[i]);
     }
     if (!anyValue)
         sqlite3_result_null(c);
     else
-        resultText(c, out);
+        sqlite3_result_text(c, out.constData(), int(out.size()), SQLITE_TRANSIENT);
 }
 
 bool truth(Val* v)
@@ -478,19 +488,20 @@ void fnAsc(Ctx* c, int, Val** a)
 
 void fnDate(Ctx* c, int, Val**)
 {
-    resultDate(c, QDateTime(QDate::currentDate(), QTime(0, 0)));
+    resultDate(c, QDateTime(QDate::currentDate(), QTime(0, 0), Qt::UTC));
 }
 
 void fnNow(Ctx* c, int, Val**)
 {
     const QDateTime now = QDateTime::currentDateTime();
-    resultDate(c, QDateTime(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second())));
+    resultDate(c, QDateTime(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second()),
+                            Qt::UTC));
 }
 
 void fnTime(Ctx* c, int, Val**)
 {
     const QTime t = QTime::currentTime();
-    resultDate(c, QDateTime(kZeroDate, QTime(t.hour(), t.minute(), t.second())));
+    resultDate(c, QDateTime(kZeroDate, QTime(t.hour(), t.minute(), t.second()), Qt::UTC));
 }
 
 void fnCdate(Ctx* c, int, Val** a)
@@ -505,7 +516,7 @@ void fnDateValue(Ctx* c, int, Val** a)
     if (isNull(a[0]))
         return sqlite3_result_null(c);
     const QDateTime dt = dateOf(a[0]);
-    resultDate(c, dt.isValid() ? QDateTime(dt.date(), QTime(0, 0)) : dt);
+    resultDate(c, dt.isValid() ? QDateTime(dt.date(), QTime(0, 0), Qt::UTC) : dt);
 }
 
 void fnTimeValue(Ctx* c, int, Val** a)
@@ -516,9 +527,9 @@ void fnTimeValue(Ctx* c, int, Val** a)
     if (!dt.isValid()) {
         const QTime t = QTime::fromString(textOf(a[0]).trimmed(), QStringLiteral("H:mm:ss"));
         const QTime t2 = t.isValid() ? t : QTime::fromString(textOf(a[0]).trimmed(), QStringLiteral("H:mm"));
-        dt = t2.isValid() ? QDateTime(kZeroDate, t2) : QDateTime();
+        dt = t2.isValid() ? QDateTime(kZeroDate, t2, Qt::UTC) : QDateTime();
     }
-    resultDate(c, dt.isValid() ? QDateTime(kZeroDate, dt.time()) : dt);
+    resultDate(c, dt.isValid() ? QDateTime(kZeroDate, dt.time(), Qt::UTC) : dt);
 }
 
 void fnDateSerial(Ctx* c, int, Val** a)
@@ -532,7 +543,7 @@ void fnDateSerial(Ctx* c, int, Val** a)
         y += 1900;
     const QDate d =
         QDate(y, 1, 1).addMonths(sqlite3_value_int(a[1]) - 1).addDays(sqlite3_value_int(a[2]) - 1);
-    resultDate(c, QDateTime(d, QTime(0, 0)));
+    resultDate(c, QDateTime(d, QTime(0, 0), Qt::UTC));
 }
 
 QDateTime addInterval(const QString& iv, qint64 n, const QDateTime& d)
@@ -589,8 +600,8 @@ void fnDateDiff(Ctx* c, int, Val** a)
     else if (i == QLatin1String("w") || i == QLatin1String("ww"))
         r = d1.date().daysTo(d2.date()) / 7;
     else if (i == QLatin1String("h"))
-        r = (QDateTime(d1.date(), QTime(d1.time().hour(), 0))
-                 .secsTo(QDateTime(d2.date(), QTime(d2.time().hour(), 0)))) /
+        r = (QDateTime(d1.date(), QTime(d1.time().hour(), 0), Qt::UTC)
+                 .secsTo(QDateTime(d2.date(), QTime(d2.time().hour(), 0), Qt::UTC))) /
             3600;
     else if (i == QLatin1String("n"))
         r = d1.secsTo(d2) / 60;
@@ -862,7 +873,13 @@ QString formatValue(Val* v, const QString& fmt)
     const QString named = f.toLower();
     const int type = sqlite3_value_type(v);
     double d = 0;
-    QDateTime dt = type == SQLITE_TEXT ? DateFromStorage(rawText(v)) : QDateTime();
+    QDateTime dt;
+    if (type == SQLITE_TEXT) {
+        QDate sd;
+        QTime st;
+        if (parseStamp(rawText(v), &sd, &st))
+            dt = QDateTime(sd, st, Qt::UTC);
+    }
     const bool numeric = (type == SQLITE_INTEGER || type == SQLITE_FLOAT)
                              ? numberOf(v, &d)
                              : (type == SQLITE_TEXT && !dt.isValid() && parseNumber(rawText(v), &d));

@@ -3,12 +3,14 @@
 #include "JetErrors.h"
 #include "JetSqlInternal.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 
 #include <unicode/ucol.h>
 #include <unicode/ustring.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -597,6 +599,10 @@ int countParams(const QList<Token>& l)
 
 namespace detail {
 
+namespace {
+QString translateUncached(const QString& jetSql, SqlInfo* info, bool addRowid);
+}
+
 QString quoteName(const QString& name)
 {
     QString s = name;
@@ -605,6 +611,32 @@ QString quoteName(const QString& name)
 }
 
 QString translate(const QString& jetSql, SqlInfo* info, bool addRowid)
+{
+    // Programs run the same texts over and over: keep recent translations (per thread).
+    struct Cached
+    {
+        QString sql;
+        SqlInfo info;
+    };
+    thread_local QHash<QString, Cached> cache;
+    const QString key = (addRowid ? QLatin1Char('1') : QLatin1Char('0')) + jetSql;
+    if (auto it = cache.constFind(key); it != cache.constEnd()) {
+        if (info)
+            *info = it->info;
+        return it->sql;
+    }
+    SqlInfo local;
+    const QString out = translateUncached(jetSql, &local, addRowid);
+    if (cache.size() >= 512)
+        cache.clear();
+    cache.insert(key, Cached{out, local});
+    if (info)
+        *info = local;
+    return out;
+}
+
+namespace {
+QString translateUncached(const QString& jetSql, SqlInfo* info, bool addRowid)
 {
     QList<Token> l = nest(tokenize(jetSql));
     while (!l.isEmpty() && l.last().isOp(";"))
@@ -629,6 +661,8 @@ QString translate(const QString& jetSql, SqlInfo* info, bool addRowid)
     }
     return emitAll(l);
 }
+
+} // namespace
 
 QString translateCriteria(const QString& criteria, const std::function<int(const QString&)>& fieldIndex)
 {
@@ -851,14 +885,35 @@ QString DateToStorage(const QDateTime& dt)
 {
     if (!dt.isValid())
         return QString();
-    const QTime t = dt.time();
-    if (t.hour() == 0 && t.minute() == 0 && t.second() == 0)
-        return dt.date().toString(QStringLiteral("yyyy-MM-dd"));
-    return dt.date().toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') +
-           t.toString(QStringLiteral("HH:mm:ss"));
+    return detail::stampToStorage(dt.date(), dt.time());
 }
 
 QDateTime DateFromStorage(const QString& text)
+{
+    QDate d;
+    QTime t;
+    if (!detail::parseStamp(text, &d, &t))
+        return QDateTime();
+    return QDateTime(d, t);
+}
+
+namespace detail {
+
+QString stampToStorage(const QDate& date, const QTime& t)
+{
+    if (!date.isValid())
+        return QString();
+    char buf[24];
+    int n;
+    if (!t.isValid() || (t.hour() == 0 && t.minute() == 0 && t.second() == 0))
+        n = std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", date.year(), date.month(), date.day());
+    else
+        n = std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", date.year(), date.month(),
+                          date.day(), t.hour(), t.minute(), t.second());
+    return QString::fromLatin1(buf, n);
+}
+
+bool parseStamp(const QString& text, QDate* dateOut, QTime* timeOut)
 {
     // yyyy-MM-dd[( |T)HH:mm[:ss[.zzz]]] ; HH:mm[:ss] alone is a time on the zero date.
     const QString s = text.trimmed();
@@ -879,16 +934,19 @@ QDateTime DateFromStorage(const QString& text)
     if (s.size() >= 10 && s[4] == QLatin1Char('-') && s[7] == QLatin1Char('-')) {
         date = QDate(num(0, 4, &ok), num(5, 2, &ok), num(8, 2, &ok));
         if (!ok || !date.isValid())
-            return QDateTime();
+            return false;
         pos = 10;
-        if (pos == s.size())
-            return QDateTime(date, QTime(0, 0));
+        if (pos == s.size()) {
+            *dateOut = date;
+            *timeOut = QTime(0, 0);
+            return true;
+        }
         if (s[pos] != QLatin1Char(' ') && s[pos] != QLatin1Char('T'))
-            return QDateTime();
+            return false;
         ++pos;
     }
     if (s.size() - pos < 5 || s[pos + 2] != QLatin1Char(':'))
-        return QDateTime();
+        return false;
     const int h = num(pos, 2, &ok);
     const int m = num(pos + 3, 2, &ok);
     int sec = 0;
@@ -903,11 +961,15 @@ QDateTime DateFromStorage(const QString& text)
             ++next;
     }
     if (!ok || next != s.size())
-        return QDateTime();
+        return false;
     const QTime time(h, m, sec);
     if (!time.isValid())
-        return QDateTime();
-    return QDateTime(date, time);
+        return false;
+    *dateOut = date;
+    *timeOut = time;
+    return true;
 }
+
+} // namespace detail
 
 } // namespace jet

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QTime>
 
 #include <functional>
 
@@ -36,6 +38,11 @@ QString translateExpression(const QString& expression);
 
 // Quotes an identifier for SQLite.
 QString quoteName(const QString& name);
+
+// The stored form of a date without building a zoned QDateTime.
+QString stampToStorage(const QDate& date, const QTime& time);
+// Reads the stored form into a date and a time; false when the text is not a date.
+bool parseStamp(const QString& text, QDate* date, QTime* time);
 
 // Collation name registered on every connection.
 inline constexpr const char* kCollation = "JETPL";

@@ -133,7 +133,7 @@ void bindValue(sqlite3_stmt* st, int index, const Value& v)
         sqlite3_bind_double(st, index, v.toDouble());
         break;
     case Value::Kind::Date: {
-        const QString s = DateToStorage(v.toDateTime());
+        const QString s = v.toString();
         sqlite3_bind_text16(st, index, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
         break;
     }

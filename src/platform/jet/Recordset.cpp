@@ -31,7 +31,7 @@ QDateTime fromSerial(double d)
 {
     const double days = std::floor(d);
     const qint64 ms = qint64(std::llround((d - days) * 86400000.0));
-    return QDateTime(kZeroDate.addDays(qint64(days)), QTime(0, 0).addMSecs(int(ms % 86400000)));
+    return QDateTime(kZeroDate.addDays(qint64(days)), QTime(0, 0).addMSecs(int(ms % 86400000)), Qt::UTC);
 }
 
 bool looksLikeDate(const char* p, int n)
@@ -86,14 +86,14 @@ struct CellView
 };
 
 // Layout of a packed row: (cols + 1) offsets (quint32), then the cells; a cell is its tag and bytes.
-CellView cellAt(const QByteArray& data, int col)
+CellView cellAt(const char* data, int col)
 {
-    const auto* offs = reinterpret_cast<const quint32*>(data.constData());
-    const quint32 from = offs[col];
-    const quint32 to = offs[col + 1];
+    quint32 from, to;
+    std::memcpy(&from, data + col * 4, 4);
+    std::memcpy(&to, data + col * 4 + 4, 4);
     CellView v;
-    v.tag = data.constData()[from];
-    v.p = data.constData() + from + 1;
+    v.tag = data[from];
+    v.p = data + from + 1;
     v.n = int(to - from - 1);
     return v;
 }
@@ -132,10 +132,12 @@ QByteArray packRow(const std::vector<QByteArray>& cells)
     return data;
 }
 
-QByteArray cellBytes(const QByteArray& row, int col)
+QByteArray cellBytes(const char* row, int col)
 {
-    const auto* offs = reinterpret_cast<const quint32*>(row.constData());
-    return row.mid(offs[col], offs[col + 1] - offs[col]);
+    quint32 from, to;
+    std::memcpy(&from, row + col * 4, 4);
+    std::memcpy(&to, row + col * 4 + 4, 4);
+    return QByteArray(row + from, qsizetype(to - from));
 }
 
 QByteArray valueCell(const Value& v)
@@ -161,7 +163,7 @@ QByteArray valueCell(const Value& v)
     }
     case Value::Kind::Date:
         c.append(char(RecordsetImpl::TText));
-        c.append(DateToStorage(v.toDateTime()).toUtf8());
+        c.append(v.toString().toUtf8());
         break;
     case Value::Kind::Text:
         c.append(char(RecordsetImpl::TText));
@@ -210,9 +212,10 @@ double bankers(double d, int decimals)
 
 QDateTime parseUserDate(const QString& text)
 {
-    QDateTime dt = DateFromStorage(text);
-    if (dt.isValid())
-        return dt;
+    QDate sd;
+    QTime st;
+    if (detail::parseStamp(text, &sd, &st))
+        return QDateTime(sd, st, Qt::UTC);
     static const QRegularExpression re(QStringLiteral(
         R"(^\s*(\d{1,2})[.\-/](\d{1,2})[.\-/](\d{2,4})(?:\s+(\d{1,2}):(\d{2})(?::(\d{2}))?)?\s*$)"));
     const auto m = re.match(text);
@@ -223,7 +226,7 @@ QDateTime parseUserDate(const QString& text)
         y += y < 30 ? 2000 : 1900;
     const QDate d(y, m.captured(2).toInt(), m.captured(1).toInt());
     const QTime t(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
-    return d.isValid() && t.isValid() ? QDateTime(d, t) : QDateTime();
+    return d.isValid() && t.isValid() ? QDateTime(d, t, Qt::UTC) : QDateTime();
 }
 
 } // namespace
@@ -249,7 +252,16 @@ void RecordsetImpl::start(sqlite3_stmt* st, bool withRowid, const QString& baseT
     updatable = withRowid && !baseTable.isEmpty();
     m_db->recordsets.push_back(this);
 
-    const TableDef* base = updatable ? m_db->findTable(baseTable) : nullptr;
+    // One look at the schema for all columns.
+    const QList<TableDef>& defs = m_db->tableDefs();
+    auto findTable = [&defs](const QString& name) -> const TableDef* {
+        for (const TableDef& t : defs) {
+            if (t.Name.compare(name, Qt::CaseInsensitive) == 0)
+                return &t;
+        }
+        return nullptr;
+    };
+    const TableDef* base = updatable ? findTable(baseTable) : nullptr;
     QHash<QString, int> nameCount;
     columns.resize(size_t(m_userCols));
     int exprNo = 1000;
@@ -261,7 +273,7 @@ void RecordsetImpl::start(sqlite3_stmt* st, bool withRowid, const QString& baseT
         if (tbl && org) {
             col.table = QString::fromUtf8(tbl);
             col.origin = QString::fromUtf8(org);
-            const TableDef* t = m_db->findTable(col.table);
+            const TableDef* t = findTable(col.table);
             const FieldDef* f = t ? t->findField(col.origin) : nullptr;
             if (f) {
                 col.def = *f;
@@ -321,6 +333,7 @@ void RecordsetImpl::close()
     }
     m_rows.clear();
     m_rows.shrink_to_fit();
+    clearArena();
     m_buffer.clear();
     editMode = dbEditNone;
 }
@@ -343,24 +356,76 @@ bool RecordsetImpl::fetchOne()
     Row r;
     r.id = m_nextId++;
     r.rowid = m_rowidCol >= 0 ? sqlite3_column_int64(m_st, m_rowidCol) : 0;
+    // Sizes first, so that the row is packed into one allocation.
     const int cols = m_userCols;
-    QByteArray& data = r.data;
-    data.reserve((cols + 1) * 4 + cols * 12);
-    data.resize((cols + 1) * 4);
+    struct Piece
+    {
+        int type;
+        const void* p;
+        int n;
+    };
+    thread_local std::vector<Piece> pieces;
+    pieces.resize(size_t(cols));
+    qsizetype total = (cols + 1) * 4;
     for (int c = 0; c < cols; ++c) {
-        const quint32 off = quint32(data.size());
-        std::memcpy(data.data() + c * 4, &off, 4);
-        packCell(data, m_st, c);
-    }
-    const quint32 end = quint32(data.size());
-    std::memcpy(data.data() + cols * 4, &end, 4);
-    if (type == dbOpenForwardOnly && !m_rows.empty() && m_pos >= 0) {
-        // Forward-only: rows behind the current one are not kept.
-        for (qint64 i = 0; i < m_pos && i < qint64(m_rows.size()); ++i) {
-            if (!m_rows[size_t(i)].data.isEmpty())
-                m_rows[size_t(i)].data = QByteArray();
+        Piece& pc = pieces[size_t(c)];
+        pc.type = sqlite3_column_type(m_st, c);
+        switch (pc.type) {
+        case SQLITE_INTEGER:
+        case SQLITE_FLOAT:
+            pc.n = 8;
+            break;
+        case SQLITE_TEXT:
+            pc.p = sqlite3_column_text(m_st, c);
+            pc.n = sqlite3_column_bytes(m_st, c);
+            break;
+        case SQLITE_BLOB:
+            pc.p = sqlite3_column_blob(m_st, c);
+            pc.n = sqlite3_column_bytes(m_st, c);
+            break;
+        default:
+            pc.n = 0;
+            break;
         }
+        total += 1 + pc.n;
     }
+    char* out = allocate(total);
+    r.data = out;
+    quint32 off = quint32((cols + 1) * 4);
+    for (int c = 0; c < cols; ++c) {
+        const Piece& pc = pieces[size_t(c)];
+        std::memcpy(out + c * 4, &off, 4);
+        char* cell = out + off;
+        switch (pc.type) {
+        case SQLITE_INTEGER: {
+            const qint64 v = sqlite3_column_int64(m_st, c);
+            cell[0] = TInt;
+            std::memcpy(cell + 1, &v, 8);
+            break;
+        }
+        case SQLITE_FLOAT: {
+            const double v = sqlite3_column_double(m_st, c);
+            cell[0] = TDouble;
+            std::memcpy(cell + 1, &v, 8);
+            break;
+        }
+        case SQLITE_TEXT:
+            cell[0] = TText;
+            if (pc.n > 0)
+                std::memcpy(cell + 1, pc.p, size_t(pc.n));
+            break;
+        case SQLITE_BLOB:
+            cell[0] = TBlob;
+            if (pc.n > 0)
+                std::memcpy(cell + 1, pc.p, size_t(pc.n));
+            break;
+        default:
+            cell[0] = TNull;
+            break;
+        }
+        off += quint32(1 + pc.n);
+    }
+    std::memcpy(out + cols * 4, &off, 4);
     m_rows.push_back(std::move(r));
     if (!m_typesResolved)
         resolveExpressionTypes();
@@ -425,7 +490,7 @@ void RecordsetImpl::resolveExpressionTypes()
 
 Value RecordsetImpl::cell(const Row& r, int col) const
 {
-    if (r.data.isEmpty())
+    if (!r.data)
         raise(3021, kRs);
     const CellView v = cellAt(r.data, col);
     const int t = columns[size_t(col)].def.Type;
@@ -453,9 +518,10 @@ Value RecordsetImpl::cell(const Row& r, int col) const
     case TText: {
         const QString s = QString::fromUtf8(v.p, v.n);
         if (t == dbDate) {
-            const QDateTime dt = DateFromStorage(s);
-            if (dt.isValid())
-                return Value(dt);
+            QDate d;
+            QTime tm;
+            if (detail::parseStamp(s, &d, &tm))
+                return Value(d, tm);
         }
         if (t == dbBinary || t == dbLongBinary)
             return Value(QByteArray(v.p, v.n));
@@ -502,10 +568,18 @@ const RecordsetImpl::Row& RecordsetImpl::currentRow()
 
 Value RecordsetImpl::fieldValue(int col)
 {
-    column(col);
+    // The hot path of every grid and loop: checks without calls where possible.
+    if (m_closed)
+        raise(3420, kRs);
+    if (unsigned(col) >= unsigned(m_userCols))
+        raise(3265, kRs);
     if (editMode != dbEditNone)
         return m_buffer[size_t(col)];
-    return cell(currentRow(), col);
+    if (m_deletedCurrent)
+        raise(3167, kRs);
+    if (m_pos < 0 || (m_pos >= qint64(m_rows.size()) && !hasRow(m_pos)))
+        raise(3021, kRs);
+    return cell(m_rows[size_t(m_pos)], col);
 }
 
 void RecordsetImpl::checkWritable() const
@@ -531,7 +605,7 @@ Value RecordsetImpl::convertForColumn(int col, const Value& v) const
     case dbText:
     case dbChar:
     case dbMemo: {
-        const QString s = v.kind() == Value::Kind::Date ? DateToStorage(v.toDateTime()) : v.toString();
+        const QString s = v.toString();
         if (f.Type != dbMemo && s.size() > (f.Size > 0 ? f.Size : 255))
             raise(3163, kField);
         return Value(s);
@@ -572,7 +646,7 @@ Value RecordsetImpl::convertForColumn(int col, const Value& v) const
         if (!dt.isValid())
             raise(3421, kField);
         const QTime t = dt.time();
-        return Value(QDateTime(dt.date(), QTime(t.hour(), t.minute(), t.second())));
+        return Value(dt.date(), QTime(t.hour(), t.minute(), t.second()));
     }
     case dbBinary:
     case dbLongBinary: {
@@ -885,7 +959,36 @@ bool RecordsetImpl::find(const QString& criteria, bool forward, bool fromEnds)
 
 // ---- editing
 
-QByteArray RecordsetImpl::readBaseRow(qint64 rowid, const QByteArray& keepFrom, bool* found)
+char* RecordsetImpl::allocate(qsizetype bytes)
+{
+    bytes = (bytes + 7) & ~qsizetype(7);
+    if (bytes > m_left) {
+        const qsizetype size = std::max<qsizetype>(bytes, 64 * 1024);
+        m_blocks.push_back(std::unique_ptr<char[]>(new char[size_t(size)])); // not zeroed
+        m_free = m_blocks.back().get();
+        m_left = size;
+    }
+    char* p = m_free;
+    m_free += bytes;
+    m_left -= bytes;
+    return p;
+}
+
+const char* RecordsetImpl::store(const QByteArray& packed)
+{
+    char* p = allocate(packed.size());
+    std::memcpy(p, packed.constData(), size_t(packed.size()));
+    return p;
+}
+
+void RecordsetImpl::clearArena()
+{
+    m_blocks.clear();
+    m_free = nullptr;
+    m_left = 0;
+}
+
+QByteArray RecordsetImpl::readBaseRow(qint64 rowid, const char* keepFrom, bool* found)
 {
     QStringList cols;
     std::vector<int> map;
@@ -898,7 +1001,7 @@ QByteArray RecordsetImpl::readBaseRow(qint64 rowid, const QByteArray& keepFrom, 
     std::vector<QByteArray> cells;
     cells.resize(size_t(m_userCols));
     for (int c = 0; c < m_userCols; ++c) {
-        if (!keepFrom.isEmpty())
+        if (keepFrom)
             cells[size_t(c)] = cellBytes(keepFrom, c);
         else
             cells[size_t(c)] = QByteArray(1, char(TNull));
@@ -946,7 +1049,8 @@ void RecordsetImpl::addNew()
                 QByteArray cellData;
                 packCell(cellData, s.get(), 0);
                 Row tmp;
-                tmp.data = packRow(std::vector<QByteArray>(size_t(m_userCols), cellData));
+                const QByteArray packed = packRow(std::vector<QByteArray>(size_t(m_userCols), cellData));
+                tmp.data = packed.constData();
                 buffer[size_t(c)] = cell(tmp, c);
             }
         }
@@ -969,7 +1073,7 @@ void RecordsetImpl::edit()
     const QByteArray fresh = readBaseRow(row.rowid, row.data, &found);
     if (!found)
         raise(3167, kRs);
-    row.data = fresh;
+    row.data = store(fresh);
     m_buffer.resize(size_t(m_userCols));
     for (int c = 0; c < m_userCols; ++c)
         m_buffer[size_t(c)] = cell(row, c);
@@ -1022,7 +1126,8 @@ void RecordsetImpl::update()
         Row r;
         r.id = m_nextId++;
         r.rowid = rowid;
-        r.data = readBaseRow(rowid, packRow(cells), &found);
+        const QByteArray initial = packRow(cells);
+        r.data = store(readBaseRow(rowid, initial.constData(), &found));
         m_rows.push_back(std::move(r));
         lastModified = Bookmark(m_rows.back().id);
         editMode = dbEditNone;
@@ -1048,7 +1153,7 @@ void RecordsetImpl::update()
         }
         Row& row = m_rows[size_t(pos)];
         bool found = false;
-        row.data = readBaseRow(row.rowid, row.data, &found);
+        row.data = store(readBaseRow(row.rowid, row.data, &found));
         lastModified = Bookmark(row.id);
         editMode = dbEditNone;
     }
@@ -1086,6 +1191,7 @@ void RecordsetImpl::requery()
     m_db->settle(this);
     sqlite3_reset(m_st);
     m_rows.clear();
+    clearArena();
     m_done = false;
     m_pos = -1;
     m_deletedCurrent = false;
@@ -1232,7 +1338,11 @@ int Recordset::FieldCount() const
 
 Field Recordset::Fields(int index) const
 {
-    d().column(index);
+    RecordsetImpl& r = d();
+    if (!r.isOpen())
+        raise(3420, kRs);
+    if (unsigned(index) >= unsigned(r.columns.size()))
+        raise(3265, kRs);
     return Field(m_d, index);
 }
 

@@ -37,7 +37,7 @@ public:
     {
         qint64 id = 0;
         qint64 rowid = 0;
-        QByteArray data;
+        const char* data = nullptr; // packed cells in the recordset's arena
     };
     enum Tag : char { TNull = 0, TInt = 1, TDouble = 2, TText = 3, TBlob = 4 };
 
@@ -107,7 +107,10 @@ private:
     void checkWritable() const;
     void checkForwardOnly(bool allowed) const;
     Value convertForColumn(int col, const Value& v) const;
-    QByteArray readBaseRow(qint64 rowid, const QByteArray& keepFrom, bool* found);
+    QByteArray readBaseRow(qint64 rowid, const char* keepFrom, bool* found);
+    char* allocate(qsizetype bytes);
+    const char* store(const QByteArray& packed);
+    void clearArena();
     void resolveExpressionTypes();
 
     std::shared_ptr<DatabaseImpl> m_db;
@@ -118,6 +121,9 @@ private:
     int m_rowidCol = -1;
     QString m_table; // base table of an updatable recordset
     std::vector<Row> m_rows;
+    std::vector<std::unique_ptr<char[]>> m_blocks; // rows are packed into large blocks
+    char* m_free = nullptr;
+    qsizetype m_left = 0;
     qint64 m_nextId = 0;
     qint64 m_pos = -1;
     bool m_deletedCurrent = false;

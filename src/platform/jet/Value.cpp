@@ -1,6 +1,7 @@
 #include "Value.h"
 
 #include "JetSql.h"
+#include "JetSqlInternal.h"
 
 #include <cmath>
 
@@ -9,7 +10,7 @@ namespace jet {
 Value::Value(const QDateTime& dt)
 {
     if (dt.isValid())
-        m_v = dt;
+        m_v = Stamp{dt.date(), dt.time()};
     else
         m_v = NullTag{};
 }
@@ -17,9 +18,24 @@ Value::Value(const QDateTime& dt)
 Value::Value(const QDate& d)
 {
     if (d.isValid())
-        m_v = QDateTime(d, QTime(0, 0));
+        m_v = Stamp{d, QTime(0, 0)};
     else
         m_v = NullTag{};
+}
+
+Value::Value(const QDate& d, const QTime& t)
+{
+    if (d.isValid())
+        m_v = Stamp{d, t.isValid() ? t : QTime(0, 0)};
+    else
+        m_v = NullTag{};
+}
+
+QDate Value::toDate() const
+{
+    if (kind() == Kind::Date)
+        return std::get<Stamp>(m_v).date;
+    return toDateTime().date();
 }
 
 Value Value::null()
@@ -62,7 +78,7 @@ QString Value::toString() const
     case Kind::Double:
         return numberText(std::get<double>(m_v));
     case Kind::Date:
-        return DateToStorage(std::get<QDateTime>(m_v));
+        return detail::stampToStorage(std::get<Stamp>(m_v).date, std::get<Stamp>(m_v).time);
     case Kind::Text:
         return std::get<QString>(m_v);
     case Kind::Binary:
@@ -111,9 +127,9 @@ double Value::toDouble(bool* ok) const
         return std::get<double>(m_v);
     case Kind::Date: {
         // Days since 1899-12-30 with the time as a fraction, as the engine counts dates.
-        const QDateTime& dt = std::get<QDateTime>(m_v);
-        const qint64 days = QDate(1899, 12, 30).daysTo(dt.date());
-        return double(days) + dt.time().msecsSinceStartOfDay() / 86400000.0;
+        const Stamp& st = std::get<Stamp>(m_v);
+        const qint64 days = QDate(1899, 12, 30).daysTo(st.date);
+        return double(days) + st.time.msecsSinceStartOfDay() / 86400000.0;
     }
     case Kind::Text:
     case Kind::Binary: {
@@ -154,7 +170,7 @@ QDateTime Value::toDateTime(bool* ok) const
         *ok = true;
     switch (kind()) {
     case Kind::Date:
-        return std::get<QDateTime>(m_v);
+        return QDateTime(std::get<Stamp>(m_v).date, std::get<Stamp>(m_v).time);
     case Kind::Int:
     case Kind::Double: {
         const double d = toDouble();
@@ -196,7 +212,7 @@ QVariant Value::toVariant() const
     case Kind::Double:
         return QVariant(std::get<double>(m_v));
     case Kind::Date:
-        return QVariant(std::get<QDateTime>(m_v));
+        return QVariant(toDateTime());
     case Kind::Text:
         return QVariant(std::get<QString>(m_v));
     case Kind::Binary:

@@ -24,8 +24,9 @@ public:
     Value(long i) : m_v(qint64(i)) {}
     Value(long long i) : m_v(qint64(i)) {}
     Value(double d) : m_v(d) {}
-    Value(const QDateTime& dt);
+    Value(const QDateTime& dt); // its date and time as shown; no time zone is kept
     Value(const QDate& d);
+    Value(const QDate& d, const QTime& t);
     Value(const QString& s) : m_v(s) {}
     Value(const char* s) : m_v(QString::fromUtf8(s)) {}
     Value(const QByteArray& b) : m_v(b) {}
@@ -49,7 +50,7 @@ public:
     double toDouble(bool* ok = nullptr) const;
     bool toBool() const; // numbers: non-zero; texts "True"/"-1"/non-zero numbers
     QDateTime toDateTime(bool* ok = nullptr) const;
-    QDate toDate() const { return toDateTime().date(); }
+    QDate toDate() const;
     QByteArray toByteArray() const;
 
     // Empty gives an invalid QVariant, Null a null QVariant of the value's natural type (QMetaType::Nullptr).
@@ -65,7 +66,14 @@ private:
     {
         bool operator==(const NullTag&) const { return true; }
     };
-    std::variant<std::monostate, NullTag, bool, qint64, double, QDateTime, QString, QByteArray> m_v;
+    // A date and time without a zone (building a local QDateTime asks the system's zone rules).
+    struct Stamp
+    {
+        QDate date;
+        QTime time;
+        bool operator==(const Stamp& o) const { return date == o.date && time == o.time; }
+    };
+    std::variant<std::monostate, NullTag, bool, qint64, double, Stamp, QString, QByteArray> m_v;
 };
 
 } // namespace jet
