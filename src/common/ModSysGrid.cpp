@@ -108,10 +108,7 @@ void KarMarkAll(DataGrid* grid, DataControl* data)
     const int firstRow = grid->FirstRow();
     const int row = grid->Row();
     if (DataRecordset* rs = data->Recordset()) {
-        const int count = rs->FullCount();
-        GridSelBookmarks& sel = grid->SelBookmarks();
-        for (int bookmark = 0; bookmark < count; ++bookmark)
-            sel.Add(bookmark);
+        grid->SelBookmarks().AddRange(0, rs->FullCount() - 1);
     }
     restoreView(grid, firstRow, row);
     MousePointerDefault();

@@ -208,8 +208,10 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent), m_model(new RecordsetM
     connect(h, &QHeaderView::sectionClicked, this, &DataGrid::onHeaderClicked);
     connect(v, &QHeaderView::sectionPressed, this, &DataGrid::onRecordSelectorClicked);
     connect(v, &QHeaderView::sectionResized, this, [this](int, int, int size) {
-        if (size > 0 && size != verticalHeader()->defaultSectionSize())
+        if (size > 0 && size != verticalHeader()->defaultSectionSize()) {
+            m_rowHeightSet = true;
             verticalHeader()->setDefaultSectionSize(size);
+        }
     });
     connect(horizontalScrollBar(), &QScrollBar::actionTriggered, this, &DataGrid::onHorizontalAction);
     connect(m_model, &QAbstractItemModel::modelReset, this, &DataGrid::onReset);
@@ -603,7 +605,16 @@ int DataGrid::RowHeight() const
 
 void DataGrid::setRowHeight(int twips)
 {
+    m_rowHeightSet = true;
     verticalHeader()->setDefaultSectionSize(std::max(4, TwipsToPixels(twips)));
+}
+
+void DataGrid::changeEvent(QEvent* event)
+{
+    QTableView::changeEvent(event);
+    // Rows follow a new font size unless a row height was set.
+    if (event->type() == QEvent::FontChange && !m_rowHeightSet)
+        verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
 }
 
 void DataGrid::setScrollBars(int mode)

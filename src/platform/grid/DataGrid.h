@@ -109,6 +109,7 @@ protected:
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     friend class DataGridColumn;
@@ -139,4 +140,5 @@ private:
     bool m_settingWidth = false;
     bool m_syncPending = false;
     bool m_selSyncPending = false;
+    bool m_rowHeightSet = false;
 };

@@ -26,7 +26,7 @@ void FlexGrid::setRows(int rows)
     for (QStringList& row : m_cells)
         while (row.size() < Cols())
             row.append(QString());
-    m_rowHeight.resize(static_cast<size_t>(rows), DefaultRowHeight);
+    m_rowHeight.resize(static_cast<size_t>(rows), -1);
     m_fixedRows = std::min(m_fixedRows, rows);
     m_row = std::clamp(m_row, std::min(m_fixedRows, std::max(rows - 1, 0)), std::max(rows - 1, 0));
     m_topRow = std::clamp(m_topRow, m_fixedRows, std::max(m_fixedRows, maxTopRow()));
@@ -132,14 +132,15 @@ int FlexGrid::RowHeight(int row) const
 {
     if (row < 0 || row >= Rows())
         return 0;
-    return m_rowHeight[static_cast<size_t>(row)];
+    const int h = m_rowHeight[static_cast<size_t>(row)];
+    return h < 0 ? PixelsToTwips(fontMetrics().height() + 4) : h;
 }
 
 void FlexGrid::setRowHeight(int row, int twips)
 {
     if (row < 0 || row >= Rows())
         return;
-    m_rowHeight[static_cast<size_t>(row)] = twips < 0 ? DefaultRowHeight : twips;
+    m_rowHeight[static_cast<size_t>(row)] = twips < 0 ? -1 : twips;
     updateScrollBars();
 }
 
@@ -193,11 +194,23 @@ int FlexGrid::fixedWidth() const
     return w;
 }
 
+int FlexGrid::rowPixels(int row) const
+{
+    return TwipsToPixels(RowHeight(row));
+}
+
+void FlexGrid::changeEvent(QEvent* event)
+{
+    QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        updateScrollBars();
+}
+
 int FlexGrid::fixedHeight() const
 {
     int h = 0;
     for (int r = 0; r < std::min(m_fixedRows, Rows()); ++r)
-        h += TwipsToPixels(m_rowHeight[static_cast<size_t>(r)]);
+        h += rowPixels(r);
     return h;
 }
 
@@ -220,7 +233,7 @@ int FlexGrid::maxTopRow() const
     const int room = viewport()->height() - fixedHeight();
     int used = 0;
     for (int r = Rows() - 1; r >= m_fixedRows; --r) {
-        used += TwipsToPixels(m_rowHeight[static_cast<size_t>(r)]);
+        used += rowPixels(r);
         if (used > room)
             return std::min(r + 1, Rows() - 1);
     }
@@ -279,14 +292,14 @@ int FlexGrid::rowY(int row) const
     if (row < m_fixedRows) {
         int y = 0;
         for (int r = 0; r < row; ++r)
-            y += TwipsToPixels(m_rowHeight[static_cast<size_t>(r)]);
+            y += rowPixels(r);
         return y;
     }
     if (row < m_topRow)
         return -1;
     int y = fixedHeight();
     for (int r = m_topRow; r < row; ++r)
-        y += TwipsToPixels(m_rowHeight[static_cast<size_t>(r)]);
+        y += rowPixels(r);
     return y;
 }
 
@@ -298,8 +311,7 @@ QRect FlexGrid::cellRect(int row, int col) const
     const int y = rowY(row);
     if (x < 0 || y < 0)
         return {};
-    return QRect(x, y, TwipsToPixels(m_colWidth[static_cast<size_t>(col)]),
-                 TwipsToPixels(m_rowHeight[static_cast<size_t>(row)]));
+    return QRect(x, y, TwipsToPixels(m_colWidth[static_cast<size_t>(col)]), rowPixels(row));
 }
 
 void FlexGrid::resizeEvent(QResizeEvent* event)
@@ -387,7 +399,7 @@ void FlexGrid::paintEvent(QPaintEvent*)
     int y = fixedHeight();
     for (int r = m_topRow; r < Rows() && y < viewport()->height(); ++r) {
         drawRow(r);
-        y += TwipsToPixels(m_rowHeight[static_cast<size_t>(r)]);
+        y += rowPixels(r);
     }
 }
 

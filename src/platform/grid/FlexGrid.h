@@ -29,8 +29,7 @@ public:
     // Scroll bar modes.
     enum ScrollBarsMode { ScrollNone = 0, ScrollHorizontal = 1, ScrollVertical = 2, ScrollBoth = 3 };
 
-    static constexpr int DefaultColWidth = 960;  // twips
-    static constexpr int DefaultRowHeight = 255; // twips
+    static constexpr int DefaultColWidth = 960; // twips
 
     explicit FlexGrid(QWidget* parent = nullptr);
 
@@ -54,6 +53,7 @@ public:
     void setColWidth(int col, int twips);
     int ColAlignment(int col) const;
     void setColAlignment(int col, int alignment);
+    // Row height in twips; a row without a height of its own follows the font (-1 gives it back).
     int RowHeight(int row) const;
     void setRowHeight(int row, int twips);
 
@@ -87,10 +87,12 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     int maxLeftCol() const;
     int maxTopRow() const;
+    int rowPixels(int row) const;
     int fixedWidth() const;
     int fixedHeight() const;
     int colX(int col) const;

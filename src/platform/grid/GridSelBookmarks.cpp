@@ -19,6 +19,20 @@ void GridSelBookmarks::Add(int bookmark)
         m_changed();
 }
 
+void GridSelBookmarks::AddRange(int first, int last)
+{
+    bool added = false;
+    for (int bookmark = std::max(0, first); bookmark <= last; ++bookmark) {
+        if (m_set.contains(bookmark))
+            continue;
+        m_set.insert(bookmark);
+        m_order.push_back(bookmark);
+        added = true;
+    }
+    if (added && m_changed)
+        m_changed();
+}
+
 void GridSelBookmarks::Remove(int index)
 {
     if (index < 0 || index >= Count())

@@ -14,6 +14,8 @@ public:
     int Item(int index) const;
     // Appends a bookmark; a bookmark already in the list keeps its place.
     void Add(int bookmark);
+    // Appends the bookmarks first to last in that order (those already listed keep their places).
+    void AddRange(int first, int last);
     // Removes the entry at a position of the list.
     void Remove(int index);
     void Clear();

@@ -325,7 +325,15 @@ void TestDataGrid::hiddenColumnKeepsItsWidthAcrossRefresh()
     QVERIFY(grid.horizontalHeader()->isSectionHidden(1));
     grid.Columns(1)->setVisible(true);
     QCOMPARE(grid.horizontalHeader()->sectionSize(1), TwipsToPixels(1200));
+    // Rows follow a bigger font (the font-size setting) until a row height is set
+    const int before = grid.RowHeight();
+    QFont big = grid.font();
+    big.setPointSize(big.pointSize() * 2);
+    grid.setFont(big);
+    QVERIFY(grid.RowHeight() > before);
     grid.setRowHeight(300);
+    QCOMPARE(grid.RowHeight(), 300);
+    grid.setFont(QFont());
     QCOMPARE(grid.RowHeight(), 300);
     data.Refresh();
     QCOMPARE(grid.RowHeight(), 300);

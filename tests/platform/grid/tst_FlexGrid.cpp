@@ -35,6 +35,14 @@ void TestFlexGrid::cellsRowsAndClear()
     grid.setRows(1);
     grid.setFixedRows(1);
     QCOMPARE(grid.Rows(), 1);
+    // Rows follow the font until they get a height of their own
+    const int before = grid.RowHeight(0);
+    QFont big = grid.font();
+    big.setPointSize(big.pointSize() * 2);
+    grid.setFont(big);
+    QVERIFY(grid.RowHeight(0) > before);
+    grid.setRowHeight(0, 300);
+    QCOMPARE(grid.RowHeight(0), 300);
 }
 
 void TestFlexGrid::leftColRefusesPastTheEnd()
