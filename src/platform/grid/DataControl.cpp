@@ -17,6 +17,13 @@ void DataControl::setDatabase(const jet::Database& database)
     };
 }
 
+jet::Recordset DataControl::JetRecordset() const
+{
+    if (auto* jet = dynamic_cast<JetRowSource*>(m_source.get()))
+        return jet->recordset();
+    return {};
+}
+
 void DataControl::Refresh()
 {
     if (!m_opener)

@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 
+#include "jet/Recordset.h"
+
 namespace jet {
 class Database;
 }
@@ -39,8 +41,11 @@ public:
     void setSource(std::unique_ptr<GridRowSource> source);
     void Close() { setSource(nullptr); }
 
-    // The cursor over the open result; nullptr while nothing is open.
+    // The cursor over the open result; nullptr while nothing is open. Move through it: the grid follows.
     DataRecordset* Recordset() const { return m_recordset.get(); }
+    // The database recordset behind the result (Nothing when the result came from elsewhere); its current
+    // record is the current row, for procedures that read a recordset's current record.
+    jet::Recordset JetRecordset() const;
     GridRowSource* source() const { return m_source.get(); }
 
     // Reads up to count further rows (all when count < 0) and announces them.

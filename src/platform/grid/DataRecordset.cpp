@@ -31,6 +31,7 @@ void DataRecordset::moveTo(int pos)
         m_eof = false;
         m_bof = false;
     }
+    m_source->SetCurrent(m_eof ? m_source->RowsRead() : (m_bof ? -1 : m_pos));
     emit m_control->Reposition();
 }
 

@@ -21,4 +21,8 @@ public:
 
     // A value of a row already read (row < RowsRead()); Null is an invalid QVariant.
     virtual QVariant Value(int row, int field) const = 0;
+
+    // The data control's current row moved (-1: before the first row; RowsRead() with AllRead(): past the
+    // last); a source over a database recordset keeps that recordset's current record in step.
+    virtual void SetCurrent(int row) { Q_UNUSED(row); }
 };

@@ -1,5 +1,7 @@
 #include "JetRowSource.h"
 
+#include "DzError.h"
+
 JetRowSource::JetRowSource(jet::Recordset recordset) : m_rs(std::move(recordset))
 {
     m_fields = m_rs.FieldNames();
@@ -9,25 +11,40 @@ JetRowSource::JetRowSource(jet::Recordset recordset) : m_rs(std::move(recordset)
 
 void JetRowSource::ReadMore(int count)
 {
-    if (m_allRead)
+    if (m_allRead || count == 0)
         return;
     if (count < 0) {
         m_read = static_cast<int>(m_rs.RecordCount());
         m_allRead = true;
         return;
     }
-    if (count == 0)
-        return;
     const qint64 target = qint64(m_read) + count - 1;
-    if (target > m_cursor) {
-        m_rs.Move(target - m_cursor);
-        m_cursor = target;
-    }
-    if (m_rs.Eof()) {
+    try {
+        m_rs.BookmarkAt(target); // reads up to that row
+        m_read = static_cast<int>(target + 1);
+    } catch (const DzError& e) {
+        if (e.number() != 3021)
+            throw;
         m_read = static_cast<int>(m_rs.RecordCount());
         m_allRead = true;
-    } else {
-        m_read = static_cast<int>(target + 1);
+    }
+}
+
+void JetRowSource::SetCurrent(int row)
+{
+    try {
+        if (m_rs.Eof() && m_rs.Bof())
+            return;
+        if (row < 0) {
+            m_rs.MoveFirst();
+            m_rs.MovePrevious();
+        } else if (row >= m_read) {
+            m_rs.MoveLast();
+            m_rs.MoveNext();
+        } else {
+            m_rs.SetAbsolutePosition(row);
+        }
+    } catch (const DzError&) {
     }
 }
 

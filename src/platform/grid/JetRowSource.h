@@ -6,8 +6,10 @@
 
 #include <QStringList>
 
-// The rows of a database recordset for a data control. The recordset's own cursor runs ahead to read rows
-// in chunks; values are taken from the recordset by position when they are shown, never copied.
+// The rows of a database recordset for a data control. Rows are read ahead by position without moving the
+// recordset; values are taken from it by position when they are shown, never copied. The recordset's
+// current record follows the data control's current row, so that procedures reading the current record
+// of a recordset work on it.
 class JetRowSource : public GridRowSource
 {
 public:
@@ -19,11 +21,13 @@ public:
     bool AllRead() const override { return m_allRead; }
     void ReadMore(int count) override;
     QVariant Value(int row, int field) const override;
+    void SetCurrent(int row) override;
+
+    jet::Recordset recordset() const { return m_rs; }
 
 private:
     mutable jet::Recordset m_rs;
     QStringList m_fields;
     int m_read = 0;
-    qint64 m_cursor = 0;
     bool m_allRead = false;
 };

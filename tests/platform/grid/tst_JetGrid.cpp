@@ -82,6 +82,19 @@ void TestJetGrid::opensLazilyAndSortsBySql()
     QCOMPARE(grid.Columns(1)->Text(), QStringLiteral("Krzesło 1000"));
     data.Recordset()->FindFirst(QStringLiteral("Nazwa"), QStringLiteral("krzesło 0500"));
     QCOMPARE(data.Recordset()->AbsolutePosition(), 500);
+
+    // The database recordset's current record is the current row
+    jet::Recordset rs = data.JetRecordset();
+    QVERIFY(!rs.isNothing());
+    QCOMPARE(rs.AbsolutePosition(), 500);
+    QCOMPARE(rs.Fields(QStringLiteral("Nazwa")).Value().toString(), QStringLiteral("Krzesło 0500"));
+    grid.setBookmark(3);
+    QCOMPARE(rs.Fields(QStringLiteral("indkvi")).Value().toInt(), grid.Columns(0)->Value().toInt());
+    data.Recordset()->MoveLast();
+    data.Recordset()->MoveNext();
+    QVERIFY(rs.Eof());
+    data.Recordset()->MoveFirst();
+    QCOMPARE(rs.AbsolutePosition(), 0);
 }
 
 void TestJetGrid::emptyResultAndBadSql()
