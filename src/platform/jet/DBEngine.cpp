@@ -20,6 +20,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <limits>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace jet {
@@ -230,7 +231,7 @@ void salvage(sqlite3* from, sqlite3* to)
 
 namespace detail {
 
-QString tempFileBeside(const QString& target)
+QString tempFileBeside(const QString& target, const QString& modeFrom)
 {
     const QFileInfo fi(target);
     QTemporaryFile tmp(fi.absolutePath() + QStringLiteral("/.") + fi.fileName() +
@@ -240,6 +241,17 @@ QString tempFileBeside(const QString& target)
         raise(3051, kEngine, fi.absolutePath());
     const QString name = tmp.fileName();
     tmp.close();
+    // Temporary files are private; a database file that replaces or joins others must not be.
+    mode_t mode = 0;
+    struct stat st;
+    if (!modeFrom.isEmpty() && ::stat(QFile::encodeName(modeFrom).constData(), &st) == 0) {
+        mode = st.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    ::chmod(QFile::encodeName(name).constData(), mode);
     return name;
 }
 
@@ -350,7 +362,7 @@ void DBEngine::CompactDatabase(const QString& source, const QString& destination
     FileLock lock;
     if (!lock.acquire(src, FileLock::Exclusive))
         raise(3045, kEngine, src);
-    const QString temp = detail::tempFileBeside(dst);
+    const QString temp = detail::tempFileBeside(dst, src);
     try {
         {
             RawDb db;
@@ -386,7 +398,7 @@ void DBEngine::CopyDatabase(const QString& source, const QString& destination)
     FileLock dstLock;
     if (!dstLock.acquire(dst, FileLock::Exclusive))
         raise(3045, kEngine, dst);
-    const QString temp = detail::tempFileBeside(dst);
+    const QString temp = detail::tempFileBeside(dst, QFileInfo::exists(dst) ? dst : src);
     try {
         {
             RawDb from;
@@ -418,7 +430,7 @@ void DBEngine::RepairDatabase(const QString& path)
     FileLock lock;
     if (!lock.acquire(target, FileLock::Exclusive))
         raise(3045, kEngine, target);
-    const QString temp = detail::tempFileBeside(target);
+    const QString temp = detail::tempFileBeside(target, target);
     bool damaged = false;
     try {
         {

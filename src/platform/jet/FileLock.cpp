@@ -29,10 +29,10 @@ bool FileLock::acquire(const QString& databasePath, Mode mode)
     release();
     const QByteArray lockPath = QFile::encodeName(lockPathFor(databasePath));
     int fd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        // A folder we may not write to: lock the database file itself.
+    if (fd < 0) // a lock file made by another user: a read-only handle locks as well
+        fd = ::open(lockPath.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) // a folder we may not write to: lock the database file itself
         fd = ::open(QFile::encodeName(databasePath).constData(), O_RDONLY | O_CLOEXEC);
-    }
     if (fd < 0)
         return false;
     int rc;

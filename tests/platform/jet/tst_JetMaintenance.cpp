@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <sys/stat.h>
+
 using namespace jet;
 
 class tst_JetMaintenance : public QObject
@@ -63,6 +65,13 @@ private slots:
         }
         DBEngine::CompactDatabase(src, dst, QStringLiteral("haslo"));
         QVERIFY(QFileInfo(dst).size() < QFileInfo(src).size());
+        // New files get the usual permissions, not those of a private temporary file.
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        struct stat st;
+        QCOMPARE(::stat(QFile::encodeName(src).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 0777, 0666 & ~mask);
+        QCOMPARE(QFileInfo(dst).permissions(), QFileInfo(src).permissions());
         QCOMPARE(rows(dst, QStringLiteral("haslo")), 100);
         QVERIFY_JET_ERROR(rows(dst), 3031); // the password goes with the data
         QVERIFY_JET_ERROR(DBEngine::CompactDatabase(src, dst, QStringLiteral("haslo")), 3204);
