@@ -204,6 +204,9 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent), m_model(new RecordsetM
     v->setHighlightSections(false);
     v->viewport()->installEventFilter(this);
 
+    // A header click selects a column range of our own and leaves the current row where it is.
+    disconnect(h, SIGNAL(sectionPressed(int)), this, SLOT(selectColumn(int)));
+    disconnect(h, SIGNAL(sectionEntered(int)), this, SLOT(_q_selectColumn(int)));
     connect(h, &QHeaderView::sectionResized, this, &DataGrid::onSectionResized);
     connect(h, &QHeaderView::sectionClicked, this, &DataGrid::onHeaderClicked);
     connect(v, &QHeaderView::sectionPressed, this, &DataGrid::onRecordSelectorClicked);

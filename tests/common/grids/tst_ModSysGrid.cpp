@@ -1,4 +1,5 @@
 #include "ErrorShow.h"
+#include "EscapeWatch.h"
 #include "FakeDesktop.h"
 #include "FakeMainWindow.h"
 #include "ModSysGrid.h"
@@ -28,6 +29,7 @@ private slots:
     void escapeStopsTheCopyKeepingRows();
     void emptyListCopiesTheHeader();
     void windowWithoutGrid();
+    void escapeWatchSeesTheKeyAndHoldsInputBack();
 
 private:
     // An active list window with the employee list's first columns and rows with Polish text.
@@ -304,6 +306,31 @@ void TestModSysGrid::windowWithoutGrid()
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("bez zmian"));
     QCOMPARE(m_main->StatusPanelText(1), QString());
     QVERIFY(QApplication::overrideCursor() == nullptr);
+}
+
+void TestModSysGrid::escapeWatchSeesTheKeyAndHoldsInputBack()
+{
+    QWidget target;
+    int keys = 0;
+    struct Counter : QObject
+    {
+        int* n;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::KeyPress)
+                ++*n;
+            return false;
+        }
+    } counter;
+    counter.n = &keys;
+    target.installEventFilter(&counter);
+    EscapeWatch watch;
+    QCoreApplication::postEvent(&target, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier));
+    QCoreApplication::postEvent(&target, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    QTest::qSleep(120);
+    QVERIFY(watch.pressed());
+    QVERIFY(!watch.pressed());
+    QCOMPARE(keys, 0); // held back while the loop runs
 }
 
 QTEST_MAIN(TestModSysGrid)

@@ -243,6 +243,7 @@ void TestDataGrid::headerClickSelectsColumns()
     grid.resize(600, 200);
     grid.show();
     QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    grid.setBookmark(3);
     QSignalSpy head(&grid, &DataGrid::HeadClick);
     QHeaderView* h = grid.horizontalHeader();
     auto clickHeader = [&](int col, Qt::KeyboardModifiers mods) {
@@ -261,6 +262,7 @@ void TestDataGrid::headerClickSelectsColumns()
     QCOMPARE(grid.SelStartCol(), 1);
     QCOMPARE(grid.SelEndCol(), 1);
     QCOMPARE(grid.Columns(1)->Caption(), QStringLiteral("K1"));
+    QCOMPARE(grid.Bookmark(), 3); // the current row stays
 }
 
 void TestDataGrid::leftColScrollsByWholeColumns()
