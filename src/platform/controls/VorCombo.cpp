@@ -43,7 +43,7 @@ void VorCombo::SetCanBeNull(bool on)
 
 void VorCombo::Refresh()
 {
-    fill(VorListSource::Load(m_db, m_sql), Value());
+    fill(VorListSource::Load(m_db, VorListSource::SourceOf(m_sql, m_slownik)), Value());
 }
 
 void VorCombo::Clear()

@@ -5,10 +5,11 @@
 #include <QComboBox>
 
 // The suite's selector: a drop-down list of entries (value, text) filled from a list source on a database
-// (`Database`, `Sql`) or by the program (`Clear`, `AddEntry`). `Value` is the chosen entry's value, Null
-// when nothing is chosen; the empty choice shows `NullString` (such as "(brak)"), and with `CanBeNull` it
-// is offered as the first entry of the list. A value set by the program raises ValueChanged like a user's
-// choice, unless `NoEvents` is set. `Slownik` is the dictionary tag by which ComboRefreshBySlownik finds it.
+// (`Database`, `Sql`, or the dictionary `Slownik` when there is no SQL) or by the program (`Clear`,
+// `AddEntry`). `Value` is the chosen entry's value, Null when nothing is chosen; the empty choice shows
+// `NullString` (such as "(brak)"), and with `CanBeNull` it is offered as the first entry of the list. A value
+// set by the program raises ValueChanged like a user's choice, unless `NoEvents` is set. `Slownik` is the
+// dictionary tag by which ComboRefreshBySlownik finds it.
 class VorCombo : public QComboBox
 {
     Q_OBJECT

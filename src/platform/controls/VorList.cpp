@@ -16,7 +16,7 @@ VorList::VorList(QWidget* parent) : QListWidget(parent)
 
 void VorList::Refresh()
 {
-    const QList<VorEntry> entries = VorListSource::Load(m_db, m_sql);
+    const QList<VorEntry> entries = VorListSource::Load(m_db, VorListSource::SourceOf(m_sql, m_slownik));
     const QVariant keep = SelectedKey();
     const bool had = HasSelection();
     m_filling = true;

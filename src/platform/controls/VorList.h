@@ -4,7 +4,8 @@
 
 #include <QListWidget>
 
-// The suite's list: entries (key, text) filled from a list source on a database (`Database`, `Sql`) or
+// The suite's list: entries (key, text) filled from a list source on a database (`Database`, `Sql`, or
+// the dictionary `Slownik` when there is no SQL) or
 // by the program (`Clear`, `AddEntry`). The selected entry is read and set through `SelectedKey` and
 // `SelectedText` and its position through `ListIndex`. SelectionChanged is raised for the user's choice
 // and for a selection made by the program, unless `BlockClick` is set.

@@ -19,7 +19,7 @@ VorListCheck::VorListCheck(QWidget* parent) : QListWidget(parent)
 
 void VorListCheck::Refresh()
 {
-    const QList<VorEntry> entries = VorListSource::Load(m_db, m_sql);
+    const QList<VorEntry> entries = VorListSource::Load(m_db, VorListSource::SourceOf(m_sql, m_slownik));
     QList<QVariant> ticked;
     for (int i = 0; i < count(); ++i)
         if (ItemChecked(i))

@@ -2,6 +2,8 @@
 
 #include "DzError.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 bool isNumeric(const QVariant& v)
@@ -80,6 +82,27 @@ QList<VorEntry> VorListSource::Load(const jet::Database& db, const QString& sour
     }
     rs.Close();
     return out;
+}
+
+QString VorListSource::DictionarySql(const QString& tag)
+{
+    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z][A-Za-z0-9_]{2,}$"));
+    if (!plainName.match(tag).hasMatch())
+        throw DzError(5, QStringLiteral("Invalid procedure call or argument: %1").arg(tag),
+                      QStringLiteral("VorDaoUC"));
+    const QString table = tag.toLower();
+    const QString key = QStringLiteral("ind") + table.right(3);
+    if (table == QLatin1String("swpra") || table == QLatin1String("dboso"))
+        return QStringLiteral("SELECT %1, Nazwisko & ' ' & Imie FROM %2 ORDER BY Nazwisko, Imie")
+            .arg(key, table);
+    return QStringLiteral("SELECT %1, Nazwa FROM %2 ORDER BY Nazwa").arg(key, table);
+}
+
+QString VorListSource::SourceOf(const QString& sql, const QString& slownik)
+{
+    if (!sql.trimmed().isEmpty() || slownik.trimmed().isEmpty())
+        return sql;
+    return DictionarySql(slownik.trimmed());
 }
 
 bool VorListSource::IsNull(const QVariant& v)

@@ -27,6 +27,14 @@ public:
     // DzError 91. Database errors pass to the caller.
     static QList<VorEntry> Load(const jet::Database& db, const QString& source);
 
+    // The source of a control that names a dictionary but no SQL: the dictionary's table (the tag in lower
+    // case) with its key "ind" + the tag's last three letters and its name ordered by name; the employees
+    // ("SWPRA") and users ("DBOSO") as surname and first name. A tag that is no plain name throws DzError 5.
+    static QString DictionarySql(const QString& tag);
+
+    // The source a control reads: its SQL, else its dictionary's.
+    static QString SourceOf(const QString& sql, const QString& slownik);
+
     // Value equality as the controls select by value: Null only equals Null; numbers (and texts that are
     // numbers, against a number) compare by value; anything else compares as text.
     static bool ValuesEqual(const QVariant& a, const QVariant& b);

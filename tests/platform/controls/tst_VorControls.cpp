@@ -21,6 +21,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void comboFillsFromSqlAndSelectsByValue();
+    void comboFillsFromDictionaryTag();
     void comboEmptyChoiceAndEvents();
     void comboRefreshKeepsListedValue();
     void comboFixedListAndKeys();
@@ -80,6 +81,29 @@ void TestVorControls::comboFillsFromSqlAndSelectsByValue()
     combo.SetValue(99);
     QVERIFY(!combo.Value().isValid());
     QCOMPARE(combo.Text(), QString());
+}
+
+void TestVorControls::comboFillsFromDictionaryTag()
+{
+    VorCombo combo;
+    combo.SetDatabase(m_db);
+    combo.SetSlownik(QStringLiteral("SWGKV"));
+    combo.Refresh();
+    QCOMPARE(combo.ListCount(), 3);
+    QCOMPARE(combo.ItemText(0), QStringLiteral("Komputery"));
+    QCOMPARE(combo.ItemValue(0).toInt(), 2);
+
+    VorList list;
+    list.SetDatabase(m_db);
+    list.SetSlownik(QStringLiteral("swgkv"));
+    list.Refresh();
+    QCOMPARE(list.ListCount(), 3);
+
+    QCOMPARE(VorListSource::DictionarySql(QStringLiteral("SWPRA")),
+             QStringLiteral("SELECT indpra, Nazwisko & ' ' & Imie FROM swpra ORDER BY Nazwisko, Imie"));
+    combo.SetSlownik(QStringLiteral("swgkv; DELETE FROM swgkv"));
+    QVERIFY_THROWS_EXCEPTION(DzError, combo.Refresh());
+    QCOMPARE(combo.ListCount(), 3);
 }
 
 void TestVorControls::comboEmptyChoiceAndEvents()
