@@ -354,6 +354,7 @@ void TestModSysBazaSprawdz::narzedzieArgumentyIStanZPoprzedniegoRazu()
         QFile f(narzedzie);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("#!/bin/sh\n"
+                "sleep 0.5\n"
                 "printf '%s\\n' \"$#\" \"$@\" > \"$(dirname \"$0\")/argumenty\"\n"
                 "cat > \"$(dirname \"$0\")/wejscie\"\n"
                 "exit 0\n");
@@ -365,7 +366,21 @@ void TestModSysBazaSprawdz::narzedzieArgumentyIStanZPoprzedniegoRazu()
     RegSave(StruktonStatusKey(), StruktonStatusValue(), QStringLiteral("Ok"));
     const QString p = sciezka(QStringLiteral("Baza z odstępem.mdb"));
 
+    // While the tool runs the window goes on: a timer still fires and sees the busy pointer and the text.
+    QStringList widziane;
+    QTimer zegar;
+    connect(&zegar, &QTimer::timeout, this, [&] {
+        widziane << (MousePointerIsBusy() ? QStringLiteral("zajety|") : QStringLiteral("|")) +
+                        m_okno->StatusPanelText(1);
+    });
+    zegar.start(50);
+
     QVERIFY(!BaseStructUpdate(p, QStringLiteral("Baza z odstępem.mdb"), QStringLiteral("tajne")));
+    zegar.stop();
+    QVERIFY(widziane.size() >= 3);
+    QCOMPARE(widziane.first(),
+             QStringLiteral("zajety|Aktualizacja struktury bazy: Baza z odstępem.mdb... (proszę "
+                            "nie przerywać działania programu)"));
     QCOMPARE(RegRead(StruktonStatusKey(), StruktonStatusValue(), QString()), QStringLiteral("?"));
     QCOMPARE(teksty().size(), 1);
     QVERIFY(teksty().first().startsWith(
