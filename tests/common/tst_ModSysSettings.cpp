@@ -81,7 +81,7 @@ private slots:
             {QStringLiteral("Rozmiar MDI"), QString()},
             {QStringLiteral("Folder baza"), QString()},
             {QStringLiteral("Folder pakiet"), QString()},
-            {QStringLiteral("Wersja"), QStringLiteral("1.0.0")},
+            {QStringLiteral("Wersja"), AppVersion()},
         };
         for (const auto& [name, value] : values) {
             QVERIFY2(RegValueGet(ProgramKey, name).isValid(), qPrintable(name));
@@ -117,7 +117,7 @@ private slots:
         QCOMPARE(UserInfoFirma, QStringLiteral("Przedsiębiorstwo"));
         QCOMPARE(UserInfoUzytkownik, QString());
         QCOMPARE(RegValueGet(UserInfoKey, QStringLiteral("Uzytkownik")), QVariant(QString())); // key exists
-        QCOMPARE(stored(program, QStringLiteral("Wersja")), QStringLiteral("1.0.0"));
+        QCOMPARE(stored(program, QStringLiteral("Wersja")), AppVersion());
 
         FolderDokumenty = QStringLiteral("/dokumenty");
         RegPakietKeySave();
