@@ -3,5 +3,5 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build --target deruroraz
-exec build/src/app/deruroraz "$@"
+cmake --build build --target deruroraz strukton
+exec build/bin/deruroraz "$@"
