@@ -7,6 +7,7 @@
 #include "IListWindow.h"
 #include "IMainWindow.h"
 #include "ModSysProgress.h"
+#include "ModSysSettings.h"
 #include "MousePointer.h"
 #include "WindowRegistry.h"
 
@@ -169,6 +170,12 @@ QString GridOrderCheck(const QString& order, int columnCount)
         items.append({QString::number(number), m.captured(2).toUpper()});
     }
     return items.isEmpty() ? QStringLiteral("1") : joinItems(items);
+}
+
+QString GridOrderRead(const QString& caption, int columnCount)
+{
+    return GridOrderCheck(RegParProgRead(QStringLiteral("Order ") + caption, QStringLiteral("1")),
+                          columnCount);
 }
 
 QString GridCopyCell(const QString& text)

@@ -26,6 +26,9 @@ QString GridSortOrderText(const QString& order, int column, long firstSelected, 
 // An order text from the settings, checked: every item a column number from 1 to columnCount with an
 // optional ASC or DESC; rebuilt in the form above, or "1" when any item fails.
 QString GridOrderCheck(const QString& order, int columnCount);
+// The order text of a list window as it is read at its loading: the cached program parameter
+// "Order " + caption (default "1"), checked against the grid's columns.
+QString GridOrderRead(const QString& caption, int columnCount);
 
 // Copies the selected rows of the active list window to the clipboard as text: a header line of the
 // column captions, then one line per row, every cell followed by a TAB and every line by CR LF. With every

@@ -3,6 +3,7 @@
 #include "FakeDesktop.h"
 #include "FakeMainWindow.h"
 #include "ModSysGrid.h"
+#include "ModSysSettings.h"
 #include "TestListWindow.h"
 #include "TestRowSource.h"
 
@@ -190,6 +191,11 @@ void TestModSysGrid::orderFromSettingsIsChecked()
     QFETCH(QString, stored);
     QFETCH(QString, checked);
     QCOMPARE(GridOrderCheck(stored, 20), checked);
+    // As a list window reads it from the parameter cache (one spare entry, as the program starts it)
+    ParNames = QStringList{QStringLiteral("Zapisz przy wyjsciu"), QString()};
+    ParValues = QStringList{QStringLiteral("0"), QString()};
+    RegParProgSet(QStringLiteral("Order Przedmioty"), stored);
+    QCOMPARE(GridOrderRead(QStringLiteral("Przedmioty"), 20), checked);
 }
 
 static QString header()
