@@ -194,14 +194,42 @@ void DatabaseImpl::execute(const QString& sql, const QList<Value>& params)
     const QString translated = detail::translate(sql, &info);
     if (info.firstWord == QLatin1String("SELECT"))
         raise(3065, kDb);
-    Stmt st(db, translated, kDb);
-    if (!st.get())
-        raise(3075, kDb);
-    if (readOnly && !sqlite3_stmt_readonly(st.get()))
-        raise(3027, kDb);
-    bindParams(st.get(), params, kDb);
-    while (st.step()) {
+    // Action queries run again and again (one per row of a loop): keep them prepared.
+    sqlite3_stmt* st = m_statements.value(translated);
+    if (!st) {
+        const QByteArray utf8 = translated.toUtf8();
+        const int rc = sqlite3_prepare_v3(db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT,
+                                          &st, nullptr);
+        if (rc != SQLITE_OK) {
+            sqlite3_finalize(st);
+            raiseSqlite(db, rc, kDb);
+        }
+        if (!st)
+            raise(3075, kDb);
+        if (m_statements.size() >= 64) {
+            for (sqlite3_stmt* old : std::as_const(m_statements))
+                sqlite3_finalize(old);
+            m_statements.clear();
+        }
+        m_statements.insert(translated, st);
     }
+    struct Done
+    {
+        sqlite3_stmt* st;
+        ~Done()
+        {
+            sqlite3_reset(st);
+            sqlite3_clear_bindings(st);
+        }
+    } done{st};
+    if (readOnly && !sqlite3_stmt_readonly(st))
+        raise(3027, kDb);
+    bindParams(st, params, kDb);
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE)
+        raiseSqlite(db, rc, kDb);
     recordsAffected = sqlite3_changes64(db);
     if (!readOnly && (info.firstWord == QLatin1String("DROP") || info.firstWord == QLatin1String("ALTER"))) {
         detail::exec(db,
@@ -382,6 +410,9 @@ void DatabaseImpl::close()
     for (RecordsetImpl* r : list)
         r->close();
     recordsets.clear();
+    for (sqlite3_stmt* st : std::as_const(m_statements))
+        sqlite3_finalize(st);
+    m_statements.clear();
     if (db) {
         if (!sqlite3_get_autocommit(db))
             sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);

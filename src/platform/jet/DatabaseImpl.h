@@ -5,6 +5,7 @@
 #include "TableDef.h"
 #include "Value.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -12,6 +13,7 @@
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace jet {
 
@@ -66,6 +68,7 @@ public:
     void close();
 
 private:
+    QHash<QString, sqlite3_stmt*> m_statements; // prepared action queries by their SQLite text
     int m_schemaVersion = -1;
     QList<TableDef> m_defs;
 };
