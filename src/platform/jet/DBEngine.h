@@ -6,8 +6,8 @@
 
 namespace jet {
 
-// Engine-level operations on closed files. Maintenance takes the file's exclusive lock (3045 while the
-// file is open anywhere else, 3356 not used). Results are written to a temporary file in the target's
+// Engine-level operations on files. Compact and repair take the file's exclusive lock (3045 while the
+// file is open anywhere else). Results are written to a temporary file in the target's
 // folder, synced and renamed into place; no operation removes the only good copy. Source "DAO.DBEngine".
 class DBEngine
 {

@@ -23,6 +23,10 @@ public:
     Value(int i) : m_v(qint64(i)) {}
     Value(long i) : m_v(qint64(i)) {}
     Value(long long i) : m_v(qint64(i)) {}
+    Value(unsigned int i) : m_v(qint64(i)) {}
+    Value(unsigned long i) : m_v(qint64(i)) {}
+    Value(unsigned long long i) : m_v(qint64(i)) {}
+    Value(float d) : m_v(double(d)) {}
     Value(double d) : m_v(d) {}
     Value(const QDateTime& dt); // its date and time as shown; no time zone is kept
     Value(const QDate& d);
