@@ -174,6 +174,15 @@ void TestModSysSuma::sumsRowFollowsColumnsAndScrolling()
     QCOMPARE(grid->LeftCol(), 4);
     checkAligned(list);
 
+    // GridSumKey: Right puts the sums row one column ahead, Left one behind (while the grid is not at 0)
+    GridSumKey(39, grid, sums);
+    QCOMPARE(sums->LeftCol(), grid->LeftCol() + 2);
+    GridSumKey(37, grid, sums);
+    QCOMPARE(sums->LeftCol(), grid->LeftCol());
+    GridSumKey(13, grid, sums);
+    QCOMPARE(sums->LeftCol(), grid->LeftCol());
+    sums->setLeftCol(grid->LeftCol() + 1);
+
     // The Right arrow moves the sums row one ahead; the row/column change puts it back in step
     grid->setFocus();
     grid->setBookmark(0);
