@@ -121,6 +121,11 @@ void RecordsetModel::setDataControl(DataControl* control)
         });
         connect(control, &DataControl::Reset, this, &RecordsetModel::onReset);
         connect(control, &DataControl::RowsAdded, this, &RecordsetModel::onRowsAdded);
+        connect(control, &QObject::destroyed, this, [this] {
+            beginResetModel();
+            m_rows = 0;
+            endResetModel();
+        });
     }
     m_rows = control && control->source() ? control->source()->RowsRead() : 0;
     resolveFields();

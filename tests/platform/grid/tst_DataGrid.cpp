@@ -358,6 +358,17 @@ void TestDataGrid::findFirstAndEmptyResult()
     QVERIFY(rs->NoMatch());
     QCOMPARE(rs->AbsolutePosition(), 4);
 
+    {
+        auto gone = std::make_unique<DataControl>();
+        DataGrid other;
+        other.addColumn(QStringLiteral("Lp."), QString(), 600);
+        other.setDataSource(gone.get());
+        gone->setSource(numbered(10));
+        gone.reset(); // the grid outlives its data control: it shows no rows
+        QCOMPARE(other.recordsetModel()->rowCount(), 0);
+        QCOMPARE(other.Bookmark(), -1);
+    }
+
     data.setSource(numbered(0));
     rs = data.Recordset();
     QVERIFY(rs->Eof());
