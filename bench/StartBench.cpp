@@ -56,6 +56,7 @@ int main(int argc, char** argv)
     const double median = times[times.size() / 2];
     std::printf("Start-up to a shown main window with the database open: median %.1f ms, worst %.1f ms "
                 "(goal 500 ms): %s\n",
-                median, times.back(), median < 500 ? "met" : "NOT MET");
-    return median < 500 ? 0 : 2;
+                median, times.back(), times.back() < 500 ? "met" : "NOT MET");
+    // The first run is the program's real start (nothing of Qt warmed up yet), usually the worst.
+    return times.back() < 500 ? 0 : 2;
 }

@@ -70,6 +70,15 @@ void StatusPanels::autoSizePanel(int panel)
     setPanelWidth(panel, PixelsToTwipsX(px));
 }
 
+void StatusPanels::widenToText(int panel)
+{
+    if (!valid(panel))
+        return;
+    const int px = fontMetrics().horizontalAdvance(m_panels[panel - 1].text) + 2 * TextMargin + 2;
+    if (PixelsToTwipsX(px) > m_panels[panel - 1].widthTwips)
+        setPanelWidth(panel, PixelsToTwipsX(px));
+}
+
 QRect StatusPanels::panelRect(int panel) const
 {
     if (!valid(panel))

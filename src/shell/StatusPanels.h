@@ -29,6 +29,8 @@ public:
 
     // Gives the panel the width of its text (with the panel's margins).
     void autoSizePanel(int panel);
+    // Widens the panel when its text would not fit; never narrows it.
+    void widenToText(int panel);
 
     // Place of a panel in the bar's coordinates; empty for an unknown panel.
     QRect panelRect(int panel) const;

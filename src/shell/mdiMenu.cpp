@@ -11,8 +11,9 @@
 #include "ModPrgBazy.h"
 #include "ModPrgIkony.h"
 #include "ModPrgMenu.h"
-#include "ModPrgZastepcze.h"
 #include "ModSysBaza.h"
+#include "ModSysLayout.h"
+#include "ModSysProgram.h"
 #include "ModSysRegistry.h"
 #include "ModSysSettings.h"
 #include "MousePointer.h"
@@ -195,16 +196,22 @@ void mdiMenu::buildBands()
     m_cmbKviRejestr->SetSql(QStringLiteral("SELECT indrkv, nazwa FROM swrkv ORDER BY nazwa"));
     m_cmbKviRejestr->SetSlownik(QStringLiteral("SWRKV"));
 
-    m_Probar = new QProgressBar(this);
+    // The progress bar stands in the middle of its band.
+    auto* pasek = new QWidget(this);
+    auto* pasekUklad = new QVBoxLayout(pasek);
+    pasekUklad->setContentsMargins(2, 0, 4, 0);
+    m_Probar = new QProgressBar(pasek);
     m_Probar->setObjectName(QStringLiteral("Probar"));
     m_Probar->setTextVisible(false);
     m_Probar->setRange(0, 100);
     m_Probar->setValue(0);
+    m_Probar->setFixedHeight(TwipsToPixelsY(255));
+    pasekUklad->addWidget(m_Probar, 0, Qt::AlignVCenter);
 
     m_coolMenu->addBand(m_toolMenu, 2130, 2130, 690);
     m_coolMenu->addBand(m_pboxBaza, 1695, 1395, 645);
     m_coolMenu->addBand(m_pboxDzial, 945, 795, 645);
-    m_coolMenu->addBand(m_Probar, 495, 0, 645);
+    m_coolMenu->addBand(pasek, 495, 0, 645);
 
     connect(m_cmbBaza, &VorCombo::ValueChanged, this, &mdiMenu::cmbBaza_Click);
     connect(m_cmbKviRejestr, &VorCombo::ValueChanged, this, &mdiMenu::cmbKviRejestr_Click);
@@ -321,15 +328,15 @@ void mdiMenu::Form_Initialize()
 
     setWindowTitle(AppTitle());
     m_StatusMenu->setText(3, DataDzisiaj());
+    // The date and the fixed indicators are never cut.
+    for (int i = 3; i <= m_StatusMenu->count(); ++i)
+        m_StatusMenu->widenToText(i);
 
-    // Band 1 is at least as wide as the toolbar up to its ninth button.
+    // Band 1 is never narrower than the toolbar with all its buttons.
     try {
-        m_toolMenu->adjustSize();
-        const QList<QAction*> przyciski = m_toolMenu->actions();
-        if (przyciski.size() >= 9) {
-            if (QWidget* w = m_toolMenu->widgetForAction(przyciski.at(8)))
-                m_coolMenu->Bands(1)->setMinWidth(PixelsToTwipsX(w->geometry().left()));
-        }
+        m_toolMenu->ensurePolished();
+        m_coolMenu->Bands(1)->setMinWidth(
+            PixelsToTwipsX(m_toolMenu->sizeHint().width() + BandBar::GripWidth));
     } catch (...) {
     }
     try {
