@@ -2,6 +2,7 @@
 
 #include "DataGridDelegate.h"
 #include "GridUnits.h"
+#include "VbKeys.h"
 
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -9,87 +10,6 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <algorithm>
-
-namespace {
-
-int shiftState(Qt::KeyboardModifiers mods)
-{
-    int s = 0;
-    if (mods & Qt::ShiftModifier)
-        s |= 1;
-    if (mods & Qt::ControlModifier)
-        s |= 2;
-    if (mods & Qt::AltModifier)
-        s |= 4;
-    return s;
-}
-
-int keyCode(int key)
-{
-    switch (key) {
-    case Qt::Key_Left:
-        return 37;
-    case Qt::Key_Up:
-        return 38;
-    case Qt::Key_Right:
-        return 39;
-    case Qt::Key_Down:
-        return 40;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return 13;
-    case Qt::Key_Escape:
-        return 27;
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-        return 9;
-    case Qt::Key_Backspace:
-        return 8;
-    case Qt::Key_Delete:
-        return 46;
-    case Qt::Key_Insert:
-        return 45;
-    case Qt::Key_Home:
-        return 36;
-    case Qt::Key_End:
-        return 35;
-    case Qt::Key_PageUp:
-        return 33;
-    case Qt::Key_PageDown:
-        return 34;
-    case Qt::Key_Space:
-        return 32;
-    case Qt::Key_Shift:
-        return 16;
-    case Qt::Key_Control:
-        return 17;
-    case Qt::Key_Alt:
-        return 18;
-    default:
-        break;
-    }
-    if (key >= Qt::Key_F1 && key <= Qt::Key_F12)
-        return 112 + (key - Qt::Key_F1);
-    if ((key >= Qt::Key_0 && key <= Qt::Key_9) || (key >= Qt::Key_A && key <= Qt::Key_Z))
-        return key;
-    return 0;
-}
-
-int mouseButton(Qt::MouseButton b)
-{
-    switch (b) {
-    case Qt::LeftButton:
-        return 1;
-    case Qt::RightButton:
-        return 2;
-    case Qt::MiddleButton:
-        return 4;
-    default:
-        return 0;
-    }
-}
-
-} // namespace
 
 // ---- DataGridColumn ----
 
@@ -729,7 +649,7 @@ void DataGrid::paintEvent(QPaintEvent* event)
 
 void DataGrid::keyPressEvent(QKeyEvent* event)
 {
-    emit KeyDown(keyCode(event->key()), shiftState(event->modifiers()));
+    emit KeyDown(VbKeyCode(event), VbShift(event));
     QTableView::keyPressEvent(event);
 }
 
@@ -737,7 +657,7 @@ void DataGrid::mousePressEvent(QMouseEvent* event)
 {
     const QPoint pos = event->position().toPoint();
     const QPoint inGrid = viewport()->mapTo(this, pos);
-    emit MouseDown(mouseButton(event->button()), shiftState(event->modifiers()), PixelsToTwips(inGrid.x()),
+    emit MouseDown(VbButton(event), VbShift(event), PixelsToTwips(inGrid.x()),
                    PixelsToTwips(inGrid.y()));
     if (event->button() != Qt::LeftButton)
         return;
@@ -752,7 +672,7 @@ void DataGrid::mouseReleaseEvent(QMouseEvent* event)
 {
     const QPoint inGrid = viewport()->mapTo(this, event->position().toPoint());
     QTableView::mouseReleaseEvent(event);
-    emit MouseUp(mouseButton(event->button()), shiftState(event->modifiers()), PixelsToTwips(inGrid.x()),
+    emit MouseUp(VbButton(event), VbShift(event), PixelsToTwips(inGrid.x()),
                  PixelsToTwips(inGrid.y()));
 }
 
