@@ -3,10 +3,10 @@
 #include "DataGrid.h"
 #include "ErrorShow.h"
 #include "FlexGrid.h"
-#include "GridUnits.h"
 #include "IMainWindow.h"
 #include "ModSysForm.h"
 #include "OleColor.h"
+#include "Twips.h"
 #include "WindowRegistry.h"
 
 #include <QLayout>
@@ -34,10 +34,10 @@ void check(bool ok)
 // Lowest height of the box that still shows the sums row (and, with scroll, its horizontal scroll bar).
 int boxPixels(FlexGrid* sums, bool scroll)
 {
-    int h = TwipsToPixels(sums->RowHeight(0)) + 2 * sums->frameWidth() + TwipsToPixels(30);
+    int h = TwipsToPixelsY(sums->RowHeight(0)) + 2 * sums->frameWidth() + TwipsToPixelsY(30);
     if (scroll)
         h += sums->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, sums);
-    return std::max(h, TwipsToPixels(scroll ? SumaBoxHeightScroll : SumaBoxHeightFit));
+    return std::max(h, TwipsToPixelsY(scroll ? SumaBoxHeightScroll : SumaBoxHeightFit));
 }
 
 void hideRow(DataGrid* grid, QWidget* box)
@@ -68,7 +68,7 @@ void GridSumActivate(bool show, DataGrid* grid, QWidget* box, FlexGrid* sums, qi
         if (QWidget* parent = box->parentWidget(); parent && parent->layout())
             parent->layout()->activate();
         sums->setBackColor(sumsBackground(sums));
-        sums->move(TwipsToPixels(leftTwips), sums->y());
+        sums->move(TwipsToPixelsX(leftTwips), sums->y());
         grid->setScrollBars(DataGrid::ScrollVertical);
         sums->setCols(grid->ColumnsCount() + 1);
         sums->setRow(0);
@@ -78,7 +78,7 @@ void GridSumActivate(bool show, DataGrid* grid, QWidget* box, FlexGrid* sums, qi
         if (grid->Row() >= 0) {
             // Column 0 stands under the record selectors: up to the first column shown.
             const int first = grid->LeftCol();
-            const int selectors = grid->Columns(first)->Left() - PixelsToTwips(sums->frameWidth());
+            const int selectors = grid->Columns(first)->Left() - PixelsToTwipsX(sums->frameWidth());
             sums->setColWidth(0, std::max(0, selectors));
         }
         grid->setLeftCol(leftCol);
@@ -123,7 +123,7 @@ void GridSumHight(DataGrid* grid, QWidget* box, FlexGrid* sums)
             if (col->Visible())
                 total += col->Width();
         }
-        if (PixelsToTwips(sums->width()) - SumaFitMargin > total) {
+        if (PixelsToTwipsX(sums->width()) - SumaFitMargin > total) {
             grid->setLeftCol(0);
             sums->setLeftCol(1);
             box->setFixedHeight(boxPixels(sums, false));

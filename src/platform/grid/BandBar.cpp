@@ -1,6 +1,6 @@
 #include "BandBar.h"
 
-#include "GridUnits.h"
+#include "Twips.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -50,7 +50,7 @@ QSize BandBar::sizeHint() const
     int w = 0;
     for (const auto& band : m_bands)
         if (band->m_visible)
-            w += TwipsToPixels(band->Width());
+            w += TwipsToPixelsX(band->Width());
     const int h = const_cast<BandBar*>(this)->place(width() > 0 ? width() : w, false).height;
     return {w, h};
 }
@@ -81,7 +81,7 @@ BandBar::Placement BandBar::place(int barWidth, bool apply)
             }
             continue;
         }
-        const int w = TwipsToPixels(band->Width());
+        const int w = TwipsToPixelsX(band->Width());
         if (rows.empty() || (x > 0 && barWidth > 0 && x + w > barWidth)) {
             rows.emplace_back();
             x = 0;
@@ -97,7 +97,7 @@ BandBar::Placement BandBar::place(int barWidth, bool apply)
         auto& row = rows[r];
         int h = 1;
         for (const Item& item : row) {
-            h = std::max(h, TwipsToPixels(item.band->m_minHeight));
+            h = std::max(h, TwipsToPixelsY(item.band->m_minHeight));
             if (item.band->m_child)
                 h = std::max(h, item.band->m_child->sizeHint().height());
         }
@@ -186,7 +186,7 @@ void BandBar::mousePressEvent(QMouseEvent* event)
         if (BandBarBand* grip = gripAt(event->position().toPoint())) {
             m_drag = previousInRow(grip);
             m_dragStartX = event->position().toPoint().x();
-            m_dragStartWidth = TwipsToPixels(m_drag->Width());
+            m_dragStartWidth = TwipsToPixelsX(m_drag->Width());
             return;
         }
     }
@@ -198,7 +198,7 @@ void BandBar::mouseMoveEvent(QMouseEvent* event)
     const QPoint pos = event->position().toPoint();
     if (m_drag) {
         const int w = std::max(0, m_dragStartWidth + pos.x() - m_dragStartX);
-        m_drag->setWidth(PixelsToTwips(w));
+        m_drag->setWidth(PixelsToTwipsX(w));
         return;
     }
     setCursor(gripAt(pos) ? Qt::SplitHCursor : Qt::ArrowCursor);

@@ -1,7 +1,7 @@
 #include "DataGrid.h"
 
 #include "DataGridDelegate.h"
-#include "GridUnits.h"
+#include "Twips.h"
 #include "VbKeys.h"
 
 #include <QGuiApplication>
@@ -48,7 +48,7 @@ void DataGridColumn::setWidth(int twips)
     m_width = std::max(0, twips);
     if (m_visible) {
         m_grid->m_settingWidth = true;
-        m_grid->horizontalHeader()->resizeSection(m_index, TwipsToPixels(m_width));
+        m_grid->horizontalHeader()->resizeSection(m_index, TwipsToPixelsX(m_width));
         m_grid->m_settingWidth = false;
     }
 }
@@ -59,7 +59,7 @@ void DataGridColumn::setVisible(bool visible)
     m_grid->m_settingWidth = true;
     m_grid->horizontalHeader()->setSectionHidden(m_index, !visible);
     if (visible)
-        m_grid->horizontalHeader()->resizeSection(m_index, TwipsToPixels(m_width));
+        m_grid->horizontalHeader()->resizeSection(m_index, TwipsToPixelsX(m_width));
     m_grid->m_settingWidth = false;
 }
 
@@ -67,7 +67,7 @@ int DataGridColumn::Left() const
 {
     const QHeaderView* header = m_grid->horizontalHeader();
     const int selectors = m_grid->verticalHeader()->isVisible() ? m_grid->verticalHeader()->width() : 0;
-    return PixelsToTwips(m_grid->frameWidth() + selectors + header->sectionViewportPosition(m_index));
+    return PixelsToTwipsX(m_grid->frameWidth() + selectors + header->sectionViewportPosition(m_index));
 }
 
 QVariant DataGridColumn::CellValue(int bookmark) const
@@ -204,7 +204,7 @@ void DataGrid::onReset()
     for (const auto& c : m_columns) {
         horizontalHeader()->setSectionHidden(c->m_index, !c->m_visible);
         if (c->m_visible)
-            horizontalHeader()->resizeSection(c->m_index, TwipsToPixels(c->m_width));
+            horizontalHeader()->resizeSection(c->m_index, TwipsToPixelsX(c->m_width));
     }
     m_settingWidth = false;
 }
@@ -334,7 +334,7 @@ int DataGrid::RowBookmark(int row) const
 
 int DataGrid::RowContaining(int yTwips) const
 {
-    const int y = TwipsToPixels(yTwips) - viewport()->y();
+    const int y = TwipsToPixelsY(yTwips) - viewport()->y();
     const int row = rowAt(y);
     if (row < 0)
         return -1;
@@ -523,13 +523,13 @@ void DataGrid::ClearSelCols()
 
 int DataGrid::RowHeight() const
 {
-    return PixelsToTwips(verticalHeader()->defaultSectionSize());
+    return PixelsToTwipsY(verticalHeader()->defaultSectionSize());
 }
 
 void DataGrid::setRowHeight(int twips)
 {
     m_rowHeightSet = true;
-    verticalHeader()->setDefaultSectionSize(std::max(4, TwipsToPixels(twips)));
+    verticalHeader()->setDefaultSectionSize(std::max(4, TwipsToPixelsY(twips)));
 }
 
 void DataGrid::changeEvent(QEvent* event)
@@ -551,7 +551,7 @@ void DataGrid::setScrollBars(int mode)
 
 int DataGrid::RecordSelectorsWidth() const
 {
-    return verticalHeader()->isVisible() ? PixelsToTwips(verticalHeader()->width()) : 0;
+    return verticalHeader()->isVisible() ? PixelsToTwipsX(verticalHeader()->width()) : 0;
 }
 
 void DataGrid::onSectionResized(int logical, int, int newSize)
@@ -561,7 +561,7 @@ void DataGrid::onSectionResized(int logical, int, int newSize)
     DataGridColumn* c = m_columns[static_cast<size_t>(logical)].get();
     if (!c->m_visible)
         return;
-    c->m_width = PixelsToTwips(newSize);
+    c->m_width = PixelsToTwipsX(newSize);
     emit ColResize(logical);
 }
 
@@ -657,8 +657,7 @@ void DataGrid::mousePressEvent(QMouseEvent* event)
 {
     const QPoint pos = event->position().toPoint();
     const QPoint inGrid = viewport()->mapTo(this, pos);
-    emit MouseDown(VbButton(event), VbShift(event), PixelsToTwips(inGrid.x()),
-                   PixelsToTwips(inGrid.y()));
+    emit MouseDown(VbButton(event), VbShift(event), PixelsToTwipsX(inGrid.x()), PixelsToTwipsY(inGrid.y()));
     if (event->button() != Qt::LeftButton)
         return;
     const QModelIndex index = indexAt(pos);
@@ -672,8 +671,7 @@ void DataGrid::mouseReleaseEvent(QMouseEvent* event)
 {
     const QPoint inGrid = viewport()->mapTo(this, event->position().toPoint());
     QTableView::mouseReleaseEvent(event);
-    emit MouseUp(VbButton(event), VbShift(event), PixelsToTwips(inGrid.x()),
-                 PixelsToTwips(inGrid.y()));
+    emit MouseUp(VbButton(event), VbShift(event), PixelsToTwipsX(inGrid.x()), PixelsToTwipsY(inGrid.y()));
 }
 
 void DataGrid::mouseDoubleClickEvent(QMouseEvent* event)

@@ -1,6 +1,6 @@
 #include "FlexGrid.h"
 
-#include "GridUnits.h"
+#include "Twips.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -133,7 +133,7 @@ int FlexGrid::RowHeight(int row) const
     if (row < 0 || row >= Rows())
         return 0;
     const int h = m_rowHeight[static_cast<size_t>(row)];
-    return h < 0 ? PixelsToTwips(fontMetrics().height() + 4) : h;
+    return h < 0 ? PixelsToTwipsY(fontMetrics().height() + 4) : h;
 }
 
 void FlexGrid::setRowHeight(int row, int twips)
@@ -190,13 +190,13 @@ int FlexGrid::fixedWidth() const
 {
     int w = 0;
     for (int c = 0; c < std::min(m_fixedCols, Cols()); ++c)
-        w += TwipsToPixels(m_colWidth[static_cast<size_t>(c)]);
+        w += TwipsToPixelsX(m_colWidth[static_cast<size_t>(c)]);
     return w;
 }
 
 int FlexGrid::rowPixels(int row) const
 {
-    return TwipsToPixels(RowHeight(row));
+    return TwipsToPixelsY(RowHeight(row));
 }
 
 void FlexGrid::changeEvent(QEvent* event)
@@ -221,7 +221,7 @@ int FlexGrid::maxLeftCol() const
     int used = 0;
     int c = Cols() - 1;
     for (; c >= m_fixedCols; --c) {
-        used += TwipsToPixels(m_colWidth[static_cast<size_t>(c)]);
+        used += TwipsToPixelsX(m_colWidth[static_cast<size_t>(c)]);
         if (used > room)
             return std::min(c + 1, Cols() - 1);
     }
@@ -276,14 +276,14 @@ int FlexGrid::colX(int col) const
     if (col < m_fixedCols) {
         int x = 0;
         for (int c = 0; c < col; ++c)
-            x += TwipsToPixels(m_colWidth[static_cast<size_t>(c)]);
+            x += TwipsToPixelsX(m_colWidth[static_cast<size_t>(c)]);
         return x;
     }
     if (col < m_leftCol)
         return -1;
     int x = fixedWidth();
     for (int c = m_leftCol; c < col; ++c)
-        x += TwipsToPixels(m_colWidth[static_cast<size_t>(c)]);
+        x += TwipsToPixelsX(m_colWidth[static_cast<size_t>(c)]);
     return x;
 }
 
@@ -311,7 +311,7 @@ QRect FlexGrid::cellRect(int row, int col) const
     const int y = rowY(row);
     if (x < 0 || y < 0)
         return {};
-    return QRect(x, y, TwipsToPixels(m_colWidth[static_cast<size_t>(col)]), rowPixels(row));
+    return QRect(x, y, TwipsToPixelsX(m_colWidth[static_cast<size_t>(col)]), rowPixels(row));
 }
 
 void FlexGrid::resizeEvent(QResizeEvent* event)

@@ -1,11 +1,11 @@
 #include "ErrorShow.h"
 #include "FakeMainWindow.h"
-#include "GridUnits.h"
 #include "ModSysForm.h"
 #include "ModSysProgress.h"
 #include "ModSysSuma.h"
 #include "TestListWindow.h"
 #include "TestRowSource.h"
+#include "Twips.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -87,7 +87,7 @@ void TestModSysSuma::checkAligned(TestListWindow* list)
         if (cell.isEmpty() || !grid->Columns(k)->Visible())
             continue;
         const QPoint sumsLeft = sums->viewport()->mapTo(list, cell.topLeft());
-        const QPoint gridLeft = grid->mapTo(list, QPoint(TwipsToPixels(grid->Columns(k)->Left()), 0));
+        const QPoint gridLeft = grid->mapTo(list, QPoint(TwipsToPixelsX(grid->Columns(k)->Left()), 0));
         QVERIFY2(sumsLeft.x() == gridLeft.x(),
                  qPrintable(QStringLiteral("column %1: %2 / %3").arg(k).arg(sumsLeft.x()).arg(gridLeft.x())));
         QCOMPARE(cell.width(), grid->horizontalHeader()->sectionSize(k));
@@ -212,12 +212,12 @@ void TestModSysSuma::fitDecidesTheBoxHeight()
     QCOMPARE(grid->LeftCol(), 0);
     QCOMPARE(list->sums()->LeftCol(), 1);
     const int low = list->box()->minimumHeight();
-    QVERIFY(low >= TwipsToPixels(SumaBoxHeightFit));
+    QVERIFY(low >= TwipsToPixelsY(SumaBoxHeightFit));
     checkAligned(list);
     // One column widened past the fit: higher box, room for the scroll bar
     grid->horizontalHeader()->resizeSection(0, 1000);
     QVERIFY(list->box()->minimumHeight() > low);
-    QVERIFY(list->box()->minimumHeight() >= TwipsToPixels(SumaBoxHeightScroll));
+    QVERIFY(list->box()->minimumHeight() >= TwipsToPixelsY(SumaBoxHeightScroll));
     checkAligned(list);
     // A failure hides the half-built row and is reported
     GridSumActivate(true, grid, list->box(), nullptr, 0);

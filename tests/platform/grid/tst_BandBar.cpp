@@ -1,5 +1,5 @@
 #include "BandBar.h"
-#include "GridUnits.h"
+#include "Twips.h"
 
 #include <QLabel>
 #include <QtTest>
@@ -26,8 +26,8 @@ void TestBandBar::bandsWrapAndTheLastOneStretches()
     QCOMPARE(bar.Bands(4), nullptr);
     QCOMPARE(bar.RowCount(), 1);
     QCOMPARE(b3->geometry().right(), bar.width() - 1);
-    QCOMPARE(b1->geometry().width(), TwipsToPixels(1500));
-    QCOMPARE(bar.height(), TwipsToPixels(600));
+    QCOMPARE(b1->geometry().width(), TwipsToPixelsX(1500));
+    QCOMPARE(bar.height(), TwipsToPixelsY(600));
     // A width below the minimum counts as the minimum
     b1->setWidth(0);
     QCOMPARE(b1->Width(), 1200);
@@ -35,7 +35,7 @@ void TestBandBar::bandsWrapAndTheLastOneStretches()
     b2->setWidth(8000);
     QCOMPARE(bar.RowCount(), 2);
     QCOMPARE(b3->Row(), 1);
-    QVERIFY(bar.height() > TwipsToPixels(600));
+    QVERIFY(bar.height() > TwipsToPixelsY(600));
     // Back to the minimum widths: one row again
     for (int i = 1; i <= bar.count(); ++i)
         bar.Bands(i)->setWidth(bar.Bands(i)->MinWidth());
@@ -59,8 +59,8 @@ void TestBandBar::dragGripResizesThePreviousBand()
     QTest::mousePress(&bar, Qt::LeftButton, {}, grip);
     QTest::mouseMove(&bar, grip + QPoint(30, 0));
     QTest::mouseRelease(&bar, Qt::LeftButton, {}, grip + QPoint(30, 0));
-    QCOMPARE(b1->Width(), 1500 + PixelsToTwips(30));
-    QCOMPARE(b2->geometry().left(), TwipsToPixels(1500) + 30);
+    QCOMPARE(b1->Width(), 1500 + PixelsToTwipsX(30));
+    QCOMPARE(b2->geometry().left(), TwipsToPixelsX(1500) + 30);
 }
 
 QTEST_MAIN(TestBandBar)

@@ -1,6 +1,6 @@
 #include "DataGrid.h"
-#include "GridUnits.h"
 #include "TestRowSource.h"
+#include "Twips.h"
 
 #include <QAbstractItemModelTester>
 #include <QDate>
@@ -280,7 +280,7 @@ void TestDataGrid::leftColScrollsByWholeColumns()
     grid.setLeftCol(4);
     QCOMPARE(grid.LeftCol(), 4);
     QCOMPARE(grid.horizontalHeader()->offset(), grid.horizontalHeader()->sectionPosition(4));
-    const int selectors = grid.RecordSelectorsWidth() + PixelsToTwips(grid.frameWidth());
+    const int selectors = grid.RecordSelectorsWidth() + PixelsToTwipsX(grid.frameWidth());
     QCOMPARE(grid.Columns(4)->Left(), selectors);
     QCOMPARE(grid.Columns(5)->Left(), selectors + 1500);
     // The scroll bar moves a column at a time
@@ -323,10 +323,10 @@ void TestDataGrid::hiddenColumnKeepsItsWidthAcrossRefresh()
     QVERIFY(grid.horizontalHeader()->isSectionHidden(1));
     grid.Columns(0)->setWidth(900);
     data.Refresh();
-    QCOMPARE(grid.horizontalHeader()->sectionSize(0), TwipsToPixels(900));
+    QCOMPARE(grid.horizontalHeader()->sectionSize(0), TwipsToPixelsX(900));
     QVERIFY(grid.horizontalHeader()->isSectionHidden(1));
     grid.Columns(1)->setVisible(true);
-    QCOMPARE(grid.horizontalHeader()->sectionSize(1), TwipsToPixels(1200));
+    QCOMPARE(grid.horizontalHeader()->sectionSize(1), TwipsToPixelsX(1200));
     // Rows follow a bigger font (the font-size setting) until a row height is set
     const int before = grid.RowHeight();
     QFont big = grid.font();

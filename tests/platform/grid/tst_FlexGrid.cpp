@@ -1,5 +1,5 @@
 #include "FlexGrid.h"
-#include "GridUnits.h"
+#include "Twips.h"
 
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -60,7 +60,7 @@ void TestFlexGrid::leftColRefusesPastTheEnd()
     QCOMPARE(grid.LeftCol(), 1);
     grid.setLeftCol(3);
     QCOMPARE(grid.LeftCol(), 3);
-    QCOMPARE(grid.cellRect(0, 3).left(), TwipsToPixels(240));
+    QCOMPARE(grid.cellRect(0, 3).left(), TwipsToPixelsX(240));
     QVERIFY(grid.cellRect(0, 2).isEmpty());
     // Columns 5, 6 and 7 fill the view: nothing further is accepted
     grid.setLeftCol(7);
