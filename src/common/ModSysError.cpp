@@ -45,11 +45,6 @@ QString logSectionName(const QDateTime& now)
 
 } // namespace
 
-QString AdresBledow()
-{
-    return QStringLiteral("bledy@vorko-software.pl");
-}
-
 QString ErrorFolder()
 {
     return FolderPakiet.isEmpty() ? QCoreApplication::applicationDirPath() : FolderPakiet;

@@ -5,9 +5,6 @@
 // The message file "Errormsg.txt" with the Polish explanations of error numbers, the error log
 // "Error.log" and the error report sent to the program's support.
 
-// Address of the program's support that receives error reports.
-QString AdresBledow();
-
 // Folder of the message file and the log: FolderPakiet, or the program's own folder when it is empty.
 QString ErrorFolder();
 

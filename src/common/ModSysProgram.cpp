@@ -26,8 +26,6 @@
 
 int TimerLicznik = 0;
 
-const QString PytanieEmailAdres = QStringLiteral("pomoc@vorko-software.example");
-
 namespace {
 
 const QByteArray RaiseRequest = QByteArrayLiteral("raise\n");
@@ -190,18 +188,18 @@ void PytanieEmail()
     try {
         if (OptBezMapi == QLatin1String("1")) {
             MailMessage link;
-            link.to << PytanieEmailAdres;
+            link.to << AdresBledow();
             link.subject = QStringLiteral("Pytanie ") + AppTitle() + QStringLiteral(" wersja ") + version;
             Desktop().OpenUrl(MailtoUrl(link));
         } else if (OptBezMapi == QLatin1String("2")) {
-            SendOutlookMail(subject, PytanieEmailAdres, QStringLiteral("<Tutaj wpisz treść pytania>"),
+            SendOutlookMail(subject, AdresBledow(), QStringLiteral("<Tutaj wpisz treść pytania>"),
                             QStringList());
         } else if (OptBezMapi == QLatin1String("3")) {
-            SendOutlook2010Mail(subject, PytanieEmailAdres, QStringLiteral("<Tutaj wpisz treść pytania>"),
+            SendOutlook2010Mail(subject, AdresBledow(), QStringLiteral("<Tutaj wpisz treść pytania>"),
                                 QStringList());
         } else {
             MailMessage message;
-            message.to << QStringLiteral("Dembrix (Vorko Software) <%1>").arg(PytanieEmailAdres);
+            message.to << QStringLiteral("Dembrix (Vorko Software) <%1>").arg(AdresBledow());
             message.subject = subject;
             MailSend(OptBezMapi, message);
         }

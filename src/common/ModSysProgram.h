@@ -8,9 +8,6 @@
 // Counter of the main window's refresh timer; zeroed when the timer is switched on.
 extern int TimerLicznik;
 
-// The support address that "Mam pytanie... (E-Mail)" writes to.
-extern const QString PytanieEmailAdres;
-
 // At start: finds out whether another copy of the program runs for this user. Every copy that finds none
 // becomes the running copy: it holds a per-user lock and answers on a local socket in the user's runtime
 // folder, bringing its main window to the front maximised when a later copy asks. When "Instancje"

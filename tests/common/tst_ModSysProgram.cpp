@@ -172,7 +172,7 @@ void TestModSysProgram::pytanieEmail()
         QCOMPARE(desktop.urls.size(), 1);
         const QUrl url = desktop.urls.at(0);
         QCOMPARE(url.scheme(), QStringLiteral("mailto"));
-        QCOMPARE(url.path(), PytanieEmailAdres);
+        QCOMPARE(url.path(), AdresBledow());
         QCOMPARE(QUrlQuery(url).queryItemValue(QStringLiteral("subject"), QUrl::FullyDecoded),
                  QStringLiteral("Pytanie %1 wersja %2").arg(AppTitle(), AppVersion()));
         QVERIFY(desktop.mails.isEmpty());
@@ -182,7 +182,7 @@ void TestModSysProgram::pytanieEmail()
     const MailMessage& mail = desktop.mails.at(0);
     QCOMPARE(mail.subject, subject);
     QCOMPARE(mail.to.size(), 1);
-    QVERIFY(mail.to.at(0).contains(PytanieEmailAdres));
+    QVERIFY(mail.to.at(0).contains(AdresBledow()));
     QVERIFY(mail.attachments.isEmpty());
     if (route == QLatin1String("2") || route == QLatin1String("3"))
         QCOMPARE(mail.body, QStringLiteral("<Tutaj wpisz treść pytania>"));

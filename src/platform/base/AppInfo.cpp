@@ -14,3 +14,8 @@ QString AppVersion()
 {
     return QStringLiteral("2.3.0");
 }
+
+QString AdresBledow()
+{
+    return QStringLiteral("pomoc@deruroraz.pl");
+}

@@ -10,3 +10,6 @@ QString AppTitle();
 
 // Version text "major.minor.patch".
 QString AppVersion();
+
+// E-mail address of the program's support: error reports and users' questions go there.
+QString AdresBledow();
