@@ -4,9 +4,6 @@
 #include <QString>
 #include <QStringList>
 
-// This program's code in dbupr.Indprg.
-inline const QString UprIndprg = QStringLiteral("KV");
-
 // A rights level of a user in this program (dbupr.Poziom) with the caption the users dialog shows.
 struct UprPoziomInfo
 {

@@ -8,6 +8,7 @@
 #include "ModSysRegistry.h"
 #include "ModSysSettings.h"
 #include "ModSysUprawnienia.h"
+#include "Schema.h"
 #include "jet/Database.h"
 
 QString UzytIndoso;
@@ -30,7 +31,7 @@ const QString kZrodlo = QStringLiteral("FROM dboso LEFT JOIN dbupr ON (dboso.Ind
 
 QString zrodlo()
 {
-    return kZrodlo.arg(UprIndprg);
+    return kZrodlo.arg(SchemaProgramKod());
 }
 
 void zamknij(jet::Recordset& rs) noexcept
@@ -217,7 +218,7 @@ void BaseSetUser(jet::Database& db, const QString& indoso)
         krok([&] {
             jet::Recordset upr =
                 db.OpenRecordset(QStringLiteral("SELECT Poziom FROM dbupr WHERE Indprg = ? AND Indoso = ?"),
-                                 {UprIndprg, indoso}, jet::dbOpenSnapshot);
+                                 {SchemaProgramKod(), indoso}, jet::dbOpenSnapshot);
             if (upr.Eof()) {
                 UzytPoziom = QStringLiteral("E+W");
             } else {
