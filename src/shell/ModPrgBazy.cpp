@@ -3,51 +3,21 @@
 #include "ErrorShow.h"
 #include "ModPrgZastepcze.h"
 #include "ModSysBaza.h"
+#include "ModSysBazaSprawdz.h"
+#include "ModSysBazy.h"
 #include "ModSysLogin.h"
 #include "ModSysRegKeys.h"
 #include "ModSysRegistry.h"
-#include "ModSysSettings.h"
 #include "ModSysUzytkownik.h"
 #include "VorCombo.h"
+#include "VorComboBazaSelektor.h"
 #include "jet/DBEngine.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 
-QList<BazaInfo> BazaLista;
-QStringList BazaKlucze;
-
-namespace {
-
-QString BazyDanychKlucz()
-{
-    return SuiteKey + QStringLiteral("\\Bazy danych");
-}
-
-// A database the program may list: the file opens and a user logs in to it.
-bool BazaSprawdz(const QString& sciezka, QString& uzytkownik)
-{
-    try {
-        jet::Database db = jet::DBEngine::OpenDatabase(sciezka);
-        const bool ok = BaseLogin(db, uzytkownik, true);
-        db.Close();
-        return ok;
-    } catch (...) {
-        ErrorShow(QStringLiteral("BazaSprawdz"));
-        return false;
-    }
-}
-
-} // namespace
-
-const BazaInfo* BazaWybrana(VorCombo* cmbBaza)
-{
-    return BazaWybranaEdycja(cmbBaza);
-}
-
-BazaInfo* BazaWybranaEdycja(VorCombo* cmbBaza)
+BazaInfo* BazaWybrana(VorCombo* cmbBaza)
 {
     if (!cmbBaza)
         return nullptr;
@@ -57,89 +27,16 @@ BazaInfo* BazaWybranaEdycja(VorCombo* cmbBaza)
     return &BazaLista[i];
 }
 
-void BazaDodaj(VorCombo* cmbBaza, const QString& tekst, const BazaInfo& info)
-{
-    const bool blokada = cmbBaza->NoEvents();
-    cmbBaza->SetNoEvents(true);
-    bool jest = false;
-    for (int i = 0; i < cmbBaza->ListCount(); ++i)
-        if (cmbBaza->ItemValue(i).toString() == info.Sciezka)
-            jest = true;
-    if (!jest) {
-        cmbBaza->AddEntry(info.Sciezka, tekst);
-        BazaLista.append(info);
-    }
-    cmbBaza->SetValue(info.Sciezka);
-    cmbBaza->SetNoEvents(blokada);
-}
-
 bool BazaListaStart(VorCombo* cmbBaza)
 {
+    VorComboBazaSelektor selektor(cmbBaza);
     BazaKlucze.clear();
     if (!RegEnumKeys(BazyDanychKlucz(), BazaKlucze))
-        return BazaPierwszaUtworz(cmbBaza);
-    return BazaListaCzytaj(cmbBaza);
+        return BazaPierwszaUtworz(selektor);
+    return BaseListRead(selektor);
 }
 
-bool BazaListaCzytaj(VorCombo* cmbBaza)
-{
-    bool znaleziona = false;
-    for (int i = 0; i + 1 < BazaKlucze.size(); ++i) {
-        try {
-            const QString klucz = RegBaseKeyPath(BazaKlucze.at(i));
-            const QString sciezka = RegRead(klucz, QStringLiteral("Folder"), QString());
-            const QString aktywna = RegRead(klucz, QStringLiteral("Aktywna"), QString());
-            if (aktywna != QLatin1String("1") || sciezka.isEmpty() || !QFileInfo(sciezka).isFile())
-                continue;
-            QString uzytkownik = RegRead(ProgramKey, QStringLiteral("Uzytkownik"), QString());
-            if (!BazaSprawdz(sciezka, uzytkownik))
-                continue;
-            BazaInfo info;
-            info.Nazwa = QFileInfo(sciezka).fileName();
-            info.Sciezka = sciezka;
-            info.Uzytkownik = uzytkownik;
-            BazaDodaj(cmbBaza, BazaKlucze.at(i), info);
-            znaleziona = true;
-        } catch (...) {
-        }
-    }
-    try {
-        const QString baza = RegParProgRead(QStringLiteral("Baza"), QString());
-        if (!baza.isEmpty()) {
-            const bool blokada = cmbBaza->NoEvents();
-            cmbBaza->SetNoEvents(true);
-            for (int i = 0; i < cmbBaza->ListCount(); ++i)
-                if (cmbBaza->ItemText(i) == baza)
-                    cmbBaza->SetListIndex(i);
-            cmbBaza->SetNoEvents(blokada);
-        }
-    } catch (...) {
-    }
-    return znaleziona;
-}
-
-QString StruktonPlik()
-{
-#ifdef Q_OS_WIN
-    return QStringLiteral("strukton.exe");
-#else
-    return QStringLiteral("strukton");
-#endif
-}
-
-QString StruktonSciezka()
-{
-    for (const QString& folder : {FolderPakiet, QCoreApplication::applicationDirPath()}) {
-        if (folder.isEmpty())
-            continue;
-        const QString plik = QDir(folder).filePath(StruktonPlik());
-        if (QFileInfo(plik).isFile())
-            return plik;
-    }
-    return QString();
-}
-
-bool BazaPierwszaUtworz(VorCombo* cmbBaza)
+bool BazaPierwszaUtworz(IBazaSelektor& cmbBaza)
 {
     try {
         const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
@@ -149,26 +46,37 @@ bool BazaPierwszaUtworz(VorCombo* cmbBaza)
         const QString sciezka =
             QDir::toNativeSeparators(QDir(folder).filePath(nazwa + QStringLiteral(".mdb")));
 
-        // A database left from an earlier first start is taken again, never overwritten.
-        if (!QFileInfo(sciezka).exists()) {
-            const QString strukton = StruktonSciezka();
+        // A database left by an earlier first start is taken again, never overwritten.
+        if (!QFileInfo::exists(sciezka)) {
+            const QString strukton = StruktonZnajdz();
             if (strukton.isEmpty())
                 return false;
             if (ProgramUruchomICzekaj(strukton, {sciezka}) != 0 || !QFileInfo(sciezka).isFile())
                 return false;
         }
 
-        QString uzytkownik = QStringLiteral("AD");
-        if (!BazaSprawdz(sciezka, uzytkownik))
-            return false;
-        RegBaseKeySave(nazwa, sciezka);
-        BazaKlucze = QStringList{nazwa, QString()};
-
+        // The program made the file itself: it is opened without the full test. Its administrator has no
+        // password, so he logs in without a dialog (one who was given a password since is asked for it).
         BazaInfo info;
         info.Nazwa = QFileInfo(sciezka).fileName();
         info.Sciezka = sciezka;
-        info.Uzytkownik = uzytkownik;
-        BazaDodaj(cmbBaza, nazwa, info);
+        info.Uzytkownik = QStringLiteral("AD");
+        {
+            jet::Database db = jet::DBEngine::OpenDatabase(sciezka);
+            const bool zalogowany = BaseLogin(db, info.Uzytkownik, true);
+            db.Close();
+            if (!zalogowany)
+                return false;
+        }
+        RegBaseKeySave(nazwa, sciezka);
+        BazaKlucze = QStringList{nazwa, QString()};
+
+        const bool blokada = cmbBaza.BlockClick();
+        cmbBaza.SetBlockClick(true);
+        cmbBaza.AddItem(nazwa, sciezka);
+        BazaLista.append(info);
+        cmbBaza.SetValue(sciezka);
+        cmbBaza.SetBlockClick(blokada);
         return true;
     } catch (...) {
         ErrorShow(QStringLiteral("BazaPierwszaUtworz"));

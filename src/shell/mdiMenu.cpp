@@ -12,6 +12,7 @@
 #include "ModPrgIkony.h"
 #include "ModPrgMenu.h"
 #include "ModSysBaza.h"
+#include "ModSysBazy.h"
 #include "ModSysLayout.h"
 #include "ModSysProgram.h"
 #include "ModSysRegistry.h"
@@ -146,6 +147,7 @@ mdiMenu::mdiMenu(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui:
     g_instance = this;
     MainWindowSet(this);
     MainWindowUserSet(this);
+    BaseOpenSetMenuBazaEnable([](bool on) { MenuBazaEnable(on); });
     WindowRegistry::Load(this);
     qApp->installEventFilter(this);
 
@@ -162,6 +164,7 @@ mdiMenu::~mdiMenu()
         MainWindowSet(nullptr);
     if (MainWindowUser() == this)
         MainWindowUserSet(nullptr);
+    BaseOpenSetMenuBazaEnable({});
     WindowRegistry::Forget(this);
 }
 

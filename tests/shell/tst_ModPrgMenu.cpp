@@ -34,6 +34,16 @@ class TstModPrgMenu : public QObject
     bool checked(const char* name) const { return m->Command(QLatin1String(name))->isChecked(); }
     QAction* button(const char* tip) const { return m->ToolButtons(QString::fromUtf8(tip)).value(0); }
 
+    // Adds a known database to the selector and selects it.
+    void dodaj(const QString& tekst, const BazaInfo& info)
+    {
+        m->cmbBaza()->SetNoEvents(true);
+        m->cmbBaza()->AddEntry(info.Sciezka, tekst);
+        BazaLista.append(info);
+        m->cmbBaza()->SetValue(info.Sciezka);
+        m->cmbBaza()->SetNoEvents(false);
+    }
+
     // The selector stands on one database with the read-only flag.
     void wybierzBaze(bool tylkoOdczyt)
     {
@@ -41,7 +51,7 @@ class TstModPrgMenu : public QObject
         info.Nazwa = QStringLiteral("Firma.mdb");
         info.Sciezka = fx->path(QStringLiteral("Firma.mdb"));
         info.TylkoOdczyt = tylkoOdczyt;
-        BazaDodaj(m->cmbBaza(), QStringLiteral("Firma"), info);
+        dodaj(QStringLiteral("Firma"), info);
     }
 
 private slots:
@@ -204,7 +214,7 @@ private slots:
         QFETCH(bool, wynik);
         BazaInfo info;
         info.Sciezka = fx->path(QStringLiteral("Firma.mdb"));
-        BazaDodaj(m->cmbBaza(), tekst, info);
+        dodaj(tekst, info);
         RegSave(RegBaseKeyPath(tekst), QStringLiteral("Replika"), replika);
         BazaPolaczona = polaczona;
         ReplicaCommandsEnable();
