@@ -2,20 +2,11 @@
 
 #include "ui_frmInCmb.h"
 
-frmInCmb::frmInCmb(QWidget* parent) : QDialog(parent), ui(new Ui::frmInCmb)
+frmInCmb::frmInCmb(QWidget* parent) : InputDialog(parent), ui(new Ui::frmInCmb)
 {
     ui->setupUi(this);
     ui->cmbInput->SetNullString(QString());
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
-    connect(ui->cmdOk, &QPushButton::clicked, this, [this] {
-        Ok = true;
-        accept();
-    });
-    connect(ui->cmdAnuluj, &QPushButton::clicked, this, [this] {
-        Ok = false;
-        reject();
-    });
+    setUpAnswer(ui->cmdOk, ui->cmdAnuluj);
 }
 
 frmInCmb::~frmInCmb()

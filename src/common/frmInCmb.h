@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "InputDialog.h"
 
 namespace Ui {
 class frmInCmb;
@@ -10,15 +10,13 @@ class QPushButton;
 class VorCombo;
 
 // The sister of frmInput that asks for a choice in a selector (`cmbInput`, whose empty value shows as
-// the empty text). OK sets Ok and hides it, Anuluj clears Ok and hides it.
-class frmInCmb : public QDialog
+// the empty text).
+class frmInCmb : public InputDialog
 {
     Q_OBJECT
 public:
     explicit frmInCmb(QWidget* parent = nullptr);
     ~frmInCmb() override;
-
-    bool Ok = false;
 
     QLabel* labOpis() const;
     QLabel* labOpisCmb() const;

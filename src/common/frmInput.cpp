@@ -2,19 +2,10 @@
 
 #include "ui_frmInput.h"
 
-frmInput::frmInput(QWidget* parent) : QDialog(parent), ui(new Ui::frmInput)
+frmInput::frmInput(QWidget* parent) : InputDialog(parent), ui(new Ui::frmInput)
 {
     ui->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
-    connect(ui->cmdOk, &QPushButton::clicked, this, [this] {
-        Ok = true;
-        accept();
-    });
-    connect(ui->cmdAnuluj, &QPushButton::clicked, this, [this] {
-        Ok = false;
-        reject();
-    });
+    setUpAnswer(ui->cmdOk, ui->cmdAnuluj);
 }
 
 frmInput::~frmInput()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "InputDialog.h"
 
 namespace Ui {
 class frmInput;
@@ -9,16 +9,13 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-// The small dialog that asks for one line of text. OK sets Ok and hides it, Anuluj (also Escape and the
-// close box) clears Ok and hides it; the caller reads the answer and then unloads it.
-class frmInput : public QDialog
+// The small dialog that asks for one line of text.
+class frmInput : public InputDialog
 {
     Q_OBJECT
 public:
     explicit frmInput(QWidget* parent = nullptr);
     ~frmInput() override;
-
-    bool Ok = false;
 
     QLabel* labOpis() const;
     QLineEdit* txtInput() const;
