@@ -11,7 +11,7 @@
 #include "ModSysSettings.h"
 #include "ModSysStatus.h"
 #include "MousePointer.h"
-#include "Schema.h"
+#include "StruktonWspolne.h"
 #include "dlgBazaHaslo.h"
 #include "jet/DBEngine.h"
 
@@ -79,31 +79,7 @@ QString hasloPytaj(const QString& nazwa)
     return haslo;
 }
 
-// This program's dbprg row: true with its version, false when there is none.
-bool wersjaOdczyt(jet::Database& db, jet::Recordset& rs, SchemaWersja& wersja)
-{
-    rs = db.OpenRecordset(QStringLiteral("SELECT * FROM dbprg WHERE Indprg = ?"), {SchemaProgramKod()},
-                          jet::dbOpenSnapshot);
-    const bool jest = !rs.Eof();
-    if (jest) {
-        wersja.Major = int(rs.Fields(QStringLiteral("VerMajor")).Value().toLongLong());
-        wersja.Minor = int(rs.Fields(QStringLiteral("VerMinor")).Value().toLongLong());
-    }
-    rs.Close();
-    return jest;
-}
-
 } // namespace
-
-QString StruktonStatusKey()
-{
-    return SuiteKey + QStringLiteral("\\Strukton bazy");
-}
-
-QString StruktonStatusValue()
-{
-    return QStringLiteral("Aktualizacja status");
-}
 
 QString StruktonPlikNazwa()
 {
@@ -218,8 +194,8 @@ bool BaseCheck(const QString& sciezka, QString& haslo, bool& tylkoOdczyt, QStrin
     try {
         wynik = true;
         const SchemaWersja program = SchemaWersjaProgramu;
-        SchemaWersja wersja;
-        if (!wersjaOdczyt(db, rs, wersja)) {
+        std::optional<SchemaWersja> wersja = StruktonWersja(db);
+        if (!wersja) {
             if (komunikatStruktura)
                 Desktop().MsgBox(
                     QStringLiteral("Baza: ") + sciezka +
@@ -230,10 +206,10 @@ bool BaseCheck(const QString& sciezka, QString& haslo, bool& tylkoOdczyt, QStrin
                     Msg::OK | Msg::Exclamation, TytulOtwarcie);
             if (wymusStrukture)
                 wynik = false;
-        } else if (wymusStrukture && wersja < program) {
+        } else if (wymusStrukture && *wersja < program) {
             const QString pytanie =
                 QStringLiteral("Baza: ") + plik + QStringLiteral(" posiada strukturę danych w wersji: ") +
-                QString::number(wersja.Major) + QLatin1Char('.') + QString::number(wersja.Minor) +
+                QString::number(wersja->Major) + QLatin1Char('.') + QString::number(wersja->Minor) +
                 QStringLiteral(". Wymagana jest struktura bazy w wersji: ") + QString::number(program.Major) +
                 QLatin1Char('.') + QString::number(program.Minor) +
                 QStringLiteral(". Aktualizacja struktury może trwać od kilku sekund do kilkunastu minut. Nie "
@@ -249,7 +225,8 @@ bool BaseCheck(const QString& sciezka, QString& haslo, bool& tylkoOdczyt, QStrin
                 } else {
                     ws = jet::DBEngine::CreateWorkspace();
                     db = ws.OpenDatabase(sciezka, false, false, haslo);
-                    if (wersjaOdczyt(db, rs, wersja) && wersja < program) {
+                    wersja = StruktonWersja(db);
+                    if (wersja && *wersja < program) {
                         Desktop().MsgBox(QStringLiteral("Struktura bazy: ") + plik +
                                              QStringLiteral("  nie została zaktualizowana. Sprawdź wersję "
                                                             "pliku: ") +
@@ -304,7 +281,7 @@ bool BaseStructUpdate(const QString& sciezka, const QString& plik, const QString
                QStringLiteral("... (proszę nie przerywać działania programu)"));
         MousePointerBusy();
         // A status left by an earlier run must not count.
-        RegSave(StruktonStatusKey(), StruktonStatusValue(), QStringLiteral("?"));
+        RegSave(StruktonStatusKlucz(), StruktonStatusWartosc(), QStringLiteral("?"));
 
         QProcess proces;
         proces.setProgram(narzedzie);
@@ -330,7 +307,7 @@ bool BaseStructUpdate(const QString& sciezka, const QString& plik, const QString
                 petla.exec();
 
             const bool zakonczony = proces.exitStatus() == QProcess::NormalExit && proces.exitCode() == 0;
-            const QString stan = RegRead(StruktonStatusKey(), StruktonStatusValue(), QString());
+            const QString stan = RegRead(StruktonStatusKlucz(), StruktonStatusWartosc(), QString());
             if (zakonczony && stan == QLatin1String("Ok")) {
                 wynik = true;
             } else {

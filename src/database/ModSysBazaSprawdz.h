@@ -28,7 +28,3 @@ bool BaseStructUpdate(const QString& sciezka, const QString& plik, const QString
 // program's own folder; "" when it is in neither.
 QString StruktonPlikNazwa();
 QString StruktonZnajdz();
-
-// The settings key and value through which the creator tool reports the upgrade ("Ok" or "Error").
-QString StruktonStatusKey();   // SuiteKey + "\Strukton bazy"
-QString StruktonStatusValue(); // "Aktualizacja status"

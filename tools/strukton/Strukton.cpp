@@ -154,18 +154,6 @@ void StruktonUtworz(const QString& sciezka, SchemaWersja wersja)
     Zamknij(db, ws);
 }
 
-std::optional<SchemaWersja> StruktonWersja(jet::Database& db)
-{
-    jet::Recordset rs =
-        db.OpenRecordset(QStringLiteral("SELECT VerMajor, VerMinor FROM dbprg WHERE Indprg = ?"),
-                         {SchemaProgramKod()}, jet::dbOpenSnapshot);
-    std::optional<SchemaWersja> w;
-    if (!rs.Eof())
-        w = SchemaWersja{rs.Fields(0).Value().toInt(), rs.Fields(1).Value().toInt()};
-    rs.Close();
-    return w;
-}
-
 std::optional<SchemaWersja> StruktonAktualizuj(const QString& sciezka, const QString& haslo)
 {
     jet::Workspace ws = jet::DBEngine::CreateWorkspace();
@@ -208,16 +196,6 @@ std::optional<SchemaWersja> StruktonAktualizuj(const QString& sciezka, const QSt
     }
     Zamknij(db, ws);
     return byla;
-}
-
-QString StruktonStatusKlucz()
-{
-    return SuiteKey + QStringLiteral("\\Strukton bazy");
-}
-
-QString StruktonStatusWartosc()
-{
-    return QStringLiteral("Aktualizacja status");
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Schema.h"
+#include "StruktonWspolne.h"
 
 #include <QString>
 #include <QStringList>
@@ -28,18 +29,11 @@ inline constexpr int StruktonKodUzycie = 2;
 // made whole is removed again.
 void StruktonUtworz(const QString& sciezka, SchemaWersja wersja = SchemaWersjaProgramu);
 
-// This program's structure version from the dbprg row "KV"; nullopt when there is no such row.
-std::optional<SchemaWersja> StruktonWersja(jet::Database& db);
-
 // Brings the database's structure up to SchemaWersjaProgramu: opens the file exclusively and, in one
 // transaction, adds every missing table, field and index and writes this program's dbprg row. A failure
 // rolls everything back and leaves the file as it was. A structure already at the program's version or
 // newer is left untouched. Returns the version found (nullopt: the file had no row "KV").
 std::optional<SchemaWersja> StruktonAktualizuj(const QString& sciezka, const QString& haslo = QString());
-
-// The settings key and value through which the upgrade reports "Ok" or "Error".
-QString StruktonStatusKlucz();   // SuiteKey + "\Strukton bazy"
-QString StruktonStatusWartosc(); // "Aktualizacja status"
 
 // The command line (the arguments after the program's name):
 //   <path>      creates a new database;

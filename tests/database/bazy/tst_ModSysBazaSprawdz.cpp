@@ -8,6 +8,7 @@
 #include "ModSysSettings.h"
 #include "ModSysUzytkownik.h"
 #include "MousePointer.h"
+#include "StruktonWspolne.h"
 #include "jet/DBEngine.h"
 
 #include <QFile>
@@ -294,7 +295,7 @@ void TestModSysBazaSprawdz::aktualizacjaUdana()
     QVERIFY(sprawdz(p));
     QCOMPARE(m_desktop->msgBoxes.size(), 1);
     QCOMPARE(BazaWersja(p, QStringLiteral("tajne")), std::optional<SchemaWersja>(SchemaWersjaProgramu));
-    QCOMPARE(RegRead(StruktonStatusKey(), StruktonStatusValue(), QString()), QStringLiteral("Ok"));
+    QCOMPARE(RegRead(StruktonStatusKlucz(), StruktonStatusWartosc(), QString()), QStringLiteral("Ok"));
     QCOMPARE(m_haslo, QStringLiteral("tajne"));
     QCOMPARE(m_uzytkownik, QStringLiteral("AD"));
     QCOMPARE(m_okno->StatusPanelText(1), QString());
@@ -320,7 +321,7 @@ void TestModSysBazaSprawdz::aktualizacjaNieudanaZostawiaPlik()
                             "błędu uruchom program Strukton bazy, wybierz opcję: Aktualizuj, napraw "
                             "bazę."));
     QCOMPARE(m_desktop->msgBoxes.at(1).style, Msg::OK | Msg::Critical);
-    QCOMPARE(RegRead(StruktonStatusKey(), StruktonStatusValue(), QString()), QStringLiteral("Error"));
+    QCOMPARE(RegRead(StruktonStatusKlucz(), StruktonStatusWartosc(), QString()), QStringLiteral("Error"));
     QVERIFY(m_uzytkownik.isEmpty());
     inny.Close();
 
@@ -363,7 +364,7 @@ void TestModSysBazaSprawdz::narzedzieArgumentyIStanZPoprzedniegoRazu()
     }
     FolderPakiet = folder.path();
     QCOMPARE(StruktonZnajdz(), narzedzie);
-    RegSave(StruktonStatusKey(), StruktonStatusValue(), QStringLiteral("Ok"));
+    RegSave(StruktonStatusKlucz(), StruktonStatusWartosc(), QStringLiteral("Ok"));
     const QString p = sciezka(QStringLiteral("Baza z odstępem.mdb"));
 
     // While the tool runs the window goes on: a timer still fires and sees the busy pointer and the text.
@@ -381,7 +382,7 @@ void TestModSysBazaSprawdz::narzedzieArgumentyIStanZPoprzedniegoRazu()
     QCOMPARE(widziane.first(),
              QStringLiteral("zajety|Aktualizacja struktury bazy: Baza z odstępem.mdb... (proszę "
                             "nie przerywać działania programu)"));
-    QCOMPARE(RegRead(StruktonStatusKey(), StruktonStatusValue(), QString()), QStringLiteral("?"));
+    QCOMPARE(RegRead(StruktonStatusKlucz(), StruktonStatusWartosc(), QString()), QStringLiteral("?"));
     QCOMPARE(teksty().size(), 1);
     QVERIFY(teksty().first().startsWith(
         QStringLiteral("Aktualizacja bazy: Baza z odstępem.mdb nie powiodła się.")));
