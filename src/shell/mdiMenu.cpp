@@ -36,6 +36,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QProgressBar>
+#include <QScreen>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -346,6 +347,14 @@ void mdiMenu::Form_Initialize()
         WindowSize(RozmiarMdi);
     } catch (...) {
     }
+    // The window is still hidden: the band bar takes the width the window will show with, so that the
+    // stored band widths are measured against it.
+    int szerokosc = width();
+    if (isMaximized()) {
+        if (QScreen* ekran = screen())
+            szerokosc = ekran->availableGeometry().width();
+    }
+    m_coolMenu->resize(szerokosc, m_coolMenu->height());
     try {
         BarsRead(m_coolMenu, windowTitle(), 1);
     } catch (...) {
@@ -427,8 +436,10 @@ bool mdiMenu::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::Resize && (watched == m_pboxBaza || watched == m_pboxDzial))
         pboxResize(static_cast<QWidget*>(watched));
     else if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Insert &&
-             !static_cast<QKeyEvent*>(event)->isAutoRepeat() && watched->isWidgetType() &&
+             !static_cast<QKeyEvent*>(event)->isAutoRepeat() &&
+             (watched == QApplication::focusWidget() || (!QApplication::focusWidget() && watched == this)) &&
              static_cast<QWidget*>(watched)->window() == this) {
+        // The key reaches the filter once for each widget it is offered to: only its first receiver counts.
         m_insert = !m_insert;
         m_StatusMenu->setPanelEnabled(7, m_insert);
     }

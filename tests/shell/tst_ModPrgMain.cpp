@@ -2,6 +2,7 @@
 #include "ModPrgMain.h"
 #include "ModSysBaza.h"
 #include "ModSysForm.h"
+#include "ModSysLayout.h"
 #include "ModSysRegKeys.h"
 #include "ModSysRegistry.h"
 #include "ModSysSettings.h"
@@ -174,6 +175,10 @@ private slots:
         QCOMPARE(RegValueGet(Program, QStringLiteral("Rok")).toString(),
                  saved ? QStringLiteral("0") : QString());
         QCOMPARE(RegValueGet(Program, QStringLiteral("Okno testu")).isValid(), saved);
+        // The band widths are saved either way, under the caption and the screen width.
+        const QString bar = Program + QStringLiteral("\\Bar Deruroraz\\") + QString::number(ScreenWidth());
+        for (int i = 1; i <= 4; ++i)
+            QVERIFY(RegValueGet(bar, QStringLiteral("Bar %1 Width").arg(i)).isValid());
     }
 
     void helpFile_data()

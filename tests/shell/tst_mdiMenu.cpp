@@ -383,6 +383,17 @@ private slots:
         QCOMPARE(run, QStringList{"mnuKarDeruroraz"});
     }
 
+    void insertKeySwitchesItsPanel()
+    {
+        m->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m));
+        m->cmbBaza()->setFocus();
+        QTest::keyClick(m->cmbBaza(), Qt::Key_Insert);
+        QVERIFY(m->StatusMenu()->isPanelEnabled(7));
+        QTest::keyClick(m->cmbBaza(), Qt::Key_Insert);
+        QVERIFY(!m->StatusMenu()->isPanelEnabled(7));
+    }
+
     void entriesAreCheckedByTheirCommandsOnly()
     {
         handler("mnuKarSumuj");
