@@ -95,35 +95,6 @@ bool numberOf(Val* v, double* out)
     }
 }
 
-QDateTime fromSerial(double d)
-{
-    const double days = std::floor(d);
-    const qint64 ms = qint64(std::llround((d - days) * 86400000.0));
-    return QDateTime(kZeroDate.addDays(qint64(days)), QTime(0, 0).addMSecs(int(ms % 86400000)), Qt::UTC);
-}
-
-// Dates as the user types them (dd.mm.yyyy, d-m-yyyy, yyyy-mm-dd), with an optional time.
-QDateTime parseUserDate(const QString& text)
-{
-    QDate sd;
-    QTime st;
-    if (parseStamp(text, &sd, &st))
-        return QDateTime(sd, st, Qt::UTC);
-    static const QRegularExpression re(QStringLiteral(
-        R"(^\s*(\d{1,2})[.\-/](\d{1,2})[.\-/](\d{2,4})(?:\s+(\d{1,2}):(\d{2})(?::(\d{2}))?)?\s*$)"));
-    const auto m = re.match(text);
-    if (!m.hasMatch())
-        return QDateTime();
-    int y = m.captured(3).toInt();
-    if (m.captured(3).size() <= 2)
-        y += y < 30 ? 2000 : 1900;
-    const QDate d(y, m.captured(2).toInt(), m.captured(1).toInt());
-    const QTime t(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
-    if (!d.isValid() || !t.isValid())
-        return QDateTime();
-    return QDateTime(d, t, Qt::UTC);
-}
-
 QDateTime dateOf(Val* v)
 {
     switch (sqlite3_value_type(v)) {
@@ -162,13 +133,6 @@ void resultNumber(Ctx* c, double d)
 void mismatch(Ctx* c)
 {
     sqlite3_result_error(c, "jet:3464", -1);
-}
-
-double bankersRound(double d, int decimals = 0)
-{
-    const double scale = std::pow(10.0, decimals);
-    // The default rounding mode rounds halves to even, as VB does.
-    return std::nearbyint(d * scale) / scale;
 }
 
 // ---------------------------------------------------------------------------------------------------

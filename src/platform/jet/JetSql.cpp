@@ -10,6 +10,7 @@
 #include <unicode/ucol.h>
 #include <unicode/ustring.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -968,6 +969,40 @@ bool parseStamp(const QString& text, QDate* dateOut, QTime* timeOut)
     *dateOut = date;
     *timeOut = time;
     return true;
+}
+
+QDateTime fromSerial(double serial)
+{
+    const double days = std::floor(serial);
+    const qint64 ms = qint64(std::llround((serial - days) * 86400000.0));
+    return QDateTime(QDate(1899, 12, 30).addDays(qint64(days)), QTime(0, 0).addMSecs(int(ms % 86400000)),
+                     Qt::UTC);
+}
+
+QDateTime parseUserDate(const QString& text)
+{
+    QDate sd;
+    QTime st;
+    if (parseStamp(text, &sd, &st))
+        return QDateTime(sd, st, Qt::UTC);
+    static const QRegularExpression re(QStringLiteral(
+        R"(^\s*(\d{1,2})[.\-/](\d{1,2})[.\-/](\d{2,4})(?:\s+(\d{1,2}):(\d{2})(?::(\d{2}))?)?\s*$)"));
+    const auto m = re.match(text);
+    if (!m.hasMatch())
+        return QDateTime();
+    int y = m.captured(3).toInt();
+    if (m.captured(3).size() <= 2)
+        y += y < 30 ? 2000 : 1900;
+    const QDate d(y, m.captured(2).toInt(), m.captured(1).toInt());
+    const QTime t(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
+    return d.isValid() && t.isValid() ? QDateTime(d, t, Qt::UTC) : QDateTime();
+}
+
+double bankersRound(double d, int decimals)
+{
+    const double scale = std::pow(10.0, decimals);
+    // The default rounding mode rounds halves to even.
+    return std::nearbyint(d * scale) / scale;
 }
 
 } // namespace detail

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -43,6 +44,14 @@ QString quoteName(const QString& name);
 QString stampToStorage(const QDate& date, const QTime& time);
 // Reads the stored form into a date and a time; false when the text is not a date.
 bool parseStamp(const QString& text, QDate* date, QTime* time);
+// A date serial (days since 1899-12-30, the time as the fraction) as a date and time.
+QDateTime fromSerial(double serial);
+// Dates as the user types them (dd.mm.yyyy, d-m-yyyy, yyyy-mm-dd) or in the stored form, with an optional
+// time; invalid when the text is not a date.
+QDateTime parseUserDate(const QString& text);
+
+// Rounds to the given decimals with halves to even, as VB does.
+double bankersRound(double d, int decimals = 0);
 
 // Collation name registered on every connection.
 inline constexpr const char* kCollation = "JETPL";

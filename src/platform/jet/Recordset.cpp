@@ -25,14 +25,6 @@ namespace {
 
 const QString kRs = QStringLiteral("DAO.Recordset");
 const QString kField = QStringLiteral("DAO.Field");
-const QDate kZeroDate(1899, 12, 30);
-
-QDateTime fromSerial(double d)
-{
-    const double days = std::floor(d);
-    const qint64 ms = qint64(std::llround((d - days) * 86400000.0));
-    return QDateTime(kZeroDate.addDays(qint64(days)), QTime(0, 0).addMSecs(int(ms % 86400000)), Qt::UTC);
-}
 
 bool looksLikeDate(const char* p, int n)
 {
@@ -202,31 +194,6 @@ bool isIdentifier(const QString& s)
 {
     static const QRegularExpression re(QStringLiteral(R"(^[\p{L}_][\p{L}\p{N}_ $]*$)"));
     return re.match(s).hasMatch();
-}
-
-double bankers(double d, int decimals)
-{
-    const double scale = std::pow(10.0, decimals);
-    return std::nearbyint(d * scale) / scale;
-}
-
-QDateTime parseUserDate(const QString& text)
-{
-    QDate sd;
-    QTime st;
-    if (detail::parseStamp(text, &sd, &st))
-        return QDateTime(sd, st, Qt::UTC);
-    static const QRegularExpression re(QStringLiteral(
-        R"(^\s*(\d{1,2})[.\-/](\d{1,2})[.\-/](\d{2,4})(?:\s+(\d{1,2}):(\d{2})(?::(\d{2}))?)?\s*$)"));
-    const auto m = re.match(text);
-    if (!m.hasMatch())
-        return QDateTime();
-    int y = m.captured(3).toInt();
-    if (m.captured(3).size() <= 2)
-        y += y < 30 ? 2000 : 1900;
-    const QDate d(y, m.captured(2).toInt(), m.captured(1).toInt());
-    const QTime t(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
-    return d.isValid() && t.isValid() ? QDateTime(d, t, Qt::UTC) : QDateTime();
 }
 
 } // namespace
@@ -502,7 +469,7 @@ Value RecordsetImpl::cell(const Row& r, int col) const
         if (t == dbBoolean)
             return Value(x != 0);
         if (t == dbDate)
-            return Value(fromSerial(double(x)));
+            return Value(detail::fromSerial(double(x)));
         if (t == dbCurrency || t == dbDouble || t == dbSingle)
             return Value(double(x));
         return Value(x);
@@ -512,7 +479,7 @@ Value RecordsetImpl::cell(const Row& r, int col) const
         if (t == dbBoolean)
             return Value(x != 0);
         if (t == dbDate)
-            return Value(fromSerial(x));
+            return Value(detail::fromSerial(x));
         return Value(x);
     }
     case TText: {
@@ -622,7 +589,7 @@ Value RecordsetImpl::convertForColumn(int col, const Value& v) const
         const double d = v.kind() == Value::Kind::Date ? v.toDouble() : v.toDouble(&ok);
         if (!ok)
             raise(3421, kField);
-        const double r = bankers(d, 0);
+        const double r = detail::bankersRound(d, 0);
         const double lo = f.Type == dbByte ? 0 : (f.Type == dbInteger ? -32768.0 : -2147483648.0);
         const double hi = f.Type == dbByte ? 255 : (f.Type == dbInteger ? 32767.0 : 2147483647.0);
         if (r < lo || r > hi)
@@ -635,12 +602,12 @@ Value RecordsetImpl::convertForColumn(int col, const Value& v) const
         const double d = v.toDouble(&ok);
         if (!ok)
             raise(3421, kField);
-        return Value(f.Type == dbCurrency ? bankers(d, 4) : d);
+        return Value(f.Type == dbCurrency ? detail::bankersRound(d, 4) : d);
     }
     case dbDate: {
         QDateTime dt;
         if (v.kind() == Value::Kind::Text)
-            dt = parseUserDate(v.toString());
+            dt = detail::parseUserDate(v.toString());
         else
             dt = v.toDateTime(&ok);
         if (!dt.isValid())
