@@ -2,6 +2,7 @@
 
 #include "IBaseChange.h"
 #include "INumRejestr.h"
+#include "IRegisterServices.h"
 #include "ModPrgBazy.h"
 #include "ModSysBaza.h"
 #include "ModSysRegKeys.h"
@@ -27,6 +28,45 @@ private:
     QStringList* m_log;
     qint32 m_num = -1;
 };
+
+class RejestryTestowe::Impl : public IRegisterServices
+{
+public:
+    QStringList* log;
+    qint32 rejestr;
+    qint16 miesiac;
+    qint16 rok;
+
+    qint32 RejestrBiezacyIndrkv() const override { return rejestr; }
+    qint16 OkresMiesiac() const override { return miesiac; }
+    qint16 OkresRok() const override { return rok; }
+    void BazaOdczyt() override { log->append(QStringLiteral("BazaOdczyt")); }
+    void RejestrLista() override {}
+    void RejestrWczytaj() override {}
+    void RejestrZmiana() override { log->append(QStringLiteral("RejestrZmiana")); }
+    bool RejestrWymagany() override { return rejestr > 0; }
+    void MenuUprawnienia() override { log->append(QStringLiteral("MenuUprawnienia")); }
+    void PrgSlownikRefresh(const QString&) override {}
+    bool PrgReplikaZapisz(const QString&, bool&, const QString&, const QString&, const QString&) override
+    {
+        return false;
+    }
+};
+
+RejestryTestowe::RejestryTestowe(QStringList* log, qint32 rejestr, qint16 miesiac, qint16 rok)
+    : d(std::make_unique<Impl>())
+{
+    d->log = log;
+    d->rejestr = rejestr;
+    d->miesiac = miesiac;
+    d->rok = rok;
+    RegisterServicesSet(d.get());
+}
+
+RejestryTestowe::~RejestryTestowe()
+{
+    RegisterServicesSet(nullptr);
+}
 
 OknoTestowe* oknoTestowe(const QString& formName, QStringList* log)
 {

@@ -39,6 +39,19 @@ private:
     ErrorHandler m_oldHandler;
 };
 
+// Register services that record the calls of the shell into a log and give a fixed current register and
+// period. Installed while it lives.
+class RejestryTestowe
+{
+public:
+    explicit RejestryTestowe(QStringList* log, qint32 rejestr = 0, qint16 miesiac = 0, qint16 rok = 0);
+    ~RejestryTestowe();
+
+private:
+    class Impl;
+    std::unique_ptr<Impl> d;
+};
+
 // A loaded test window of a given form name that records its BaseChange calls (and the register key set
 // before it, for the register parameters dialog) in a shared log.
 class OknoTestowe;

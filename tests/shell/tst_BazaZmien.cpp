@@ -65,6 +65,7 @@ private slots:
 
     void switchBroadcastsInLoadOrder()
     {
+        RejestryTestowe rejestry(&log, 7);
         oknoTestowe(QStringLiteral("karKVKAR"), &log);
         oknoTestowe(QStringLiteral("frmInput"), &log);
         oknoTestowe(QStringLiteral("dlgParRejKvi"), &log);
@@ -75,7 +76,9 @@ private slots:
 
         wybierz(QStringLiteral("Beta"));
         QCOMPARE(BazaDatabase.Name(), b);
-        QCOMPARE(log, QStringList({"karKVKAR", "dlgParRejKvi:0", "dokKVKAR", "sloSWGKV"}));
+        // Registers re-read first, then the windows, then the user with his commands.
+        QCOMPARE(log, QStringList({"BazaOdczyt", "karKVKAR", "dlgParRejKvi:7", "dokKVKAR", "sloSWGKV",
+                                   "MenuUprawnienia"}));
         QCOMPARE(UzytIndoso, QStringLiteral("AD"));
         QVERIFY(on("mnuKartoteka"));
         QVERIFY(fx->errors.isEmpty());

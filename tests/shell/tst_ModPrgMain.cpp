@@ -164,16 +164,20 @@ private slots:
         RegSave(Program, QStringLiteral("Zapisz przy wyjsciu"), zapisz);
         QVERIFY(Main());
         RegParProgSave(QStringLiteral("Okno testu"), QStringLiteral("x"));
+        QStringList log;
+        RejestryTestowe rejestry(&log, 3, 11, 2024);
         m()->RunCommand(QStringLiteral("mnuZakoncz"));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!m());
         const bool saved = zapisz == QLatin1String("1");
         QCOMPARE(RegRead(Program, QStringLiteral("Baza"), QStringLiteral("?")),
                  saved ? QStringLiteral("Firma") : QString());
-        QCOMPARE(RegValueGet(Program, QStringLiteral("Rejestr")).isValid(), saved);
-        QCOMPARE(RegValueGet(Program, QStringLiteral("Miesiac")).isValid(), saved);
-        QCOMPARE(RegValueGet(Program, QStringLiteral("Rok")).toString(),
-                 saved ? QStringLiteral("0") : QString());
+        const auto wartosc = [](const char* name) {
+            return RegValueGet(Program, QLatin1String(name)).toString();
+        };
+        QCOMPARE(wartosc("Rejestr"), saved ? QStringLiteral("3") : QString());
+        QCOMPARE(wartosc("Miesiac"), saved ? QStringLiteral("11") : QString());
+        QCOMPARE(wartosc("Rok"), saved ? QStringLiteral("2024") : QString());
         QCOMPARE(RegValueGet(Program, QStringLiteral("Okno testu")).isValid(), saved);
         // The band widths are saved either way, under the caption and the screen width.
         const QString bar = Program + QStringLiteral("\\Bar Deruroraz\\") + QString::number(ScreenWidth());

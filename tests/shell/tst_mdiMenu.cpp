@@ -394,6 +394,16 @@ private slots:
         QVERIFY(!m->StatusMenu()->isPanelEnabled(7));
     }
 
+    void registerSelectorUnticksAllRegisters()
+    {
+        QStringList log;
+        RejestryTestowe rejestry(&log);
+        m->Command(QStringLiteral("mnuRSWszystkie"))->setChecked(true);
+        emit m->cmbKviRejestr()->ValueChanged();
+        QVERIFY(!m->Command(QStringLiteral("mnuRSWszystkie"))->isChecked());
+        QCOMPARE(log, QStringList{"RejestrZmiana"});
+    }
+
     void entriesAreCheckedByTheirCommandsOnly()
     {
         handler("mnuKarSumuj");
