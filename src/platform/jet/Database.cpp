@@ -237,8 +237,7 @@ void DatabaseImpl::execute(const QString& sql, const QList<Value>& params)
                                     "(SELECT name FROM sqlite_master WHERE type = 'table')"),
                      kDb);
     }
-    if (txDepth > 0 && sqlite3_get_autocommit(db))
-        txDepth = 0; // the engine ended the transaction after a severe error
+    syncTxDepth();
 }
 
 Recordset DatabaseImpl::openRecordset(const QString& source, const QList<Value>& params, int type,
@@ -294,12 +293,22 @@ Recordset DatabaseImpl::openRecordset(const QString& source, const QList<Value>&
     return Recordset(r);
 }
 
-void DatabaseImpl::begin()
+void DatabaseImpl::syncTxDepth()
+{
+    if (txDepth > 0 && sqlite3_get_autocommit(db))
+        txDepth = 0;
+}
+
+void DatabaseImpl::txPrepare()
 {
     ensureOpen(kWs);
     settle();
-    if (txDepth > 0 && sqlite3_get_autocommit(db))
-        txDepth = 0;
+    syncTxDepth();
+}
+
+void DatabaseImpl::begin()
+{
+    txPrepare();
     if (txDepth == 0)
         detail::exec(db, readOnly ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"), kWs);
     else
@@ -309,10 +318,7 @@ void DatabaseImpl::begin()
 
 void DatabaseImpl::commit()
 {
-    ensureOpen(kWs);
-    settle();
-    if (txDepth > 0 && sqlite3_get_autocommit(db))
-        txDepth = 0;
+    txPrepare();
     if (txDepth == 0)
         raise(3034, kWs);
     if (txDepth == 1)
@@ -324,10 +330,7 @@ void DatabaseImpl::commit()
 
 void DatabaseImpl::rollback()
 {
-    ensureOpen(kWs);
-    settle();
-    if (txDepth > 0 && sqlite3_get_autocommit(db))
-        txDepth = 0;
+    txPrepare();
     if (txDepth == 0)
         raise(3034, kWs);
     if (txDepth == 1)

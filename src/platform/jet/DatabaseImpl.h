@@ -68,6 +68,11 @@ public:
     void close();
 
 private:
+    // Forgets the transactions the engine ended itself after a severe error.
+    void syncTxDepth();
+    // Before a transaction step: the database is open, its recordsets settled and txDepth true.
+    void txPrepare();
+
     QHash<QString, sqlite3_stmt*> m_statements; // prepared action queries by their SQLite text
     int m_schemaVersion = -1;
     QList<TableDef> m_defs;
