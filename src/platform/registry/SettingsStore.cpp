@@ -357,6 +357,23 @@ static std::optional<qint64> findKey(sqlite3* db, QHash<QByteArray, sqlite3_stmt
     return id;
 }
 
+// The names that sql lists for a key's id (?1), in the order it gives; nullopt when the key is missing.
+static std::optional<QStringList> keyNames(sqlite3* db, QHash<QByteArray, sqlite3_stmt*>& cache, int depth,
+                                           const QStringList& key, const char* sql)
+{
+    return readView(db, depth, [&]() -> std::optional<QStringList> {
+        const auto id = findKey(db, cache, key);
+        if (!id)
+            return std::nullopt;
+        QStringList names;
+        Stmt s(db, cache, sql);
+        s.bind(1, *id);
+        while (s.step())
+            names << s.text(0);
+        return names;
+    });
+}
+
 void SettingsStore::createKey(const QStringList& key)
 {
     for (const QString& name : key)
@@ -391,17 +408,8 @@ bool SettingsStore::keyExists(const QStringList& key)
 std::optional<QStringList> SettingsStore::subkeys(const QStringList& key)
 {
     d->open(path());
-    return readView(d->db, d->depth, [&]() -> std::optional<QStringList> {
-        const auto id = findKey(d->db, d->stmts, key);
-        if (!id)
-            return std::nullopt;
-        QStringList names;
-        Stmt s(d->db, d->stmts, "SELECT name FROM regkey WHERE parent = ?1 ORDER BY fold, name");
-        s.bind(1, *id);
-        while (s.step())
-            names << s.text(0);
-        return names;
-    });
+    return keyNames(d->db, d->stmts, d->depth, key,
+                    "SELECT name FROM regkey WHERE parent = ?1 ORDER BY fold, name");
 }
 
 bool SettingsStore::deleteKey(const QStringList& parent, const QString& name)
@@ -490,17 +498,8 @@ bool SettingsStore::setValue(const QStringList& key, const QString& name, const 
 std::optional<QStringList> SettingsStore::valueNames(const QStringList& key)
 {
     d->open(path());
-    return readView(d->db, d->depth, [&]() -> std::optional<QStringList> {
-        const auto id = findKey(d->db, d->stmts, key);
-        if (!id)
-            return std::nullopt;
-        QStringList names;
-        Stmt s(d->db, d->stmts, "SELECT name FROM regvalue WHERE keyid = ?1 ORDER BY fold, name");
-        s.bind(1, *id);
-        while (s.step())
-            names << s.text(0);
-        return names;
-    });
+    return keyNames(d->db, d->stmts, d->depth, key,
+                    "SELECT name FROM regvalue WHERE keyid = ?1 ORDER BY fold, name");
 }
 
 bool SettingsStore::deleteValue(const QStringList& key, const QString& name)
