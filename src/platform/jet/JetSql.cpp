@@ -667,6 +667,16 @@ QString translateUncached(const QString& jetSql, SqlInfo* info, bool addRowid)
 
 QString translateCriteria(const QString& criteria, const std::function<int(const QString&)>& fieldIndex)
 {
+    // A field becomes its numbered parameter compared in the Polish order.
+    auto parameter = [](int idx) {
+        Token g;
+        g.type = Token::Group;
+        Token p;
+        p.type = Token::Param;
+        p.text = QStringLiteral("?%1").arg(idx + 1);
+        g.items = {p, word(QStringLiteral("COLLATE")), word(QString::fromLatin1(kCollation))};
+        return g;
+    };
     NameHook hook = [&](QList<Token>& out, const QList<Token>& l, int& i) {
         const Token& t = l[i];
         if (t.type != Token::Word && t.type != Token::Name)
@@ -686,13 +696,7 @@ QString translateCriteria(const QString& criteria, const std::function<int(const
             if (idx >= 0) {
                 name.clear();
                 used = i + 2;
-                Token g;
-                g.type = Token::Group;
-                Token p;
-                p.type = Token::Param;
-                p.text = QStringLiteral("?%1").arg(idx + 1);
-                g.items = {p, word(QStringLiteral("COLLATE")), word(QString::fromLatin1(kCollation))};
-                out.append(g);
+                out.append(parameter(idx));
                 i = used;
                 return true;
             }
@@ -700,13 +704,7 @@ QString translateCriteria(const QString& criteria, const std::function<int(const
         const int idx = fieldIndex(name);
         if (idx < 0)
             return false;
-        Token g;
-        g.type = Token::Group;
-        Token p;
-        p.type = Token::Param;
-        p.text = QStringLiteral("?%1").arg(idx + 1);
-        g.items = {p, word(QStringLiteral("COLLATE")), word(QString::fromLatin1(kCollation))};
-        out.append(g);
+        out.append(parameter(idx));
         return true;
     };
     QList<Token> l = rewrite(nest(tokenize(criteria)), hook);
