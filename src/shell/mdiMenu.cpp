@@ -500,14 +500,11 @@ bool mdiMenu::commandReachable(const QAction* action) const
 {
     if (!action || !action->isEnabled())
         return false;
-    // Every menu the entry stands in must be enabled as well.
+    // Every menu the entry stands in must be enabled as well (a shortcut would reach it otherwise).
     for (QObject* o : action->associatedObjects()) {
-        if (auto* menu = qobject_cast<QMenu*>(o)) {
-            if (menu->menuAction() && menu->menuAction() != action && !commandReachable(menu->menuAction())) {
-                // Pop-up menus are not in the menu bar: their own entry counts only when disabled.
-                return false;
-            }
-        }
+        auto* menu = qobject_cast<QMenu*>(o);
+        if (menu && menu->menuAction() != action && !commandReachable(menu->menuAction()))
+            return false;
     }
     return true;
 }
@@ -788,7 +785,7 @@ void mdiMenu::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-bool mdiMenu::Form_Unload()
+void mdiMenu::Form_Unload()
 {
     const auto krok = [](auto&& f) {
         try {
@@ -806,7 +803,6 @@ bool mdiMenu::Form_Unload()
     });
     krok([&] { RegParProgSaveAll(); });
     krok([&] { BarsSave(m_coolMenu, windowTitle()); });
-    return true;
 }
 
 // --- IMainWindow ---------------------------------------------------------------------------------------

@@ -125,7 +125,7 @@ private:
     void Form_Initialize();
     void Form_Load();
     void Form_Activate();
-    bool Form_Unload();
+    void Form_Unload();
     void buildBands();
     void buildToolbar();
     void buildStatusBar();
