@@ -4,10 +4,13 @@
 #include "dlgError.h"
 
 #include <QApplication>
+#include <QLocale>
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    // Dates, numbers and standard texts are Polish whatever the system locale is.
+    QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
     QApplication::setApplicationName(AppProductName());
     DesktopGuiInstall();
     ErrorReporterInstall();
