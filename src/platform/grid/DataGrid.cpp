@@ -170,11 +170,11 @@ void DataGrid::setDataSource(DataControl* control)
 DataGridColumn* DataGrid::addColumn(const QString& caption, const QString& dataField, int widthTwips,
                                     const QString& numberFormat, bool visible)
 {
-    GridColumnSpec spec;
-    spec.Caption = caption;
-    spec.DataField = dataField;
-    spec.NumberFormat = numberFormat;
-    const int index = m_model->addColumn(spec);
+    GridColumnSpec def;
+    def.Caption = caption;
+    def.DataField = dataField;
+    def.NumberFormat = numberFormat;
+    const int index = m_model->addColumn(def);
     auto column = std::unique_ptr<DataGridColumn>(new DataGridColumn(this, index));
     DataGridColumn* added = column.get();
     m_columns.push_back(std::move(column));

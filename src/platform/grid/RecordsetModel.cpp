@@ -168,11 +168,11 @@ void RecordsetModel::resolveFields()
     }
 }
 
-int RecordsetModel::addColumn(const GridColumnSpec& spec)
+int RecordsetModel::addColumn(const GridColumnSpec& column)
 {
     const int col = columnSpecCount();
     beginInsertColumns(QModelIndex(), col, col);
-    m_columns.push_back(spec);
+    m_columns.push_back(column);
     resolveFields();
     endInsertColumns();
     return col;

@@ -26,7 +26,7 @@ public:
     void setDataControl(DataControl* control);
     DataControl* dataControl() const { return m_control; }
 
-    int addColumn(const GridColumnSpec& spec);
+    int addColumn(const GridColumnSpec& column);
     void clearColumns();
     int columnSpecCount() const { return static_cast<int>(m_columns.size()); }
     const GridColumnSpec& columnSpec(int column) const { return m_columns[static_cast<size_t>(column)]; }
