@@ -2,6 +2,8 @@
 
 #include "AppInfo.h"
 
+#include <QDebug>
+
 #include <new>
 
 DzError::DzError(long number, QString description, QString source)
@@ -25,4 +27,12 @@ ErrInfo ErrCurrent()
     } catch (...) {
         return {5, QStringLiteral("Unknown error"), AppProductName()};
     }
+}
+
+void ErrIgnore(const char* why)
+{
+    const ErrInfo e = ErrCurrent();
+    qDebug().noquote() << QStringLiteral("Pominięty błąd %1 (%2): %3 — %4")
+                              .arg(e.Number)
+                              .arg(e.Source, e.Description, QString::fromUtf8(why));
 }

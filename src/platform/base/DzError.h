@@ -33,3 +33,18 @@ struct ErrInfo
 // Reads the exception being handled (call only inside a catch block). DzError keeps its fields;
 // std::bad_alloc becomes 7, any other exception 5 ("Invalid procedure call") with its message.
 ErrInfo ErrCurrent();
+
+// Marks an error that the program means to ignore, with the reason: call only inside a catch block.
+// The error goes to the debug log with the reason, so it is never lost without a word.
+void ErrIgnore(const char* why);
+
+// Runs f and ignores any error it throws, for the reason given (see ErrIgnore).
+template <class F>
+void IgnoreErrors(const char* why, F&& f)
+{
+    try {
+        f();
+    } catch (...) {
+        ErrIgnore(why);
+    }
+}

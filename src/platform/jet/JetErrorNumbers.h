@@ -1,0 +1,57 @@
+#pragma once
+
+// The engine's error numbers, as the program compares and raises them.
+namespace jet {
+
+constexpr long ErrInvalidArgument = 3001;
+constexpr long ErrTableExists = 3010;
+constexpr long ErrUpdateWithoutEdit = 3020;
+constexpr long ErrNoCurrentRecord = 3021;
+constexpr long ErrDuplicateKey = 3022;
+constexpr long ErrFileNotFound = 3024;
+constexpr long ErrDiskFull = 3026;
+constexpr long ErrReadOnly = 3027;
+constexpr long ErrWrongPassword = 3031;
+constexpr long ErrNoTransaction = 3034;
+constexpr long ErrResources = 3035;
+constexpr long ErrDiskOrNetwork = 3043;
+constexpr long ErrInvalidPath = 3044;
+constexpr long ErrFileInUse = 3045;
+constexpr long ErrCannotOpenDatabase = 3049;
+constexpr long ErrFileLocked = 3051;
+constexpr long ErrCancelled = 3059;
+constexpr long ErrTooFewParameters = 3061;
+constexpr long ErrCannotExecuteSelect = 3065;
+constexpr long ErrUnknownName = 3070;
+constexpr long ErrQuerySyntax = 3075;
+constexpr long ErrExpressionSyntax = 3077;
+constexpr long ErrTableNotFound = 3078;
+constexpr long ErrAmbiguousField = 3079;
+constexpr long ErrUndefinedFunction = 3085;
+constexpr long ErrNotAggregate = 3122;
+constexpr long ErrCharactersAfterEnd = 3142;
+constexpr long ErrInvalidBookmark = 3159;
+constexpr long ErrFieldTooSmall = 3163;
+constexpr long ErrCannotUpdateField = 3164;
+constexpr long ErrRecordDeleted = 3167;
+constexpr long ErrFieldDefinedTwice = 3191;
+constexpr long ErrDatabaseExists = 3204;
+constexpr long ErrRelatedRecordRequired = 3201;
+constexpr long ErrInvalidOperation = 3219;
+constexpr long ErrNotSupported = 3251;
+constexpr long ErrRecordLocked = 3260;
+constexpr long ErrTableLocked = 3261;
+constexpr long ErrItemNotFound = 3265;
+constexpr long ErrRequiredNull = 3314;
+constexpr long ErrZeroLength = 3315;
+constexpr long ErrTableRule = 3316;
+constexpr long ErrFieldRule = 3317;
+constexpr long ErrUnrecognizedFormat = 3343;
+constexpr long ErrNumericOverflow = 3349;
+constexpr long ErrIndexExists = 3375;
+constexpr long ErrObjectInvalid = 3420;
+constexpr long ErrTypeConversion = 3421;
+constexpr long ErrTypeMismatch = 3464;
+constexpr long ErrPasswordNeedsExclusive = 3621;
+
+} // namespace jet
