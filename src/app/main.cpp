@@ -1,6 +1,7 @@
 #include "AppInfo.h"
 #include "DesktopGui.h"
 #include "ModPrgMain.h"
+#include "RejestrySerwisy.h"
 #include "dlgError.h"
 
 #include <QApplication>
@@ -14,6 +15,8 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(AppProductName());
     DesktopGuiInstall();
     ErrorReporterInstall();
+    RejestrySerwisy rejestry;
+    RegisterServicesSet(&rejestry);
 
     // The start-up creates and opens the settings keys first; everything after reads its options from them.
     if (!Main())

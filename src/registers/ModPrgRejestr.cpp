@@ -1,0 +1,159 @@
+#include "ModPrgRejestr.h"
+
+#include "AppInfo.h"
+#include "ErrorShow.h"
+#include "IMainWindow.h"
+#include "INumRejestr.h"
+#include "IRejestrChange.h"
+#include "ModSysBaza.h"
+#include "ModSysSettings.h"
+#include "ModSysWykluczenia.h"
+#include "MousePointer.h"
+#include "RejestrBiezacy.h"
+#include "VbVal.h"
+#include "VorCombo.h"
+#include "WindowRegistry.h"
+#include "desktop/IDesktop.h"
+
+#include <QAction>
+#include <QWidget>
+
+namespace {
+
+// Shows the current register in the selector without raising its change event.
+void selektorZgodny(VorCombo& combo)
+{
+    const bool bylo = combo.NoEvents();
+    combo.SetNoEvents(true);
+    combo.SetValue(RejestrBiezacy.Indrkv > 0 ? QVariant(RejestrBiezacy.Indrkv) : QVariant());
+    combo.SetNoEvents(bylo);
+}
+
+VorCombo& selektorWymagany()
+{
+    VorCombo* c = RejestrSelektor();
+    if (!c)
+        throw DzError(91, QStringLiteral("Brak selektora rejestrów w oknie głównym."), AppProductName());
+    return *c;
+}
+
+} // namespace
+
+VorCombo* RejestrSelektor()
+{
+    IMainWindow* m = MainWindow();
+    QWidget* form = m ? m->MainForm() : nullptr;
+    return form ? form->findChild<VorCombo*>(QStringLiteral("cmbKviRejestr")) : nullptr;
+}
+
+void BazaOdczyt()
+{
+    MousePointerBusy();
+    const auto krok = [](const char* nazwa, auto&& f) {
+        try {
+            f();
+        } catch (...) {
+            ErrorShow(QStringLiteral("BazaOdczyt:") + QLatin1String(nazwa));
+        }
+    };
+    krok("Database", [] { selektorWymagany().SetDatabase(BazaDatabase); });
+    krok("RejestrLista", [] { RejestrLista(); });
+    krok("OdczytKviRejestr", [] { OdczytKviRejestr(); });
+    OkresReset();
+    krok("FAOZNACZ", [] { BaseParRead(BazaDatabase, QStringLiteral("FAOZNACZ"), QString()); });
+    MousePointerDefault();
+}
+
+void RejestrLista()
+{
+    VorCombo& combo = selektorWymagany();
+    combo.SetNoEvents(true);
+    try {
+        ComboWykluczenia(combo, QStringLiteral("swrkv"), QStringLiteral("Indrkv"));
+        const qint32 zapamietany = ValLong(RegParProgRead(QStringLiteral("Rejestr"), QString()));
+        combo.SetValue(zapamietany > 0 ? QVariant(zapamietany) : QVariant());
+    } catch (...) {
+        combo.SetNoEvents(false);
+        throw;
+    }
+    combo.SetNoEvents(false);
+}
+
+void OdczytKviRejestr()
+{
+    VorCombo* combo = RejestrSelektor();
+    try {
+        const QVariant wartosc = combo ? combo->Value() : QVariant();
+        RejestrBiezacyRekord r;
+        if (!wartosc.isNull()) {
+            bool ok = false;
+            const qint32 klucz = wartosc.toInt(&ok);
+            if (!ok)
+                throw DzError(13, QStringLiteral("Niezgodność typów"), AppProductName());
+            jet::Recordset rs = BazaDatabase.OpenRecordset(
+                QStringLiteral("SELECT * FROM swrkv WHERE Indrkv = ?"), {klucz}, jet::dbOpenSnapshot);
+            // A register without a number template never becomes current.
+            if (!rs.Eof() && !rs.Fields(QStringLiteral("NumSzablon")).Value().toString().isEmpty()) {
+                const auto pole = [&rs](const char* n) { return rs.Fields(QLatin1String(n)).Value(); };
+                r.Indrkv = pole("Indrkv").toInt();
+                r.Nazwa = pole("nazwa").toString();
+                r.Rodzaj = pole("Rodzaj").toString();
+                r.WysNumkvi = pole("WysNumkvi").toBool();
+                r.WysNumkat = pole("WysNumkat").toBool();
+                r.WysNumser = pole("WysNumser").toBool();
+                r.WysIlosc = pole("WysIlosc").toBool();
+                r.WysCena = pole("WysCena").toBool();
+                r.NumAuto = pole("NumAuto").toBool();
+                r.NumEdycja = pole("NumEdycja").toBool();
+            }
+            rs.Close();
+        }
+        RejestrBiezacy = r;
+    } catch (...) {
+        ErrorShow(QStringLiteral("OdczytKviRejestr"));
+    }
+    if (combo)
+        selektorZgodny(*combo);
+}
+
+void RejestrWczytaj()
+{
+    OdczytKviRejestr();
+}
+
+void RejestrZmiana()
+{
+    OdczytKviRejestr();
+    for (QWidget* w : WindowRegistry::Forms()) {
+        if (!WindowRegistry::IsLoaded(w))
+            continue;
+        const QString nazwa = WindowRegistry::FormName(w);
+        if (nazwa == u"karKVKAR" || nazwa == u"karKVPAN") {
+            if (auto* o = FormAs<IRejestrChange>(w))
+                o->RejestrChange();
+        } else if (nazwa == u"dlgParRejKvi") {
+            if (auto* d = FormAs<INumRejestr>(w))
+                d->SetNumRejestr(RejestrBiezacy.Indrkv);
+            if (auto* o = FormAs<IRejestrChange>(w))
+                o->RejestrChange();
+        }
+    }
+}
+
+bool RejestrWymagany()
+{
+    if (RejestrBiezacy.Indrkv > 0)
+        return true;
+    const MsgAnswer odp = Desktop().MsgBox(
+        QStringLiteral("Dla wykonania operacji niezbędne jest zdefiniowanie przynajmniej jednego rejestru. "
+                       "Chcesz zdefiniować rejestr teraz?"),
+        Msg::Information | Msg::YesNo | Msg::Default1);
+    if (odp == MsgAnswer::Yes) {
+        IMainWindow* m = MainWindow();
+        if (QAction* a = m && m->MainForm()
+                             ? m->MainForm()->findChild<QAction*>(QStringLiteral("mnuNarzKreRejestr"))
+                             : nullptr)
+            a->trigger();
+    }
+    return false;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+// The current register: a copy of its row in swrkv, written only by OdczytKviRejestr. Key 0, empty
+// texts and all switches off when no register is current.
+struct RejestrBiezacyRekord
+{
+    qint32 Indrkv = 0;
+    QString Nazwa;
+    QString Rodzaj; // "L" list, "S" structure of sets
+    bool WysNumkvi = false;
+    bool WysNumkat = false;
+    bool WysNumser = false;
+    bool WysIlosc = false;
+    bool WysCena = false;
+    bool NumEdycja = false;
+    bool NumAuto = false;
+};
+
+extern RejestrBiezacyRekord RejestrBiezacy;
+
+// The current period; 0 after every opening of a database, stored by the main window at exit.
+extern qint16 OkresMiesiac;
+extern qint16 OkresRok;
+
+// Sets the period to 0.
+void OkresReset();
+
+// Whether an item of the current register may get the new parent: true for no parent (0), or when the
+// chain of parents above the new parent ends at an item without parent, every link being another item
+// of the current register and of the same owner (employee key, 0 warehouse, -1 bin). False when the
+// chain reaches the item itself, leaves the register or owner, breaks off, or turns in a circle, and
+// after any failure.
+bool KarParentCheck(qint32 item, qint32 wlasciciel, qint32 nowyParent);
