@@ -11,12 +11,14 @@
 #include "ModSysSettings.h"
 #include "ModSysUprawnienia.h"
 #include "ModSysUzytkownik.h"
+#include "NumerSzablonKontrolkiGui.h"
 #include "RejestrBiezacy.h"
 #include "Strukton.h"
 #include "VorCombo.h"
 #include "WindowRegistry.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -66,6 +68,7 @@ private slots:
     void menuUprawnienia();
     void odswiezenia();
     void startOknoLista();
+    void szablonWKontrolkach();
     void parentCheck_data();
     void parentCheck();
 
@@ -289,6 +292,30 @@ void TestModPrgRejestr::startOknoLista()
     QCOMPARE(pozycje, (QStringList{QStringLiteral("=(brak)"), QStringLiteral("Panel=Panel operacyjny"),
                                    QStringLiteral("Przedmioty=Kartoteka przedmiotów"),
                                    QStringLiteral("Pracownicy=Pracownicy")}));
+}
+
+// The dialogs' selectors show a template and give it back.
+void TestModPrgRejestr::szablonWKontrolkach()
+{
+    VorCombo k[3];
+    VorCombo sep;
+    QLineEdit tekst;
+    for (VorCombo& c : k) {
+        c.AddEntry(QString(), QStringLiteral("(brak)"));
+        for (const QString& t :
+             {QStringLiteral("Numer"), QStringLiteral("Miesiąc"), QStringLiteral("Rok[2]")})
+            c.AddEntry(QStringLiteral("/") + t, t);
+    }
+    for (const QChar s : {u'/', u'-'})
+        sep.AddEntry(QString(s), QString(s));
+    const NumerSzablonPola pola{{&k[0], &k[1], &k[2]}, &tekst, &sep};
+    NumerSzablonRozloz(QStringLiteral("Rok[2]-Miesiąc-Numer"), pola);
+    QCOMPARE(sep.Value().toString(), QStringLiteral("-"));
+    QCOMPARE(k[2].Value().toString(), QStringLiteral("/Numer"));
+    QCOMPARE(NumerSzablonZloz(pola, sep.Value().toString()), QStringLiteral("Rok[2]-Miesiąc-Numer"));
+    tekst.setText(QStringLiteral("AB"));
+    k[1].SetValue(QString());
+    QCOMPARE(NumerSzablonZloz(pola, QStringLiteral("/")), QStringLiteral("Rok[2]/Numer/AB"));
 }
 
 void TestModPrgRejestr::parentCheck_data()

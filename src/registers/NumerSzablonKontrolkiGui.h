@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+class QLineEdit;
+class VorCombo;
+
+// The register dialogs' controls of a number template: three component selectors, the text box and the
+// separator selector.
+struct NumerSzablonPola
+{
+    VorCombo* komponent[3] = {};
+    QLineEdit* tekst = nullptr;
+    VorCombo* separator = nullptr;
+};
+
+// Shows a template in the controls; controls the template does not reach keep their values.
+void NumerSzablonRozloz(const QString& szablon, const NumerSzablonPola& pola);
+
+// The template the controls hold, joined with the separator given.
+QString NumerSzablonZloz(const NumerSzablonPola& pola, const QString& separator);
