@@ -26,8 +26,7 @@ QRect screenArea(const QWidget* dialog, const QWidget* owner)
 class DialogLook : public QObject
 {
 public:
-    DialogLook(QWidget* dialog, DialogSize size, DialogPlace place)
-        : QObject(dialog), m_dialog(dialog), m_size(size), m_place(place)
+    DialogLook(QWidget* dialog, DialogSize size) : QObject(dialog), m_dialog(dialog), m_size(size)
     {
         setObjectName(QLatin1String(LookName));
         if (dialog->testAttribute(Qt::WA_Resized))
@@ -35,10 +34,9 @@ public:
         dialog->installEventFilter(this);
     }
 
-    void set(DialogSize size, DialogPlace place)
+    void set(DialogSize size)
     {
         m_size = size;
-        m_place = place;
         if (size == DialogSize::Fixed) {
             // A dialog without minimise and maximise buttons, with its title and close box.
             m_dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -101,7 +99,7 @@ private:
             return;
         const QWidget* owner = DialogOwner(m_dialog);
         const QRect area = screenArea(m_dialog, owner);
-        const QRect around = m_place == DialogPlace::Owner && owner ? owner->frameGeometry() : area;
+        const QRect around = owner ? owner->frameGeometry() : area;
         const QSize frame = m_dialog->frameGeometry().size();
         QPoint at(around.x() + (around.width() - frame.width()) / 2,
                   around.y() + (around.height() - frame.height()) / 2);
@@ -117,7 +115,6 @@ private:
 
     QWidget* m_dialog;
     DialogSize m_size;
-    DialogPlace m_place;
     QSize m_design{0, 0};
     std::optional<QPoint> m_placed;
     bool m_fitting = false;
@@ -131,20 +128,20 @@ DialogLook* lookOf(const QWidget* dialog)
 
 } // namespace
 
-void DialogLookSet(QWidget* dialog, DialogSize size, DialogPlace place)
+void DialogLookSet(QWidget* dialog, DialogSize size)
 {
     if (!dialog)
         return;
     DialogLook* look = lookOf(dialog);
     if (!look)
-        look = new DialogLook(dialog, size, place);
-    look->set(size, place);
+        look = new DialogLook(dialog, size);
+    look->set(size);
 }
 
 void DialogLookDefault(QWidget* dialog)
 {
     if (dialog && !lookOf(dialog))
-        DialogLookSet(dialog, DialogSize::Free, DialogPlace::Owner);
+        DialogLookSet(dialog, DialogSize::Free);
 }
 
 QWidget* DialogOwner(const QWidget* dialog)

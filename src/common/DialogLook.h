@@ -6,17 +6,14 @@ class QWidget;
 // and takes away the minimise and maximise buttons; Free leaves size and buttons to the form.
 enum class DialogSize { Fixed, Free };
 
-// Where a dialog opens: centred on its owner's window, or centred on the screen its owner is on.
-enum class DialogPlace { Owner, Screen };
-
 // The look every dialog of the program shares. Call it once the form is set up (a later call changes the
-// settings). Each time the dialog is shown it is centred as place says, unless its caller moved it to a
-// place of its own before showing it, and kept within the screen; it is always wide enough for its whole
-// title (up to the screen's width), also when the title changes while it is shown.
-void DialogLookSet(QWidget* dialog, DialogSize size = DialogSize::Fixed,
-                   DialogPlace place = DialogPlace::Owner);
+// size rule). Each time the dialog is shown it is centred on its owner's window (on the screen when it has
+// no owner), unless its caller moved it to a place of its own before showing it, and kept within the
+// screen; it is always wide enough for its whole title (up to the screen's width), also when the title
+// changes while it is shown.
+void DialogLookSet(QWidget* dialog, DialogSize size = DialogSize::Fixed);
 
-// Gives a window shown as a dialog the Free look centred on its owner, unless it has a look already.
+// Gives a window shown as a dialog the Free look, unless it has a look already.
 void DialogLookDefault(QWidget* dialog);
 
 // The window a dialog is centred on: its parent's window, else the active window, else nullptr.

@@ -49,7 +49,7 @@ void showErrorDialog(const QString& procName, const ErrInfo& err)
 dlgError::dlgError(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::dlgError>())
 {
     ui->setupUi(this);
-    DialogLookSet(this, DialogSize::Fixed, DialogPlace::Screen);
+    DialogLookSet(this);
     for (QWidget* w : {static_cast<QWidget*>(ui->labErrorNumber), static_cast<QWidget*>(ui->txtErrorNumber),
                        static_cast<QWidget*>(ui->labErrorSource), static_cast<QWidget*>(ui->txtErrorSource),
                        static_cast<QWidget*>(ui->txtErrorOpis)})

@@ -8,7 +8,7 @@
 dlgBazaHaslo::dlgBazaHaslo(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::dlgBazaHaslo>())
 {
     ui->setupUi(this);
-    DialogLookSet(this, DialogSize::Fixed, DialogPlace::Screen);
+    DialogLookSet(this);
     connect(ui->cmdOK, &QPushButton::clicked, this, &dlgBazaHaslo::cmdOK_Click);
     connect(ui->cmdAnuluj, &QPushButton::clicked, this, &dlgBazaHaslo::cmdAnuluj_Click);
 }

@@ -50,10 +50,11 @@ private slots:
     void cleanup();
     void fixedDialogsHaveNoMinimiseOrMaximiseAndKeepTheirSize_data();
     void fixedDialogsHaveNoMinimiseOrMaximiseAndKeepTheirSize();
+    void centredOnTheOwnerAndKeptOnTheScreen_data();
     void centredOnTheOwnerAndKeptOnTheScreen();
+    void withoutParentCentredOnTheActiveWindow();
     void aPlaceGivenByTheCallerStays();
     void titleIsNeverCut();
-    void errorDialogCentredOnTheScreen();
     void formShownModallyCentredOnItsOwner();
 
 private:
@@ -110,9 +111,15 @@ void TestDialogLook::fixedDialogsHaveNoMinimiseOrMaximiseAndKeepTheirSize()
                 dialog->height() >= dialog->layout()->totalMinimumSize().height());
 }
 
+void TestDialogLook::centredOnTheOwnerAndKeptOnTheScreen_data()
+{
+    fixedDialogsHaveNoMinimiseOrMaximiseAndKeepTheirSize_data();
+}
+
 void TestDialogLook::centredOnTheOwnerAndKeptOnTheScreen()
 {
-    std::unique_ptr<QDialog> dialog(new frmInput(m_owner.get()));
+    QFETCH(std::function<QDialog*(QWidget*)>, make);
+    std::unique_ptr<QDialog> dialog(make(m_owner.get()));
     dialog->show();
     QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
     QVERIFY2(near(centre(dialog.get()), centre(m_owner.get())),
@@ -168,13 +175,15 @@ void TestDialogLook::titleIsNeverCut()
     QVERIFY(small->width() < dialog->width());
 }
 
-void TestDialogLook::errorDialogCentredOnTheScreen()
+void TestDialogLook::withoutParentCentredOnTheActiveWindow()
 {
-    dlgError dialog(m_owner.get());
-    dialog.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    const QRect area = m_owner->screen()->availableGeometry();
-    QVERIFY(near(centre(&dialog), area.topLeft() + QPoint(area.width() / 2, area.height() / 2)));
+    // InputText makes frmInput without a parent.
+    m_owner->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_owner.get()));
+    std::unique_ptr<QDialog> dialog(new frmInput);
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    QVERIFY(near(centre(dialog.get()), centre(m_owner.get())));
 }
 
 void TestDialogLook::formShownModallyCentredOnItsOwner()
