@@ -1,13 +1,14 @@
 #include "InputDialog.h"
 
+#include "DialogLook.h"
+
 #include <QPushButton>
 
 InputDialog::InputDialog(QWidget* parent) : QDialog(parent) {}
 
 void InputDialog::setUpAnswer(QPushButton* cmdOk, QPushButton* cmdAnuluj)
 {
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
+    DialogLookSet(this);
     connect(cmdOk, &QPushButton::clicked, this, [this] {
         Ok = true;
         accept();

@@ -1,5 +1,6 @@
 #include "ModSysForm.h"
 
+#include "DialogLook.h"
 #include "ErrorShow.h"
 #include "IMainWindow.h"
 #include "IRegisterServices.h"
@@ -424,6 +425,7 @@ void FormShowModal(QWidget* form, QWidget* owner)
         form->setWindowFlags(form->windowFlags() | Qt::Dialog);
     }
     form->setWindowState(form->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+    DialogLookDefault(form);
     if (auto* dialog = qobject_cast<QDialog*>(form)) {
         dialog->exec();
         return;

@@ -1,6 +1,7 @@
 #include "dlgError.h"
 #include "ui_dlgError.h"
 
+#include "DialogLook.h"
 #include "ErrorShow.h"
 #include "IDesktop.h"
 #include "ModSysError.h"
@@ -9,7 +10,6 @@
 
 #include <QApplication>
 #include <QGridLayout>
-#include <QScreen>
 
 namespace {
 
@@ -49,8 +49,7 @@ void showErrorDialog(const QString& procName, const ErrInfo& err)
 dlgError::dlgError(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::dlgError>())
 {
     ui->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
+    DialogLookSet(this);
     for (QWidget* w : {static_cast<QWidget*>(ui->labErrorNumber), static_cast<QWidget*>(ui->txtErrorNumber),
                        static_cast<QWidget*>(ui->labErrorSource), static_cast<QWidget*>(ui->txtErrorSource),
                        static_cast<QWidget*>(ui->txtErrorOpis)})
@@ -113,16 +112,6 @@ void dlgError::placePanel()
         height = upper + 1 + ui->panel->layout()->contentsMargins().top();
     }
     setFixedSize(full.width(), height);
-}
-
-void dlgError::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (m_centred)
-        return;
-    m_centred = true;
-    if (const QScreen* s = screen())
-        move(s->availableGeometry().center() - rect().center());
 }
 
 void dlgError::done(int result)

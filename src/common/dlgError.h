@@ -32,7 +32,6 @@ public:
 
 protected:
     void done(int result) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     void cmdPrzerwij_Click();
@@ -44,7 +43,6 @@ private:
     bool m_enlarged = false;
     bool m_aborted = false;
     bool m_closed = false;
-    bool m_centred = false;
 };
 
 // Makes ErrorShow open the error dialog (owned by the main window, else the active window); an error

@@ -16,6 +16,7 @@ list(APPEND COMMON_GUI_SOURCES
     MousePointer.cpp MousePointer.h
     ModSysForm.cpp ModSysForm.h
     ModSysStatus.cpp ModSysStatus.h
+    DialogLook.cpp DialogLook.h
     InputDialog.cpp InputDialog.h
     frmInput.cpp frmInput.h frmInput.ui
     frmInCmb.cpp frmInCmb.h frmInCmb.ui

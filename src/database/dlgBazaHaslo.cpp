@@ -1,25 +1,16 @@
 #include "dlgBazaHaslo.h"
 #include "ui_dlgBazaHaslo.h"
 
+#include "DialogLook.h"
 #include "IDesktop.h"
 #include "MousePointer.h"
-
-#include <QGuiApplication>
-#include <QLayout>
-#include <QScreen>
 
 dlgBazaHaslo::dlgBazaHaslo(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::dlgBazaHaslo>())
 {
     ui->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    DialogLookSet(this);
     connect(ui->cmdOK, &QPushButton::clicked, this, &dlgBazaHaslo::cmdOK_Click);
     connect(ui->cmdAnuluj, &QPushButton::clicked, this, &dlgBazaHaslo::cmdAnuluj_Click);
-
-    adjustSize();
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
 }
 
 dlgBazaHaslo::~dlgBazaHaslo() = default;

@@ -1,6 +1,7 @@
 #include "dlgUserHaslo.h"
 #include "ui_dlgUserHaslo.h"
 
+#include "DialogLook.h"
 #include "ErrorShow.h"
 #include "IDesktop.h"
 #include "ModSysHaslo.h"
@@ -9,14 +10,11 @@
 #include "dlgBazaHaslo.h"
 
 #include <QEvent>
-#include <QLayout>
 
 dlgUserHaslo::dlgUserHaslo(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::dlgUserHaslo>())
 {
     ui->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    DialogLookSet(this);
     connect(ui->cmdOK, &QPushButton::clicked, this, &dlgUserHaslo::HasloOkClick);
     connect(ui->cmdZmien, &QPushButton::clicked, this, &dlgUserHaslo::HasloZmienClick);
     connect(ui->cmdAnuluj, &QPushButton::clicked, this, &dlgUserHaslo::reject);

@@ -1,6 +1,7 @@
 #include "dlgUserLista.h"
 #include "ui_dlgUserLista.h"
 
+#include "DialogLook.h"
 #include "ErrorShow.h"
 #include "ModSysUzytkownik.h"
 #include "MousePointer.h"
@@ -9,15 +10,12 @@
 #include "dlgUserHaslo.h"
 
 #include <QEvent>
-#include <QLayout>
 #include <QLineEdit>
 
 dlgUserLista::dlgUserLista(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::dlgUserLista>())
 {
     ui->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    DialogLookSet(this);
     connect(ui->cmdOk, &QPushButton::clicked, this, &dlgUserLista::Zaloguj);
     connect(ui->lstUzyt, &VorList::DoubleClick, this, &dlgUserLista::Zaloguj);
     connect(ui->cmdAnuluj, &QPushButton::clicked, this, &dlgUserLista::reject);

@@ -14,3 +14,5 @@ dz_add_test(test_helpers_status SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_ModSysStat
             LIBS dz_common_fakes dz_desktop_fake)
 dz_add_test(test_helpers_program SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_ModSysProgram.cpp
             LIBS dz_common_fakes dz_desktop_fake)
+dz_add_test(test_helpers_dialog SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_DialogLook.cpp
+            LIBS dz_common_fakes dz_desktop_fake)

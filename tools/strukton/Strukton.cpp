@@ -6,6 +6,7 @@
 #include "ModSysSettings.h"
 #include "jet/DBEngine.h"
 #include "jet/Database.h"
+#include "jet/JetErrorNumbers.h"
 #include "jet/Workspace.h"
 
 #include <QFile>
@@ -99,27 +100,36 @@ template <typename F> void WTransakcji(jet::Workspace& ws, F work)
         work();
         ws.CommitTrans();
     } catch (...) {
-        try {
-            if (ws.TransactionLevel() > 0)
-                ws.Rollback();
-        } catch (...) {
-        }
+        IgnoreErrors("the error that stopped the work goes to the caller; closing the database undoes what "
+                     "a failed rollback leaves",
+                     [&] {
+                         if (ws.TransactionLevel() > 0)
+                             ws.Rollback();
+                     });
         throw;
     }
 }
 
+// Closes the database and the workspace after a run that went well: an error while closing fails the run.
 void Zamknij(jet::Database& db, jet::Workspace& ws)
 {
-    try {
+    if (db && db.IsOpen())
+        db.Close();
+    if (ws)
+        ws.Close();
+}
+
+// Closes them after a failure, which goes on to the caller: an error while closing only goes to the log.
+void ZamknijPoBledzie(jet::Database& db, jet::Workspace& ws)
+{
+    IgnoreErrors("closing the database after a failure that goes to the caller", [&] {
         if (db && db.IsOpen())
             db.Close();
-    } catch (...) {
-    }
-    try {
+    });
+    IgnoreErrors("closing the workspace after a failure that goes to the caller", [&] {
         if (ws)
             ws.Close();
-    } catch (...) {
-    }
+    });
 }
 
 } // namespace
@@ -135,7 +145,7 @@ void StruktonUtworz(const QString& sciezka, SchemaWersja wersja)
     try {
         db = ws.CreateDatabase(sciezka);
     } catch (...) {
-        Zamknij(db, ws);
+        ZamknijPoBledzie(db, ws);
         throw;
     }
     try {
@@ -147,7 +157,7 @@ void StruktonUtworz(const QString& sciezka, SchemaWersja wersja)
             WersjaZapisz(db, wersja);
         });
     } catch (...) {
-        Zamknij(db, ws);
+        ZamknijPoBledzie(db, ws);
         QFile::remove(sciezka);
         throw;
     }
@@ -191,7 +201,7 @@ std::optional<SchemaWersja> StruktonAktualizuj(const QString& sciezka, const QSt
             WersjaZapisz(db, SchemaWersjaProgramu);
         });
     } catch (...) {
-        Zamknij(db, ws);
+        ZamknijPoBledzie(db, ws);
         throw;
     }
     Zamknij(db, ws);
@@ -221,7 +231,7 @@ template <typename F> void ZHaslem(F work, const std::function<std::optional<QSt
     try {
         work(QString());
     } catch (const DzError& e) {
-        if (e.number() != 3031 || !haslo)
+        if (e.number() != jet::ErrWrongPassword || !haslo)
             throw;
         const std::optional<QString> podane = haslo();
         if (!podane || podane->isEmpty())

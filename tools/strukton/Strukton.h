@@ -2,6 +2,7 @@
 
 #include "Schema.h"
 #include "StruktonWspolne.h"
+#include "jet/JetErrorNumbers.h"
 
 #include <QString>
 #include <QStringList>
@@ -17,7 +18,7 @@ class Database;
 // The creator and upgrade tool. Failures throw DzError (the database layer's numbers, or the ones below).
 
 // Errors of the tool itself.
-inline constexpr long StruktonBladNieBazaPakietu = 3078; // the file holds no table dbprg
+inline constexpr long StruktonBladNieBazaPakietu = jet::ErrTableNotFound; // the file holds no table dbprg
 
 // Exit codes of the command line.
 inline constexpr int StruktonKodOk = 0;

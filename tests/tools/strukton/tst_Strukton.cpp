@@ -164,7 +164,7 @@ void TestStrukton::nowaBazaMaCalaStrukture()
         db.Execute(QStringLiteral("INSERT INTO swjed (Indjed, Nazwa) VALUES ('KPL', 'inny')"));
         QFAIL("a repeated unit key was stored");
     } catch (const DzError& e) {
-        QCOMPARE(e.number(), 3022L);
+        QCOMPARE(e.number(), jet::ErrDuplicateKey);
     }
     db.Close();
     ws.Close();
@@ -182,7 +182,7 @@ void TestStrukton::istniejacyPlikZostaje()
         StruktonUtworz(plik);
         QFAIL("an existing file was overwritten");
     } catch (const DzError& e) {
-        QCOMPARE(e.number(), 3204L);
+        QCOMPARE(e.number(), jet::ErrDatabaseExists);
     }
     QCOMPARE(zawartosc(plik), QByteArray("cudze dane"));
 }
