@@ -1,12 +1,14 @@
 #include "dlgUserHaslo.h"
 #include "ui_dlgUserHaslo.h"
 
+#include "DzError.h"
 #include "ErrorShow.h"
 #include "IDesktop.h"
 #include "ModSysHaslo.h"
 #include "ModSysUzytkownik.h"
 #include "MousePointer.h"
 #include "dlgBazaHaslo.h"
+#include "jet/JetErrorNumbers.h"
 
 #include <QEvent>
 #include <QLayout>
@@ -66,7 +68,8 @@ void dlgUserHaslo::Odczyt()
     try {
         UzytkownikLogowania u;
         if (!BaseUzytkownikOdczyt(m_db, ui->txtIndoso->text(), u))
-            throw DzError(3021, QStringLiteral("Brak bieżącego rekordu."), QStringLiteral("DAO.Recordset"));
+            throw DzError(jet::ErrNoCurrentRecord, QStringLiteral("Brak bieżącego rekordu."),
+                          QStringLiteral("DAO.Recordset"));
         ui->txtNazwisko->setText(u.Nazwisko + QLatin1Char(' ') + u.Imie);
         m_poziom = u.Poziom;
         m_haslo = u.Haslo;
@@ -140,11 +143,10 @@ QString dlgUserHaslo::ZapiszHaslo(const QString& indoso, const QString& haslo)
         rs.Close();
     } catch (...) {
         ErrorShow(blad("ZapiszHaslo"));
-        try {
+        IgnoreErrors("the save failed already and was reported", [&] {
             if (rs)
                 rs.Close();
-        } catch (...) {
-        }
+        });
     }
     return zapisane;
 }
