@@ -52,9 +52,12 @@ int indeksSciezki(const IBazaSelektor& cmbBaza, const QString& sciezka)
 }
 
 // A database that passed its test: a new selector entry with its BazaInfo, or, when the selector holds
-// its path already, that entry takes the login just made. True when it was added.
+// its path already, that entry takes the login just made. True when it was added (never once the
+// selector's window is gone).
 bool dodaj(IBazaSelektor& cmbBaza, const QString& tekst, const BazaInfo& info)
 {
+    if (!cmbBaza.Present())
+        return false; // BazaLista follows the selector entry for entry
     const int i = indeksSciezki(cmbBaza, info.Sciezka);
     if (i >= 0) {
         if (i < BazaLista.size()) {
