@@ -2,6 +2,7 @@
 
 #include "AppInfo.h"
 #include "DesktopMail.h"
+#include "DzError.h"
 #include "IDesktop.h"
 #include "IGridRefresh.h"
 #include "IMainWindow.h"
@@ -14,47 +15,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QLocalServer>
-#include <QLocalSocket>
-#include <QLockFile>
-#include <QMimeDatabase>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTimer>
 #include <QWidget>
-#include <memory>
 
 int TimerLicznik = 0;
 
 namespace {
-
-const QByteArray RaiseRequest = QByteArrayLiteral("raise\n");
-
-// The lock and the socket of the running copy; they live until the process ends.
-struct RunningCopy
-{
-    std::unique_ptr<QLockFile> lock;
-    QLocalServer* server = nullptr;
-};
-
-RunningCopy& runningCopy()
-{
-    static RunningCopy copy;
-    return copy;
-}
-
-QString runtimeFolder()
-{
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty())
-        folder = QDir::tempPath();
-    return folder;
-}
-
-QString instanceBase()
-{
-    return runtimeFolder() + QLatin1Char('/') + AppProductName();
-}
 
 void raiseMainWindow()
 {
@@ -67,71 +33,17 @@ void raiseMainWindow()
     w->activateWindow();
 }
 
-// Becomes the running copy when no other holds the lock. False when another copy holds it.
-bool becomeRunningCopy()
-{
-    RunningCopy& copy = runningCopy();
-    if (copy.lock && copy.lock->isLocked())
-        return true;
-    auto lock = std::make_unique<QLockFile>(instanceBase() + QStringLiteral(".lock"));
-    lock->setStaleLockTime(0);
-    if (!lock->tryLock(0))
-        return false;
-    const QString name = instanceBase() + QStringLiteral(".socket");
-    QLocalServer::removeServer(name);
-    auto* server = new QLocalServer(QCoreApplication::instance());
-    server->setSocketOptions(QLocalServer::UserAccessOption);
-    QObject::connect(server, &QLocalServer::newConnection, server, [server] {
-        while (QLocalSocket* peer = server->nextPendingConnection()) {
-            QObject::connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
-            QObject::connect(peer, &QLocalSocket::readyRead, peer, [peer] {
-                while (peer->canReadLine()) {
-                    if (peer->readLine() == RaiseRequest)
-                        raiseMainWindow();
-                }
-            });
-        }
-    });
-    if (!server->listen(name)) {
-        delete server;
-        server = nullptr;
-    }
-    copy.lock = std::move(lock);
-    copy.server = server;
-    return true;
-}
-
-bool desktopProgramFor(const QString& path)
-{
-    const QString mime = QMimeDatabase().mimeTypeForFile(path).name();
-    if (mime.isEmpty())
-        return false;
-    QProcess query;
-    query.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), mime});
-    if (!query.waitForFinished(5000) || query.exitStatus() != QProcess::NormalExit || query.exitCode() != 0)
-        return false;
-    return !query.readAllStandardOutput().trimmed().isEmpty();
-}
-
-FileProgramCheck& programCheck()
-{
-    static FileProgramCheck check = desktopProgramFor;
-    return check;
-}
-
 } // namespace
 
 bool SingleInstance()
 {
     try {
         const QString instancje = RegRead(ProgramKey, QStringLiteral("Instancje"), QStringLiteral("1"));
-        if (becomeRunningCopy())
+        if (Desktop().InstanceLock(AppProductName(), raiseMainWindow))
             return false;
         if (instancje == QLatin1String("1"))
             return false;
-        QLocalSocket socket;
-        socket.connectToServer(instanceBase() + QStringLiteral(".socket"));
-        if (!socket.waitForConnected(2000))
+        if (!Desktop().InstanceAnswers(AppProductName()))
             return false; // the lock holder does not answer: nothing to bring to the front
         const QString title = AppTitle();
         const MsgAnswer answer =
@@ -140,23 +52,12 @@ bool SingleInstance()
                              Msg::YesNo | Msg::Question | Msg::Default2, QStringLiteral("Program ") + title);
         if (answer != MsgAnswer::No)
             return false;
-        socket.write(RaiseRequest);
-        socket.flush();
-        socket.waitForBytesWritten(2000);
-        socket.disconnectFromServer();
-        if (socket.state() != QLocalSocket::UnconnectedState)
-            socket.waitForDisconnected(2000);
+        Desktop().InstanceRaise(AppProductName());
         return true;
     } catch (...) {
+        ErrIgnore("a failing check lets the start go on");
         return false;
     }
-}
-
-FileProgramCheck PlikOtworzSetProgramCheck(FileProgramCheck check)
-{
-    FileProgramCheck old = programCheck();
-    programCheck() = check ? std::move(check) : FileProgramCheck(desktopProgramFor);
-    return old;
 }
 
 bool PlikOtworz(const QString& file, const QString& folder, const QString& hint)
@@ -170,7 +71,7 @@ bool PlikOtworz(const QString& file, const QString& folder, const QString& hint)
         Desktop().MsgBox(check, Msg::OK | Msg::Information, QStringLiteral("Błąd otwarcia pliku"));
         return false;
     }
-    if (!programCheck()(path)) {
+    if (!Desktop().HasDefaultProgram(path)) {
         // 31: no program is associated with the file.
         Desktop().MsgBox(check + QLatin1Char(' ') + hint, Msg::OK | Msg::Information,
                          QStringLiteral("Błąd otwarcia pliku [31]"));
@@ -204,6 +105,7 @@ void PytanieEmail()
             MailSend(OptBezMapi, message);
         }
     } catch (...) {
+        ErrIgnore("the question by e-mail reports nothing (the user may have cancelled it)");
     }
     MousePointerDefault();
 }
@@ -229,6 +131,7 @@ void GridRefreshAll()
             if (auto* g = FormAs<IGridRefresh>(w))
                 g->GridRefresh();
         } catch (...) {
+            ErrIgnore("a list window that fails to refresh is skipped");
         }
     }
     QCoreApplication::processEvents();

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <functional>
 
 // Services that act on the program as a whole.
 
@@ -9,21 +8,17 @@
 extern int TimerLicznik;
 
 // At start: finds out whether another copy of the program runs for this user. Every copy that finds none
-// becomes the running copy: it holds a per-user lock and answers on a local socket in the user's runtime
-// folder, bringing its main window to the front maximised when a later copy asks. When "Instancje"
-// (program key, default "1") is not "1" and a running copy answers, asks "Aplikacja o nazwie ... została
-// już uruchomiona. Uruchomić drugą kopię aplikacji?"; on No the running copy is asked to come to the front
-// and the result is True (the start-up ends). Any failure gives False.
+// becomes the running copy (the desktop's single-instance lock), bringing its main window to the front
+// maximised when a later copy asks. When "Instancje" (program key, default "1") is not "1" and a running copy
+// answers, asks "Aplikacja o nazwie ... została już uruchomiona. Uruchomić drugą kopię aplikacji?"; on No the
+// running copy is asked to come to the front and the result is True (the start-up ends). Any failure gives
+// False.
 bool SingleInstance();
 
 // Before the help file or the manual is opened: True when folder/file exists and a program is associated
-// with it; otherwise explains the problem ("Błąd otwarcia pliku") and gives False. Opens nothing.
+// with it (the desktop's default application for its type); otherwise explains the problem ("Błąd otwarcia
+// pliku") and gives False. Opens nothing.
 bool PlikOtworz(const QString& file, const QString& folder, const QString& hint);
-
-// How PlikOtworz learns whether a program is associated with a file (the desktop's default application
-// for its type). Tests install their own; an empty function puts the desktop's back. Gives the previous one.
-using FileProgramCheck = std::function<bool(const QString& path)>;
-FileProgramCheck PlikOtworzSetProgramCheck(FileProgramCheck check);
 
 // Writes a question to the program's support by e-mail through the mail route of "Bez MAPI".
 // Failing steps are skipped; nothing is reported.

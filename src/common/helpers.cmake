@@ -22,4 +22,4 @@ list(APPEND COMMON_GUI_SOURCES
     frmInCmb.cpp frmInCmb.h frmInCmb.ui
     ModSysFolder.cpp ModSysFolder.h
     ModSysProgram.cpp ModSysProgram.h)
-list(APPEND COMMON_GUI_LIBS dz_controls Qt6::Network)
+list(APPEND COMMON_GUI_LIBS dz_controls)

@@ -29,4 +29,8 @@ public:
 
     virtual bool BlockClick() const = 0;
     virtual void SetBlockClick(bool on) = 0;
+
+    // False once the selector's window went away (during a dialog or a wait): the operations that fill
+    // it stop, and the other calls do nothing.
+    virtual bool Present() const { return true; }
 };

@@ -70,6 +70,7 @@ void ZamknijCicho(jet::Recordset& rs)
         if (rs && rs.IsOpen())
             rs.Close();
     } catch (...) {
+        ErrIgnore("closing a recordset quietly");
     }
 }
 

@@ -1,6 +1,7 @@
 #include "ModSysBazaSprawdz.h"
 
 #include "AppInfo.h"
+#include "DzError.h"
 #include "ErrorShow.h"
 #include "IDesktop.h"
 #include "IMainWindow.h"
@@ -14,13 +15,12 @@
 #include "StruktonWspolne.h"
 #include "dlgBazaHaslo.h"
 #include "jet/DBEngine.h"
+#include "jet/JetErrorNumbers.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QProcess>
 
 namespace {
 
@@ -29,10 +29,7 @@ const QString TytulOtwarcie = QStringLiteral("Błąd otwarcia bazy");
 // The status bar is a helper of the user interface: a missing main window is no failure here.
 void status(const QString& text)
 {
-    try {
-        StatusText(text);
-    } catch (...) {
-    }
+    IgnoreErrors("the status bar may be missing", [&] { StatusText(text); });
 }
 
 QWidget* oknoGlowne()
@@ -40,28 +37,42 @@ QWidget* oknoGlowne()
     return MainWindow() ? MainWindow()->MainForm() : nullptr;
 }
 
-// Closes what is open of a private test; errors of closing are of no interest.
-void zamknij(jet::Recordset& rs, jet::Database& db, jet::Workspace& ws)
+// The private workspace, database and recordset of one test; closed whatever happens.
+struct Proba
 {
-    try {
-        if (rs && rs.IsOpen())
-            rs.Close();
-    } catch (...) {
+    QString sciezka;
+    QString plik; // the file name shown in the messages
+    jet::Workspace ws;
+    jet::Database db;
+    jet::Recordset rs;
+
+    ~Proba() { Zamknij(); }
+
+    void Otworz(const QString& haslo)
+    {
+        ws = jet::DBEngine::CreateWorkspace();
+        db = ws.OpenDatabase(sciezka, false, false, haslo);
     }
-    try {
-        if (db && db.IsOpen())
-            db.Close();
-    } catch (...) {
+
+    void Zamknij()
+    {
+        IgnoreErrors("closing a private test", [this] {
+            if (rs && rs.IsOpen())
+                rs.Close();
+        });
+        IgnoreErrors("closing a private test", [this] {
+            if (db && db.IsOpen())
+                db.Close();
+        });
+        IgnoreErrors("closing a private test", [this] {
+            if (ws)
+                ws.Close();
+        });
+        rs = jet::Recordset();
+        db = jet::Database();
+        ws = jet::Workspace();
     }
-    try {
-        if (ws)
-            ws.Close();
-    } catch (...) {
-    }
-    rs = jet::Recordset();
-    db = jet::Database();
-    ws = jet::Workspace();
-}
+};
 
 // Asks for the password of a database that refused the one given; "" when the user cancels.
 QString hasloPytaj(const QString& nazwa)
@@ -77,6 +88,153 @@ QString hasloPytaj(const QString& nazwa)
     QCoreApplication::processEvents();
     MousePointerDefault();
     return haslo;
+}
+
+// Only a path to a ".mdb" file is tested (the extension as written).
+bool sciezkaPrzyjeta(const QString& sciezka)
+{
+    return sciezka.contains(QLatin1String(".mdb"), Qt::CaseInsensitive) &&
+           sciezka.compare(QLatin1String("*.mdb"), Qt::CaseInsensitive) != 0;
+}
+
+// Opens the file, asking for its password while it refuses the one given. False, with the reason told,
+// when it cannot be opened or the user gives up.
+bool otworz(Proba& p, QString& haslo)
+{
+    for (;;) {
+        try {
+            p.Otworz(haslo);
+            return true;
+        } catch (...) {
+            const ErrInfo blad = ErrCurrent();
+            p.Zamknij();
+            if (blad.Number == jet::ErrWrongPassword) {
+                haslo = hasloPytaj(p.plik.left(p.plik.size() - 4));
+                if (!haslo.isEmpty())
+                    continue;
+            } else if (blad.Number == jet::ErrFileInUse) {
+                Desktop().MsgBox(
+                    QStringLiteral("Baza: ") + p.plik +
+                        QStringLiteral(" została otwarta w trybie wyłączności przez innego "
+                                       "użytkownika. W tej sesji baza nie zostanie dołączona do "
+                                       "listy podręcznej. Możesz otworzyć bazę później wybierając "
+                                       "z menu Baza polecenie Otwórz."),
+                    Msg::OK | Msg::Exclamation);
+            } else if (blad.Number == jet::ErrInvalidArgument) {
+                Desktop().MsgBox(
+                    QStringLiteral("Błąd otwarcia bazy danych: ") + p.plik +
+                        QStringLiteral(" - sprawdź czy hasło zostało wprowadzone poprawnie. W tej "
+                                       "sesji baza nie zostanie dołączona do listy podręcznej. "
+                                       "Możesz otworzyć bazę później wybierając z menu Baza "
+                                       "polecenie Otwórz lub uruchamiając program ponownie."),
+                    Msg::OK | Msg::Exclamation);
+            } else {
+                ErrorShow(QStringLiteral("BaseCheck"), blad);
+            }
+            return false;
+        }
+    }
+}
+
+// The suite's tables dbprg and dboso can be read; otherwise the user is told why the file is refused.
+bool tabelePakietu(Proba& p)
+{
+    for (const QString& tabela : {QStringLiteral("dbprg"), QStringLiteral("dboso")}) {
+        try {
+            p.rs = p.db.OpenRecordset(QStringLiteral("SELECT * FROM ") + tabela, jet::dbOpenSnapshot);
+            p.rs.Close();
+        } catch (...) {
+            const ErrInfo blad = ErrCurrent();
+            p.Zamknij();
+            QString tekst = QStringLiteral("Baza: ") + p.sciezka;
+            int styl = Msg::OK | Msg::Information;
+            if (blad.Number == jet::ErrTableLocked && tabela == QLatin1String("dbprg"))
+                tekst +=
+                    QStringLiteral(" lub tabela została otwarta w trybie wyłączności przez innego "
+                                   "użytkownika. Program nie może zidentyfikować struktury bazy. Baza nie "
+                                   "może zostac otwarta.");
+            else if (blad.Number == jet::ErrTableLocked)
+                tekst +=
+                    QStringLiteral(" lub tabela została otwarta w trybie wyłączności przez innego "
+                                   "użytkownika. Program nie może zidentyfikować struktury bazy. Baza nie "
+                                   "zostanie dołączona do listy podręcznej.");
+            else {
+                tekst += QStringLiteral(" nie posiada struktury danych dla programu: ") + AppTitle() +
+                         QStringLiteral(". Baza nie może zostać otwarta. Program może otworzyć tylko bazy "
+                                        "utworzone przez program Strukton bazy.");
+                styl = Msg::OK | Msg::Exclamation;
+            }
+            Desktop().MsgBox(tekst, styl, TytulOtwarcie);
+            return false;
+        }
+    }
+    return true;
+}
+
+QString wersjaTekst(const SchemaWersja& w)
+{
+    return QString::number(w.Major) + QLatin1Char('.') + QString::number(w.Minor);
+}
+
+// Offers the upgrade of an older structure and runs it; the file is open again afterwards. True when
+// the structure is now the program's.
+bool strukturaAktualizuj(Proba& p, const SchemaWersja& wersja, const QString& haslo)
+{
+    const SchemaWersja program = SchemaWersjaProgramu;
+    const QString pytanie =
+        QStringLiteral("Baza: ") + p.plik + QStringLiteral(" posiada strukturę danych w wersji: ") +
+        wersjaTekst(wersja) + QStringLiteral(". Wymagana jest struktura bazy w wersji: ") +
+        wersjaTekst(program) +
+        QStringLiteral(". Aktualizacja struktury może trwać od kilku sekund do kilkunastu minut. Nie "
+                       "należy jej przerywać. Chcesz aktualizować strukture bazy teraz?");
+    if (Desktop().MsgBox(pytanie, Msg::YesNo | Msg::Exclamation,
+                         QStringLiteral("Błąd weryfikacji struktury bazy")) != MsgAnswer::Yes)
+        return false;
+    // The tool opens the file exclusively: nothing of this test may hold it meanwhile.
+    p.Zamknij();
+    if (!BaseStructUpdate(p.sciezka, p.plik, haslo))
+        return false;
+    p.Otworz(haslo);
+    const std::optional<SchemaWersja> nowa = StruktonWersja(p.db);
+    if (nowa && *nowa < program) {
+        Desktop().MsgBox(QStringLiteral("Struktura bazy: ") + p.plik +
+                             QStringLiteral("  nie została zaktualizowana. Sprawdź wersję pliku: ") +
+                             AppProductName() + QStringLiteral(".stb"),
+                         Msg::OK | Msg::Critical);
+        return false;
+    }
+    return true;
+}
+
+// This program's structure and its version. Throws what the engine throws.
+bool strukturaSprawdz(Proba& p, const QString& haslo, bool komunikatStruktura, bool wymusStrukture)
+{
+    const std::optional<SchemaWersja> wersja = StruktonWersja(p.db);
+    if (!wersja) {
+        if (komunikatStruktura)
+            Desktop().MsgBox(QStringLiteral("Baza: ") + p.sciezka +
+                                 QStringLiteral(" nie posiada struktury danych programu: ") + AppTitle() +
+                                 QStringLiteral(". Baza nie może zostać otwarta. Jeżeli chcesz dodać bazę do "
+                                                "podręcznej listy baz użyj polecenia Podręczna lista baz z "
+                                                "menu Baza."),
+                             Msg::OK | Msg::Exclamation, TytulOtwarcie);
+        return !wymusStrukture;
+    }
+    if (wymusStrukture && *wersja < SchemaWersjaProgramu)
+        return strukturaAktualizuj(p, *wersja, haslo);
+    return true;
+}
+
+// Logs a user in to the file; his id and the read-only mode come back. Throws what the engine throws.
+bool zaloguj(Proba& p, bool zamknijOkna, QString& uzytkownik, bool& tylkoOdczyt)
+{
+    QString kto = RegRead(ProgramKey, QStringLiteral("Uzytkownik"), QString());
+    if (!BaseLogin(p.db, kto, zamknijOkna))
+        return false;
+    uzytkownik = kto;
+    tylkoOdczyt =
+        BaseParRead(p.db, QStringLiteral("BaseReadOnly"), QStringLiteral("0")) == QLatin1String("1");
+    return true;
 }
 
 } // namespace
@@ -105,155 +263,28 @@ QString StruktonZnajdz()
 bool BaseCheck(const QString& sciezka, QString& haslo, bool& tylkoOdczyt, QString& uzytkownik,
                bool zamknijOkna, bool komunikatStruktura, bool wymusStrukture)
 {
-    bool wynik = false;
     haslo.clear();
     tylkoOdczyt = false;
-    if (!sciezka.contains(QLatin1String(".mdb"), Qt::CaseInsensitive) ||
-        sciezka.compare(QLatin1String("*.mdb"), Qt::CaseInsensitive) == 0)
+    if (!sciezkaPrzyjeta(sciezka))
         return false;
 
+    Proba p;
+    p.sciezka = sciezka;
     QString folder;
-    QString plik;
-    PathSplit(sciezka, folder, plik);
+    PathSplit(sciezka, folder, p.plik);
 
-    jet::Workspace ws;
-    jet::Database db;
-    jet::Recordset rs;
-
-    // Open, asking for the password while the file refuses it.
-    for (;;) {
+    bool wynik = otworz(p, haslo) && tabelePakietu(p);
+    if (wynik) {
         try {
-            ws = jet::DBEngine::CreateWorkspace();
-            db = ws.OpenDatabase(sciezka, false, false, haslo);
-            break;
+            wynik = strukturaSprawdz(p, haslo, komunikatStruktura, wymusStrukture) &&
+                    zaloguj(p, zamknijOkna, uzytkownik, tylkoOdczyt);
         } catch (...) {
-            const ErrInfo blad = ErrCurrent();
-            zamknij(rs, db, ws);
-            if (blad.Number == 3031) {
-                haslo = hasloPytaj(plik.left(plik.size() - 4));
-                if (!haslo.isEmpty())
-                    continue;
-            } else if (blad.Number == 3045) {
-                Desktop().MsgBox(
-                    QStringLiteral("Baza: ") + plik +
-                        QStringLiteral(" została otwarta w trybie wyłączności przez innego "
-                                       "użytkownika. W tej sesji baza nie zostanie dołączona do "
-                                       "listy podręcznej. Możesz otworzyć bazę później wybierając "
-                                       "z menu Baza polecenie Otwórz."),
-                    Msg::OK | Msg::Exclamation);
-            } else if (blad.Number == 3001) {
-                Desktop().MsgBox(
-                    QStringLiteral("Błąd otwarcia bazy danych: ") + plik +
-                        QStringLiteral(" - sprawdź czy hasło zostało wprowadzone poprawnie. W tej "
-                                       "sesji baza nie zostanie dołączona do listy podręcznej. "
-                                       "Możesz otworzyć bazę później wybierając z menu Baza "
-                                       "polecenie Otwórz lub uruchamiając program ponownie."),
-                    Msg::OK | Msg::Exclamation);
-            } else {
-                ErrorShow(QStringLiteral("BaseCheck"), blad);
-            }
-            haslo.clear();
-            MousePointerDefault();
-            return false;
+            ErrorShow(QStringLiteral("BaseCheck"));
+            wynik = false;
         }
     }
 
-    // The suite's tables.
-    for (const QString& tabela : {QStringLiteral("dbprg"), QStringLiteral("dboso")}) {
-        try {
-            rs = db.OpenRecordset(QStringLiteral("SELECT * FROM ") + tabela, jet::dbOpenSnapshot);
-            rs.Close();
-        } catch (...) {
-            const ErrInfo blad = ErrCurrent();
-            zamknij(rs, db, ws);
-            QString tekst = QStringLiteral("Baza: ") + sciezka;
-            int styl = Msg::OK | Msg::Information;
-            if (blad.Number == 3261 && tabela == QLatin1String("dbprg"))
-                tekst +=
-                    QStringLiteral(" lub tabela została otwarta w trybie wyłączności przez innego "
-                                   "użytkownika. Program nie może zidentyfikować struktury bazy. Baza nie "
-                                   "może zostac otwarta.");
-            else if (blad.Number == 3261)
-                tekst +=
-                    QStringLiteral(" lub tabela została otwarta w trybie wyłączności przez innego "
-                                   "użytkownika. Program nie może zidentyfikować struktury bazy. Baza nie "
-                                   "zostanie dołączona do listy podręcznej.");
-            else {
-                tekst += QStringLiteral(" nie posiada struktury danych dla programu: ") + AppTitle() +
-                         QStringLiteral(". Baza nie może zostać otwarta. Program może otworzyć tylko bazy "
-                                        "utworzone przez program Strukton bazy.");
-                styl = Msg::OK | Msg::Exclamation;
-            }
-            Desktop().MsgBox(tekst, styl, TytulOtwarcie);
-            haslo.clear();
-            MousePointerDefault();
-            return false;
-        }
-    }
-
-    try {
-        wynik = true;
-        const SchemaWersja program = SchemaWersjaProgramu;
-        std::optional<SchemaWersja> wersja = StruktonWersja(db);
-        if (!wersja) {
-            if (komunikatStruktura)
-                Desktop().MsgBox(
-                    QStringLiteral("Baza: ") + sciezka +
-                        QStringLiteral(" nie posiada struktury danych programu: ") + AppTitle() +
-                        QStringLiteral(". Baza nie może zostać otwarta. Jeżeli chcesz dodać bazę do "
-                                       "podręcznej listy baz użyj polecenia Podręczna lista baz z "
-                                       "menu Baza."),
-                    Msg::OK | Msg::Exclamation, TytulOtwarcie);
-            if (wymusStrukture)
-                wynik = false;
-        } else if (wymusStrukture && *wersja < program) {
-            const QString pytanie =
-                QStringLiteral("Baza: ") + plik + QStringLiteral(" posiada strukturę danych w wersji: ") +
-                QString::number(wersja->Major) + QLatin1Char('.') + QString::number(wersja->Minor) +
-                QStringLiteral(". Wymagana jest struktura bazy w wersji: ") + QString::number(program.Major) +
-                QLatin1Char('.') + QString::number(program.Minor) +
-                QStringLiteral(". Aktualizacja struktury może trwać od kilku sekund do kilkunastu minut. Nie "
-                               "należy jej przerywać. Chcesz aktualizować strukture bazy teraz?");
-            if (Desktop().MsgBox(pytanie, Msg::YesNo | Msg::Exclamation,
-                                 QStringLiteral("Błąd weryfikacji struktury bazy")) != MsgAnswer::Yes) {
-                wynik = false;
-            } else {
-                // The tool opens the file exclusively: nothing of this test may hold it meanwhile.
-                zamknij(rs, db, ws);
-                if (!BaseStructUpdate(sciezka, plik, haslo)) {
-                    wynik = false;
-                } else {
-                    ws = jet::DBEngine::CreateWorkspace();
-                    db = ws.OpenDatabase(sciezka, false, false, haslo);
-                    wersja = StruktonWersja(db);
-                    if (wersja && *wersja < program) {
-                        Desktop().MsgBox(QStringLiteral("Struktura bazy: ") + plik +
-                                             QStringLiteral("  nie została zaktualizowana. Sprawdź wersję "
-                                                            "pliku: ") +
-                                             AppProductName() + QStringLiteral(".stb"),
-                                         Msg::OK | Msg::Critical);
-                        wynik = false;
-                    }
-                }
-            }
-        }
-
-        if (wynik) {
-            QString kto = RegRead(ProgramKey, QStringLiteral("Uzytkownik"), QString());
-            if (!BaseLogin(db, kto, zamknijOkna)) {
-                wynik = false;
-            } else {
-                uzytkownik = kto;
-                tylkoOdczyt = BaseParRead(db, QStringLiteral("BaseReadOnly"), QStringLiteral("0")) ==
-                              QLatin1String("1");
-            }
-        }
-    } catch (...) {
-        ErrorShow(QStringLiteral("BaseCheck"));
-        wynik = false;
-    }
-
-    zamknij(rs, db, ws);
+    p.Zamknij();
     if (!wynik) {
         haslo.clear();
         tylkoOdczyt = false;
@@ -277,38 +308,34 @@ bool BaseStructUpdate(const QString& sciezka, const QString& plik, const QString
             return false;
         }
 
-        status(QStringLiteral("Aktualizacja struktury bazy: ") + plik +
-               QStringLiteral("... (proszę nie przerywać działania programu)"));
+        const QString tekst = QStringLiteral("Aktualizacja struktury bazy: ") + plik +
+                              QStringLiteral("... (proszę nie przerywać działania programu)");
+        status(tekst);
         MousePointerBusy();
         // A status left by an earlier run must not count.
         RegSave(StruktonStatusKlucz(), StruktonStatusWartosc(), QStringLiteral("?"));
 
-        QProcess proces;
-        proces.setProgram(narzedzie);
-        proces.setArguments({QStringLiteral("A|") + sciezka});
-        proces.setStandardOutputFile(QProcess::nullDevice());
-        proces.setStandardErrorFile(QProcess::nullDevice());
-        proces.start();
-        if (proces.waitForStarted(-1)) {
-            pid = proces.processId();
-            // The password goes to the tool's standard input, never onto its command line.
-            if (!haslo.isEmpty())
-                proces.write(haslo.toUtf8() + '\n');
-            proces.closeWriteChannel();
+        // The password goes to the tool's standard input, never onto its command line. The upgrade is one
+        // transaction: a tool that is stopped leaves the file as it was.
+        ProgramRun run;
+        run.program = narzedzie;
+        run.arguments = {QStringLiteral("A|") + sciezka};
+        if (!haslo.isEmpty())
+            run.input = haslo.toUtf8() + '\n';
+        run.waitText = tekst;
+        run.stopQuestion = QStringLiteral("Przerwać aktualizację struktury bazy: ") + plik +
+                           QStringLiteral("? Baza pozostanie bez zmian i nie zostanie otwarta.");
+        const ProgramResult koniec = Desktop().RunProgram(run);
+        pid = koniec.processId;
 
-            // Wait for the tool to end, however long the upgrade takes; the window goes on meanwhile.
-            QEventLoop petla;
-            QObject::connect(&proces, &QProcess::finished, &petla, &QEventLoop::quit);
-            QObject::connect(&proces, &QProcess::errorOccurred, &petla, [&petla, &proces] {
-                if (proces.state() == QProcess::NotRunning)
-                    petla.quit();
-            });
-            if (proces.state() != QProcess::NotRunning)
-                petla.exec();
-
-            const bool zakonczony = proces.exitStatus() == QProcess::NormalExit && proces.exitCode() == 0;
+        if (koniec.end == ProgramEnd::Stopped) {
+            MousePointerDefault();
+            Desktop().MsgBox(QStringLiteral("Aktualizacja struktury bazy: ") + plik +
+                                 QStringLiteral(" została przerwana. Baza pozostała bez zmian."),
+                             Msg::OK | Msg::Information);
+        } else if (koniec.end != ProgramEnd::NotStarted) {
             const QString stan = RegRead(StruktonStatusKlucz(), StruktonStatusWartosc(), QString());
-            if (zakonczony && stan == QLatin1String("Ok")) {
+            if (koniec.Ok() && stan == QLatin1String("Ok")) {
                 wynik = true;
             } else {
                 MousePointerDefault();

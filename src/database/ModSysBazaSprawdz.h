@@ -20,8 +20,9 @@ bool BaseCheck(const QString& sciezka, QString& haslo, bool& tylkoOdczyt, QStrin
 
 // Upgrades the structure of a closed database with the creator tool: starts it with the argument
 // "A|" + path (the password, when there is one, goes to its standard input), waits until it ends with
-// the busy pointer and a status text, and reads the status value it leaves. True when the tool ended
-// normally with code 0 and reported "Ok". plik: the file name shown in the messages.
+// the busy pointer and a status text, and reads the status value it leaves. The user may stop the tool
+// ("Przerwij", after a question): the file stays as it was and the result is False. True when the tool
+// ended normally with code 0 and reported "Ok". plik: the file name shown in the messages.
 bool BaseStructUpdate(const QString& sciezka, const QString& plik, const QString& haslo = QString());
 
 // The creator tool's file name on this platform and where the program finds it: FolderPakiet, else the

@@ -1,6 +1,7 @@
 #include "ModSysBazy.h"
 
 #include "AppInfo.h"
+#include "DzError.h"
 #include "IBazaKonserwacja.h"
 #include "IBazaSelektor.h"
 #include "IDesktop.h"
@@ -22,10 +23,7 @@ std::function<void(bool)> g_menuBazaEnable;
 
 void status(const QString& text)
 {
-    try {
-        StatusText(text);
-    } catch (...) {
-    }
+    IgnoreErrors("the status bar may be missing", [&] { StatusText(text); });
 }
 
 // A value of a known database's key; "" when it cannot be read.
@@ -34,6 +32,7 @@ QString wartosc(const QString& klucz, const QString& nazwa)
     try {
         return RegRead(klucz, nazwa, QString());
     } catch (...) {
+        ErrIgnore("a value that cannot be read is taken as empty");
         return QString();
     }
 }
@@ -53,9 +52,12 @@ int indeksSciezki(const IBazaSelektor& cmbBaza, const QString& sciezka)
 }
 
 // A database that passed its test: a new selector entry with its BazaInfo, or, when the selector holds
-// its path already, that entry takes the login just made. True when it was added.
+// its path already, that entry takes the login just made. True when it was added (never once the
+// selector's window is gone).
 bool dodaj(IBazaSelektor& cmbBaza, const QString& tekst, const BazaInfo& info)
 {
+    if (!cmbBaza.Present())
+        return false; // BazaLista follows the selector entry for entry
     const int i = indeksSciezki(cmbBaza, info.Sciezka);
     if (i >= 0) {
         if (i < BazaLista.size()) {
@@ -75,14 +77,8 @@ void konserwacja(const QString& sciezka, const QString& haslo)
     IBazaKonserwacja* k = BazaKonserwacja();
     if (!k)
         return;
-    try {
-        k->BaseDefrag(sciezka, haslo, false);
-    } catch (...) {
-    }
-    try {
-        k->BaseArchiw(sciezka, haslo, false);
-    } catch (...) {
-    }
+    IgnoreErrors("maintenance that fails is skipped at start", [&] { k->BaseDefrag(sciezka, haslo, false); });
+    IgnoreErrors("maintenance that fails is skipped at start", [&] { k->BaseArchiw(sciezka, haslo, false); });
 }
 
 // One name of the quick list. Sets znaleziona when its database (or its replica) passed its test.
@@ -140,6 +136,16 @@ void bazaZListy(IBazaSelektor& cmbBaza, const QString& nazwa, bool& znaleziona)
 
 } // namespace
 
+bool BazyListaZnana()
+{
+    return RegRead(ProgramKey, QStringLiteral("Lista baz"), QStringLiteral("0")) == QLatin1String("1");
+}
+
+void BazyListaZnanaZapisz()
+{
+    RegSave(ProgramKey, QStringLiteral("Lista baz"), QStringLiteral("1"));
+}
+
 std::function<void(bool)> BaseOpenSetMenuBazaEnable(std::function<void(bool)> menuBazaEnable)
 {
     std::function<void(bool)> poprzednia = std::move(g_menuBazaEnable);
@@ -152,13 +158,12 @@ bool BaseListRead(IBazaSelektor& cmbBaza)
     status(QStringLiteral("Odczyt danych z podręcznej listy baz..."));
     MousePointerBusy();
     bool znaleziona = false;
-    for (int i = 0; i + 1 < BazaKlucze.size(); ++i) {
+    // The selector goes away with its window (closed during a dialog or a wait): nothing more is read.
+    for (int i = 0; i + 1 < BazaKlucze.size() && cmbBaza.Present(); ++i) {
         if (BazaKlucze.at(i).isEmpty())
             continue;
-        try {
-            bazaZListy(cmbBaza, BazaKlucze.at(i), znaleziona);
-        } catch (...) {
-        }
+        IgnoreErrors("a known database that fails is left out",
+                     [&] { bazaZListy(cmbBaza, BazaKlucze.at(i), znaleziona); });
         MousePointerBusy();
     }
 
@@ -173,6 +178,7 @@ bool BaseListRead(IBazaSelektor& cmbBaza)
             }
         }
     } catch (...) {
+        ErrIgnore("the database used last is only a preference");
     }
 
     status(QString());
@@ -202,8 +208,10 @@ bool BaseOpen(IBazaSelektor& cmbBaza)
             if (dodaj(cmbBaza, tekst, info) && !tekst.startsWith(QLatin1String("Replika"))) {
                 if (Desktop().MsgBox(QStringLiteral("Dodać bazę: ") + tekst +
                                          QStringLiteral(" do podręcznej listy baz?"),
-                                     Msg::YesNo | Msg::Question) == MsgAnswer::Yes)
+                                     Msg::YesNo | Msg::Question) == MsgAnswer::Yes) {
                     RegBaseKeySave(tekst, sciezka);
+                    BazyListaZnanaZapisz();
+                }
             }
 
             cmbBaza.SetBlockClick(true);
@@ -220,6 +228,7 @@ bool BaseOpen(IBazaSelektor& cmbBaza)
                 g_menuBazaEnable(true);
         }
     } catch (...) {
+        ErrIgnore("a failing step of opening a database ends it with no");
     }
     QDir::setCurrent(folderProgramu);
     MousePointerDefault();
@@ -228,10 +237,9 @@ bool BaseOpen(IBazaSelektor& cmbBaza)
 
 void BaseListFill(IBazaSelektor& cmbBaza)
 {
-    try {
+    IgnoreErrors("the selector is refilled as far as it goes", [&] {
         cmbBaza.Clear();
         for (const BazaInfo& info : BazaLista)
             cmbBaza.AddItem(bezRozszerzenia(info.Nazwa), info.Sciezka);
-    } catch (...) {
-    }
+    });
 }

@@ -22,6 +22,11 @@ bool BaseListRead(IBazaSelektor& cmbBaza);
 // True when a file was chosen, passed its test and is selected; the caller then switches to it.
 bool BaseOpen(IBazaSelektor& cmbBaza);
 
+// Whether the program ever had a quick list of databases (program key value "Lista baz" = "1"); a user
+// who removed every entry gets no new first database. BazyListaZnanaZapisz remembers it.
+bool BazyListaZnana();
+void BazyListaZnanaZapisz();
+
 // Fills the selector again from BazaLista: text = file name less its last four characters, value = path.
 void BaseListFill(IBazaSelektor& cmbBaza);
 

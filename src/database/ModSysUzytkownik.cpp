@@ -1,5 +1,6 @@
 #include "ModSysUzytkownik.h"
 
+#include "DzError.h"
 #include "ErrorShow.h"
 #include "IMainWindowUser.h"
 #include "IRegisterServices.h"
@@ -40,6 +41,7 @@ void zamknij(jet::Recordset& rs) noexcept
         if (rs)
             rs.Close();
     } catch (...) {
+        ErrIgnore("closing a recordset after the user was read");
     }
 }
 
@@ -129,13 +131,10 @@ void BaseAdministrator(jet::Database& db)
 
 namespace {
 
-// Runs one step of BaseSetUser; a failure is skipped silently.
+// Runs one step of BaseSetUser; a failure is skipped.
 template <class F> void krok(F&& f)
 {
-    try {
-        f();
-    } catch (...) {
-    }
+    IgnoreErrors("a failing step of setting the user is skipped", f);
 }
 
 // Steps 4 to 9 of BaseSetUser: the main window follows the current user.

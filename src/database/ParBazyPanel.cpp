@@ -1,6 +1,7 @@
 #include "ParBazyPanel.h"
 #include "ui_ParBazyPanel.h"
 
+#include "DzError.h"
 #include "ModSysFolder.h"
 #include "ModSysForm.h"
 #include "ModSysRegKeys.h"
@@ -130,6 +131,7 @@ void ParBazyPanel::ParBazyOdczyt(const QString& nazwa)
         ui->cbRepAutoZapisPot->setChecked(czytaj("Replika zapis potwierdz") == QLatin1String("1"));
         ui->cbRepAutoOtworz->setChecked(czytaj("Replika otworz") == QLatin1String("1"));
     } catch (...) {
+        ErrIgnore("settings that cannot be read show as unset");
     }
     cbReplika_Click();
     MousePointerDefault();
@@ -141,10 +143,8 @@ void ParBazyPanel::ParBazyZapisz()
         return;
     const QString klucz = RegBaseKeyPath(m_klucz);
     auto zapisz = [&klucz](const char* wartosc, const QString& tekst) {
-        try {
-            RegSave(klucz, QString::fromUtf8(wartosc), tekst);
-        } catch (...) {
-        }
+        IgnoreErrors("each setting is saved on its own",
+                     [&] { RegSave(klucz, QString::fromUtf8(wartosc), tekst); });
     };
     zapisz("Defragmentacja", flaga(ui->cbDefrag));
     zapisz("Defragmentacja potwierdz", flaga(ui->cbDejragPot));
@@ -191,6 +191,7 @@ void ParBazyPanel::FolderWybierz(VorClick* box)
         if (!wybrany.isEmpty())
             box->SetText(wybrany);
     } catch (...) {
+        ErrIgnore("a folder dialog that fails leaves the folder as it was");
     }
     QDir::setCurrent(folder);
 }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "IBazaSelektor.h"
+#include "VorCombo.h"
 
-class VorCombo;
+#include <QPointer>
 
 // The main window's database selector `cmbBaza` (a VorCombo) as IBazaSelektor. BlockClick is the
-// combo's NoEvents: while it is set, a value chosen by program raises no change event.
+// combo's NoEvents: while it is set, a value chosen by program raises no change event. The combo may be
+// deleted with its window while the selector is in use: it then reads as empty and takes nothing.
 class VorComboBazaSelektor : public IBazaSelektor
 {
 public:
@@ -23,7 +25,8 @@ public:
     void SetText(const QString& text) override;
     bool BlockClick() const override;
     void SetBlockClick(bool on) override;
+    bool Present() const override { return !m_combo.isNull(); }
 
 private:
-    VorCombo* m_combo;
+    QPointer<VorCombo> m_combo;
 };

@@ -2,12 +2,14 @@
 #include "ui_dlgUserHaslo.h"
 
 #include "DialogLook.h"
+#include "DzError.h"
 #include "ErrorShow.h"
 #include "IDesktop.h"
 #include "ModSysHaslo.h"
 #include "ModSysUzytkownik.h"
 #include "MousePointer.h"
 #include "dlgBazaHaslo.h"
+#include "jet/JetErrorNumbers.h"
 
 #include <QEvent>
 
@@ -64,7 +66,8 @@ void dlgUserHaslo::Odczyt()
     try {
         UzytkownikLogowania u;
         if (!BaseUzytkownikOdczyt(m_db, ui->txtIndoso->text(), u))
-            throw DzError(3021, QStringLiteral("Brak bieżącego rekordu."), QStringLiteral("DAO.Recordset"));
+            throw DzError(jet::ErrNoCurrentRecord, QStringLiteral("Brak bieżącego rekordu."),
+                          QStringLiteral("DAO.Recordset"));
         ui->txtNazwisko->setText(u.Nazwisko + QLatin1Char(' ') + u.Imie);
         m_poziom = u.Poziom;
         m_haslo = u.Haslo;
@@ -138,11 +141,10 @@ QString dlgUserHaslo::ZapiszHaslo(const QString& indoso, const QString& haslo)
         rs.Close();
     } catch (...) {
         ErrorShow(blad("ZapiszHaslo"));
-        try {
+        IgnoreErrors("the save failed already and was reported", [&] {
             if (rs)
                 rs.Close();
-        } catch (...) {
-        }
+        });
     }
     return zapisane;
 }

@@ -1,17 +1,16 @@
 #include "ModPrgBazy.h"
 
 #include "ErrorShow.h"
-#include "ModPrgZastepcze.h"
+#include "IDesktop.h"
 #include "ModSysBaza.h"
 #include "ModSysBazaSprawdz.h"
 #include "ModSysBazy.h"
-#include "ModSysLogin.h"
 #include "ModSysRegKeys.h"
 #include "ModSysRegistry.h"
+#include "ModSysSettings.h"
 #include "ModSysUzytkownik.h"
 #include "VorCombo.h"
 #include "VorComboBazaSelektor.h"
-#include "jet/DBEngine.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -31,12 +30,20 @@ bool BazaListaStart(VorCombo* cmbBaza)
 {
     VorComboBazaSelektor selektor(cmbBaza);
     BazaKlucze.clear();
+    if (RegEnumKeys(BazyDanychKlucz(), BazaKlucze)) {
+        BazyListaZnanaZapisz();
+        return BaseListRead(selektor);
+    }
+    // The first database is made once: never again after the user removed every known database.
+    if (BazyListaZnana() || !BazaPierwszaUtworz())
+        return false;
+    BazaKlucze.clear();
     if (!RegEnumKeys(BazyDanychKlucz(), BazaKlucze))
-        return BazaPierwszaUtworz(selektor);
+        return false;
     return BaseListRead(selektor);
 }
 
-bool BazaPierwszaUtworz(IBazaSelektor& cmbBaza)
+bool BazaPierwszaUtworz()
 {
     try {
         const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
@@ -51,32 +58,18 @@ bool BazaPierwszaUtworz(IBazaSelektor& cmbBaza)
             const QString strukton = StruktonZnajdz();
             if (strukton.isEmpty())
                 return false;
-            if (ProgramUruchomICzekaj(strukton, {sciezka}) != 0 || !QFileInfo(sciezka).isFile())
+            ProgramRun run;
+            run.program = strukton;
+            run.arguments = {sciezka};
+            if (!Desktop().RunProgram(run).Ok() || !QFileInfo(sciezka).isFile())
                 return false;
         }
 
-        // The program made the file itself: it is opened without the full test. Its administrator has no
-        // password, so he logs in without a dialog (one who was given a password since is asked for it).
-        BazaInfo info;
-        info.Nazwa = QFileInfo(sciezka).fileName();
-        info.Sciezka = sciezka;
-        info.Uzytkownik = QStringLiteral("AD");
-        {
-            jet::Database db = jet::DBEngine::OpenDatabase(sciezka);
-            const bool zalogowany = BaseLogin(db, info.Uzytkownik, true);
-            db.Close();
-            if (!zalogowany)
-                return false;
-        }
         RegBaseKeySave(nazwa, sciezka);
-        BazaKlucze = QStringList{nazwa, QString()};
-
-        const bool blokada = cmbBaza.BlockClick();
-        cmbBaza.SetBlockClick(true);
-        cmbBaza.AddItem(nazwa, sciezka);
-        BazaLista.append(info);
-        cmbBaza.SetValue(sciezka);
-        cmbBaza.SetBlockClick(blokada);
+        BazyListaZnanaZapisz();
+        // Its administrator has no password: he is the user to log in, without a dialog.
+        if (RegRead(ProgramKey, QStringLiteral("Uzytkownik"), QString()).isEmpty())
+            RegSave(ProgramKey, QStringLiteral("Uzytkownik"), QStringLiteral("AD"));
         return true;
     } catch (...) {
         ErrorShow(QStringLiteral("BazaPierwszaUtworz"));

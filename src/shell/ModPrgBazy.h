@@ -4,20 +4,21 @@
 
 #include <QString>
 
-class IBazaSelektor;
 class VorCombo;
 
 // The start-up's part of the known databases and the connection to the database selected in the main
 // window's selector.
 
 // The start-up's database list: lists the subkeys of "Bazy danych" into BazaKlucze and reads the known
-// databases into the selector and BazaLista (BaseListRead); when none is known, makes the first database.
-// True when at least one database can be opened; the selector then stands on the remembered one.
+// databases into the selector and BazaLista (BaseListRead). When the program never had a known database,
+// makes the first one, which is then read like any other. True when at least one database can be
+// opened; the selector then stands on the remembered one.
 bool BazaListaStart(VorCombo* cmbBaza);
 
-// First start: makes an empty database with the creator tool in the user's data folder, adds it to the
-// known databases and to the selector, logged in as the administrator. True when it can be opened.
-bool BazaPierwszaUtworz(IBazaSelektor& cmbBaza);
+// First start: makes an empty database with the creator tool in the user's data folder (or takes the one
+// an earlier first start left there) and adds it to the known databases; its administrator "AD" becomes
+// the user to log in when none is set. True when the file exists.
+bool BazaPierwszaUtworz();
 
 // The entry of BazaLista at the selector's list index, or nullptr.
 BazaInfo* BazaWybrana(VorCombo* cmbBaza);

@@ -1,5 +1,6 @@
 #include "ModPrgMain.h"
 
+#include "DzError.h"
 #include "IRegisterServices.h"
 #include "ModPrgBazy.h"
 #include "ModPrgMenu.h"
@@ -24,10 +25,15 @@ namespace {
 // Every step of the start-up runs on its own: an error inside one is ignored and the next one runs.
 template <typename F> void krok(F&& f)
 {
-    try {
-        f();
-    } catch (...) {
-    }
+    IgnoreErrors("a step of the start-up that fails is skipped (the routines report their own errors)", f);
+}
+
+// A step on the main window, which the user may have closed during an earlier wait (a message, a login,
+// the upgrade tool): then it does not run.
+template <typename F> void krok(const QPointer<mdiMenu>& okno, F&& f)
+{
+    if (okno)
+        krok([&] { f(*okno); });
 }
 
 } // namespace
@@ -71,30 +77,31 @@ bool Main()
 
     krok([] { HelpFileUstaw(); });
 
-    auto* okno = new mdiMenu;
+    QPointer<mdiMenu> okno = new mdiMenu;
     okno->setAttribute(Qt::WA_DeleteOnClose);
 
     MousePointerBusy();
 
     bool znaleziona = false;
-    krok([&] { znaleziona = BazaListaStart(okno->cmbBaza()); });
+    krok(okno, [&](mdiMenu& m) { znaleziona = BazaListaStart(m.cmbBaza()); });
 
-    krok([] { PrintEnable(false); });
+    krok(okno, [](mdiMenu&) { PrintEnable(false); });
 
     if (znaleziona) {
-        krok([&] { BazaPolaczZWyboru(okno->cmbBaza()); });
+        krok(okno, [](mdiMenu& m) { BazaPolaczZWyboru(m.cmbBaza()); });
         if (BazaPolaczona) {
-            krok([] { RegisterServices().BazaOdczyt(); });
-            krok([&] { UzytkownikZWyboru(okno->cmbBaza()); });
+            krok(okno, [](mdiMenu&) { RegisterServices().BazaOdczyt(); });
+            krok(okno, [](mdiMenu& m) { UzytkownikZWyboru(m.cmbBaza()); });
         }
-        krok([] { PrintEnable(false); });
-        krok([&] { okno->StartOkno(); });
-        krok([] { TimerSet(OptAutoRefresh.toInt()); });
+        krok(okno, [](mdiMenu&) { PrintEnable(false); });
+        krok(okno, [](mdiMenu& m) { m.StartOkno(); });
+        krok(okno, [](mdiMenu&) { TimerSet(OptAutoRefresh.toInt()); });
     }
     // Without a database only opening one is offered.
     if (!BazaPolaczona)
-        krok([&] { okno->BazaBrak(); });
+        krok(okno, [](mdiMenu& m) { m.BazaBrak(); });
 
     MousePointerDefault();
-    return true;
+    // The user closed the main window before the start-up ended: the program ends with it.
+    return !okno.isNull();
 }

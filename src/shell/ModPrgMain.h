@@ -10,7 +10,8 @@ extern QString AppHelpFile;
 
 // Runs the start-up: splash window, settings keys and options, single instance, help file, the main
 // window, the known databases with their logins, the remembered database and the start window.
-// False when the start was abandoned (the user chose the copy already running): no main window exists.
+// False when the start was abandoned (the user chose the copy already running, or closed the main window
+// during a wait of the start-up): no main window exists.
 bool Main();
 
 // KolorTla := the program key's "Kolor tla" (default the system colour of tool-tip backgrounds).

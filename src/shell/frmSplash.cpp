@@ -65,6 +65,22 @@ frmSplash::frmSplash(QWidget* parent)
 
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
+
+    // It never owns a dialog, and it never hides one: any other window that shows sends it away.
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setWindowFlag(Qt::WindowDoesNotAcceptFocus);
+    qApp->installEventFilter(this);
+}
+
+bool frmSplash::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Show && watched != this && watched->isWidgetType()) {
+        const auto* w = static_cast<QWidget*>(watched);
+        const Qt::WindowType type = w->windowType();
+        if (w->isWindow() && type != Qt::ToolTip && type != Qt::Popup && isVisible())
+            hide(); // the main window's load closes it later
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void frmSplash::showEvent(QShowEvent* event)

@@ -5,7 +5,8 @@
 class QLabel;
 
 // The splash window shown while the program starts: the maker's, the suite's and the product's pictures,
-// a short legal notice and the version. A click anywhere closes it; keys do nothing.
+// a short legal notice and the version. A click anywhere closes it; keys do nothing. It steps aside
+// (hides) as soon as any other window of the program shows, so that it never covers a message or a login.
 class frmSplash : public QWidget
 {
     Q_OBJECT
@@ -15,6 +16,7 @@ public:
     QLabel* lblWersja() const { return m_lblWersja; }
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

@@ -9,39 +9,14 @@
 #include "MousePointer.h"
 #include "WindowRegistry.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrlQuery>
 #include <QtTest>
-#include <cstdio>
 
 namespace {
 
-const QString ChildKey = QStringLiteral("SOFTWARE\\Vorko Software\\Dembrix\\Deruroraz kopia");
 const QString ParentKey = QStringLiteral("SOFTWARE\\Vorko Software\\Dembrix\\Deruroraz");
-
-// The running copy started by the test: takes the lock, says "ready" and waits to be brought to the front.
-int runRunningCopy()
-{
-    ProgramKey = ChildKey;
-    FakeMainWindow main;
-    if (SingleInstance())
-        return 3;
-    std::printf("ready\n");
-    std::fflush(stdout);
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&main] {
-        if (main.isVisible() && (main.windowState() & Qt::WindowMaximized)) {
-            std::printf("raised\n");
-            std::fflush(stdout);
-            QCoreApplication::exit(0);
-        }
-    });
-    poll.start(20);
-    QTimer::singleShot(30000, [] { QCoreApplication::exit(2); });
-    return QCoreApplication::exec();
-}
 
 class ListForm : public QWidget, public IGridRefresh
 {
@@ -81,22 +56,30 @@ void TestModSysProgram::singleInstanceWithRunningCopy()
     RegKeyDeleteTree(QStringLiteral("SOFTWARE\\Vorko Software\\Dembrix"), QStringLiteral("Deruroraz"));
     RegKeyCreate(ProgramKey);
     FakeDesktop desktop;
-    QProcess child;
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--running-copy")});
-    QVERIFY(child.waitForStarted());
-    QByteArray output;
-    while (!output.contains("ready") && child.waitForReadyRead(20000))
-        output += child.readAllStandardOutput();
-    QVERIFY(output.contains("ready"));
 
-    // "Instancje" missing: the default "1" is read and stored, nobody is asked.
+    // No other copy: this one takes the lock and is brought to the front maximised when a later copy asks.
+    QVERIFY(!SingleInstance());
+    QCOMPARE(desktop.instanceCalls, QStringList{"lock"});
+    QVERIFY(desktop.instanceRaiseRequested);
+    {
+        FakeMainWindow main;
+        desktop.instanceRaiseRequested();
+        QVERIFY(main.isVisible());
+        QVERIFY(main.windowState() & Qt::WindowMaximized);
+    }
+
+    // Another copy holds the lock. "Instancje" missing: the default "1" is read and stored, nobody is asked.
+    desktop.instanceLockResult = false;
+    desktop.instanceCalls.clear();
     QVERIFY(!SingleInstance());
     QCOMPARE(RegValueGet(ProgramKey, QStringLiteral("Instancje")).toString(), QStringLiteral("1"));
     QCOMPARE(desktop.msgBoxes.size(), 0);
+    QCOMPARE(desktop.instanceCalls, QStringList{"lock"});
 
     // Asked; Yes runs a second copy.
     RegSave(ProgramKey, QStringLiteral("Instancje"), QStringLiteral("0"));
     desktop.msgAnswers = {MsgAnswer::Yes};
+    desktop.instanceCalls.clear();
     QVERIFY(!SingleInstance());
     QCOMPARE(desktop.msgBoxes.size(), 1);
     QCOMPARE(desktop.msgBoxes.at(0).text,
@@ -104,17 +87,16 @@ void TestModSysProgram::singleInstanceWithRunningCopy()
                  .arg(AppTitle()));
     QCOMPARE(desktop.msgBoxes.at(0).title, QStringLiteral("Program ") + AppTitle());
     QCOMPARE(desktop.msgBoxes.at(0).style, int(Msg::YesNo | Msg::Question | Msg::Default2));
-    QVERIFY(!child.waitForFinished(300));
+    QCOMPARE(desktop.instanceCalls, (QStringList{"lock", "answers"}));
 
-    // No: the running copy comes to the front maximised and this start ends.
+    // No: the running copy is asked to come to the front and this start ends.
     desktop.msgAnswers = {MsgAnswer::No};
+    desktop.instanceCalls.clear();
     QVERIFY(SingleInstance());
-    QVERIFY(child.waitForFinished(20000));
-    QCOMPARE(child.exitCode(), 0);
-    output += child.readAllStandardOutput();
-    QVERIFY(output.contains("raised"));
+    QCOMPARE(desktop.instanceCalls, (QStringList{"lock", "answers", "raise"}));
 
-    // With no copy running this one starts without a question and becomes the running copy.
+    // A lock holder that does not answer: nothing to bring to the front, the start goes on unasked.
+    desktop.instanceAnswersResult = false;
     QVERIFY(!SingleInstance());
     QCOMPARE(desktop.msgBoxes.size(), 2);
 }
@@ -126,8 +108,7 @@ void TestModSysProgram::plikOtworz()
     QFile help(dir.filePath(QStringLiteral("Deruroraz.chm")));
     QVERIFY(help.open(QIODevice::WriteOnly));
     help.close();
-    bool associated = false;
-    auto old = PlikOtworzSetProgramCheck([&associated](const QString&) { return associated; });
+    desktop.defaultProgramResult = false;
     const QString hint = QStringLiteral("Zainstaluj przeglądarkę plików pomocy.");
     const QString check =
         QStringLiteral("Sprawdź czy plik: %1 jest dostępny. Sprawdź foldery programu - menu "
@@ -143,11 +124,11 @@ void TestModSysProgram::plikOtworz()
              check.arg(QDir::toNativeSeparators(dir.filePath(QStringLiteral("Deruroraz.chm")))) + " " + hint);
     QCOMPARE(desktop.msgBoxes.last().title, QStringLiteral("Błąd otwarcia pliku [31]"));
 
-    associated = true;
+    desktop.defaultProgramResult = true;
     QVERIFY(PlikOtworz(QStringLiteral("Deruroraz.chm"), dir.path(), hint));
     QCOMPARE(desktop.msgBoxes.size(), 2);
+    QCOMPARE(desktop.defaultProgramPaths.last(), dir.filePath(QStringLiteral("Deruroraz.chm")));
     QVERIFY(desktop.urls.isEmpty());
-    PlikOtworzSetProgramCheck(old);
 }
 
 void TestModSysProgram::pytanieEmail_data()
@@ -247,8 +228,6 @@ void TestModSysProgram::windowSize()
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    if (argc > 1 && qstrcmp(argv[1], "--running-copy") == 0)
-        return runRunningCopy();
     TestModSysProgram test;
     return QTest::qExec(&test, argc, argv);
 }

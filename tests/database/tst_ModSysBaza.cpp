@@ -3,6 +3,7 @@
 #include "ModSysBaza.h"
 #include "Strukton.h"
 #include "jet/DBEngine.h"
+#include "jet/JetErrorNumbers.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -127,7 +128,7 @@ void TestModSysBaza::zleHasloNiePokazujeHasla()
     const QString zle = QStringLiteral("Złe-Hasło-123");
     QVERIFY(!BaseConnect(sciezka, zle));
     QCOMPARE(m_bledy, QStringList{QStringLiteral("BaseConnect")});
-    QCOMPARE(m_info.first().Number, 3031L);
+    QCOMPARE(m_info.first().Number, jet::ErrWrongPassword);
     QVERIFY(!m_info.first().Description.contains(zle));
     QVERIFY(!m_info.first().Source.contains(zle));
     QVERIFY(!BazaPolaczona);
@@ -143,7 +144,7 @@ void TestModSysBaza::wylacznieGdyOtwartaGdzieIndziej()
     jet::Database inna = ws.OpenDatabase(sciezka);
     QVERIFY(!BaseConnect(sciezka, QString(), false, true));
     QCOMPARE(m_bledy, QStringList{QStringLiteral("BaseConnect")});
-    QCOMPARE(m_info.first().Number, 3045L);
+    QCOMPARE(m_info.first().Number, jet::ErrFileInUse);
     inna.Close();
     ws.Close();
     QVERIFY(BaseConnect(sciezka, QString(), false, true));

@@ -1,6 +1,8 @@
+#include "DesktopGui.h"
 #include "ModPrgBazy.h"
 #include "ModPrgMain.h"
 #include "ModSysBaza.h"
+#include "ModSysBazy.h"
 #include "ModSysForm.h"
 #include "ModSysLayout.h"
 #include "ModSysRegKeys.h"
@@ -9,15 +11,20 @@
 #include "ModSysUzytkownik.h"
 #include "ShellFixture.h"
 #include "StatusPanels.h"
+#include "Strukton.h"
 #include "VorCombo.h"
 #include "frmSplash.h"
 #include "mdiMenu.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
+#include <QMessageBox>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
@@ -133,6 +140,88 @@ private slots:
         QVERIFY(!QFile::exists(pierwszaBaza()));
         QVERIFY(run.isEmpty()); // no "Okno start"
         QVERIFY(fx->errors.isEmpty());
+    }
+
+    // Every known database was removed by the user: no first database is made again, only opening one
+    // is offered.
+    void noFirstDatabaseAfterTheListWasEmptied()
+    {
+        BazyListaZnanaZapisz();
+        QVERIFY(Main());
+        bezBazy();
+        QVERIFY(!QFile::exists(pierwszaBaza()));
+        QVERIFY(fx->desktop.programRuns.isEmpty());
+    }
+
+    // The first database is tested like any other file: an older one left by an earlier first start is
+    // offered the upgrade.
+    void firstDatabaseGoesThroughTheCheck()
+    {
+        QDir().mkpath(QFileInfo(pierwszaBaza()).path());
+        StruktonUtworz(pierwszaBaza(), {2, 2});
+        fx->desktop.msgAnswers = {MsgAnswer::No};
+        QVERIFY(Main());
+        bezBazy();
+        QCOMPARE(fx->desktop.msgBoxes.size(), 1);
+        QVERIFY(fx->desktop.msgBoxes.first().text.contains(
+            QStringLiteral("posiada strukturę danych w wersji: 2.2")));
+        // The file is known now: the next start makes nothing.
+        QVERIFY(BazyListaZnana());
+    }
+
+    // The user closes the main window while the start-up waits for the structure upgrade: the start-up
+    // stops and the program ends with the window.
+    void closingTheWindowDuringTheUpgradeStopsTheStart()
+    {
+        const QString p = fx->path(QStringLiteral("Stara.mdb"));
+        StruktonUtworz(p, {2, 2});
+        fx->znanaBaza(QStringLiteral("Stara"), p);
+        RegSave(Program, QStringLiteral("Uzytkownik"), QStringLiteral("AD"));
+        RegSave(Program, QStringLiteral("Baza"), QStringLiteral("Stara"));
+        fx->desktop.msgAnswers = {MsgAnswer::Yes};
+        fx->desktop.onRunProgram = [this](const ProgramRun&) -> std::optional<ProgramResult> {
+            m()->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return std::nullopt; // the tool runs on
+        };
+        QVERIFY(!Main());
+        QVERIFY(!m());
+        QCOMPARE(fx->desktop.programResults.size(), 1);
+        QVERIFY(fx->desktop.programResults.first().Ok());
+        QVERIFY(!BazaPolaczona);
+        QVERIFY(run.isEmpty());
+    }
+
+    // The splash steps aside for any window that shows (a message, a login), real ones included.
+    void splashNeverCoversAMessage()
+    {
+        auto* s = new frmSplash;
+        QPointer<frmSplash> guard(s);
+        s->show();
+        QVERIFY(s->isVisible());
+        bool splashSeen = true;
+        QTimer::singleShot(0, [&splashSeen] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+                    splashSeen = false;
+                    for (QWidget* o : QApplication::topLevelWidgets())
+                        splashSeen = splashSeen || (qobject_cast<frmSplash*>(o) && o->isVisible());
+                    box->buttons().first()->click();
+                }
+            }
+        });
+        DesktopGui().MsgBox(QStringLiteral("Komunikat"));
+        QVERIFY(!splashSeen);
+        QVERIFY(guard);
+        QVERIFY(!s->isVisible());
+        delete s;
+
+        s = new frmSplash;
+        s->show();
+        QDialog logowanie;
+        logowanie.show();
+        QVERIFY(!s->isVisible());
+        delete s;
     }
 
     void failingKnownDatabase()

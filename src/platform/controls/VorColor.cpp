@@ -1,29 +1,10 @@
 #include "VorColor.h"
 
+#include "IDesktop.h"
 #include "OleColor.h"
 
-#include <QColorDialog>
 #include <QPainter>
 #include <QPixmap>
-
-namespace {
-
-bool dialogChooser(QWidget* owner, QColor& color)
-{
-    const QColor c = QColorDialog::getColor(color, owner);
-    if (!c.isValid())
-        return false;
-    color = c;
-    return true;
-}
-
-VorColor::Chooser& chooser()
-{
-    static VorColor::Chooser c = dialogChooser;
-    return c;
-}
-
-} // namespace
 
 VorColor::VorColor(QWidget* parent) : QToolButton(parent)
 {
@@ -47,17 +28,10 @@ void VorColor::SetValue(qint64 value)
     emit ValueChanged();
 }
 
-VorColor::Chooser VorColor::SetChooser(Chooser c)
-{
-    Chooser old = chooser();
-    chooser() = c ? std::move(c) : Chooser(dialogChooser);
-    return old;
-}
-
 void VorColor::choose()
 {
     QColor c = Color();
-    if (chooser()(this, c))
+    if (Desktop().ChooseColor(c))
         SetValue(ColorToOle(c));
 }
 

@@ -1,13 +1,17 @@
 #include "DesktopGui.h"
 
 #include "AppInfo.h"
+#include "ProgramRunner.h"
+#include "ProgramWaitWindow.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QDir>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLibraryInfo>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTranslator>
 
@@ -146,6 +150,30 @@ QString DesktopGui::BrowseFolder(const QString& title, const QString& start)
 {
     const QString folder = QFileDialog::getExistingDirectory(QApplication::activeWindow(), title, start);
     return folder.isEmpty() ? QString() : QDir::toNativeSeparators(folder);
+}
+
+ProgramResult DesktopGui::RunProgram(const ProgramRun& run)
+{
+    ProgramRunner runner(run);
+    if (run.stopQuestion.isEmpty())
+        return runner.Run();
+    // The owner may go away during the wait, and the window with it.
+    QPointer<ProgramWaitWindow> window;
+    const ProgramResult result = runner.Run([&window, &run](ProgramRunner& r) {
+        window = new ProgramWaitWindow(run.waitText, r, QApplication::activeWindow());
+        window->show();
+    });
+    delete window.data();
+    return result;
+}
+
+bool DesktopGui::ChooseColor(QColor& color)
+{
+    const QColor chosen = QColorDialog::getColor(color, QApplication::activeWindow());
+    if (!chosen.isValid())
+        return false;
+    color = chosen;
+    return true;
 }
 
 void DesktopGuiInstall()

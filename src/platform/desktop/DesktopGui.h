@@ -2,8 +2,8 @@
 
 #include "DesktopSystem.h"
 
-// The desktop with its windows: message boxes, input, file and folder dialogs, owned by the active
-// window of the program.
+// The desktop with its windows: message boxes, input, file, folder and colour dialogs, owned by the
+// active window of the program, and the wait window of a program that may be stopped.
 class DesktopGui : public DesktopSystem
 {
 public:
@@ -13,6 +13,8 @@ public:
     QString FileOpen(const FileDialogOptions& options) override;
     QString FileSave(const FileDialogOptions& options) override;
     QString BrowseFolder(const QString& title, const QString& start) override;
+    ProgramResult RunProgram(const ProgramRun& run) override;
+    bool ChooseColor(QColor& color) override;
 };
 
 // Called once by the program after QApplication exists: loads the Polish translations of Qt's own

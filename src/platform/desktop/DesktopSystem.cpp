@@ -1,10 +1,13 @@
 #include "DesktopSystem.h"
 
+#include "DesktopInstance.h"
 #include "DesktopMail.h"
 #include "DzError.h"
+#include "ProgramRunner.h"
 
 #include <QDebug>
 #include <QDesktopServices>
+#include <QMimeDatabase>
 #include <QProcess>
 #include <QStandardPaths>
 #include <cstdlib>
@@ -41,6 +44,44 @@ bool DesktopSystem::StartProgram(const QString& program, const QStringList& argu
     if (program.isEmpty())
         return false;
     return QProcess::startDetached(program, arguments, workingDir);
+}
+
+ProgramResult DesktopSystem::RunProgram(const ProgramRun& run)
+{
+    ProgramRunner runner(run);
+    return runner.Run();
+}
+
+bool DesktopSystem::HasDefaultProgram(const QString& path)
+{
+    const QString mime = QMimeDatabase().mimeTypeForFile(path).name();
+    if (mime.isEmpty())
+        return false;
+    QProcess query;
+    query.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), mime});
+    if (!query.waitForFinished(5000) || query.exitStatus() != QProcess::NormalExit || query.exitCode() != 0)
+        return false;
+    return !query.readAllStandardOutput().trimmed().isEmpty();
+}
+
+bool DesktopSystem::ChooseColor(QColor&)
+{
+    return false;
+}
+
+bool DesktopSystem::InstanceLock(const QString& name, const std::function<void()>& raiseRequested)
+{
+    return InstanceLockTake(name, raiseRequested);
+}
+
+bool DesktopSystem::InstanceRaise(const QString& name)
+{
+    return InstanceContact(name, true);
+}
+
+bool DesktopSystem::InstanceAnswers(const QString& name)
+{
+    return InstanceContact(name, false);
 }
 
 bool DesktopSystem::OpenUrl(const QUrl& url)

@@ -2,8 +2,9 @@
 
 #include "IDesktop.h"
 
-// The desktop without windows: programs, addresses, mail and the clock are real; message boxes answer
-// with their default button and the dialogs are cancelled (a program without a user interface, or a
+// The desktop without windows: programs, addresses, mail, the clock and the single-instance lock are
+// real; message boxes answer with their default button, the dialogs are cancelled and a program waited
+// for cannot be stopped by the user (a program without a user interface, or a
 // logic library used before the windows are set up). DesktopGui adds the windows.
 class DesktopSystem : public IDesktop
 {
@@ -16,6 +17,12 @@ public:
     QString BrowseFolder(const QString& title, const QString& start) override;
     bool StartProgram(const QString& program, const QStringList& arguments,
                       const QString& workingDir = QString()) override;
+    ProgramResult RunProgram(const ProgramRun& run) override;
+    bool HasDefaultProgram(const QString& path) override;
+    bool ChooseColor(QColor& color) override;
+    bool InstanceLock(const QString& name, const std::function<void()>& raiseRequested) override;
+    bool InstanceRaise(const QString& name) override;
+    bool InstanceAnswers(const QString& name) override;
     bool OpenUrl(const QUrl& url) override;
     void ComposeMail(const MailMessage& message) override;
     QDateTime Now() override;

@@ -1,14 +1,18 @@
 #pragma once
 
+#include <QByteArray>
+#include <QColor>
 #include <QDateTime>
 #include <QPoint>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <functional>
 #include <optional>
 
-// The desktop as the program sees it: message boxes, input, file and folder dialogs, starting programs,
-// opening files and addresses, the mail composer and the clock. Every window reaches them through
+// The desktop as the program sees it: message boxes, input, file, folder and colour dialogs, starting
+// programs and waiting for them, opening files and addresses, the mail composer, the clock and the lock
+// that keeps one running copy of the program. Every window reaches them through
 // Desktop(), so that tests can put a scripted fake in place (no test ever blocks on a real window).
 //
 //     if (Desktop().MsgBox(QStringLiteral("Usunąć?"), Msg::YesNo | Msg::Question | Msg::Default2)
@@ -73,6 +77,29 @@ struct MailMessage
     QStringList attachments;
 };
 
+// A program started and waited for. The input goes to its standard input, which is then closed (a
+// password never goes onto a command line). With a stop question the wait shows waitText and a
+// "Przerwij" button: the user is asked the question and on Yes the program is ended at once.
+struct ProgramRun
+{
+    QString program;
+    QStringList arguments;
+    QByteArray input;
+    QString waitText;
+    QString stopQuestion;
+};
+
+enum class ProgramEnd { NotStarted, Finished, Crashed, Stopped };
+
+struct ProgramResult
+{
+    ProgramEnd end = ProgramEnd::NotStarted;
+    int exitCode = -1;
+    qint64 processId = 0; // 0 when nothing was started
+
+    bool Ok() const { return end == ProgramEnd::Finished && exitCode == 0; }
+};
+
 class IDesktop
 {
 public:
@@ -96,6 +123,24 @@ public:
     // False when it could not be started.
     virtual bool StartProgram(const QString& program, const QStringList& arguments,
                               const QString& workingDir = QString()) = 0;
+
+    // Starts a program and waits for its end however long it runs; the program's windows go on meanwhile.
+    virtual ProgramResult RunProgram(const ProgramRun& run) = 0;
+
+    // True when the desktop has a default application for the type of the file at path.
+    virtual bool HasDefaultProgram(const QString& path) = 0;
+
+    // The colour dialog opened at color: true and the chosen colour in color, or false when cancelled.
+    virtual bool ChooseColor(QColor& color) = 0;
+
+    // One running copy per user and name: a lock plus a local socket in the user's runtime folder.
+    // InstanceLock makes this copy the running one (or finds it is already): true, and raiseRequested is
+    // called whenever a later copy asks; false when another copy holds the lock.
+    virtual bool InstanceLock(const QString& name, const std::function<void()>& raiseRequested) = 0;
+    // Asks the running copy to come to the front; false when it does not answer.
+    virtual bool InstanceRaise(const QString& name) = 0;
+    // True when the running copy answers on its socket.
+    virtual bool InstanceAnswers(const QString& name) = 0;
 
     // Opens a file (file URL) or an address with the desktop's handler. False when nothing could open it.
     virtual bool OpenUrl(const QUrl& url) = 0;

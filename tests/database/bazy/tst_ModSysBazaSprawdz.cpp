@@ -11,6 +11,7 @@
 #include "StruktonWspolne.h"
 #include "jet/DBEngine.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -41,8 +42,11 @@ private slots:
     void aktualizacjaNieudanaZostawiaPlik();
     void narzedzieBrak();
     void narzedzieArgumentyIStanZPoprzedniegoRazu();
+    void narzedzieZawieszonePrzerwane();
 
 private:
+    // A stand-in creator tool (a shell script) in folder, found through FolderPakiet.
+    QString narzedzieZastepcze(const QTemporaryDir& folder, const QByteArray& skrypt);
     QString sciezka(const QString& nazwa) const { return m_dir->filePath(nazwa); }
     QStringList teksty() const;
     // BaseCheck as the start-up calls it, with the out values.
@@ -347,22 +351,27 @@ void TestModSysBazaSprawdz::narzedzieBrak()
 
 // A stand-in tool that records what it was given and ends with code 0 without reporting: the "Ok" left
 // by an earlier run does not count, the path is one argument and the password comes on standard input.
+QString TestModSysBazaSprawdz::narzedzieZastepcze(const QTemporaryDir& folder, const QByteArray& skrypt)
+{
+    const QString narzedzie = folder.filePath(StruktonPlikNazwa());
+    QFile f(narzedzie);
+    if (!f.open(QIODevice::WriteOnly) || f.write(skrypt) != skrypt.size())
+        return QString();
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    FolderPakiet = folder.path();
+    return narzedzie;
+}
+
 void TestModSysBazaSprawdz::narzedzieArgumentyIStanZPoprzedniegoRazu()
 {
     QTemporaryDir folder;
-    const QString narzedzie = folder.filePath(StruktonPlikNazwa());
-    {
-        QFile f(narzedzie);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("#!/bin/sh\n"
-                "sleep 0.5\n"
-                "printf '%s\\n' \"$#\" \"$@\" > \"$(dirname \"$0\")/argumenty\"\n"
-                "cat > \"$(dirname \"$0\")/wejscie\"\n"
-                "exit 0\n");
-        f.close();
-        QVERIFY(f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    }
-    FolderPakiet = folder.path();
+    const QString narzedzie =
+        narzedzieZastepcze(folder, "#!/bin/sh\n"
+                                   "sleep 0.5\n"
+                                   "printf '%s\\n' \"$#\" \"$@\" > \"$(dirname \"$0\")/argumenty\"\n"
+                                   "cat > \"$(dirname \"$0\")/wejscie\"\n"
+                                   "exit 0\n");
     QCOMPARE(StruktonZnajdz(), narzedzie);
     RegSave(StruktonStatusKlucz(), StruktonStatusWartosc(), QStringLiteral("Ok"));
     const QString p = sciezka(QStringLiteral("Baza z odstępem.mdb"));
@@ -394,6 +403,43 @@ void TestModSysBazaSprawdz::narzedzieArgumentyIStanZPoprzedniegoRazu()
     QVERIFY(wejscie.open(QIODevice::ReadOnly));
     QCOMPARE(wejscie.readAll(), QByteArray("tajne\n"));
     QCOMPARE(m_okno->StatusPanelText(1), QString());
+}
+
+// A tool that hangs: the user presses "Przerwij" and confirms; the tool ends at once, the file stays as
+// it was and is refused, and nobody logs in.
+void TestModSysBazaSprawdz::narzedzieZawieszonePrzerwane()
+{
+    QTemporaryDir folder;
+    QVERIFY(!narzedzieZastepcze(folder, "#!/bin/sh\nexec sleep 60\n").isEmpty());
+    const QString p = BazaUtworz(sciezka(QStringLiteral("Stara.mdb")), {2, 2});
+    QFile f(p);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray przed = f.readAll();
+    f.close();
+    m_desktop->msgAnswers = {MsgAnswer::Yes, MsgAnswer::Yes};
+    m_desktop->stopAfterMs = 200;
+
+    QElapsedTimer zegar;
+    zegar.start();
+    QVERIFY(!sprawdz(p));
+    QVERIFY(zegar.elapsed() < 20000);
+    QCOMPARE(m_desktop->programResults.size(), 1);
+    QCOMPARE(int(m_desktop->programResults.first().end), int(ProgramEnd::Stopped));
+    QCOMPARE(m_desktop->programRuns.first().waitText,
+             QStringLiteral("Aktualizacja struktury bazy: Stara.mdb... (proszę nie przerywać działania "
+                            "programu)"));
+    QCOMPARE(
+        teksty().mid(1),
+        (QStringList{QStringLiteral("Przerwać aktualizację struktury bazy: Stara.mdb? Baza pozostanie bez "
+                                    "zmian i nie zostanie otwarta."),
+                     QStringLiteral("Aktualizacja struktury bazy: Stara.mdb została przerwana. Baza "
+                                    "pozostała bez zmian.")}));
+    QVERIFY(m_uzytkownik.isEmpty());
+    QVERIFY(m_bledy.isEmpty());
+    QCOMPARE(m_okno->StatusPanelText(1), QString());
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), przed);
+    QCOMPARE(BazaWersja(p)->Minor, 2);
 }
 
 QTEST_MAIN(TestModSysBazaSprawdz)

@@ -1,4 +1,5 @@
 #include "DzError.h"
+#include "FakeDesktop.h"
 #include "VorClick.h"
 #include "VorColor.h"
 #include "VorCombo.h"
@@ -285,17 +286,15 @@ void TestVorControls::colorValueAndChooser()
     color.SetValue(0x0000FF);
     QCOMPARE(changed.count(), 1);
     QCOMPARE(color.Color(), QColor(255, 0, 0));
-    auto old = VorColor::SetChooser([](QWidget*, QColor& c) {
-        c = QColor(0, 0, 255);
-        return true;
-    });
+    FakeDesktop desktop;
+    desktop.colorAnswers = {QColor(0, 0, 255), std::nullopt};
     color.click();
+    QCOMPARE(desktop.colors.value(0), QColor(255, 0, 0));
     QCOMPARE(color.Value(), qint64(0xFF0000));
     QCOMPARE(changed.count(), 2);
-    VorColor::SetChooser([](QWidget*, QColor&) { return false; });
-    color.click();
+    color.click(); // cancelled
     QCOMPARE(color.Value(), qint64(0xFF0000));
-    VorColor::SetChooser(old);
+    QCOMPARE(changed.count(), 2);
 }
 
 void TestVorControls::paramRowsFromListsAndDatabase()

@@ -2,6 +2,9 @@
 
 #include "AppInfo.h"
 #include "DzError.h"
+#include "ProgramRunner.h"
+
+#include <QTimer>
 
 FakeDesktop::FakeDesktop() : m_previous(DesktopSet(this)) {}
 
@@ -50,6 +53,59 @@ bool FakeDesktop::StartProgram(const QString& program, const QStringList& argume
 {
     programs.append({program, arguments, workingDir});
     return startProgramResult;
+}
+
+ProgramResult FakeDesktop::RunProgram(const ProgramRun& run)
+{
+    programRuns.append(run);
+    std::optional<ProgramResult> result;
+    if (onRunProgram)
+        result = onRunProgram(run);
+    if (!result) {
+        ProgramRunner runner(run);
+        result = runner.Run([this](ProgramRunner& r) {
+            if (stopAfterMs >= 0)
+                QTimer::singleShot(stopAfterMs, r.Context(), [&r] { r.AskStop(); });
+        });
+    }
+    programResults.append(*result);
+    return *result;
+}
+
+bool FakeDesktop::HasDefaultProgram(const QString& path)
+{
+    defaultProgramPaths.append(path);
+    return defaultProgramResult;
+}
+
+bool FakeDesktop::ChooseColor(QColor& color)
+{
+    colors.append(color);
+    const std::optional<QColor> answer = colorAnswers.isEmpty() ? std::nullopt : colorAnswers.takeFirst();
+    if (!answer)
+        return false;
+    color = *answer;
+    return true;
+}
+
+bool FakeDesktop::InstanceLock(const QString&, const std::function<void()>& raiseRequested)
+{
+    instanceCalls << QStringLiteral("lock");
+    if (instanceLockResult)
+        instanceRaiseRequested = raiseRequested;
+    return instanceLockResult;
+}
+
+bool FakeDesktop::InstanceRaise(const QString&)
+{
+    instanceCalls << QStringLiteral("raise");
+    return instanceAnswersResult;
+}
+
+bool FakeDesktop::InstanceAnswers(const QString&)
+{
+    instanceCalls << QStringLiteral("answers");
+    return instanceAnswersResult;
 }
 
 bool FakeDesktop::OpenUrl(const QUrl& url)

@@ -5,9 +5,12 @@
 #include <QList>
 #include <functional>
 
+class ProgramRunner;
+
 // A scripted desktop for tests. It puts itself in place on construction and restores the previous one
 // when destroyed. Each kind of call is recorded; answers come from the queues in order, and an empty
-// queue gives the neutral answer (the default button, a cancel, "").
+// queue gives the neutral answer (the default button, a cancel, ""). A program waited for runs for real
+// unless onRunProgram answers for it; the single-instance lock is scripted.
 class FakeDesktop : public IDesktop
 {
 public:
@@ -43,6 +46,15 @@ public:
     QStringList fileSaveAnswers;
     QStringList folderAnswers;
     bool startProgramResult = true;
+    QList<std::optional<QColor>> colorAnswers;
+    bool defaultProgramResult = true;
+    bool instanceLockResult = true;
+    bool instanceAnswersResult = true;
+    // Called on every program waited for; a value it returns is the result and nothing runs.
+    std::function<std::optional<ProgramResult>(const ProgramRun&)> onRunProgram;
+    // When 0 or more: that many milliseconds after a program started the user presses "Przerwij" (the
+    // stop question goes through MsgBox like any other).
+    int stopAfterMs = -1;
     bool openUrlResult = true;
     // When set, ComposeMail throws DzError with this number (ErrNoMailComposer: no composer).
     long composeMailError = 0;
@@ -58,6 +70,12 @@ public:
     QList<FileDialogOptions> fileSaves;
     QList<QPair<QString, QString>> folders; // title, start
     QList<ProgramCall> programs;
+    QList<ProgramRun> programRuns;
+    QList<ProgramResult> programResults;
+    QStringList defaultProgramPaths;
+    QList<QColor> colors;                         // the colour each dialog opened at
+    std::function<void()> instanceRaiseRequested; // as given to InstanceLock
+    QStringList instanceCalls;                    // "lock", "answers", "raise"
     QList<QUrl> urls;
     QList<MailMessage> mails;
     QList<int> endPrograms;
@@ -70,6 +88,12 @@ public:
     QString BrowseFolder(const QString& title, const QString& start) override;
     bool StartProgram(const QString& program, const QStringList& arguments,
                       const QString& workingDir = QString()) override;
+    ProgramResult RunProgram(const ProgramRun& run) override;
+    bool HasDefaultProgram(const QString& path) override;
+    bool ChooseColor(QColor& color) override;
+    bool InstanceLock(const QString& name, const std::function<void()>& raiseRequested) override;
+    bool InstanceRaise(const QString& name) override;
+    bool InstanceAnswers(const QString& name) override;
     bool OpenUrl(const QUrl& url) override;
     void ComposeMail(const MailMessage& message) override;
     QDateTime Now() override;

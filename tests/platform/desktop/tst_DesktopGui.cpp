@@ -1,8 +1,12 @@
 #include "AppInfo.h"
 #include "DesktopGui.h"
+#include "FakeDesktop.h"
+#include "ProgramWaitWindow.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -16,6 +20,7 @@ private slots:
     void messageBoxCaptionButtonsAndAnswer();
     void messageBoxEscapeAnswersCancel();
     void inputBoxAnswerOrCancel();
+    void waitWindowStopsTheProgram();
 
 private:
     // Runs check on the modal window once it is up; check must close it.
@@ -96,6 +101,39 @@ void TestDesktopGui::inputBoxAnswerOrCancel()
 
     whenShown<QInputDialog>([](QInputDialog* d) { d->reject(); });
     QCOMPARE(desktop.InputBox(QStringLiteral("P"), QStringLiteral("T"), QStringLiteral("x")), std::nullopt);
+}
+
+// While a program that may be stopped runs, its wait window shows the text; "Przerwij" asks the question
+// (answered here by the scripted desktop) and ends the program. Esc leaves it running.
+void TestDesktopGui::waitWindowStopsTheProgram()
+{
+    DesktopGui desktop;
+    FakeDesktop questions;
+    questions.msgAnswers = {MsgAnswer::Yes};
+    ProgramRun run;
+    run.program = QStringLiteral("/bin/sh");
+    run.arguments = {QStringLiteral("-c"), QStringLiteral("sleep 30")};
+    run.waitText = QStringLiteral("Aktualizacja struktury bazy: Stara.mdb...");
+    run.stopQuestion = QStringLiteral("Przerwać?");
+    QString text;
+    bool visibleAfterEsc = false;
+    whenShown<ProgramWaitWindow>([&](ProgramWaitWindow* w) {
+        text = w->findChild<QLabel*>()->text();
+        QTest::keyClick(w, Qt::Key_Escape);
+        visibleAfterEsc = w->isVisible();
+        w->cmdPrzerwij()->click();
+    });
+    QElapsedTimer clock;
+    clock.start();
+    const ProgramResult result = desktop.RunProgram(run);
+    QCOMPARE(int(result.end), int(ProgramEnd::Stopped));
+    QVERIFY(clock.elapsed() < 10000);
+    QCOMPARE(text, run.waitText);
+    QVERIFY(visibleAfterEsc);
+    QCOMPARE(questions.msgBoxes.size(), 1);
+    QCOMPARE(questions.msgBoxes.first().text, QStringLiteral("Przerwać?"));
+    for (QWidget* w : QApplication::topLevelWidgets())
+        QVERIFY(!qobject_cast<ProgramWaitWindow*>(w));
 }
 
 QTEST_MAIN(TestDesktopGui)
