@@ -4,6 +4,7 @@
 #include "IBaseChange.h"
 #include "IListWindow.h"
 #include "ModSysForm.h"
+#include "ModalDriver.h"
 #include "MousePointer.h"
 #include "OleColor.h"
 #include "VorClick.h"
@@ -27,7 +28,6 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -247,18 +247,19 @@ void TestModSysForm::slownikShowReplacesOrGivesWayToRefusingWindow()
 {
     FakeMainWindow main;
     QWidget owner;
-    int shown = 0;
-    auto create = [&shown](QWidget* parent) {
+    auto create = [](QWidget* parent) {
         auto* d = new QDialog(parent);
         d->setObjectName(QStringLiteral("sloSWGKV"));
-        QTimer::singleShot(0, d, [d, &shown] {
-            ++shown;
-            QCOMPARE(WindowRegistry::FormsOfKind(QStringLiteral("slo")), QList<QWidget*>({d}));
-            QVERIFY(d->isModal());
-            d->reject();
-        });
         return d;
     };
+    ModalDriver modal;
+    int shown = 0;
+    modal.expect(QStringLiteral("sloSWGKV"), [&shown](QWidget* w) {
+        ++shown;
+        QCOMPARE(WindowRegistry::FormsOfKind(QStringLiteral("slo")), QList<QWidget*>({w}));
+        QVERIFY(w->isModal());
+        static_cast<QDialog*>(w)->reject();
+    });
 
     // An instance opened earlier from the menu is replaced by a fresh modal one, which is not kept.
     TestForm* old = load(QStringLiteral("sloSWGKV"));
@@ -274,6 +275,7 @@ void TestModSysForm::slownikShowReplacesOrGivesWayToRefusingWindow()
     QCOMPARE(shown, 1);
     QCOMPARE(busy->closeAsked, 1);
     QVERIFY(WindowRegistry::IsLoaded(busy));
+    QVERIFY(modal.unexpected.isEmpty());
 }
 
 void TestModSysForm::controlEnableColours_data()

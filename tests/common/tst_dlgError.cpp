@@ -4,6 +4,7 @@
 #include "ModSysError.h"
 #include "ModSysRegistry.h"
 #include "ModSysSettings.h"
+#include "ModalDriver.h"
 #include "SettingsStore.h"
 #include "dlgError.h"
 
@@ -15,7 +16,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 class TestDlgError : public QObject
 {
@@ -223,10 +223,9 @@ void TestDlgError::errorShowOpensOneDialogAndRefillsIt()
     QString firstOpis, secondOpis;
     bool modal = false;
     int dialogs = 0;
-    QTimer::singleShot(0, this, [&] {
-        dlgError* dlg = dlgError::Current();
-        if (!dlg)
-            return;
+    ModalDriver driver;
+    driver.expect<dlgError>([&](dlgError* dlg) {
+        QCOMPARE(dlg, dlgError::Current());
         modal = dlg->isModal() && dlg->isVisible() && !QGuiApplication::overrideCursor();
         firstOpis = child<QPlainTextEdit>(dlg, "txtErrorOpis")->toPlainText();
         // A failure reported while the dialog is open fills it; no second dialog.
@@ -245,6 +244,7 @@ void TestDlgError::errorShowOpensOneDialogAndRefillsIt()
     } catch (...) {
         ErrorShow(QStringLiteral("Pierwszy"), QString());
     }
+    QVERIFY(driver.done());
     QVERIFY(modal);
     QCOMPARE(firstOpis, QStringLiteral("Duplicate value [Pierwszy]"));
     QCOMPARE(secondOpis, QStringLiteral("Object variable not set [Drugi]"));

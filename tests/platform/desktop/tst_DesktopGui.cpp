@@ -1,5 +1,6 @@
 #include "AppInfo.h"
 #include "DesktopGui.h"
+#include "ModalDriver.h"
 
 #include <QApplication>
 #include <QInputDialog>
@@ -7,7 +8,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 class TestDesktopGui : public QObject
 {
@@ -21,15 +21,10 @@ private:
     // Runs check on the modal window once it is up; check must close it.
     template <class Dialog> void whenShown(std::function<void(Dialog*)> check)
     {
-        QTimer::singleShot(0, this, [check] {
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                if (auto* d = qobject_cast<Dialog*>(w); d && d->isVisible()) {
-                    check(d);
-                    return;
-                }
-            }
-        });
+        m_modal.expect<Dialog>(check);
     }
+
+    ModalDriver m_modal;
 };
 
 void TestDesktopGui::messageBoxCaptionButtonsAndAnswer()
