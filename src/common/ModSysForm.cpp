@@ -431,12 +431,14 @@ void FormShowModal(QWidget* form, QWidget* owner)
     form->setWindowModality(Qt::ApplicationModal);
     QPointer<QWidget> guard(form);
     QEventLoop loop;
+    // The wait ends when the window is hidden (a close it accepted hides it) or destroyed; a close it
+    // refuses keeps it and the wait, and so does minimising it.
     struct Watcher : QObject
     {
         QEventLoop* loop;
-        bool eventFilter(QObject*, QEvent* e) override
+        bool eventFilter(QObject* o, QEvent* e) override
         {
-            if (e->type() == QEvent::Hide || e->type() == QEvent::Close)
+            if (e->type() == QEvent::Hide && !static_cast<QWidget*>(o)->isVisible())
                 loop->quit();
             return false;
         }

@@ -88,6 +88,7 @@ private slots:
     void activeFormIsTheActiveChildWindow();
     void formsVisibleByNamePart();
     void slownikShowReplacesOrGivesWayToRefusingWindow();
+    void slownikShowKeepsAWindowThatRefusesToClose();
     void controlEnableColours_data();
     void controlEnableColours();
     void controlEnableCheckBoxOnlyDisabled();
@@ -276,6 +277,36 @@ void TestModSysForm::slownikShowReplacesOrGivesWayToRefusingWindow()
     QCOMPARE(busy->closeAsked, 1);
     QVERIFY(WindowRegistry::IsLoaded(busy));
     QVERIFY(modal.unexpected.isEmpty());
+}
+
+void TestModSysForm::slownikShowKeepsAWindowThatRefusesToClose()
+{
+    FakeMainWindow main;
+    QWidget owner;
+    QPointer<TestForm> form;
+    auto create = [&form](QWidget* parent) {
+        form = new TestForm(QStringLiteral("sloSWKOM"), parent);
+        form->refuse = true; // "Zapisać zmiany?" answered with Anuluj
+        return form.data();
+    };
+    ModalDriver modal;
+    modal.expect(QStringLiteral("sloSWKOM"), [](QWidget* w) { w->close(); });
+    bool kept = false;
+    modal.expect(QStringLiteral("sloSWKOM"), [&kept](QWidget* w) {
+        auto* f = static_cast<TestForm*>(w);
+        kept = f->closeAsked == 1 && f->isVisible() && WindowRegistry::IsLoaded(f);
+        f->refuse = false;
+        f->close();
+    });
+    SlownikShow(create, QStringLiteral("sloSWKOM"), &owner);
+    QVERIFY(modal.done());
+    QVERIFY(modal.unexpected.isEmpty());
+    QVERIFY(kept);
+    QVERIFY(form);
+    QCOMPARE(form->closeAsked, 2);
+    QVERIFY(!WindowRegistry::IsLoaded(form));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!form); // closed by the user: not kept for the next call
 }
 
 void TestModSysForm::controlEnableColours_data()
