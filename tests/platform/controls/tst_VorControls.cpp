@@ -9,6 +9,7 @@
 #include "VorParam.h"
 #include "jet/DBEngine.h"
 
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -30,6 +31,8 @@ private slots:
     void listCheckTicks();
     void numberValue_data();
     void numberValue();
+    void numberMaskOnlyFormats_data();
+    void numberMaskOnlyFormats();
     void dateValue();
     void clickTextAndButton();
     void colorValueAndChooser();
@@ -243,6 +246,64 @@ void TestVorControls::numberValue()
     VorNumber box;
     box.SetText(typed);
     QCOMPARE(box.Value(), value);
+}
+
+void TestVorControls::numberMaskOnlyFormats_data()
+{
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<double>("shown");
+    QTest::newRow("whole") << "#0" << 12.7 << 13.0;
+    QTest::newRow("grouped") << "#,##0" << 1234.5678 << 1235.0;
+    QTest::newRow("two decimals") << "#,##0.00" << 1234.5678 << 1234.57;
+    QTest::newRow("negative") << "#0" << -2.5 << -3.0;
+    QTest::newRow("as typed") << "General Number" << 0.125 << 0.125;
+}
+
+void TestVorControls::numberMaskOnlyFormats()
+{
+    QFETCH(QString, mask);
+    QFETCH(double, value);
+    QFETCH(double, shown);
+    QWidget window;
+    auto* box = new VorNumber(&window);
+    auto* other = new QLineEdit(&window);
+    other->move(0, 40);
+    box->SetMaskPicture(mask);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    other->setFocus();
+    auto textValue = [box] {
+        double v = 0;
+        return VorNumber::ParseNumber(box->Text(), v) ? v : qQNaN();
+    };
+
+    // Set by the program (a card loading its record): the mask shapes the text, not the value.
+    box->SetValue(value);
+    QCOMPARE(textValue(), shown);
+    QCOMPARE(box->Value().toDouble(), value);
+    // With the focus the whole value is there to edit; leaving the box formats it again.
+    box->setFocus();
+    QCOMPARE(textValue(), value);
+    other->setFocus();
+    QCOMPARE(textValue(), shown);
+    QCOMPARE(box->Value().toDouble(), value);
+    // Another mask shapes the same value.
+    box->SetMaskPicture(QStringLiteral("#,##0.000"));
+    QCOMPARE(box->Value().toDouble(), value);
+    box->SetMaskPicture(mask);
+
+    // Typed by the user.
+    box->SetValue(QVariant());
+    box->setFocus();
+    QString typed = QLocale().toString(value, 'f', QLocale::FloatingPointShortest);
+    typed.remove(QLocale().groupSeparator());
+    QTest::keyClicks(box, typed);
+    other->setFocus();
+    QCOMPARE(textValue(), shown);
+    QCOMPARE(box->Value().toDouble(), value);
+    QVERIFY(box->DataChanged());
 }
 
 void TestVorControls::dateValue()
