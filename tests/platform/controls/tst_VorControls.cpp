@@ -37,6 +37,7 @@ private slots:
     void clickTextAndButton();
     void colorValueAndChooser();
     void paramRowsFromListsAndDatabase();
+    void paramRefreshDropsAChoiceThatIsGone();
 
 private:
     QTemporaryDir m_dir;
@@ -401,6 +402,45 @@ void TestVorControls::paramRowsFromListsAndDatabase()
     QCOMPARE(grid.Value().toString(), QStringLiteral("Zestawienie"));
     grid.Clear();
     QCOMPARE(grid.RowCount(), 1);
+}
+
+void TestVorControls::paramRefreshDropsAChoiceThatIsGone()
+{
+    jet::TableDef t;
+    t.Name = QStringLiteral("swjed");
+    t.Fields = {jet::FieldDef::AutoNumber(QStringLiteral("Indjed")),
+                jet::FieldDef::Text(QStringLiteral("Nazwa"), 50)};
+    m_db.CreateTable(t);
+    for (const char* name : {"sztuka", "komplet", "metr"})
+        m_db.Execute(QStringLiteral("INSERT INTO swjed (Nazwa) VALUES (?)"), {QString::fromUtf8(name)});
+    const QString sql = QStringLiteral("SELECT Indjed, Nazwa FROM swjed ORDER BY Nazwa");
+
+    VorParam grid;
+    grid.SetDatabase(m_db);
+    grid.SetSlownik(QStringLiteral("SWJED"));
+    grid.AddRow(QStringLiteral("Jednostka"), QStringLiteral("WHERE"), QStringLiteral("COMBO"), 2,
+                QStringLiteral("NUMBER"), 0, QStringLiteral("kvkar.Indjed"), sql,
+                QStringLiteral("... (wszystkie)"));
+    grid.AddRow(QStringLiteral("Bez pustej"), QStringLiteral("WHERE"), QStringLiteral("COMBO"), 3,
+                QStringLiteral("NUMBER"), 0, QStringLiteral("kvkar.Indjed"), sql);
+    grid.AddRow(QStringLiteral("Zostaje"), QStringLiteral("WHERE"), QStringLiteral("COMBO"), 1,
+                QStringLiteral("NUMBER"), 0, QStringLiteral("kvkar.Indjed"), sql);
+    grid.SetRow(1);
+    QCOMPARE(grid.Text(), QStringLiteral("komplet"));
+
+    m_db.Execute(QStringLiteral("DELETE FROM swjed WHERE Indjed IN (2, 3)"));
+    QSignalSpy changed(&grid, &VorParam::RowValueChanged);
+    grid.CmbRefresh();
+    // The entries are gone: nothing is chosen, with or without an empty choice to show.
+    QVERIFY(!grid.RowValue(1).isValid());
+    QCOMPARE(grid.RowText(1), QStringLiteral("... (wszystkie)"));
+    QVERIFY(!grid.RowValue(2).isValid());
+    QCOMPARE(grid.RowText(2), QString());
+    QCOMPARE(grid.RowValue(3).toDouble(), 1.0);
+    QCOMPARE(grid.RowText(3), QStringLiteral("sztuka"));
+    QCOMPARE(changed.count(), 2);
+    QCOMPARE(changed.at(0).at(0).toInt(), 1);
+    QCOMPARE(changed.at(1).at(0).toInt(), 2);
 }
 
 QTEST_MAIN(TestVorControls)
