@@ -479,6 +479,7 @@ void SlownikShow(const FormFactory::Creator& create, const QString& windowName, 
             guard->deleteLater();
         }
     } catch (...) {
+        ErrIgnore("SlownikShow reports nothing: a dictionary that cannot be shown is not shown");
     }
 }
 
@@ -542,6 +543,7 @@ void FormShowMdi(const FormFactory::Creator& create, const QString& windowName)
             if (form && form->objectName().isEmpty())
                 form->setObjectName(windowName);
         } catch (...) {
+            ErrIgnore("a list window that cannot be made is not shown; FormShowMdi reports nothing");
             form = nullptr;
         }
         if (form) {
@@ -550,6 +552,7 @@ void FormShowMdi(const FormFactory::Creator& create, const QString& windowName)
             try {
                 sub = MainWindowRequired().MdiAdd(form);
             } catch (...) {
+                ErrIgnore("without the main window's window area the list window shows on its own");
             }
             QWidget* frame = sub ? static_cast<QWidget*>(sub) : form;
             frame->setWindowState(Qt::WindowMaximized);

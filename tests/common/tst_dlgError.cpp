@@ -7,6 +7,7 @@
 #include "ModalDriver.h"
 #include "SettingsStore.h"
 #include "dlgError.h"
+#include "jet/JetErrorNumbers.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -44,7 +45,8 @@ private:
 
     QTemporaryDir* m_dir = nullptr;
     FakeDesktop* m_desktop = nullptr;
-    const ErrInfo m_err{3022, QStringLiteral("Duplicate value"), QStringLiteral("DAO.Recordset")};
+    const ErrInfo m_err{jet::ErrDuplicateKey, QStringLiteral("Duplicate value"),
+                        QStringLiteral("DAO.Recordset")};
 };
 
 void TestDlgError::init()
@@ -89,7 +91,7 @@ void TestDlgError::showsTheErrorWithDetailsOnDemand()
              QStringLiteral("Powtórzona wartość."));
     QCOMPARE(child<QPlainTextEdit>(&dlg, "txtErrorOpis")->toPlainText(),
              QStringLiteral("Duplicate value [Pracownicy:Zapisz]"));
-    QCOMPARE(child<QLineEdit>(&dlg, "txtErrorNumber")->text(), QStringLiteral("3022"));
+    QCOMPARE(child<QLineEdit>(&dlg, "txtErrorNumber")->text(), QString::number(jet::ErrDuplicateKey));
     QCOMPARE(child<QLineEdit>(&dlg, "txtErrorSource")->text(), QStringLiteral("DAO.Recordset"));
     QVERIFY(!child<QCheckBox>(&dlg, "cbrejestr")->isChecked());
 
@@ -130,8 +132,9 @@ void TestDlgError::tickedBoxLogsOnOkWithoutDetails()
     QCOMPARE(dlg.result(), int(QDialog::Accepted));
     QCOMPARE(RegRead(ProgramKey, QStringLiteral("Zapisz błędy"), QString()), QStringLiteral("1"));
     const QString log = logText();
-    QVERIFY2(log.contains(QStringLiteral("\r\nŹródło=DAO.Recordset\r\nNumer=3022\r\nObiekt=Okno:Proc\r\n"
-                                         "Opis=Duplicate value [Okno:Proc]\r\n")),
+    QVERIFY2(log.contains(QStringLiteral("\r\nŹródło=DAO.Recordset\r\nNumer=%1\r\nObiekt=Okno:Proc\r\n"
+                                         "Opis=Duplicate value [Okno:Proc]\r\n")
+                              .arg(jet::ErrDuplicateKey)),
              qPrintable(log));
 }
 
