@@ -23,6 +23,18 @@ fi
 
 build_dir=${1:?build folder}
 shift
-if [ ! -f "$build_dir/build.ninja" ]; then
+# Configures a new folder, and an existing one whose cache lacks one of the -D settings given.
+configure=0
+[ -f "$build_dir/build.ninja" ] || configure=1
+for arg in "$@"; do
+    if [[ $arg == -D*=* ]]; then
+        setting=${arg#-D}
+        name=${setting%%=*}
+        name=${name%%:*}
+        current=$(sed -n "s/^$name:[A-Z]*=//p" "$build_dir/CMakeCache.txt" 2>/dev/null | head -n 1 || true)
+        [ "$current" = "${setting#*=}" ] || configure=1
+    fi
+done
+if ((configure)); then
     cmake -S . -B "$build_dir" -G Ninja "$@"
 fi

@@ -34,6 +34,7 @@ void ErrorShow(const QString& procName, const ErrInfo& err)
     try {
         handler()(procName, err);
     } catch (...) {
+        ErrIgnore("the reporter failed; its plain fallback shows the error instead");
         defaultHandler(procName, err);
     }
 }

@@ -5,22 +5,38 @@
 
 EscapeWatch::EscapeWatch()
 {
-    if (QCoreApplication* app = QCoreApplication::instance())
-        app->installEventFilter(this);
-    m_timer.start();
+    resume();
 }
 
 EscapeWatch::~EscapeWatch()
 {
+    pause();
+}
+
+void EscapeWatch::pause()
+{
+    if (!m_watching)
+        return;
     if (QCoreApplication* app = QCoreApplication::instance())
         app->removeEventFilter(this);
+    m_watching = false;
+}
+
+void EscapeWatch::resume()
+{
+    if (m_watching)
+        return;
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->installEventFilter(this);
+    m_watching = true;
+    m_escape = false;
 }
 
 bool EscapeWatch::pressed()
 {
-    if (m_timer.elapsed() >= 100) {
+    if (!m_timer.isValid() || m_timer.elapsed() >= 100) {
         QCoreApplication::processEvents();
-        m_timer.restart();
+        m_timer.start();
     }
     const bool escape = m_escape;
     m_escape = false;

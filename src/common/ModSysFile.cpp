@@ -167,11 +167,10 @@ void LogoRead(const jet::Database& database, QString& path)
         if (!written.isEmpty())
             QFile::remove(written);
         ErrorShow(QStringLiteral("LogoRead"));
-        try {
+        IgnoreErrors("the failure was reported; closing the recordset after it may fail too", [&] {
             if (rs)
                 rs.Close();
-        } catch (...) {
-        }
+        });
     }
 }
 
@@ -195,11 +194,10 @@ bool LogoReadBytes(const jet::Database& database, QByteArray& bytes)
     } catch (...) {
         bytes.clear();
         ErrorShow(QStringLiteral("LogoRead"));
-        try {
+        IgnoreErrors("the failure was reported; closing the recordset after it may fail too", [&] {
             if (rs)
                 rs.Close();
-        } catch (...) {
-        }
+        });
         return false;
     }
 }

@@ -1,5 +1,6 @@
 #include "ModSysFolder.h"
 
+#include "DzError.h"
 #include "IDesktop.h"
 
 #include <QDir>
@@ -16,6 +17,7 @@ QString BrowseForFolder(QWidget* owner, const QString& title, int flags, int roo
     try {
         chosen = Desktop().BrowseFolder(title, start.isEmpty() ? QDir::rootPath() : start);
     } catch (...) {
+        ErrIgnore("a failing folder browser gives the start folder back, as a cancel does");
         chosen.clear();
     }
     if (chosen.isEmpty())

@@ -433,12 +433,14 @@ void FormShowModal(QWidget* form, QWidget* owner)
     form->setWindowModality(Qt::ApplicationModal);
     QPointer<QWidget> guard(form);
     QEventLoop loop;
+    // The wait ends when the window is hidden (a close it accepted hides it) or destroyed; a close it
+    // refuses keeps it and the wait, and so does minimising it.
     struct Watcher : QObject
     {
         QEventLoop* loop;
-        bool eventFilter(QObject*, QEvent* e) override
+        bool eventFilter(QObject* o, QEvent* e) override
         {
-            if (e->type() == QEvent::Hide || e->type() == QEvent::Close)
+            if (e->type() == QEvent::Hide && !static_cast<QWidget*>(o)->isVisible())
                 loop->quit();
             return false;
         }
@@ -479,6 +481,7 @@ void SlownikShow(const FormFactory::Creator& create, const QString& windowName, 
             guard->deleteLater();
         }
     } catch (...) {
+        ErrIgnore("SlownikShow reports nothing: a dictionary that cannot be shown is not shown");
     }
 }
 
@@ -542,6 +545,7 @@ void FormShowMdi(const FormFactory::Creator& create, const QString& windowName)
             if (form && form->objectName().isEmpty())
                 form->setObjectName(windowName);
         } catch (...) {
+            ErrIgnore("a list window that cannot be made is not shown; FormShowMdi reports nothing");
             form = nullptr;
         }
         if (form) {
@@ -550,6 +554,7 @@ void FormShowMdi(const FormFactory::Creator& create, const QString& windowName)
             try {
                 sub = MainWindowRequired().MdiAdd(form);
             } catch (...) {
+                ErrIgnore("without the main window's window area the list window shows on its own");
             }
             QWidget* frame = sub ? static_cast<QWidget*>(sub) : form;
             frame->setWindowState(Qt::WindowMaximized);

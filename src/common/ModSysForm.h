@@ -52,7 +52,8 @@ void SlownikShow(const FormFactory::Creator& create, const QString& windowName, 
                  const QString& program = QString());
 void SlownikShow(const QString& windowName, QWidget* owner, const QString& program = QString());
 
-// Shows a window modally over owner and returns when it is hidden or destroyed. A QDialog runs exec().
+// Shows a window modally over owner and returns when it is hidden or destroyed; a close the window refuses
+// (its question about changes cancelled) keeps it and the wait. A QDialog runs exec().
 void FormShowModal(QWidget* form, QWidget* owner);
 
 // Unloads every loaded window but the main window; with except, every window whose form name differs

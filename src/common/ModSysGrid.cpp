@@ -14,7 +14,6 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QRegularExpression>
-#include <memory>
 
 namespace {
 
@@ -224,17 +223,20 @@ void GridCopyRows(DataGrid* grid, DataControl* data)
     const int count = rs ? rs->FullCount() : 0;
     if (sel.Count() == count) {
         ProgressStart(0, count);
-        std::unique_ptr<EscapeWatch> watch;
-        if (!g_escapeProbe)
-            watch = std::make_unique<EscapeWatch>();
+        EscapeWatch watch;
         for (int bookmark = 0; bookmark < count; ++bookmark) {
             text += rowLine(grid, bookmark);
             ProgressStep();
-            const bool escape = g_escapeProbe ? g_escapeProbe() : watch->pressed();
-            if (escape && Desktop().MsgBox(QStringLiteral("Przerwać kopiowanie wierszy?"),
-                                           Msg::YesNo | Msg::Question | Msg::Default2,
-                                           QStringLiteral("kopiowanie wierszy do schowka")) == MsgAnswer::Yes)
-                break;
+            const bool escape = g_escapeProbe ? g_escapeProbe() : watch.pressed();
+            if (escape) {
+                // The question takes keys and clicks: the watch lets them through while it is asked.
+                watch.pause();
+                if (Desktop().MsgBox(QStringLiteral("Przerwać kopiowanie wierszy?"),
+                                     Msg::YesNo | Msg::Question | Msg::Default2,
+                                     QStringLiteral("kopiowanie wierszy do schowka")) == MsgAnswer::Yes)
+                    break;
+                watch.resume();
+            }
             const int copied = bookmark + 1;
             if (copied % 500 == 0 || copied == count)
                 statusText(QStringLiteral("Kopiowanie wierszy do schowka %1/%2 - naciśnij ESC aby przerwać")

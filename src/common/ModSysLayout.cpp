@@ -31,6 +31,7 @@ void switchOff(const QString& name)
     try {
         RegSave(ProgramKey, switchName(name), QStringLiteral("0"));
     } catch (...) {
+        ErrIgnore("the failure before it was reported; the switch stays as it was");
     }
 }
 
@@ -89,6 +90,7 @@ void BarsRead(BandBar* bar, const QString& name, qint16 rows)
             }
         }
     } catch (...) {
+        ErrIgnore("stored band widths that cannot be read leave the bands as designed");
     }
     if (bar->RowCount() > rows) {
         for (int i = 1; i <= bar->count(); ++i)
@@ -109,6 +111,7 @@ void BarsSave(BandBar* bar, const QString& name)
         try {
             RegSave(key, QStringLiteral("Bar %1 Width").arg(i), QString::number(bar->Bands(i)->Width()));
         } catch (...) {
+            ErrIgnore("a band width that cannot be stored is skipped");
         }
     }
 }

@@ -130,6 +130,7 @@ void RegKeyCreate(const QString& path, RegRoot)
         if (const auto key = splitPath(path))
             store().createKey(*key);
     } catch (...) {
+        ErrIgnore("a key that cannot be created is silent, as the registry primitive is");
     }
 }
 
@@ -139,6 +140,7 @@ bool RegKeyDelete(const QString& parentPath, const QString& subkeyName)
         const auto parent = splitPath(parentPath);
         return parent && store().deleteKey(*parent, subkeyName);
     } catch (...) {
+        ErrIgnore("a key that cannot be deleted answers False");
         return false;
     }
 }
@@ -149,6 +151,7 @@ void RegValueWrite(const QString& path, const QString& valueName, const QVariant
         if (const auto key = splitPath(path))
             valueWrite(*key, valueName, value, type);
     } catch (...) {
+        ErrIgnore("a value that cannot be written is silent, as the registry primitive is");
     }
 }
 
@@ -158,6 +161,7 @@ bool RegKeyExists(const QString& path)
         const auto key = splitPath(path);
         return key && store().keyExists(*key);
     } catch (...) {
+        ErrIgnore("a key that cannot be read counts as missing");
         return false;
     }
 }
@@ -168,6 +172,7 @@ QVariant RegValueGet(const QString& path, const QString& valueName)
         const auto key = splitPath(path);
         return key ? readableValue(store().value(*key, valueName)) : QVariant();
     } catch (...) {
+        ErrIgnore("a value that cannot be read gives the empty value");
         return {};
     }
 }
@@ -185,6 +190,7 @@ bool RegEnumKeys(const QString& path, QStringList& names)
         names << QString();
         return true;
     } catch (...) {
+        ErrIgnore("subkeys that cannot be listed answer False");
         return false;
     }
 }
@@ -220,6 +226,7 @@ bool RegKeyDeleteTree(const QString& parentPath, const QString& keyName)
         });
         return result;
     } catch (...) {
+        ErrIgnore("a tree that cannot be deleted answers False");
         return false;
     }
 }

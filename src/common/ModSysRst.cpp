@@ -108,6 +108,7 @@ QVariant RstToText(const jet::Field& field)
         try {
             where = field.SourceTable() + QLatin1Char('.') + field.Name();
         } catch (...) {
+            ErrIgnore("the field's name for the report cannot be read; the failure is reported without it");
         }
         ErrorShow(QStringLiteral("RstToText(") + where + QLatin1Char(')'));
         return QVariant();
@@ -137,12 +138,7 @@ jet::Value RstNeighbourValue(const jet::Recordset& recordset, const QString& fie
 {
     jet::Recordset rs = recordset;
     jet::Value result;
-    auto step = [](auto&& f) {
-        try {
-            f();
-        } catch (...) {
-        }
-    };
+    auto step = [](auto&& f) { IgnoreErrors("a failing step of the neighbour lookup is skipped", f); };
     step([&] { rs.MoveNext(); });
     bool atEnd = true;
     step([&] { atEnd = rs.Eof(); });

@@ -48,6 +48,7 @@ void hideRow(DataGrid* grid, QWidget* box)
         if (box)
             box->hide();
     } catch (...) {
+        ErrIgnore("the sums row is hidden after a reported failure; hiding it may fail too");
     }
 }
 

@@ -89,7 +89,7 @@ void dlgError::ErrorSet(const QString& procName, const ErrInfo& err)
         if (RegRead(ProgramKey, ZapiszBledy, QStringLiteral("0")) == QLatin1String("1"))
             ui->cbrejestr->setChecked(true);
     } catch (...) {
-        // The box stays as it is when the setting cannot be read.
+        ErrIgnore("the box stays as it is when the setting cannot be read");
     }
 }
 
@@ -122,11 +122,13 @@ void dlgError::done(int result)
         try {
             RegSave(ProgramKey, ZapiszBledy, log ? QStringLiteral("1") : QStringLiteral("0"));
         } catch (...) {
+            ErrIgnore("closing the error dialog goes on when the setting cannot be stored");
         }
         if (log) {
             try {
                 WriteErrorLog();
             } catch (...) {
+                ErrIgnore("closing the error dialog goes on when the log cannot be written");
             }
         }
     }
@@ -164,7 +166,7 @@ void dlgError::cmdWyslij_Click()
         ErrorReportSend(OptBezMapi, ui->txtErrorNumber->text(), ui->txtErrorSource->text(),
                         ui->txtErrorPolski->toPlainText(), ui->txtErrorOpis->toPlainText());
     } catch (...) {
-        // A missing mail program leaves the dialog as it was.
+        ErrIgnore("a report that cannot be sent leaves the dialog as it was");
     }
     QGuiApplication::restoreOverrideCursor();
 }

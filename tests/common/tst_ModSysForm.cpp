@@ -4,6 +4,7 @@
 #include "IBaseChange.h"
 #include "IListWindow.h"
 #include "ModSysForm.h"
+#include "ModalDriver.h"
 #include "MousePointer.h"
 #include "OleColor.h"
 #include "VorClick.h"
@@ -27,7 +28,6 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -88,6 +88,7 @@ private slots:
     void activeFormIsTheActiveChildWindow();
     void formsVisibleByNamePart();
     void slownikShowReplacesOrGivesWayToRefusingWindow();
+    void slownikShowKeepsAWindowThatRefusesToClose();
     void controlEnableColours_data();
     void controlEnableColours();
     void controlEnableCheckBoxOnlyDisabled();
@@ -247,18 +248,19 @@ void TestModSysForm::slownikShowReplacesOrGivesWayToRefusingWindow()
 {
     FakeMainWindow main;
     QWidget owner;
-    int shown = 0;
-    auto create = [&shown](QWidget* parent) {
+    auto create = [](QWidget* parent) {
         auto* d = new QDialog(parent);
         d->setObjectName(QStringLiteral("sloSWGKV"));
-        QTimer::singleShot(0, d, [d, &shown] {
-            ++shown;
-            QCOMPARE(WindowRegistry::FormsOfKind(QStringLiteral("slo")), QList<QWidget*>({d}));
-            QVERIFY(d->isModal());
-            d->reject();
-        });
         return d;
     };
+    ModalDriver modal;
+    int shown = 0;
+    modal.expect(QStringLiteral("sloSWGKV"), [&shown](QWidget* w) {
+        ++shown;
+        QCOMPARE(WindowRegistry::FormsOfKind(QStringLiteral("slo")), QList<QWidget*>({w}));
+        QVERIFY(w->isModal());
+        static_cast<QDialog*>(w)->reject();
+    });
 
     // An instance opened earlier from the menu is replaced by a fresh modal one, which is not kept.
     TestForm* old = load(QStringLiteral("sloSWGKV"));
@@ -274,6 +276,37 @@ void TestModSysForm::slownikShowReplacesOrGivesWayToRefusingWindow()
     QCOMPARE(shown, 1);
     QCOMPARE(busy->closeAsked, 1);
     QVERIFY(WindowRegistry::IsLoaded(busy));
+    QVERIFY(modal.unexpected.isEmpty());
+}
+
+void TestModSysForm::slownikShowKeepsAWindowThatRefusesToClose()
+{
+    FakeMainWindow main;
+    QWidget owner;
+    QPointer<TestForm> form;
+    auto create = [&form](QWidget* parent) {
+        form = new TestForm(QStringLiteral("sloSWKOM"), parent);
+        form->refuse = true; // "Zapisać zmiany?" answered with Anuluj
+        return form.data();
+    };
+    ModalDriver modal;
+    modal.expect(QStringLiteral("sloSWKOM"), [](QWidget* w) { w->close(); });
+    bool kept = false;
+    modal.expect(QStringLiteral("sloSWKOM"), [&kept](QWidget* w) {
+        auto* f = static_cast<TestForm*>(w);
+        kept = f->closeAsked == 1 && f->isVisible() && WindowRegistry::IsLoaded(f);
+        f->refuse = false;
+        f->close();
+    });
+    SlownikShow(create, QStringLiteral("sloSWKOM"), &owner);
+    QVERIFY(modal.done());
+    QVERIFY(modal.unexpected.isEmpty());
+    QVERIFY(kept);
+    QVERIFY(form);
+    QCOMPARE(form->closeAsked, 2);
+    QVERIFY(!WindowRegistry::IsLoaded(form));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!form); // closed by the user: not kept for the next call
 }
 
 void TestModSysForm::controlEnableColours_data()

@@ -4,6 +4,7 @@
 #include "ModSysFolder.h"
 #include "ModSysForm.h"
 #include "ModSysStatus.h"
+#include "ModalDriver.h"
 #include "frmInput.h"
 
 #include <QLabel>
@@ -11,22 +12,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
-#include <QTimer>
 #include <QtTest>
-
-namespace {
-
-// Runs action on the input dialog as soon as it is shown.
-void onInputDialog(std::function<void(frmInput*)> action)
-{
-    QTimer::singleShot(0, [action] {
-        auto* dlg = qobject_cast<frmInput*>(QApplication::activeModalWidget());
-        QVERIFY(dlg);
-        action(dlg);
-    });
-}
-
-} // namespace
 
 class TestModSysStatus : public QObject
 {
@@ -87,8 +73,9 @@ void TestModSysStatus::statusWithoutMainWindowGoesToCaller()
 
 void TestModSysStatus::inputText()
 {
+    ModalDriver modal;
     // OK without a change gives the default; the dialog shows this call's texts.
-    onInputDialog([](frmInput* dlg) {
+    modal.expect<frmInput>([](frmInput* dlg) {
         QCOMPARE(dlg->windowTitle(), QStringLiteral("Zmiana nazwy bazy danych"));
         QCOMPARE(dlg->labOpis()->text(), QStringLiteral("Podaj nazwę bazy danych"));
         QCOMPARE(dlg->txtInput()->text(), QStringLiteral("Deruroraz"));
@@ -99,7 +86,7 @@ void TestModSysStatus::inputText()
              QStringLiteral("Deruroraz"));
 
     // A typed text with OK; nothing of the previous answer is left.
-    onInputDialog([](frmInput* dlg) {
+    modal.expect<frmInput>([](frmInput* dlg) {
         QCOMPARE(dlg->txtInput()->text(), QStringLiteral("Druga"));
         dlg->txtInput()->setText(QStringLiteral("Nowa nazwa"));
         QTest::keyClick(dlg, Qt::Key_Return);
@@ -114,13 +101,15 @@ void TestModSysStatus::inputText()
         [](frmInput* dlg) { dlg->close(); },
     };
     for (const auto& cancel : cancels) {
-        onInputDialog([cancel](frmInput* dlg) {
+        modal.expect<frmInput>([cancel](frmInput* dlg) {
             dlg->txtInput()->setText(QStringLiteral("zmieniony"));
             cancel(dlg);
         });
         QCOMPARE(InputText(QStringLiteral("Nazwa"), QStringLiteral("Tytuł"), QStringLiteral("x"), 0, 0),
                  QString());
     }
+    QVERIFY(modal.done());
+    QVERIFY(modal.unexpected.isEmpty());
 }
 
 void TestModSysStatus::browseForFolder()

@@ -4,8 +4,10 @@
 #include "ModSysError.h"
 #include "ModSysRegistry.h"
 #include "ModSysSettings.h"
+#include "ModalDriver.h"
 #include "SettingsStore.h"
 #include "dlgError.h"
+#include "jet/JetErrorNumbers.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -15,7 +17,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 class TestDlgError : public QObject
 {
@@ -44,7 +45,8 @@ private:
 
     QTemporaryDir* m_dir = nullptr;
     FakeDesktop* m_desktop = nullptr;
-    const ErrInfo m_err{3022, QStringLiteral("Duplicate value"), QStringLiteral("DAO.Recordset")};
+    const ErrInfo m_err{jet::ErrDuplicateKey, QStringLiteral("Duplicate value"),
+                        QStringLiteral("DAO.Recordset")};
 };
 
 void TestDlgError::init()
@@ -89,7 +91,7 @@ void TestDlgError::showsTheErrorWithDetailsOnDemand()
              QStringLiteral("Powtórzona wartość."));
     QCOMPARE(child<QPlainTextEdit>(&dlg, "txtErrorOpis")->toPlainText(),
              QStringLiteral("Duplicate value [Pracownicy:Zapisz]"));
-    QCOMPARE(child<QLineEdit>(&dlg, "txtErrorNumber")->text(), QStringLiteral("3022"));
+    QCOMPARE(child<QLineEdit>(&dlg, "txtErrorNumber")->text(), QString::number(jet::ErrDuplicateKey));
     QCOMPARE(child<QLineEdit>(&dlg, "txtErrorSource")->text(), QStringLiteral("DAO.Recordset"));
     QVERIFY(!child<QCheckBox>(&dlg, "cbrejestr")->isChecked());
 
@@ -130,8 +132,9 @@ void TestDlgError::tickedBoxLogsOnOkWithoutDetails()
     QCOMPARE(dlg.result(), int(QDialog::Accepted));
     QCOMPARE(RegRead(ProgramKey, QStringLiteral("Zapisz błędy"), QString()), QStringLiteral("1"));
     const QString log = logText();
-    QVERIFY2(log.contains(QStringLiteral("\r\nŹródło=DAO.Recordset\r\nNumer=3022\r\nObiekt=Okno:Proc\r\n"
-                                         "Opis=Duplicate value [Okno:Proc]\r\n")),
+    QVERIFY2(log.contains(QStringLiteral("\r\nŹródło=DAO.Recordset\r\nNumer=%1\r\nObiekt=Okno:Proc\r\n"
+                                         "Opis=Duplicate value [Okno:Proc]\r\n")
+                              .arg(jet::ErrDuplicateKey)),
              qPrintable(log));
 }
 
@@ -223,10 +226,9 @@ void TestDlgError::errorShowOpensOneDialogAndRefillsIt()
     QString firstOpis, secondOpis;
     bool modal = false;
     int dialogs = 0;
-    QTimer::singleShot(0, this, [&] {
-        dlgError* dlg = dlgError::Current();
-        if (!dlg)
-            return;
+    ModalDriver driver;
+    driver.expect<dlgError>([&](dlgError* dlg) {
+        QCOMPARE(dlg, dlgError::Current());
         modal = dlg->isModal() && dlg->isVisible() && !QGuiApplication::overrideCursor();
         firstOpis = child<QPlainTextEdit>(dlg, "txtErrorOpis")->toPlainText();
         // A failure reported while the dialog is open fills it; no second dialog.
@@ -245,6 +247,7 @@ void TestDlgError::errorShowOpensOneDialogAndRefillsIt()
     } catch (...) {
         ErrorShow(QStringLiteral("Pierwszy"), QString());
     }
+    QVERIFY(driver.done());
     QVERIFY(modal);
     QCOMPARE(firstOpis, QStringLiteral("Duplicate value [Pierwszy]"));
     QCOMPARE(secondOpis, QStringLiteral("Object variable not set [Drugi]"));

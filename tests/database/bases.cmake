@@ -3,7 +3,7 @@
 add_library(dz_bazy_fixture STATIC ${CMAKE_CURRENT_LIST_DIR}/bazy/BazyFixture.cpp
             ${CMAKE_CURRENT_LIST_DIR}/bazy/BazyFixture.h)
 target_include_directories(dz_bazy_fixture PUBLIC ${CMAKE_CURRENT_LIST_DIR}/bazy)
-target_link_libraries(dz_bazy_fixture PUBLIC dz_database_gui dz_strukton)
+target_link_libraries(dz_bazy_fixture PUBLIC dz_database_gui dz_strukton dz_test_support)
 
 foreach(test tst_ModSysBazaSprawdz tst_ModSysBazy)
   dz_add_test(${test} SOURCES ${CMAKE_CURRENT_LIST_DIR}/bazy/${test}.cpp

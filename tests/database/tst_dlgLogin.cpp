@@ -6,6 +6,7 @@
 #include "ModSysLogin.h"
 #include "ModSysSettings.h"
 #include "ModSysUzytkownik.h"
+#include "ModalDriver.h"
 #include "Strukton.h"
 #include "VorList.h"
 #include "WindowRegistry.h"
@@ -22,68 +23,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <deque>
-#include <functional>
-
 namespace {
-
-// Drives the modal dialogs a call opens: each step waits until a window of that name is the active modal
-// window and then runs, from the event loop, on it. A modal window no step expects is recorded and
-// cancelled, so that no test can hang on one.
-class Skrypt : public QObject
-{
-public:
-    using Krok = std::function<void(QWidget*)>;
-
-    Skrypt()
-    {
-        connect(&m_zegar, &QTimer::timeout, this, &Skrypt::sprawdz);
-        m_zegar.start(10);
-    }
-
-    void dodaj(const QString& okno, Krok krok) { m_kroki.push_back({okno, std::move(krok)}); }
-    bool zakonczony() const { return m_kroki.empty(); }
-
-    QStringList widziane;      // every modal window met, in order
-    QStringList nieoczekiwane; // the ones no step expected
-
-private:
-    void sprawdz()
-    {
-        QWidget* okno = QApplication::activeModalWidget();
-        if (!okno || okno == m_ostatnie)
-            return;
-        m_ostatnie = okno;
-        widziane << okno->objectName();
-        QPointer<QWidget> wsk(okno);
-        if (!m_kroki.empty() && m_kroki.front().first == okno->objectName()) {
-            Krok krok = std::move(m_kroki.front().second);
-            m_kroki.pop_front();
-            QMetaObject::invokeMethod(
-                this,
-                [wsk, krok, this] {
-                    if (wsk)
-                        krok(wsk);
-                    m_ostatnie = nullptr;
-                },
-                Qt::QueuedConnection);
-        } else {
-            nieoczekiwane << okno->objectName();
-            QMetaObject::invokeMethod(
-                this,
-                [wsk, this] {
-                    if (auto* d = qobject_cast<QDialog*>(wsk.data()))
-                        d->reject();
-                    m_ostatnie = nullptr;
-                },
-                Qt::QueuedConnection);
-        }
-    }
-
-    QTimer m_zegar;
-    QPointer<QWidget> m_ostatnie;
-    std::deque<std::pair<QString, Krok>> m_kroki;
-};
 
 // A window that refuses to close.
 class OkienkoUparte : public QWidget
@@ -372,9 +312,9 @@ void TestDlgLogin::hasloNieaktywny()
         dlg.txtHaslo()->clear();
         dlg.HasloOkClick();
         QVERIFY(dlg.Tag().isEmpty());
-        Skrypt skrypt;
+        ModalDriver skrypt;
         dlg.HasloZmienClick();
-        QVERIFY(skrypt.widziane.isEmpty());
+        QVERIFY(skrypt.seen.isEmpty());
     }
     QCOMPARE(haslo(QStringLiteral("NI")), QStringLiteral("<Null>"));
 }
@@ -385,8 +325,8 @@ void TestDlgLogin::hasloZmiana()
     dlg.SetBazaHasla(m_db);
     dlg.IndosoUstaw(QStringLiteral("HA"));
     dlg.txtHaslo()->setText(QStringLiteral("Zażółć1"));
-    Skrypt skrypt;
-    skrypt.dodaj(QStringLiteral("dlgBazaHaslo"), [](QWidget* okno) {
+    ModalDriver skrypt;
+    skrypt.expect(QStringLiteral("dlgBazaHaslo"), [](QWidget* okno) {
         auto* nowe = qobject_cast<dlgBazaHaslo*>(okno);
         QCOMPARE(nowe->windowTitle(), QStringLiteral("Hasło: Hasłowy Jan"));
         nowe->txtOpis()->setText(QStringLiteral("Nowe ęą"));
@@ -394,7 +334,7 @@ void TestDlgLogin::hasloZmiana()
         nowe->cmdOK_Click();
     });
     dlg.HasloZmienClick();
-    QVERIFY(skrypt.zakonczony());
+    QVERIFY(skrypt.done());
     QVERIFY(HasloSprawdz(QStringLiteral("Nowe ęą"), haslo(QStringLiteral("HA"))));
     QVERIFY(!HasloSprawdz(QStringLiteral("Zażółć1"), haslo(QStringLiteral("HA"))));
     QCOMPARE(dlg.txtHaslo()->text(), QStringLiteral("Nowe ęą"));
@@ -408,11 +348,11 @@ void TestDlgLogin::hasloZmianaNaPuste()
     dlg.SetBazaHasla(m_db);
     dlg.IndosoUstaw(QStringLiteral("HA"));
     dlg.txtHaslo()->setText(QStringLiteral("Zażółć1"));
-    Skrypt skrypt;
-    skrypt.dodaj(QStringLiteral("dlgBazaHaslo"),
-                 [](QWidget* okno) { qobject_cast<dlgBazaHaslo*>(okno)->cmdOK_Click(); });
+    ModalDriver skrypt;
+    skrypt.expect(QStringLiteral("dlgBazaHaslo"),
+                  [](QWidget* okno) { qobject_cast<dlgBazaHaslo*>(okno)->cmdOK_Click(); });
     dlg.HasloZmienClick();
-    QVERIFY(skrypt.zakonczony());
+    QVERIFY(skrypt.done());
     QCOMPARE(haslo(QStringLiteral("HA")), QStringLiteral("<Null>"));
     dlg.txtHaslo()->setText(QStringLiteral("cokolwiek"));
     dlg.HasloOkClick();
@@ -424,12 +364,12 @@ void TestDlgLogin::hasloZmianaOdmowa()
     dlgUserHaslo dlg;
     dlg.SetBazaHasla(m_db);
     dlg.IndosoUstaw(QStringLiteral("HA"));
-    Skrypt skrypt;
+    ModalDriver skrypt;
     for (const char* wpis : {"", "zażółć1"}) {
         dlg.txtHaslo()->setText(QString::fromUtf8(wpis));
         dlg.HasloZmienClick();
     }
-    QVERIFY(skrypt.widziane.isEmpty());
+    QVERIFY(skrypt.seen.isEmpty());
     QCOMPARE(m_desktop->msgBoxes.size(), 2);
     QCOMPARE(m_desktop->msgBoxes[1].text,
              QStringLiteral("Aby zmienić hasło należy podać aktualnie obowiązujące hasło."));
@@ -438,10 +378,10 @@ void TestDlgLogin::hasloZmianaOdmowa()
 
     // Anuluj in the entry dialog stores nothing.
     dlg.txtHaslo()->setText(QStringLiteral("Zażółć1"));
-    skrypt.dodaj(QStringLiteral("dlgBazaHaslo"),
-                 [](QWidget* okno) { qobject_cast<QDialog*>(okno)->reject(); });
+    skrypt.expect(QStringLiteral("dlgBazaHaslo"),
+                  [](QWidget* okno) { qobject_cast<QDialog*>(okno)->reject(); });
     dlg.HasloZmienClick();
-    QVERIFY(skrypt.zakonczony());
+    QVERIFY(skrypt.done());
     QCOMPARE(haslo(QStringLiteral("HA")), m_hasloHA);
 }
 
@@ -465,19 +405,19 @@ void TestDlgLogin::listaUzytkownikow()
 
     // OK with no row selected does nothing.
     lista->setCurrentRow(-1);
-    Skrypt skrypt;
+    ModalDriver skrypt;
     dlg.Zaloguj();
-    QVERIFY(skrypt.widziane.isEmpty());
+    QVERIFY(skrypt.seen.isEmpty());
     QVERIFY(dlg.Tag().isEmpty());
 }
 
 void TestDlgLogin::loginAdministratorBezHasla()
 {
-    Skrypt skrypt;
+    ModalDriver skrypt;
     QString indoso = QStringLiteral("AD");
     QVERIFY(BaseLogin(m_db, indoso, false));
     QCOMPARE(indoso, QStringLiteral("AD"));
-    QVERIFY(skrypt.widziane.isEmpty());
+    QVERIFY(skrypt.seen.isEmpty());
     QVERIFY(m_bledy.isEmpty());
 }
 
@@ -485,24 +425,24 @@ void TestDlgLogin::loginBezHaslaPokazujeOkno()
 {
     // Without a password only an administrator is let in unasked; inactive and foreign users never are.
     for (const char* kto : {"NB", "PU", "NI", "OB", ""}) {
-        Skrypt skrypt;
+        ModalDriver skrypt;
         QString indoso = QString::fromLatin1(kto);
         QVERIFY2(!BaseLogin(m_db, indoso, false), kto);
-        QCOMPARE(skrypt.widziane, QStringList{QStringLiteral("dlgUserLista")});
+        QCOMPARE(skrypt.seen, QStringList{QStringLiteral("dlgUserLista")});
         QCOMPARE(indoso, QString::fromLatin1(kto));
     }
 }
 
 void TestDlgLogin::loginPrzezOkna()
 {
-    Skrypt skrypt;
-    skrypt.dodaj(QStringLiteral("dlgUserLista"), [](QWidget* okno) {
+    ModalDriver skrypt;
+    skrypt.expect(QStringLiteral("dlgUserLista"), [](QWidget* okno) {
         QCOMPARE(okno->windowTitle(), QStringLiteral("Logowanie do: Firma"));
         QCOMPARE(qobject_cast<dlgUserLista*>(okno)->lstUzyt()->SelectedKey().toString(),
                  QStringLiteral("HA"));
         wybierz(okno, QStringLiteral("HA"));
     });
-    skrypt.dodaj(QStringLiteral("dlgUserHaslo"), [](QWidget* okno) {
+    skrypt.expect(QStringLiteral("dlgUserHaslo"), [](QWidget* okno) {
         auto* dlg = qobject_cast<dlgUserHaslo*>(okno);
         QCOMPARE(dlg->txtIndoso()->text(), QStringLiteral("HA"));
         dlg->txtHaslo()->setText(QStringLiteral("zle"));
@@ -512,16 +452,16 @@ void TestDlgLogin::loginPrzezOkna()
     });
     QString indoso = QStringLiteral("HA");
     QVERIFY(BaseLogin(m_db, indoso, false));
-    QVERIFY(skrypt.zakonczony());
-    QVERIFY(skrypt.nieoczekiwane.isEmpty());
+    QVERIFY(skrypt.done());
+    QVERIFY(skrypt.unexpected.isEmpty());
     QCOMPARE(indoso, QStringLiteral("HA"));
     QCOMPARE(m_desktop->msgBoxes.size(), 1);
     QVERIFY(HasloUzytkownikaZgodne(m_hasloHA));
 
     // Logged in once: the same database lets him in unasked.
-    Skrypt drugi;
+    ModalDriver drugi;
     QVERIFY(BaseLogin(m_db, indoso, false));
-    QVERIFY(drugi.widziane.isEmpty());
+    QVERIFY(drugi.seen.isEmpty());
 }
 
 void TestDlgLogin::loginTymSamymHaslem()
@@ -534,32 +474,32 @@ void TestDlgLogin::loginTymSamymHaslem()
     dodaj(druga, QStringLiteral("IN"), QStringLiteral("Inny"), QStringLiteral("Jan"), true, false,
           HasloKoduj(QStringLiteral("Inne")), QStringLiteral("P"));
     {
-        Skrypt skrypt;
+        ModalDriver skrypt;
         QString indoso = QStringLiteral("HA");
         QVERIFY(BaseLogin(druga, indoso, false));
-        QVERIFY(skrypt.widziane.isEmpty());
+        QVERIFY(skrypt.seen.isEmpty());
     }
     {
-        Skrypt skrypt;
+        ModalDriver skrypt;
         QString indoso = QStringLiteral("IN");
         QVERIFY(!BaseLogin(druga, indoso, false));
-        QCOMPARE(skrypt.widziane, QStringList{QStringLiteral("dlgUserLista")});
+        QCOMPARE(skrypt.seen, QStringList{QStringLiteral("dlgUserLista")});
     }
     druga.Close();
 }
 
 void TestDlgLogin::loginAnuluj()
 {
-    Skrypt skrypt;
+    ModalDriver skrypt;
     // Anuluj in the password dialog goes back to the list; Anuluj there ends the login.
-    skrypt.dodaj(QStringLiteral("dlgUserLista"), [](QWidget* okno) { wybierz(okno, QStringLiteral("NB")); });
-    skrypt.dodaj(QStringLiteral("dlgUserHaslo"),
-                 [](QWidget* okno) { okno->findChild<QPushButton*>(QStringLiteral("cmdAnuluj"))->click(); });
-    skrypt.dodaj(QStringLiteral("dlgUserLista"),
-                 [](QWidget* okno) { okno->findChild<QPushButton*>(QStringLiteral("cmdAnuluj"))->click(); });
+    skrypt.expect(QStringLiteral("dlgUserLista"), [](QWidget* okno) { wybierz(okno, QStringLiteral("NB")); });
+    skrypt.expect(QStringLiteral("dlgUserHaslo"),
+                  [](QWidget* okno) { okno->findChild<QPushButton*>(QStringLiteral("cmdAnuluj"))->click(); });
+    skrypt.expect(QStringLiteral("dlgUserLista"),
+                  [](QWidget* okno) { okno->findChild<QPushButton*>(QStringLiteral("cmdAnuluj"))->click(); });
     QString indoso = QStringLiteral("HA");
     QVERIFY(!BaseLogin(m_db, indoso, false));
-    QVERIFY(skrypt.zakonczony());
+    QVERIFY(skrypt.done());
     QCOMPARE(indoso, QStringLiteral("HA"));
 }
 
@@ -572,13 +512,13 @@ void TestDlgLogin::loginOknoNieZamkniete()
     zwykle->setObjectName(QStringLiteral("sloTest"));
     FormLoad(zwykle);
 
-    Skrypt skrypt;
-    skrypt.dodaj(QStringLiteral("dlgUserLista"), [](QWidget* okno) { wybierz(okno, QStringLiteral("NB")); });
-    skrypt.dodaj(QStringLiteral("dlgUserHaslo"),
-                 [](QWidget* okno) { qobject_cast<dlgUserHaslo*>(okno)->HasloOkClick(); });
+    ModalDriver skrypt;
+    skrypt.expect(QStringLiteral("dlgUserLista"), [](QWidget* okno) { wybierz(okno, QStringLiteral("NB")); });
+    skrypt.expect(QStringLiteral("dlgUserHaslo"),
+                  [](QWidget* okno) { qobject_cast<dlgUserHaslo*>(okno)->HasloOkClick(); });
     QString indoso;
     QVERIFY(!BaseLogin(m_db, indoso, true));
-    QVERIFY(skrypt.zakonczony());
+    QVERIFY(skrypt.done());
     QCOMPARE(indoso, QString());
     QVERIFY(WindowRegistry::IsLoaded(uparte));
     QVERIFY(!WindowRegistry::IsLoaded(zwykle));
@@ -586,9 +526,9 @@ void TestDlgLogin::loginOknoNieZamkniete()
     // With every window closed the same login succeeds.
     WindowRegistry::Forget(uparte);
     delete uparte;
-    skrypt.dodaj(QStringLiteral("dlgUserLista"), [](QWidget* okno) { wybierz(okno, QStringLiteral("NB")); });
-    skrypt.dodaj(QStringLiteral("dlgUserHaslo"),
-                 [](QWidget* okno) { qobject_cast<dlgUserHaslo*>(okno)->HasloOkClick(); });
+    skrypt.expect(QStringLiteral("dlgUserLista"), [](QWidget* okno) { wybierz(okno, QStringLiteral("NB")); });
+    skrypt.expect(QStringLiteral("dlgUserHaslo"),
+                  [](QWidget* okno) { qobject_cast<dlgUserHaslo*>(okno)->HasloOkClick(); });
     QVERIFY(BaseLogin(m_db, indoso, true));
     QCOMPARE(indoso, QStringLiteral("NB"));
 }
@@ -597,14 +537,14 @@ void TestDlgLogin::loginTworzyAdministratora()
 {
     // No administrator at all: the built-in one is made before anybody logs in.
     m_db.Execute(QStringLiteral("DELETE FROM dboso WHERE Admin = True"));
-    Skrypt skrypt;
-    skrypt.dodaj(QStringLiteral("dlgUserLista"), [](QWidget* okno) {
+    ModalDriver skrypt;
+    skrypt.expect(QStringLiteral("dlgUserLista"), [](QWidget* okno) {
         VorList* lista = qobject_cast<dlgUserLista*>(okno)->lstUzyt();
         QCOMPARE(lista->ItemText(0), QStringLiteral("AD\tAdministrator Programu"));
         wybierz(okno, QStringLiteral("AD"));
     });
-    skrypt.dodaj(QStringLiteral("dlgUserHaslo"),
-                 [](QWidget* okno) { qobject_cast<dlgUserHaslo*>(okno)->HasloOkClick(); });
+    skrypt.expect(QStringLiteral("dlgUserHaslo"),
+                  [](QWidget* okno) { qobject_cast<dlgUserHaslo*>(okno)->HasloOkClick(); });
     QString indoso;
     QVERIFY(BaseLogin(m_db, indoso, false));
     QCOMPARE(indoso, QStringLiteral("AD"));

@@ -5,13 +5,25 @@
 #include <QRegularExpressionValidator>
 #include <cmath>
 
+namespace {
+
+bool sameValue(const QVariant& a, const QVariant& b)
+{
+    return a.isValid() == b.isValid() && (!a.isValid() || a.toDouble() == b.toDouble());
+}
+
+} // namespace
+
 VorNumber::VorNumber(QWidget* parent) : QLineEdit(parent)
 {
     setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("[-+]?[0-9\\s\\x{00A0}\\x{202F}.,]*")), this));
+    // Typed: the value is what the text says.
     connect(this, &QLineEdit::textChanged, this, [this] {
         if (m_formatting)
             return;
+        double v = 0;
+        m_value = ParseNumber(text(), v) ? QVariant(v) : QVariant();
         m_dataChanged = true;
         emit Changed();
     });
@@ -48,28 +60,20 @@ bool VorNumber::ParseNumber(const QString& text, double& value)
     return true;
 }
 
-QVariant VorNumber::Value() const
-{
-    double v = 0;
-    if (!ParseNumber(text(), v))
-        return QVariant();
-    return v;
-}
-
 QString VorNumber::format(double value, bool display) const
 {
     const QLocale loc;
+    const bool plain =
+        m_mask.isEmpty() || m_mask.compare(QLatin1String("General Number"), Qt::CaseInsensitive) == 0;
+    if (plain || !display) {
+        QString s = loc.toString(value, 'f', QLocale::FloatingPointShortest);
+        s.remove(loc.groupSeparator());
+        return s;
+    }
     int decimals = 0;
     const qsizetype dot = m_mask.indexOf(QLatin1Char('.'));
     if (dot >= 0)
         decimals = static_cast<int>(m_mask.size() - dot - 1);
-    const bool plain =
-        m_mask.isEmpty() || m_mask.compare(QLatin1String("General Number"), Qt::CaseInsensitive) == 0;
-    if (plain || !display) {
-        QString s = loc.toString(value, 'f', plain ? QLocale::FloatingPointShortest : decimals);
-        s.remove(loc.groupSeparator());
-        return s;
-    }
     QLocale shown = loc;
     if (!m_mask.contains(QLatin1Char(',')))
         shown.setNumberOptions(QLocale::OmitGroupSeparator);
@@ -78,51 +82,69 @@ QString VorNumber::format(double value, bool display) const
     return shown.toString(value, 'f', decimals);
 }
 
+void VorNumber::showValue(bool display)
+{
+    m_formatting = true;
+    setText(m_value.isValid() ? format(m_value.toDouble(), display) : QString());
+    m_formatting = false;
+}
+
+void VorNumber::store(const QVariant& value)
+{
+    const bool changed = !sameValue(value, m_value);
+    m_value = value;
+    showValue(!hasFocus());
+    if (changed) {
+        m_dataChanged = true;
+        emit Changed();
+    }
+}
+
 void VorNumber::SetValue(const QVariant& value)
 {
-    if (!value.isValid() || value.isNull() || value.toString().isEmpty()) {
-        SetText(QString());
-        return;
-    }
+    double v = 0;
     bool ok = false;
-    const double v = value.toDouble(&ok);
-    SetText(ok ? format(v, !hasFocus()) : QString());
+    if (value.isValid() && !value.isNull()) {
+        if (value.typeId() == QMetaType::QString)
+            ok = ParseNumber(value.toString(), v);
+        else
+            v = value.toDouble(&ok);
+    }
+    store(ok && std::isfinite(v) ? QVariant(v) : QVariant());
 }
 
 void VorNumber::SetText(const QString& t)
 {
+    double v = 0;
+    const QVariant value = ParseNumber(t, v) ? QVariant(v) : QVariant();
+    const bool changed = !sameValue(value, m_value) || t != text();
+    m_value = value;
+    m_formatting = true;
     setText(t);
+    m_formatting = false;
+    if (changed) {
+        m_dataChanged = true;
+        emit Changed();
+    }
 }
 
 void VorNumber::SetMaskPicture(const QString& mask)
 {
     m_mask = mask;
-    double v = 0;
-    if (!hasFocus() && ParseNumber(text(), v)) {
-        m_formatting = true;
-        setText(format(v, true));
-        m_formatting = false;
-    }
+    if (!hasFocus() && m_value.isValid())
+        showValue(true);
 }
 
 void VorNumber::focusInEvent(QFocusEvent* event)
 {
-    double v = 0;
-    if (ParseNumber(text(), v)) {
-        m_formatting = true;
-        setText(format(v, false));
-        m_formatting = false;
-    }
+    if (m_value.isValid())
+        showValue(false);
     QLineEdit::focusInEvent(event);
 }
 
 void VorNumber::focusOutEvent(QFocusEvent* event)
 {
-    double v = 0;
-    if (ParseNumber(text(), v)) {
-        m_formatting = true;
-        setText(format(v, true));
-        m_formatting = false;
-    }
+    if (m_value.isValid())
+        showValue(true);
     QLineEdit::focusOutEvent(event);
 }

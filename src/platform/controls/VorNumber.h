@@ -3,10 +3,12 @@
 #include <QLineEdit>
 #include <QVariant>
 
-// The suite's number box: `Value` is a number or Null when the box is empty. The text is shown in the
-// display format `maskpicture` ("#,##0" with thousands separators, "#0" plain, "#,##0.00" with two
-// decimals, "General Number" as typed) while the box has no focus; typing accepts digits, a sign and the
-// decimal separator of the user's locale. Changed is raised for every change of the value.
+// The suite's number box: `Value` is a number or Null when the box is empty. The value is kept as it was
+// set or typed; the display format `maskpicture` ("#,##0" with thousands separators, "#0" plain,
+// "#,##0.00" with two decimals, "General Number" as typed) only shapes the text shown while the box has
+// no focus (12.7 under "#0" shows 13 and stays 12.7). With the focus the box shows the whole value for
+// editing; typing accepts digits, a sign and the decimal separator of the user's locale. Changed is raised
+// for every change of the value.
 class VorNumber : public QLineEdit
 {
     Q_OBJECT
@@ -17,8 +19,9 @@ public:
     explicit VorNumber(QWidget* parent = nullptr);
 
     // A double, or Null (invalid QVariant) when the box is empty or holds no number.
-    QVariant Value() const;
+    QVariant Value() const { return m_value; }
     void SetValue(const QVariant& value);
+    // The text shown; setting it sets the value read from it.
     QString Text() const { return text(); }
     void SetText(const QString& text);
 
@@ -40,7 +43,12 @@ protected:
 
 private:
     QString format(double value, bool display) const;
+    // Shows the value: in the display format (display) or whole, for editing.
+    void showValue(bool display);
+    // Takes a new value; a change marks DataChanged and raises Changed.
+    void store(const QVariant& value);
 
+    QVariant m_value;
     QString m_mask;
     bool m_dataChanged = false;
     bool m_formatting = false;

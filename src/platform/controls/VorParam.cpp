@@ -90,10 +90,13 @@ void VorParam::loadEntries(int index, bool fromDatabase)
     ParamRow& r = m_rows[index];
     if (!isCombo(r))
         return;
-    if (VorListSource::IsFixedList(r.listSource))
+    if (VorListSource::IsFixedList(r.listSource)) {
         r.entries = VorListSource::ParseFixedList(r.listSource);
-    else if (fromDatabase && !r.listSource.trimmed().isEmpty())
+        r.listed = true;
+    } else if (fromDatabase && !r.listSource.trimmed().isEmpty()) {
         r.entries = VorListSource::Load(m_db, r.listSource);
+        r.listed = true;
+    }
 }
 
 void VorParam::CmbRefresh()
@@ -103,7 +106,8 @@ void VorParam::CmbRefresh()
             VorListSource::IsFixedList(m_rows.at(i).listSource))
             continue;
         loadEntries(i, !m_db.isNothing());
-        showRow(i);
+        if (!showRow(i))
+            emit RowValueChanged(i + 1);
     }
 }
 
@@ -112,9 +116,10 @@ QComboBox* VorParam::comboAt(int index) const
     return qobject_cast<QComboBox*>(cellWidget(index, 1));
 }
 
-void VorParam::showRow(int index)
+bool VorParam::showRow(int index)
 {
-    const ParamRow& r = m_rows.at(index);
+    ParamRow& r = m_rows[index];
+    bool kept = true;
     m_updating = true;
     auto* labelItem = item(index, 0);
     if (!labelItem) {
@@ -146,6 +151,13 @@ void VorParam::showRow(int index)
         }
         if (chosen < 0 && VorListSource::IsNull(r.value) && !r.emptyText.isEmpty())
             chosen = 0;
+        if (chosen < 0 && r.listed && !VorListSource::IsNull(r.value)) {
+            // Nothing shows it any more: the value goes with its entry.
+            r.value = QVariant();
+            kept = false;
+            if (!r.emptyText.isEmpty())
+                chosen = 0;
+        }
         combo->setCurrentIndex(chosen);
         combo->blockSignals(false);
     } else {
@@ -160,6 +172,7 @@ void VorParam::showRow(int index)
                                     : (Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable));
     }
     m_updating = false;
+    return kept;
 }
 
 void VorParam::onComboChanged(int index)

@@ -40,7 +40,8 @@ public:
                 const QVariant& group = QVariant(), const QString& listSource = QString(),
                 const QString& emptyText = QString(), double number1 = 0, double number2 = 0);
 
-    // Reads the SQL choices of the rows again; chosen values still listed stay.
+    // Reads the SQL choices of the rows again; chosen values still listed stay, the others become Null
+    // (with RowValueChanged).
     void CmbRefresh();
 
     // The current row (0 when none); setting it selects that row.
@@ -93,11 +94,13 @@ private:
         double number1 = 0;
         double number2 = 0;
         QList<VorEntry> entries;
+        bool listed = false; // the entries were read; until then a chosen value waits for them
     };
 
     bool isCombo(const ParamRow& r) const;
     void loadEntries(int index, bool fromDatabase);
-    void showRow(int index);
+    // Shows a row; false when its value is no longer among its entries and became Null.
+    bool showRow(int index);
     QComboBox* comboAt(int index) const;
     void onComboChanged(int index);
     void onCellChanged(int tableRow, int column);

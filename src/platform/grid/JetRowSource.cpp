@@ -1,6 +1,7 @@
 #include "JetRowSource.h"
 
 #include "DzError.h"
+#include "jet/JetErrorNumbers.h"
 
 JetRowSource::JetRowSource(jet::Recordset recordset) : m_rs(std::move(recordset))
 {
@@ -23,7 +24,7 @@ void JetRowSource::ReadMore(int count)
         m_rs.BookmarkAt(target); // reads up to that row
         m_read = static_cast<int>(target + 1);
     } catch (const DzError& e) {
-        if (e.number() != 3021)
+        if (e.number() != jet::ErrNoCurrentRecord)
             throw;
         m_read = static_cast<int>(m_rs.RecordCount());
         m_allRead = true;
@@ -45,6 +46,7 @@ void JetRowSource::SetCurrent(int row)
             m_rs.SetAbsolutePosition(row);
         }
     } catch (const DzError&) {
+        ErrIgnore("the recordset stays where it was when the grid's row cannot be reached");
     }
 }
 

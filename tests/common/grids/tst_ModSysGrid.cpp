@@ -10,8 +10,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QtTest>
 
 class TestModSysGrid : public QObject
@@ -28,6 +30,7 @@ private slots:
     void copySelectedRowsInSelectionOrder();
     void copyAllRowsAfterMarkAllOnce();
     void escapeStopsTheCopyKeepingRows();
+    void escapeQuestionTakesKeysAndClicks();
     void emptyListCopiesTheHeader();
     void windowWithoutGrid();
     void escapeWatchSeesTheKeyAndHoldsInputBack();
@@ -279,6 +282,38 @@ void TestModSysGrid::escapeStopsTheCopyKeepingRows()
     const QStringList lines = QApplication::clipboard()->text().split(QStringLiteral("\r\n"));
     QCOMPARE(lines.size(), 1 + 4 + 1);
     QCOMPARE(list->grid()->SelBookmarks().Count(), 0);
+}
+
+void TestModSysGrid::escapeQuestionTakesKeysAndClicks()
+{
+    TestListWindow* list = openList(50);
+    QVERIFY(QTest::qWaitForWindowExposed(list->grid()));
+    KarMarkAll();
+    // The question's window stands in for the message box: its input must get through while it asks.
+    QWidget question;
+    auto* answer = new QLineEdit(&question);
+    auto* yes = new QPushButton(&question);
+    yes->move(0, 40);
+    question.show();
+    int clicks = 0;
+    connect(yes, &QPushButton::clicked, this, [&] { ++clicks; });
+    QString typed;
+    m_desktop->onMsgBox = [&](const FakeDesktop::MsgBoxCall&) -> std::optional<MsgAnswer> {
+        QTest::keyClicks(answer, QStringLiteral("tak"));
+        QTest::mouseClick(yes, Qt::LeftButton);
+        typed = answer->text();
+        return MsgAnswer::Yes;
+    };
+    QCoreApplication::postEvent(list->grid(),
+                                new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    GridCopyRows();
+    QCOMPARE(m_desktop->msgBoxes.size(), 1);
+    QCOMPARE(typed, QStringLiteral("tak"));
+    QCOMPARE(clicks, 1);
+    QCOMPARE(QApplication::clipboard()->text().split(QStringLiteral("\r\n")).size(), 1 + 1 + 1);
+    // After the copy the watch is gone: input reaches the window again.
+    QTest::keyClicks(answer, QStringLiteral("!"));
+    QCOMPARE(answer->text(), QStringLiteral("tak!"));
 }
 
 void TestModSysGrid::emptyListCopiesTheHeader()

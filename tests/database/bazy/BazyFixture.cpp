@@ -81,45 +81,21 @@ void KonserwacjaTest::BaseArchiw(const QString& sciezka, const QString& haslo, b
 
 HasloSkrypt::HasloSkrypt()
 {
-    connect(&m_zegar, &QTimer::timeout, this, &HasloSkrypt::sprawdz);
-    m_zegar.start(10);
-}
-
-void HasloSkrypt::sprawdz()
-{
-    QWidget* okno = QApplication::activeModalWidget();
-    if (!okno || okno == m_ostatnie)
-        return;
-    m_ostatnie = okno;
-    QPointer<QWidget> wsk(okno);
-    auto* dlg = qobject_cast<dlgBazaHaslo*>(okno);
-    if (!dlg || odpowiedzi.empty()) {
-        nieoczekiwane << okno->objectName();
-        QMetaObject::invokeMethod(
-            this,
-            [wsk, this] {
-                if (auto* d = qobject_cast<QDialog*>(wsk.data()))
-                    d->reject();
-                m_ostatnie = nullptr;
-            },
-            Qt::QueuedConnection);
-        return;
-    }
-    opisy << dlg->txtOpis()->text();
-    const std::optional<QString> odp = odpowiedzi.front();
-    odpowiedzi.pop_front();
-    QMetaObject::invokeMethod(
-        this,
-        [wsk, odp, this] {
-            if (auto* d = qobject_cast<dlgBazaHaslo*>(wsk.data())) {
-                if (odp) {
-                    d->txtHaslo()->setText(*odp);
-                    d->cmdOK_Click();
-                } else {
-                    d->cmdAnuluj_Click();
-                }
-            }
-            m_ostatnie = nullptr;
-        },
-        Qt::QueuedConnection);
+    m_modal.other = [this](QWidget* okno) {
+        auto* dlg = qobject_cast<dlgBazaHaslo*>(okno);
+        if (!dlg || odpowiedzi.empty()) {
+            nieoczekiwane << okno->objectName();
+            return false;
+        }
+        opisy << dlg->txtOpis()->text();
+        const std::optional<QString> odp = odpowiedzi.front();
+        odpowiedzi.pop_front();
+        if (odp) {
+            dlg->txtHaslo()->setText(*odp);
+            dlg->cmdOK_Click();
+        } else {
+            dlg->cmdAnuluj_Click();
+        }
+        return true;
+    };
 }

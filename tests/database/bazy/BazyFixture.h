@@ -2,12 +2,11 @@
 
 #include "IBazaKonserwacja.h"
 #include "IBazaSelektor.h"
+#include "ModalDriver.h"
 #include "Schema.h"
 
 #include <QList>
-#include <QPointer>
 #include <QStringList>
-#include <QTimer>
 #include <deque>
 #include <optional>
 
@@ -76,7 +75,7 @@ private:
 
 // Answers the password dialog dlgBazaHaslo whenever it comes up modal: each answer in turn is typed and
 // confirmed (nullopt presses Anuluj). Any other modal window is cancelled and recorded.
-class HasloSkrypt : public QObject
+class HasloSkrypt
 {
 public:
     HasloSkrypt();
@@ -86,8 +85,5 @@ public:
     QStringList nieoczekiwane; // other modal windows
 
 private:
-    void sprawdz();
-
-    QTimer m_zegar;
-    QPointer<QWidget> m_ostatnie;
+    ModalDriver m_modal;
 };

@@ -10,6 +10,7 @@
 #include "VorParam.h"
 #include "jet/DBEngine.h"
 
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -31,10 +32,13 @@ private slots:
     void listCheckTicks();
     void numberValue_data();
     void numberValue();
+    void numberMaskOnlyFormats_data();
+    void numberMaskOnlyFormats();
     void dateValue();
     void clickTextAndButton();
     void colorValueAndChooser();
     void paramRowsFromListsAndDatabase();
+    void paramRefreshDropsAChoiceThatIsGone();
 
 private:
     QTemporaryDir m_dir;
@@ -246,6 +250,64 @@ void TestVorControls::numberValue()
     QCOMPARE(box.Value(), value);
 }
 
+void TestVorControls::numberMaskOnlyFormats_data()
+{
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<double>("shown");
+    QTest::newRow("whole") << "#0" << 12.7 << 13.0;
+    QTest::newRow("grouped") << "#,##0" << 1234.5678 << 1235.0;
+    QTest::newRow("two decimals") << "#,##0.00" << 1234.5678 << 1234.57;
+    QTest::newRow("negative") << "#0" << -2.5 << -3.0;
+    QTest::newRow("as typed") << "General Number" << 0.125 << 0.125;
+}
+
+void TestVorControls::numberMaskOnlyFormats()
+{
+    QFETCH(QString, mask);
+    QFETCH(double, value);
+    QFETCH(double, shown);
+    QWidget window;
+    auto* box = new VorNumber(&window);
+    auto* other = new QLineEdit(&window);
+    other->move(0, 40);
+    box->SetMaskPicture(mask);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    other->setFocus();
+    auto textValue = [box] {
+        double v = 0;
+        return VorNumber::ParseNumber(box->Text(), v) ? v : qQNaN();
+    };
+
+    // Set by the program (a card loading its record): the mask shapes the text, not the value.
+    box->SetValue(value);
+    QCOMPARE(textValue(), shown);
+    QCOMPARE(box->Value().toDouble(), value);
+    // With the focus the whole value is there to edit; leaving the box formats it again.
+    box->setFocus();
+    QCOMPARE(textValue(), value);
+    other->setFocus();
+    QCOMPARE(textValue(), shown);
+    QCOMPARE(box->Value().toDouble(), value);
+    // Another mask shapes the same value.
+    box->SetMaskPicture(QStringLiteral("#,##0.000"));
+    QCOMPARE(box->Value().toDouble(), value);
+    box->SetMaskPicture(mask);
+
+    // Typed by the user.
+    box->SetValue(QVariant());
+    box->setFocus();
+    QString typed = QLocale().toString(value, 'f', QLocale::FloatingPointShortest);
+    typed.remove(QLocale().groupSeparator());
+    QTest::keyClicks(box, typed);
+    other->setFocus();
+    QCOMPARE(textValue(), shown);
+    QCOMPARE(box->Value().toDouble(), value);
+    QVERIFY(box->DataChanged());
+}
+
 void TestVorControls::dateValue()
 {
     VorDate box;
@@ -339,6 +401,45 @@ void TestVorControls::paramRowsFromListsAndDatabase()
     QCOMPARE(grid.Value().toString(), QStringLiteral("Zestawienie"));
     grid.Clear();
     QCOMPARE(grid.RowCount(), 1);
+}
+
+void TestVorControls::paramRefreshDropsAChoiceThatIsGone()
+{
+    jet::TableDef t;
+    t.Name = QStringLiteral("swjed");
+    t.Fields = {jet::FieldDef::AutoNumber(QStringLiteral("Indjed")),
+                jet::FieldDef::Text(QStringLiteral("Nazwa"), 50)};
+    m_db.CreateTable(t);
+    for (const char* name : {"sztuka", "komplet", "metr"})
+        m_db.Execute(QStringLiteral("INSERT INTO swjed (Nazwa) VALUES (?)"), {QString::fromUtf8(name)});
+    const QString sql = QStringLiteral("SELECT Indjed, Nazwa FROM swjed ORDER BY Nazwa");
+
+    VorParam grid;
+    grid.SetDatabase(m_db);
+    grid.SetSlownik(QStringLiteral("SWJED"));
+    grid.AddRow(QStringLiteral("Jednostka"), QStringLiteral("WHERE"), QStringLiteral("COMBO"), 2,
+                QStringLiteral("NUMBER"), 0, QStringLiteral("kvkar.Indjed"), sql,
+                QStringLiteral("... (wszystkie)"));
+    grid.AddRow(QStringLiteral("Bez pustej"), QStringLiteral("WHERE"), QStringLiteral("COMBO"), 3,
+                QStringLiteral("NUMBER"), 0, QStringLiteral("kvkar.Indjed"), sql);
+    grid.AddRow(QStringLiteral("Zostaje"), QStringLiteral("WHERE"), QStringLiteral("COMBO"), 1,
+                QStringLiteral("NUMBER"), 0, QStringLiteral("kvkar.Indjed"), sql);
+    grid.SetRow(1);
+    QCOMPARE(grid.Text(), QStringLiteral("komplet"));
+
+    m_db.Execute(QStringLiteral("DELETE FROM swjed WHERE Indjed IN (2, 3)"));
+    QSignalSpy changed(&grid, &VorParam::RowValueChanged);
+    grid.CmbRefresh();
+    // The entries are gone: nothing is chosen, with or without an empty choice to show.
+    QVERIFY(!grid.RowValue(1).isValid());
+    QCOMPARE(grid.RowText(1), QStringLiteral("... (wszystkie)"));
+    QVERIFY(!grid.RowValue(2).isValid());
+    QCOMPARE(grid.RowText(2), QString());
+    QCOMPARE(grid.RowValue(3).toDouble(), 1.0);
+    QCOMPARE(grid.RowText(3), QStringLiteral("sztuka"));
+    QCOMPARE(changed.count(), 2);
+    QCOMPARE(changed.at(0).at(0).toInt(), 1);
+    QCOMPARE(changed.at(1).at(0).toInt(), 2);
 }
 
 QTEST_MAIN(TestVorControls)

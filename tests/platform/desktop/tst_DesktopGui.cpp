@@ -1,6 +1,7 @@
 #include "AppInfo.h"
 #include "DesktopGui.h"
 #include "FakeDesktop.h"
+#include "ModalDriver.h"
 #include "ProgramWaitWindow.h"
 
 #include <QApplication>
@@ -11,7 +12,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 class TestDesktopGui : public QObject
 {
@@ -26,15 +26,10 @@ private:
     // Runs check on the modal window once it is up; check must close it.
     template <class Dialog> void whenShown(std::function<void(Dialog*)> check)
     {
-        QTimer::singleShot(0, this, [check] {
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                if (auto* d = qobject_cast<Dialog*>(w); d && d->isVisible()) {
-                    check(d);
-                    return;
-                }
-            }
-        });
+        m_modal.expect<Dialog>(check);
     }
+
+    ModalDriver m_modal;
 };
 
 void TestDesktopGui::messageBoxCaptionButtonsAndAnswer()
