@@ -1,5 +1,6 @@
 #include "ModPrgMenu.h"
 
+#include "DzError.h"
 #include "ModSysBaza.h"
 #include "ModSysRegKeys.h"
 #include "ModSysRegistry.h"
@@ -18,10 +19,7 @@ namespace {
 // Runs one switching step; a failing step is skipped.
 template <typename F> void krok(F&& f)
 {
-    try {
-        f();
-    } catch (...) {
-    }
+    IgnoreErrors("each switching step stands alone", std::forward<F>(f));
 }
 
 void commandEnable(mdiMenu& m, const char* name, bool on)
@@ -36,12 +34,6 @@ void commandCheck(mdiMenu& m, const char* name, bool on)
         a->setChecked(on);
 }
 
-void buttonsEnable(mdiMenu& m, const QString& toolTip, bool on)
-{
-    for (QAction* b : m.ToolButtons(toolTip))
-        b->setEnabled(on);
-}
-
 } // namespace
 
 bool PrintStan(bool enabled)
@@ -51,6 +43,7 @@ bool PrintStan(bool enabled)
     try {
         tylkoPodglad = UprCheck(QString(), 1);
     } catch (...) {
+        ErrIgnore("a failing rights check means may not");
         stan = false;
     }
     if (tylkoPodglad)
@@ -81,7 +74,6 @@ void PrintEnable(bool enabled)
     const bool stan = PrintStan(enabled);
     krok([&] { commandEnable(*m, "mnuBazaDrukuj", stan); });
     krok([&] { commandEnable(*m, "mnuRSDrukuj", stan); });
-    krok([&] { buttonsEnable(*m, QStringLiteral("Drukuj..."), stan); });
 }
 
 void FilterEnable(bool enabled)
@@ -91,7 +83,6 @@ void FilterEnable(bool enabled)
         return;
     krok([&] { commandEnable(*m, "mnuKarFiltr", enabled); });
     krok([&] { commandEnable(*m, "mnuRSFiltr", enabled); });
-    krok([&] { buttonsEnable(*m, QStringLiteral("Filtr..."), enabled); });
 }
 
 void SumEnable(bool enabled, bool sumyWidoczne)
@@ -102,11 +93,9 @@ void SumEnable(bool enabled, bool sumyWidoczne)
     krok([&] { commandEnable(*m, "mnuKarSumuj", enabled); });
     krok([&] { commandEnable(*m, "mnuRSSumuj", enabled); });
     krok([&] {
-        for (QAction* b : m->ToolButtons(QStringLiteral("Sumuj"))) {
-            b->setEnabled(enabled);
-            if (!enabled)
+        if (!enabled)
+            for (QAction* b : m->ToolButtons(QStringLiteral("Sumuj")))
                 b->setChecked(false);
-        }
     });
     const bool znak = enabled && sumyWidoczne;
     krok([&] { commandCheck(*m, "mnuKarSumuj", znak); });
@@ -123,11 +112,6 @@ void MenuBazaEnable(bool enabled)
                              "mnuNarzOdtworz", "mnuNarzZapisz", "mnuNarzZmienUzyt", "mnuNarzKreRejestr",
                              "mnuKartoteka", "mnuSlownik", "mnuParametry", "mnuRaport", "mnuParRejestr"})
         krok([&] { commandEnable(*m, name, enabled); });
-    krok([&] {
-        for (QAction* b : m->ToolButtons())
-            if (!b->isSeparator())
-                b->setEnabled(enabled);
-    });
     krok([&] {
         if (m->cmbBaza())
             m->cmbBaza()->setEnabled(enabled);
@@ -152,9 +136,4 @@ void ReplicaCommandsEnable()
     });
     krok([&] { commandEnable(*m, "mnuNarzRepUtworz", stan); });
     krok([&] { commandEnable(*m, "mnuNarzRepWczytaj", stan); });
-    krok([&] {
-        for (QAction* b : m->ToolButtons())
-            if (b->toolTip().contains(QLatin1String("replik")))
-                b->setEnabled(stan);
-    });
 }

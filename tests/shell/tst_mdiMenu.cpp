@@ -1,5 +1,8 @@
 #include "BandBar.h"
 #include "ModPrgMenu.h"
+#include "ModSysBaza.h"
+#include "ModSysRegistry.h"
+#include "ModSysSettings.h"
 #include "ShellFixture.h"
 #include "StatusPanels.h"
 #include "VorCombo.h"
@@ -321,9 +324,10 @@ private slots:
                               "mnuRSSumuj", "mnuKarFiltr"})
             handler(n);
         FilterEnable(true);
+        SumEnable(true, false);
         QAction* b = m->ToolButtons(tip).value(0);
         QVERIFY(b);
-        b->setEnabled(true);
+        QVERIFY(b->isEnabled());
         b->trigger();
         QCOMPARE(run, QStringList{command});
         QVERIFY(fx->desktop.msgBoxes.isEmpty());
@@ -332,9 +336,7 @@ private slots:
     void filterCommandWaitsForItsMenuEntry()
     {
         handler("mnuKarFiltr");
-        for (QAction* b : m->ToolButtons(QStringLiteral("Filtr...")))
-            b->setEnabled(true);
-        m->ToolButtons(QStringLiteral("Filtr...")).at(0)->trigger();
+        QVERIFY(!m->ToolButtons(QStringLiteral("Filtr...")).at(0)->isEnabled());
         emit m->StatusMenu()->panelDoubleClicked(4);
         QVERIFY(run.isEmpty());
         FilterEnable(true);
@@ -354,6 +356,61 @@ private slots:
         QVERIFY(fx->desktop.msgBoxes.isEmpty());
     }
 
+    // A command that fails is reported through the error reporter, whichever way it was started.
+    void failingCommandIsReported_data()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QString>("command");
+        QTest::newRow("menu entry") << "menu"
+                                    << "mnuKarDeruroraz";
+        QTest::newRow("shortcut") << "shortcut"
+                                  << "mnuKarDeruroraz";
+        QTest::newRow("toolbar") << "toolbar"
+                                 << "mnuKarDeruroraz";
+        QTest::newRow("status bar") << "status"
+                                    << "mnuNarzZmienUzyt";
+        QTest::newRow("start window") << "start"
+                                      << "mnuKarDeruroraz";
+        QTest::newRow("pop-up menu") << "popup"
+                                     << "mnuRSNowy";
+    }
+    void failingCommandIsReported()
+    {
+        QFETCH(QString, route);
+        QFETCH(QString, command);
+        mdiMenu::CommandHandlerSet(command, [](mdiMenu&) {
+            throw DzError(91, QStringLiteral("Zmienna obiektowa nie ustawiona"), QStringLiteral("Deruroraz"));
+        });
+        if (route == QLatin1String("menu")) {
+            m->Command(command)->trigger();
+        } else if (route == QLatin1String("shortcut")) {
+            m->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(m));
+            QTest::keyClick(m, Qt::Key_O, Qt::ControlModifier);
+        } else if (route == QLatin1String("toolbar")) {
+            m->ToolButtons(QStringLiteral("Panel operacyjny")).at(0)->trigger();
+        } else if (route == QLatin1String("status")) {
+            StatusPanels* s = m->StatusMenu();
+            QTest::mouseDClick(s, Qt::LeftButton, {}, s->panelRect(2).center());
+        } else if (route == QLatin1String("start")) {
+            RegSave(ProgramKey, QStringLiteral("Okno start"), QStringLiteral("Panel"));
+            BazaPolaczona = true;
+            m->StartOkno();
+            BazaPolaczona = false;
+        } else {
+            QMenu* pop = m->Menu(QStringLiteral("mnuRSlownik"));
+            pop->popup(m->mapToGlobal(QPoint(50, 50)));
+            QVERIFY(QTest::qWaitForWindowExposed(pop));
+            pop->setActiveAction(m->Command(command));
+            QTest::keyClick(pop, Qt::Key_Return);
+        }
+        mdiMenu::CommandHandlerSet(command, {});
+        QCOMPARE(
+            fx->errors,
+            QStringList{QStringLiteral("Deruroraz:%1_Click: Zmienna obiektowa nie ustawiona").arg(command)});
+        QVERIFY(fx->desktop.msgBoxes.isEmpty());
+    }
+
     void commandNotYetBuiltTellsTheUser()
     {
         mdiMenu::CommandHandlerSet(QStringLiteral("mnuSloPracownicy"), {});
@@ -363,7 +420,7 @@ private slots:
 
         // A two-state button whose command is missing stays released.
         QAction* sumuj = m->ToolButtons(QStringLiteral("Sumuj")).at(0);
-        sumuj->setEnabled(true);
+        SumEnable(true, false);
         sumuj->trigger();
         QVERIFY(!sumuj->isChecked());
         QCOMPARE(fx->desktop.msgBoxes.size(), 2);
