@@ -7,9 +7,25 @@
 #include "VorCombo.h"
 
 #include <QLabel>
+#include <QPalette>
 #include <QProgressBar>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+namespace {
+
+// A selector shows at least about this many characters, however the bands are set or restored.
+constexpr int ZnakiSelektora = 24;
+
+// The narrowest band (twips) that holds the selector at its usable width beside the band's grip.
+int selectorMinWidth(VorCombo* combo, int designTwips)
+{
+    combo->setMinimumContentsLength(ZnakiSelektora);
+    const int px = combo->minimumSizeHint().width() + TwipsToPixelsX(30) + BandBar::GripWidth;
+    return qMax(designTwips, PixelsToTwipsX(px));
+}
+
+} // namespace
 
 void mdiMenu::buildBands()
 {
@@ -37,7 +53,9 @@ void mdiMenu::buildBands()
     m_cmbKviRejestr->SetSql(QStringLiteral("SELECT indrkv, nazwa FROM swrkv ORDER BY nazwa"));
     m_cmbKviRejestr->SetSlownik(QStringLiteral("SWRKV"));
 
-    // The progress bar stands in the middle of its band.
+    // The progress bar stands at the left of its band, in the middle of its height, no longer than a
+    // progress bar is; its trough has the colour of the bar, not of an input field, so that an idle bar
+    // does not read as an empty text box.
     auto* pasek = new QWidget(this);
     auto* pasekUklad = new QVBoxLayout(pasek);
     pasekUklad->setContentsMargins(2, 0, 4, 0);
@@ -47,11 +65,15 @@ void mdiMenu::buildBands()
     m_Probar->setRange(0, 100);
     m_Probar->setValue(0);
     m_Probar->setFixedHeight(TwipsToPixelsY(255));
-    pasekUklad->addWidget(m_Probar, 0, Qt::AlignVCenter);
+    m_Probar->setMaximumWidth(TwipsToPixelsX(3000));
+    QPalette koryto = m_Probar->palette();
+    koryto.setColor(QPalette::Base, koryto.color(QPalette::Button));
+    m_Probar->setPalette(koryto);
+    pasekUklad->addWidget(m_Probar, 0, Qt::AlignLeft | Qt::AlignVCenter);
 
     m_coolMenu->addBand(m_toolMenu, 2130, 2130, 690);
-    m_coolMenu->addBand(m_pboxBaza, 1695, 1395, 645);
-    m_coolMenu->addBand(m_pboxDzial, 945, 795, 645);
+    m_coolMenu->addBand(m_pboxBaza, 1695, selectorMinWidth(m_cmbBaza, 1395), 645);
+    m_coolMenu->addBand(m_pboxDzial, 945, selectorMinWidth(m_cmbKviRejestr, 795), 645);
     m_coolMenu->addBand(pasek, 495, 0, 645);
 
     connect(m_cmbBaza, &VorCombo::ValueChanged, this, [this] { BazaZmien(false); });

@@ -81,6 +81,23 @@ private slots:
         m = nullptr;
     }
 
+    // In a wide window, whatever band widths were kept, the selectors show a usable width and the idle
+    // progress bar is a short bar whose trough is not the white of an input field.
+    void selectorsAndProgressBarInAWideWindow()
+    {
+        m->showNormal();
+        m->resize(1600, 600);
+        m->coolMenu()->Bands(2)->setWidth(100);
+        m->coolMenu()->Bands(3)->setWidth(100);
+        QApplication::processEvents();
+        for (VorCombo* c : {m->cmbBaza(), m->cmbKviRejestr()})
+            QVERIFY2(c->width() >= c->fontMetrics().averageCharWidth() * 20, qPrintable(c->objectName()));
+        QProgressBar* bar = m->Probar();
+        QVERIFY(bar->width() < m->width() / 4);
+        const QImage obraz = bar->grab().toImage();
+        QVERIFY(obraz.pixelColor(obraz.rect().center()) != m->cmbBaza()->palette().color(QPalette::Base));
+    }
+
     void layoutOfTheWindow()
     {
         QCOMPARE(m->windowTitle(), QStringLiteral("Deruroraz"));
