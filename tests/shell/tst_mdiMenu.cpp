@@ -517,10 +517,63 @@ private slots:
         for (QAction* x : okno->actions())
             texts << x->text();
         QVERIFY(texts.contains(QStringLiteral("&1 Przedmioty")));
+    }
+
+    // The Okno commands place the child windows: strips that fill the area, a cascade, icons in a row.
+    void windowArrangement()
+    {
+        m->showNormal();
+        m->resize(900, 700);
+        QList<QMdiSubWindow*> okna;
+        for (int i = 0; i < 3; ++i) {
+            auto* w = new QWidget;
+            w->setWindowTitle(QStringLiteral("Okno %1").arg(i + 1));
+            okna << m->MdiAdd(w);
+            okna.last()->setGeometry(40 * i, 30 * i, 300, 200);
+            okna.last()->show();
+        }
+        QApplication::processEvents();
+        const QRect obszar = m->MdiArea()->viewport()->rect();
+
+        // Strips: side by side (or one under another), no gaps or overlaps, the whole area covered.
+        for (const bool pionowo : {false, true}) {
+            m->RunCommand(QLatin1String(pionowo ? "mnuOknoPionowo" : "mnuOknoPoziomo"));
+            QList<QRect> r;
+            for (QMdiSubWindow* w : okna)
+                r << w->geometry();
+            std::sort(r.begin(), r.end(), [&](const QRect& x, const QRect& y) {
+                return pionowo ? x.left() < y.left() : x.top() < y.top();
+            });
+            int brzeg = 0;
+            for (const QRect& x : r) {
+                QCOMPARE(pionowo ? x.left() : x.top(), brzeg);
+                QCOMPARE(pionowo ? x.height() : x.width(), pionowo ? obszar.height() : obszar.width());
+                brzeg += pionowo ? x.width() : x.height();
+            }
+            QCOMPARE(brzeg, pionowo ? obszar.width() : obszar.height());
+        }
+
+        // Cascade: every window one step right and down from the one before, all of one size.
         m->RunCommand(QStringLiteral("mnuOknoKaskada"));
-        m->RunCommand(QStringLiteral("mnuOknoPoziomo"));
-        m->RunCommand(QStringLiteral("mnuOknoPionowo"));
+        QList<QRect> r;
+        for (QMdiSubWindow* w : okna)
+            r << w->geometry();
+        std::sort(r.begin(), r.end(), [](const QRect& x, const QRect& y) { return x.top() < y.top(); });
+        for (int i = 1; i < r.size(); ++i) {
+            QVERIFY(r[i].left() > r[i - 1].left());
+            QVERIFY(r[i].top() > r[i - 1].top());
+            QCOMPARE(r[i].size(), r[0].size());
+        }
+
+        // Icons: the minimised windows side by side along the bottom edge from the left; the other
+        // window stays where it is.
+        okna[0]->showMinimized();
+        okna[2]->showMinimized();
+        okna[1]->setGeometry(100, 50, 300, 200);
         m->RunCommand(QStringLiteral("mnuOknoUporzadkuj"));
+        QCOMPARE(okna[0]->geometry().bottomLeft(), QPoint(0, obszar.bottom()));
+        QCOMPARE(okna[2]->geometry().bottomLeft(), QPoint(okna[0]->width(), obszar.bottom()));
+        QCOMPARE(okna[1]->geometry(), QRect(100, 50, 300, 200));
         QVERIFY(fx->desktop.msgBoxes.isEmpty());
     }
 
