@@ -22,12 +22,6 @@ template <typename F> void krok(F&& f)
     IgnoreErrors("each switching step stands alone", std::forward<F>(f));
 }
 
-void commandEnable(mdiMenu& m, const char* name, bool on)
-{
-    if (QAction* a = m.Command(QLatin1String(name)))
-        a->setEnabled(on);
-}
-
 void commandCheck(mdiMenu& m, const char* name, bool on)
 {
     if (QAction* a = m.Command(QLatin1String(name)))
@@ -60,7 +54,7 @@ void ListCommandsEnable(bool enabled, bool sumyWidoczne)
         return;
     for (const char* name :
          {"mnuKarZnajdz", "mnuEdycjaZaznaczWiersze", "mnuEdycjaKopiujWiersze", "mnuEdycjaKopiujAdres"})
-        krok([&] { commandEnable(*m, name, enabled); });
+        krok([&] { m->CommandEnable(QLatin1String(name), enabled); });
     krok([&] { PrintEnable(enabled); });
     krok([&] { SumEnable(enabled, sumyWidoczne); });
     krok([&] { FilterEnable(enabled); });
@@ -72,8 +66,8 @@ void PrintEnable(bool enabled)
     if (!m)
         return;
     const bool stan = PrintStan(enabled);
-    krok([&] { commandEnable(*m, "mnuBazaDrukuj", stan); });
-    krok([&] { commandEnable(*m, "mnuRSDrukuj", stan); });
+    krok([&] { m->CommandEnable(QLatin1String("mnuBazaDrukuj"), stan); });
+    krok([&] { m->CommandEnable(QLatin1String("mnuRSDrukuj"), stan); });
 }
 
 void FilterEnable(bool enabled)
@@ -81,8 +75,8 @@ void FilterEnable(bool enabled)
     mdiMenu* m = mdiMenu::Instance();
     if (!m)
         return;
-    krok([&] { commandEnable(*m, "mnuKarFiltr", enabled); });
-    krok([&] { commandEnable(*m, "mnuRSFiltr", enabled); });
+    krok([&] { m->CommandEnable(QLatin1String("mnuKarFiltr"), enabled); });
+    krok([&] { m->CommandEnable(QLatin1String("mnuRSFiltr"), enabled); });
 }
 
 void SumEnable(bool enabled, bool sumyWidoczne)
@@ -90,8 +84,8 @@ void SumEnable(bool enabled, bool sumyWidoczne)
     mdiMenu* m = mdiMenu::Instance();
     if (!m)
         return;
-    krok([&] { commandEnable(*m, "mnuKarSumuj", enabled); });
-    krok([&] { commandEnable(*m, "mnuRSSumuj", enabled); });
+    krok([&] { m->CommandEnable(QLatin1String("mnuKarSumuj"), enabled); });
+    krok([&] { m->CommandEnable(QLatin1String("mnuRSSumuj"), enabled); });
     krok([&] {
         if (!enabled)
             for (QAction* b : m->ToolButtons(QStringLiteral("Sumuj")))
@@ -111,7 +105,7 @@ void MenuBazaEnable(bool enabled)
                              "mnuBazaUzyt", "mnuBazaZab", "mnuNarzArchiw", "mnuNarzDefrag", "mnuNarzNapraw",
                              "mnuNarzOdtworz", "mnuNarzZapisz", "mnuNarzZmienUzyt", "mnuNarzKreRejestr",
                              "mnuKartoteka", "mnuSlownik", "mnuParametry", "mnuRaport", "mnuParRejestr"})
-        krok([&] { commandEnable(*m, name, enabled); });
+        krok([&] { m->CommandEnable(QLatin1String(name), enabled); });
     krok([&] {
         if (m->cmbBaza())
             m->cmbBaza()->setEnabled(enabled);
@@ -134,6 +128,6 @@ void ReplicaCommandsEnable()
                RegRead(RegBaseKeyPath(baza), QStringLiteral("Replika"), QString()) == QLatin1String("1") &&
                !baza.contains(QLatin1String("Replika"));
     });
-    krok([&] { commandEnable(*m, "mnuNarzRepUtworz", stan); });
-    krok([&] { commandEnable(*m, "mnuNarzRepWczytaj", stan); });
+    krok([&] { m->CommandEnable(QLatin1String("mnuNarzRepUtworz"), stan); });
+    krok([&] { m->CommandEnable(QLatin1String("mnuNarzRepWczytaj"), stan); });
 }

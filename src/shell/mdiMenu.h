@@ -28,7 +28,8 @@ class mdiMenu;
 // progress bar `Probar`) and the status bar `StatusMenu`. Menu entries are QActions named as the entries
 // (`mnuBazaOtworz`, ...), menus are QMenus named as the menus (`mnuBaza`, ...); the four pop-up menus
 // (`mnuRSlownik`, `mnuRPracownik`, `mnuRsprzet`, `mnuZrodlo`) belong to it as well. Toolbar buttons are
-// found by their tool tips.
+// found by their tool tips; each shows the enabled state of the menu entry it stands for. Every command,
+// also one that another window starts, runs through RunCommand.
 class mdiMenu : public QMainWindow, public IMainWindow, public IMainWindowUser
 {
     Q_OBJECT
