@@ -1,4 +1,5 @@
 #include "BandBar.h"
+#include "IRegisterServices.h"
 #include "ModPrgMenu.h"
 #include "ModSysBaza.h"
 #include "ModSysRegistry.h"
@@ -17,6 +18,7 @@
 #include <QProgressBar>
 #include <QTest>
 #include <QToolBar>
+#include <stdexcept>
 
 namespace {
 
@@ -476,6 +478,39 @@ private slots:
         emit m->cmbKviRejestr()->ValueChanged();
         QVERIFY(!m->Command(QStringLiteral("mnuRSWszystkie"))->isChecked());
         QCOMPARE(log, QStringList{"RejestrZmiana"});
+    }
+
+    // Failures of the register services reach the error reporter.
+    void registerFailuresAreReported()
+    {
+        class Zepsute : public IRegisterServices
+        {
+            [[noreturn]] static void blad() { throw std::runtime_error("Brak tabeli swrkv"); }
+
+        public:
+            qint32 RejestrBiezacyIndrkv() const override { blad(); }
+            qint16 OkresMiesiac() const override { return 5; }
+            qint16 OkresRok() const override { return 2026; }
+            void BazaOdczyt() override {}
+            void RejestrLista() override {}
+            void RejestrWczytaj() override {}
+            void RejestrZmiana() override { blad(); }
+            bool RejestrWymagany() override { return false; }
+            void MenuUprawnienia() override {}
+            void PrgSlownikRefresh(const QString&) override {}
+            bool PrgReplikaZapisz(const QString&, bool&, const QString&, const QString&,
+                                  const QString&) override
+            {
+                return false;
+            }
+        } zepsute;
+        RegisterServicesSet(&zepsute);
+        emit m->cmbKviRejestr()->ValueChanged();
+        m->close();
+        RegisterServicesSet(nullptr);
+        const QStringList okna = fx->errors.filter(QRegularExpression(QStringLiteral("^Deruroraz:")));
+        QCOMPARE(okna, QStringList({"Deruroraz:cmbKviRejestr_Click: Brak tabeli swrkv",
+                                    "Deruroraz:Form_Unload: Brak tabeli swrkv"}));
     }
 
     void entriesAreCheckedByTheirCommandsOnly()
