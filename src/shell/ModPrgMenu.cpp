@@ -1,5 +1,6 @@
 #include "ModPrgMenu.h"
 
+#include "DzError.h"
 #include "ModSysBaza.h"
 #include "ModSysRegKeys.h"
 #include "ModSysRegistry.h"
@@ -18,28 +19,13 @@ namespace {
 // Runs one switching step; a failing step is skipped.
 template <typename F> void krok(F&& f)
 {
-    try {
-        f();
-    } catch (...) {
-    }
-}
-
-void commandEnable(mdiMenu& m, const char* name, bool on)
-{
-    if (QAction* a = m.Command(QLatin1String(name)))
-        a->setEnabled(on);
+    IgnoreErrors("each switching step stands alone", std::forward<F>(f));
 }
 
 void commandCheck(mdiMenu& m, const char* name, bool on)
 {
     if (QAction* a = m.Command(QLatin1String(name)))
         a->setChecked(on);
-}
-
-void buttonsEnable(mdiMenu& m, const QString& toolTip, bool on)
-{
-    for (QAction* b : m.ToolButtons(toolTip))
-        b->setEnabled(on);
 }
 
 } // namespace
@@ -51,6 +37,7 @@ bool PrintStan(bool enabled)
     try {
         tylkoPodglad = UprCheck(QString(), 1);
     } catch (...) {
+        ErrIgnore("a failing rights check means may not");
         stan = false;
     }
     if (tylkoPodglad)
@@ -67,7 +54,7 @@ void ListCommandsEnable(bool enabled, bool sumyWidoczne)
         return;
     for (const char* name :
          {"mnuKarZnajdz", "mnuEdycjaZaznaczWiersze", "mnuEdycjaKopiujWiersze", "mnuEdycjaKopiujAdres"})
-        krok([&] { commandEnable(*m, name, enabled); });
+        krok([&] { m->CommandEnable(QLatin1String(name), enabled); });
     krok([&] { PrintEnable(enabled); });
     krok([&] { SumEnable(enabled, sumyWidoczne); });
     krok([&] { FilterEnable(enabled); });
@@ -79,9 +66,8 @@ void PrintEnable(bool enabled)
     if (!m)
         return;
     const bool stan = PrintStan(enabled);
-    krok([&] { commandEnable(*m, "mnuBazaDrukuj", stan); });
-    krok([&] { commandEnable(*m, "mnuRSDrukuj", stan); });
-    krok([&] { buttonsEnable(*m, QStringLiteral("Drukuj..."), stan); });
+    krok([&] { m->CommandEnable(QLatin1String("mnuBazaDrukuj"), stan); });
+    krok([&] { m->CommandEnable(QLatin1String("mnuRSDrukuj"), stan); });
 }
 
 void FilterEnable(bool enabled)
@@ -89,9 +75,8 @@ void FilterEnable(bool enabled)
     mdiMenu* m = mdiMenu::Instance();
     if (!m)
         return;
-    krok([&] { commandEnable(*m, "mnuKarFiltr", enabled); });
-    krok([&] { commandEnable(*m, "mnuRSFiltr", enabled); });
-    krok([&] { buttonsEnable(*m, QStringLiteral("Filtr..."), enabled); });
+    krok([&] { m->CommandEnable(QLatin1String("mnuKarFiltr"), enabled); });
+    krok([&] { m->CommandEnable(QLatin1String("mnuRSFiltr"), enabled); });
 }
 
 void SumEnable(bool enabled, bool sumyWidoczne)
@@ -99,14 +84,12 @@ void SumEnable(bool enabled, bool sumyWidoczne)
     mdiMenu* m = mdiMenu::Instance();
     if (!m)
         return;
-    krok([&] { commandEnable(*m, "mnuKarSumuj", enabled); });
-    krok([&] { commandEnable(*m, "mnuRSSumuj", enabled); });
+    krok([&] { m->CommandEnable(QLatin1String("mnuKarSumuj"), enabled); });
+    krok([&] { m->CommandEnable(QLatin1String("mnuRSSumuj"), enabled); });
     krok([&] {
-        for (QAction* b : m->ToolButtons(QStringLiteral("Sumuj"))) {
-            b->setEnabled(enabled);
-            if (!enabled)
+        if (!enabled)
+            for (QAction* b : m->ToolButtons(QStringLiteral("Sumuj")))
                 b->setChecked(false);
-        }
     });
     const bool znak = enabled && sumyWidoczne;
     krok([&] { commandCheck(*m, "mnuKarSumuj", znak); });
@@ -122,12 +105,7 @@ void MenuBazaEnable(bool enabled)
                              "mnuBazaUzyt", "mnuBazaZab", "mnuNarzArchiw", "mnuNarzDefrag", "mnuNarzNapraw",
                              "mnuNarzOdtworz", "mnuNarzZapisz", "mnuNarzZmienUzyt", "mnuNarzKreRejestr",
                              "mnuKartoteka", "mnuSlownik", "mnuParametry", "mnuRaport", "mnuParRejestr"})
-        krok([&] { commandEnable(*m, name, enabled); });
-    krok([&] {
-        for (QAction* b : m->ToolButtons())
-            if (!b->isSeparator())
-                b->setEnabled(enabled);
-    });
+        krok([&] { m->CommandEnable(QLatin1String(name), enabled); });
     krok([&] {
         if (m->cmbBaza())
             m->cmbBaza()->setEnabled(enabled);
@@ -150,11 +128,6 @@ void ReplicaCommandsEnable()
                RegRead(RegBaseKeyPath(baza), QStringLiteral("Replika"), QString()) == QLatin1String("1") &&
                !baza.contains(QLatin1String("Replika"));
     });
-    krok([&] { commandEnable(*m, "mnuNarzRepUtworz", stan); });
-    krok([&] { commandEnable(*m, "mnuNarzRepWczytaj", stan); });
-    krok([&] {
-        for (QAction* b : m->ToolButtons())
-            if (b->toolTip().contains(QLatin1String("replik")))
-                b->setEnabled(stan);
-    });
+    krok([&] { m->CommandEnable(QLatin1String("mnuNarzRepUtworz"), stan); });
+    krok([&] { m->CommandEnable(QLatin1String("mnuNarzRepWczytaj"), stan); });
 }

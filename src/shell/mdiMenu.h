@@ -28,7 +28,8 @@ class mdiMenu;
 // progress bar `Probar`) and the status bar `StatusMenu`. Menu entries are QActions named as the entries
 // (`mnuBazaOtworz`, ...), menus are QMenus named as the menus (`mnuBaza`, ...); the four pop-up menus
 // (`mnuRSlownik`, `mnuRPracownik`, `mnuRsprzet`, `mnuZrodlo`) belong to it as well. Toolbar buttons are
-// found by their tool tips.
+// found by their tool tips; each shows the enabled state of the menu entry it stands for. Every command,
+// also one that another window starts, runs through RunCommand.
 class mdiMenu : public QMainWindow, public IMainWindow, public IMainWindowUser
 {
     Q_OBJECT
@@ -64,8 +65,9 @@ public:
     using CommandHandler = std::function<void(mdiMenu&)>;
     static void CommandHandlerSet(const QString& name, CommandHandler handler);
 
-    // Runs the command of a menu entry as its click would: nothing happens when the entry, or a menu it
-    // stands in, is disabled.
+    // The one way a command runs, whatever route it comes by (menu entry or its shortcut, toolbar button,
+    // status bar, start window, pop-up menu): nothing happens while the entry, or a menu it stands in, is
+    // disabled; an error of the command is reported through ErrorShow.
     void RunCommand(const QString& name);
 
     // Opens the start window named by the "Okno start" setting (while a database is connected).
@@ -73,14 +75,6 @@ public:
 
     // Switches the working database to the one selected in cmbBaza. force: also when it is the open one.
     void BazaZmien(bool force);
-
-    // Public commands other windows call.
-    void mnuNarzKreRejestr_Click();
-    void mnuSloGrupyPra_Click();
-    void mnuSloGrupyPrzed_Click();
-    void mnuSloStanyPrzed_Click();
-    void mnuSloDzialy_Click();
-    void mnuSloJednostki_Click();
 
     // No database is connected after a failed open, switch or reconnect: the database-dependent
     // commands are disabled as with no database, while the database selector stays usable.
@@ -130,10 +124,10 @@ private:
     void buildToolbar();
     void buildStatusBar();
     void connectCommands();
+    void toolButtonFollows(QAction* button, QAction* entry);
     void pboxResize(QWidget* box);
     void toolMenu_ButtonClick(QAction* button);
     void StatusMenu_PanelDblClick(int panel);
-    void cmbBaza_Click();
     void cmbKviRejestr_Click();
     void mnuOkno_AboutToShow();
     void commandNotAvailable(const QString& name);

@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QTest>
+#include <functional>
 
 // The six enabling routines as tables of states.
 class TstModPrgMenu : public QObject
@@ -186,9 +187,59 @@ private slots:
         MenuBazaEnable(true);
         for (const char* name : {"mnuBazaNazwa", "mnuKartoteka", "mnuSlownik", "mnuParametry", "mnuRaport"})
             QVERIFY2(on(name), name);
-        for (QAction* b : m->ToolButtons())
-            QVERIFY(b->isEnabled());
+        for (const char* tip : {"Panel operacyjny", "Kartoteka przedmiotów", "Drukuj...", "Pracownicy"})
+            QVERIFY2(button(tip)->isEnabled(), tip);
+        // Sums and filter wait for a list window, as their menu entries do.
+        QVERIFY(!button("Sumuj")->isEnabled());
+        QVERIFY(!button("Filtr...")->isEnabled());
         QVERIFY(m->cmbBaza()->isEnabled());
+    }
+
+    // Whatever switches a command, its toolbar button shows what its menu entry offers: enabled only
+    // while the entry and the menus it stands in are enabled.
+    void toolbarButtonsAgreeWithTheirEntries()
+    {
+        wybierzBaze(false);
+        const std::pair<const char*, const char*> pary[] = {
+            {"Panel operacyjny", "mnuKarDeruroraz"},
+            {"Kartoteka przedmiotów", "mnuKarPrzedmioty"},
+            {"Drukuj...", "mnuBazaDrukuj"},
+            {"Pracownicy", "mnuSloPracownicy"},
+            {"Sumuj", "mnuKarSumuj"},
+            {"Filtr...", "mnuKarFiltr"},
+        };
+        const auto zgodne = [&](const char* krok) {
+            for (const auto& [tip, wpis] : pary) {
+                QAction* a = m->Command(QLatin1String(wpis));
+                bool osiagalny = a->isEnabled();
+                for (QObject* o : a->associatedObjects())
+                    if (auto* menu = qobject_cast<QMenu*>(o))
+                        osiagalny = osiagalny && menu->menuAction()->isEnabled();
+                if (button(tip)->isEnabled() != osiagalny)
+                    return QStringLiteral("%1: %2").arg(QLatin1String(krok), QString::fromUtf8(tip));
+            }
+            return QString();
+        };
+        const std::pair<const char*, std::function<void()>> kroki[] = {
+            {"no database", [] { MenuBazaEnable(false); }},
+            {"database opened", [] { MenuBazaEnable(true); }},
+            {"list active", [] { ListCommandsEnable(true, false); }},
+            {"no print right",
+             [] {
+                 UzytPoziom = QStringLiteral("P");
+                 PrintEnable(true);
+             }},
+            {"database lost", [] { MenuBazaEnable(false); }},
+            {"database back", [] { MenuBazaEnable(true); }},
+            {"no dictionaries", [this] { m->CommandEnable(QStringLiteral("mnuSlownik"), false); }},
+            {"window without sums", [this] { m->SumujButtonSet(false, false); }},
+            {"list inactive", [] { ListCommandsEnable(false, false); }},
+        };
+        for (const auto& [krok, f] : kroki) {
+            f();
+            const QString blad = zgodne(krok);
+            QVERIFY2(blad.isEmpty(), qPrintable(blad));
+        }
     }
 
     void replicaCommandsEnable_data()

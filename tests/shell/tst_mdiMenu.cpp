@@ -1,5 +1,9 @@
 #include "BandBar.h"
+#include "IRegisterServices.h"
 #include "ModPrgMenu.h"
+#include "ModSysBaza.h"
+#include "ModSysRegistry.h"
+#include "ModSysSettings.h"
 #include "ShellFixture.h"
 #include "StatusPanels.h"
 #include "VorCombo.h"
@@ -14,6 +18,7 @@
 #include <QProgressBar>
 #include <QTest>
 #include <QToolBar>
+#include <stdexcept>
 
 namespace {
 
@@ -76,6 +81,23 @@ private slots:
             mdiMenu::CommandHandlerSet(QLatin1String(n), {});
         fx.reset();
         m = nullptr;
+    }
+
+    // In a wide window, whatever band widths were kept, the selectors show a usable width and the idle
+    // progress bar is a short bar whose trough is not the white of an input field.
+    void selectorsAndProgressBarInAWideWindow()
+    {
+        m->showNormal();
+        m->resize(1600, 600);
+        m->coolMenu()->Bands(2)->setWidth(100);
+        m->coolMenu()->Bands(3)->setWidth(100);
+        QApplication::processEvents();
+        for (VorCombo* c : {m->cmbBaza(), m->cmbKviRejestr()})
+            QVERIFY2(c->width() >= c->fontMetrics().averageCharWidth() * 20, qPrintable(c->objectName()));
+        QProgressBar* bar = m->Probar();
+        QVERIFY(bar->width() < m->width() / 4);
+        const QImage obraz = bar->grab().toImage();
+        QVERIFY(obraz.pixelColor(obraz.rect().center()) != m->cmbBaza()->palette().color(QPalette::Base));
     }
 
     void layoutOfTheWindow()
@@ -321,9 +343,10 @@ private slots:
                               "mnuRSSumuj", "mnuKarFiltr"})
             handler(n);
         FilterEnable(true);
+        SumEnable(true, false);
         QAction* b = m->ToolButtons(tip).value(0);
         QVERIFY(b);
-        b->setEnabled(true);
+        QVERIFY(b->isEnabled());
         b->trigger();
         QCOMPARE(run, QStringList{command});
         QVERIFY(fx->desktop.msgBoxes.isEmpty());
@@ -332,9 +355,7 @@ private slots:
     void filterCommandWaitsForItsMenuEntry()
     {
         handler("mnuKarFiltr");
-        for (QAction* b : m->ToolButtons(QStringLiteral("Filtr...")))
-            b->setEnabled(true);
-        m->ToolButtons(QStringLiteral("Filtr...")).at(0)->trigger();
+        QVERIFY(!m->ToolButtons(QStringLiteral("Filtr...")).at(0)->isEnabled());
         emit m->StatusMenu()->panelDoubleClicked(4);
         QVERIFY(run.isEmpty());
         FilterEnable(true);
@@ -354,6 +375,61 @@ private slots:
         QVERIFY(fx->desktop.msgBoxes.isEmpty());
     }
 
+    // A command that fails is reported through the error reporter, whichever way it was started.
+    void failingCommandIsReported_data()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QString>("command");
+        QTest::newRow("menu entry") << "menu"
+                                    << "mnuKarDeruroraz";
+        QTest::newRow("shortcut") << "shortcut"
+                                  << "mnuKarDeruroraz";
+        QTest::newRow("toolbar") << "toolbar"
+                                 << "mnuKarDeruroraz";
+        QTest::newRow("status bar") << "status"
+                                    << "mnuNarzZmienUzyt";
+        QTest::newRow("start window") << "start"
+                                      << "mnuKarDeruroraz";
+        QTest::newRow("pop-up menu") << "popup"
+                                     << "mnuRSNowy";
+    }
+    void failingCommandIsReported()
+    {
+        QFETCH(QString, route);
+        QFETCH(QString, command);
+        mdiMenu::CommandHandlerSet(command, [](mdiMenu&) {
+            throw DzError(91, QStringLiteral("Zmienna obiektowa nie ustawiona"), QStringLiteral("Deruroraz"));
+        });
+        if (route == QLatin1String("menu")) {
+            m->Command(command)->trigger();
+        } else if (route == QLatin1String("shortcut")) {
+            m->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(m));
+            QTest::keyClick(m, Qt::Key_O, Qt::ControlModifier);
+        } else if (route == QLatin1String("toolbar")) {
+            m->ToolButtons(QStringLiteral("Panel operacyjny")).at(0)->trigger();
+        } else if (route == QLatin1String("status")) {
+            StatusPanels* s = m->StatusMenu();
+            QTest::mouseDClick(s, Qt::LeftButton, {}, s->panelRect(2).center());
+        } else if (route == QLatin1String("start")) {
+            RegSave(ProgramKey, QStringLiteral("Okno start"), QStringLiteral("Panel"));
+            BazaPolaczona = true;
+            m->StartOkno();
+            BazaPolaczona = false;
+        } else {
+            QMenu* pop = m->Menu(QStringLiteral("mnuRSlownik"));
+            pop->popup(m->mapToGlobal(QPoint(50, 50)));
+            QVERIFY(QTest::qWaitForWindowExposed(pop));
+            pop->setActiveAction(m->Command(command));
+            QTest::keyClick(pop, Qt::Key_Return);
+        }
+        mdiMenu::CommandHandlerSet(command, {});
+        QCOMPARE(
+            fx->errors,
+            QStringList{QStringLiteral("Deruroraz:%1_Click: Zmienna obiektowa nie ustawiona").arg(command)});
+        QVERIFY(fx->desktop.msgBoxes.isEmpty());
+    }
+
     void commandNotYetBuiltTellsTheUser()
     {
         mdiMenu::CommandHandlerSet(QStringLiteral("mnuSloPracownicy"), {});
@@ -363,7 +439,7 @@ private slots:
 
         // A two-state button whose command is missing stays released.
         QAction* sumuj = m->ToolButtons(QStringLiteral("Sumuj")).at(0);
-        sumuj->setEnabled(true);
+        SumEnable(true, false);
         sumuj->trigger();
         QVERIFY(!sumuj->isChecked());
         QCOMPARE(fx->desktop.msgBoxes.size(), 2);
@@ -402,6 +478,39 @@ private slots:
         emit m->cmbKviRejestr()->ValueChanged();
         QVERIFY(!m->Command(QStringLiteral("mnuRSWszystkie"))->isChecked());
         QCOMPARE(log, QStringList{"RejestrZmiana"});
+    }
+
+    // Failures of the register services reach the error reporter.
+    void registerFailuresAreReported()
+    {
+        class Zepsute : public IRegisterServices
+        {
+            [[noreturn]] static void blad() { throw std::runtime_error("Brak tabeli swrkv"); }
+
+        public:
+            qint32 RejestrBiezacyIndrkv() const override { blad(); }
+            qint16 OkresMiesiac() const override { return 5; }
+            qint16 OkresRok() const override { return 2026; }
+            void BazaOdczyt() override {}
+            void RejestrLista() override {}
+            void RejestrWczytaj() override {}
+            void RejestrZmiana() override { blad(); }
+            bool RejestrWymagany() override { return false; }
+            void MenuUprawnienia() override {}
+            void PrgSlownikRefresh(const QString&) override {}
+            bool PrgReplikaZapisz(const QString&, bool&, const QString&, const QString&,
+                                  const QString&) override
+            {
+                return false;
+            }
+        } zepsute;
+        RegisterServicesSet(&zepsute);
+        emit m->cmbKviRejestr()->ValueChanged();
+        m->close();
+        RegisterServicesSet(nullptr);
+        const QStringList okna = fx->errors.filter(QRegularExpression(QStringLiteral("^Deruroraz:")));
+        QCOMPARE(okna, QStringList({"Deruroraz:cmbKviRejestr_Click: Brak tabeli swrkv",
+                                    "Deruroraz:Form_Unload: Brak tabeli swrkv"}));
     }
 
     void entriesAreCheckedByTheirCommandsOnly()
@@ -443,10 +552,63 @@ private slots:
         for (QAction* x : okno->actions())
             texts << x->text();
         QVERIFY(texts.contains(QStringLiteral("&1 Przedmioty")));
+    }
+
+    // The Okno commands place the child windows: strips that fill the area, a cascade, icons in a row.
+    void windowArrangement()
+    {
+        m->showNormal();
+        m->resize(900, 700);
+        QList<QMdiSubWindow*> okna;
+        for (int i = 0; i < 3; ++i) {
+            auto* w = new QWidget;
+            w->setWindowTitle(QStringLiteral("Okno %1").arg(i + 1));
+            okna << m->MdiAdd(w);
+            okna.last()->setGeometry(40 * i, 30 * i, 300, 200);
+            okna.last()->show();
+        }
+        QApplication::processEvents();
+        const QRect obszar = m->MdiArea()->viewport()->rect();
+
+        // Strips: side by side (or one under another), no gaps or overlaps, the whole area covered.
+        for (const bool pionowo : {false, true}) {
+            m->RunCommand(QLatin1String(pionowo ? "mnuOknoPionowo" : "mnuOknoPoziomo"));
+            QList<QRect> r;
+            for (QMdiSubWindow* w : okna)
+                r << w->geometry();
+            std::sort(r.begin(), r.end(), [&](const QRect& x, const QRect& y) {
+                return pionowo ? x.left() < y.left() : x.top() < y.top();
+            });
+            int brzeg = 0;
+            for (const QRect& x : r) {
+                QCOMPARE(pionowo ? x.left() : x.top(), brzeg);
+                QCOMPARE(pionowo ? x.height() : x.width(), pionowo ? obszar.height() : obszar.width());
+                brzeg += pionowo ? x.width() : x.height();
+            }
+            QCOMPARE(brzeg, pionowo ? obszar.width() : obszar.height());
+        }
+
+        // Cascade: every window one step right and down from the one before, all of one size.
         m->RunCommand(QStringLiteral("mnuOknoKaskada"));
-        m->RunCommand(QStringLiteral("mnuOknoPoziomo"));
-        m->RunCommand(QStringLiteral("mnuOknoPionowo"));
+        QList<QRect> r;
+        for (QMdiSubWindow* w : okna)
+            r << w->geometry();
+        std::sort(r.begin(), r.end(), [](const QRect& x, const QRect& y) { return x.top() < y.top(); });
+        for (int i = 1; i < r.size(); ++i) {
+            QVERIFY(r[i].left() > r[i - 1].left());
+            QVERIFY(r[i].top() > r[i - 1].top());
+            QCOMPARE(r[i].size(), r[0].size());
+        }
+
+        // Icons: the minimised windows side by side along the bottom edge from the left; the other
+        // window stays where it is.
+        okna[0]->showMinimized();
+        okna[2]->showMinimized();
+        okna[1]->setGeometry(100, 50, 300, 200);
         m->RunCommand(QStringLiteral("mnuOknoUporzadkuj"));
+        QCOMPARE(okna[0]->geometry().bottomLeft(), QPoint(0, obszar.bottom()));
+        QCOMPARE(okna[2]->geometry().bottomLeft(), QPoint(okna[0]->width(), obszar.bottom()));
+        QCOMPARE(okna[1]->geometry(), QRect(100, 50, 300, 200));
         QVERIFY(fx->desktop.msgBoxes.isEmpty());
     }
 

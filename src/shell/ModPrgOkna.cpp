@@ -1,0 +1,69 @@
+#include "ModPrgOkna.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+namespace {
+
+QList<QMdiSubWindow*> widoczne(QMdiArea* area)
+{
+    QList<QMdiSubWindow*> out;
+    for (QMdiSubWindow* w : area->subWindowList())
+        if (!w->isMinimized() && w->isVisible())
+            out.append(w);
+    return out;
+}
+
+// Splits the area into equal strips, one per window; the last strip takes what the division leaves.
+void podziel(QMdiArea* area, Qt::Orientation kierunek)
+{
+    const QList<QMdiSubWindow*> okna = widoczne(area);
+    if (okna.isEmpty())
+        return;
+    const QRect r = area->viewport()->rect();
+    const int n = static_cast<int>(okna.size());
+    const int krok = (kierunek == Qt::Vertical ? r.height() : r.width()) / n;
+    for (int i = 0; i < n; ++i) {
+        const bool ostatni = i == n - 1;
+        okna[i]->showNormal();
+        if (kierunek == Qt::Vertical)
+            okna[i]->setGeometry(0, i * krok, r.width(), ostatni ? r.height() - i * krok : krok);
+        else
+            okna[i]->setGeometry(i * krok, 0, ostatni ? r.width() - i * krok : krok, r.height());
+    }
+}
+
+} // namespace
+
+void OknaKaskada(QMdiArea* area)
+{
+    area->cascadeSubWindows();
+}
+
+void OknaPoziomo(QMdiArea* area)
+{
+    podziel(area, Qt::Vertical);
+}
+
+void OknaPionowo(QMdiArea* area)
+{
+    podziel(area, Qt::Horizontal);
+}
+
+void IkonyUporzadkuj(QMdiArea* area)
+{
+    const QRect r = area->viewport()->rect();
+    int x = 0;
+    int y = r.bottom();
+    for (QMdiSubWindow* w : area->subWindowList()) {
+        if (!w->isMinimized())
+            continue;
+        const QSize s = w->size();
+        if (x > 0 && x + s.width() > r.width()) {
+            x = 0;
+            y -= s.height();
+        }
+        w->move(x, y - s.height() + 1);
+        x += s.width();
+    }
+}
