@@ -2,6 +2,7 @@
 
 #include "DatabaseImpl.h"
 #include "DzError.h"
+#include "JetDdl.h"
 #include "JetErrors.h"
 #include "JetPassword.h"
 #include "JetSchema.h"
@@ -194,6 +195,11 @@ void DatabaseImpl::execute(const QString& sql, const QList<Value>& params)
     const QString translated = detail::translate(sql, &info);
     if (info.firstWord == QLatin1String("SELECT"))
         raise(3065, kDb);
+    if (detail::isDataDefinition(info.firstWord)) {
+        detail::executeDataDefinition(Database(shared_from_this()), sql);
+        recordsAffected = 0;
+        return;
+    }
     // Action queries run again and again (one per row of a loop): keep them prepared.
     sqlite3_stmt* st = m_statements.value(translated);
     if (!st) {
@@ -231,12 +237,6 @@ void DatabaseImpl::execute(const QString& sql, const QList<Value>& params)
     if (rc != SQLITE_DONE)
         raiseSqlite(db, rc, kDb);
     recordsAffected = sqlite3_changes64(db);
-    if (!readOnly && (info.firstWord == QLatin1String("DROP") || info.firstWord == QLatin1String("ALTER"))) {
-        detail::exec(db,
-                     QStringLiteral("DELETE FROM dzsys_fields WHERE tbl NOT IN "
-                                    "(SELECT name FROM sqlite_master WHERE type = 'table')"),
-                     kDb);
-    }
     syncTxDepth();
 }
 
@@ -592,6 +592,7 @@ void rebuildTable(DatabaseImpl& i, const TableDef& oldDef, const TableDef& newDe
         }
     }
     createIndexes(i, newDef);
+    detail::createYesNoTriggers(i.db, newDef);
     detail::deleteFieldMetadata(i.db, oldDef.Name);
     detail::writeFieldMetadata(i.db, newDef);
 }
@@ -608,6 +609,7 @@ void Database::CreateTable(const TableDef& table)
     atomically(i, [&] {
         detail::exec(i.db, detail::createTableSql(table), kDb);
         createIndexes(i, table);
+        detail::createYesNoTriggers(i.db, table);
         detail::writeFieldMetadata(i.db, table);
     });
 }
@@ -645,6 +647,7 @@ void Database::AddField(const QString& table, const FieldDef& field)
                 QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
                     .arg(detail::quoteName(oldDef.Name), detail::columnSql(oldDef.Name, field, false)),
                 kDb);
+            detail::createYesNoTriggers(i.db, newDef);
             detail::writeFieldMetadata(i.db, newDef);
         } else {
             rebuildTable(i, oldDef, newDef);

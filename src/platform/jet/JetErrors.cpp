@@ -66,6 +66,13 @@ const QHash<long, QString>& texts()
         {3260, QStringLiteral("Nie można aktualizować; obecnie zablokowane przez innego użytkownika.")},
         {3261, QStringLiteral("Tabela '|1' jest zablokowana w trybie wyłączności przez innego użytkownika.")},
         {3265, QStringLiteral("Nie znaleziono elementu w tej kolekcji.")},
+        {3280, QStringLiteral("Nie można usunąć pola, które jest częścią indeksu.")},
+        {3289, QStringLiteral("Błąd składniowy w klauzuli CONSTRAINT.")},
+        {3290, QStringLiteral("Błąd składniowy w instrukcji CREATE TABLE.")},
+        {3291, QStringLiteral("Błąd składniowy w instrukcji CREATE INDEX.")},
+        {3292, QStringLiteral("Błąd składniowy w definicji pola.")},
+        {3293, QStringLiteral("Błąd składniowy w instrukcji ALTER TABLE.")},
+        {3295, QStringLiteral("Błąd składniowy w instrukcji DROP TABLE lub DROP INDEX.")},
         {3314,
          QStringLiteral("Pole '|1' nie może zawierać wartości Null, ponieważ właściwość Wymagane dla tego "
                         "pola ma wartość Prawda. Wprowadź wartość w tym polu.")},

@@ -272,6 +272,35 @@ QString createTableSql(const TableDef& t, const QString& sqlName)
         .arg(quoteName(sqlName.isEmpty() ? t.Name : sqlName), cols.join(QStringLiteral(", ")));
 }
 
+void createYesNoTriggers(sqlite3* db, const TableDef& t)
+{
+    const QString table = quoteName(t.Name);
+    QStringList names, tests, sets;
+    for (const FieldDef& f : t.Fields) {
+        if (f.Type != dbBoolean)
+            continue;
+        const QString col = quoteName(f.Name);
+        names << col;
+        tests << QStringLiteral("NEW.%1 IS NOT 0 AND NEW.%1 IS NOT -1").arg(col);
+        sets << QStringLiteral("%1 = CASE WHEN %1 = 0 OR %1 IS NULL THEN 0 ELSE -1 END").arg(col);
+    }
+    for (const char* kind : {"ins", "upd"}) {
+        const QString name = quoteName(QStringLiteral("dz:yn:%1:%2").arg(t.Name, QLatin1String(kind)));
+        exec(db, QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(name), kSource);
+        if (names.isEmpty())
+            continue;
+        const QString event = qstrcmp(kind, "ins") == 0
+                                  ? QStringLiteral("INSERT")
+                                  : QStringLiteral("UPDATE OF %1").arg(names.join(QStringLiteral(", ")));
+        exec(
+            db,
+            QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON %3 FOR EACH ROW WHEN %4 BEGIN UPDATE %3 SET %5 "
+                           "WHERE rowid = NEW.rowid; END")
+                .arg(name, event, table, tests.join(QStringLiteral(" OR ")), sets.join(QStringLiteral(", "))),
+            kSource);
+    }
+}
+
 QString createIndexSql(const QString& table, const IndexDef& index)
 {
     QStringList keys;

@@ -3,6 +3,7 @@
 
 #include "JetErrors.h"
 #include "JetSqlInternal.h"
+#include "JetSqlLogic.h"
 #include "JetSqlTokens.h"
 
 #include <QHash>
@@ -338,7 +339,7 @@ QString translateUncached(const QString& jetSql, SqlInfo* info, bool addRowid)
         if (t.isOp(";"))
             raise(3142, QStringLiteral("DAO.Database"));
     }
-    l = rewrite(l, {});
+    l = applyJetLogic(rewrite(l, {}));
     SqlInfo local;
     SqlInfo& in = info ? *info : local;
     analyze(l, in);
@@ -399,8 +400,7 @@ QString translateCriteria(const QString& criteria, const std::function<int(const
         out.append(parameter(idx));
         return true;
     };
-    QList<Token> l = rewrite(nest(tokenize(criteria)), hook);
-    return emitAll(l);
+    return emitAll(applyJetLogic(rewrite(nest(tokenize(criteria)), hook), true));
 }
 
 QString translateRule(const QString& rule, const QString& field)
@@ -424,13 +424,12 @@ QString translateRule(const QString& rule, const QString& field)
         withField.append(t);
         expectOperand = t.isWord("AND") || t.isWord("OR") || t.isWord("NOT") || t.isOp("(");
     }
-    QList<Token> l = nest(withField);
-    return emitAll(rewrite(l, {}));
+    return emitAll(applyJetLogic(rewrite(nest(withField), {}), true));
 }
 
 QString translateExpression(const QString& expression)
 {
-    return emitAll(rewrite(nest(tokenize(expression)), {}));
+    return emitAll(applyJetLogic(rewrite(nest(tokenize(expression)), {}), false));
 }
 
 } // namespace detail

@@ -227,8 +227,8 @@ private slots:
         // True is stored as -1 and read back as a Yes/No value; dates as ISO text.
         Recordset raw = db.OpenRecordset(
             QStringLiteral("SELECT Srodek = -1, Datazak = '2000-09-06', Cenazak FROM kvkar"), dbOpenSnapshot);
-        QCOMPARE(raw.Fields(0).Value().toInt(), 1);
-        QCOMPARE(raw.Fields(1).Value().toInt(), 1);
+        QCOMPARE(raw.Fields(0).Value().toInt(), -1);
+        QCOMPARE(raw.Fields(1).Value().toInt(), -1);
         QCOMPARE(raw.Fields(2).Value().toDouble(), 12.3457);
         Recordset typed = db.OpenRecordset(QStringLiteral("SELECT * FROM kvkar"), dbOpenSnapshot);
         const Value yes = typed.Fields(QStringLiteral("Srodek")).Value();
