@@ -348,25 +348,26 @@ qint64 DatabaseImpl::reserveAutoNumber(const QString& table)
     if (own)
         detail::exec(db, QStringLiteral("BEGIN IMMEDIATE"), kDb);
     try {
-        qint64 seq = 0;
+        const QString source = kDb;
+        auto fixed = [](const char* sql) { return [sql] { return QString::fromLatin1(sql); }; };
+        qint64 next = 0;
         {
-            Stmt s(db, "SELECT seq FROM sqlite_sequence WHERE name = ?1", kDb);
+            Stmt s = m_own.use(
+                db, "nextseq",
+                fixed("UPDATE sqlite_sequence SET seq = seq + 1 WHERE name = ?1 RETURNING seq"), source);
             s.bind(1, table);
             if (s.step())
-                seq = s.int64(0);
+                next = s.int64(0);
         }
-        {
-            Stmt m(db, QStringLiteral("SELECT max(_rowid_) FROM %1").arg(detail::quoteName(table)), kDb);
-            if (m.step())
-                seq = std::max(seq, m.int64(0));
-        }
-        const qint64 next = seq + 1;
-        Stmt u(db, "UPDATE sqlite_sequence SET seq = ?2 WHERE name = ?1", kDb);
-        u.bind(1, table);
-        u.bind(2, next);
-        u.step();
-        if (sqlite3_changes(db) == 0) {
-            Stmt i(db, "INSERT INTO sqlite_sequence (name, seq) VALUES (?1, ?2)", kDb);
+        // SQLite keeps the sequence at or above every row id once it has a row; before that, the rows decide.
+        if (next == 0) {
+            Stmt m = m_own.use(
+                db, "max:" + table.toUtf8(),
+                [&] { return QStringLiteral("SELECT max(_rowid_) FROM %1").arg(detail::quoteName(table)); },
+                source);
+            next = (m.step() ? m.int64(0) : 0) + 1;
+            Stmt i = m_own.use(db, "addseq", fixed("INSERT INTO sqlite_sequence (name, seq) VALUES (?1, ?2)"),
+                               source);
             i.bind(1, table);
             i.bind(2, next);
             i.step();
@@ -413,6 +414,7 @@ void DatabaseImpl::close()
     for (RecordsetImpl* r : list)
         r->close();
     recordsets.clear();
+    m_own.clear();
     for (sqlite3_stmt* st : std::as_const(m_statements))
         sqlite3_finalize(st);
     m_statements.clear();

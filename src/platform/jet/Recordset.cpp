@@ -231,6 +231,75 @@ void Recordset::Requery()
     d().requery();
 }
 
+bool Recordset::IsNull(int field) const
+{
+    const RecordsetImpl::Typed t = d().typedCell(field);
+    return t.value ? t.value->isNull() : t.cell.tag == RecordsetImpl::TNull;
+}
+
+qint64 Recordset::GetInt64(int field) const
+{
+    const RecordsetImpl::Typed t = d().typedCell(field);
+    if (t.value)
+        return t.value->isNull() ? 0 : t.value->toLongLong();
+    switch (t.cell.tag) {
+    case RecordsetImpl::TInt:
+        return cellInt(t.cell);
+    case RecordsetImpl::TNull:
+        return 0;
+    default:
+        return d().cell(d().currentRow(), field).toLongLong();
+    }
+}
+
+double Recordset::GetDouble(int field) const
+{
+    const RecordsetImpl::Typed t = d().typedCell(field);
+    if (t.value)
+        return t.value->isNull() ? 0 : t.value->toDouble();
+    switch (t.cell.tag) {
+    case RecordsetImpl::TInt:
+        return double(cellInt(t.cell));
+    case RecordsetImpl::TDouble:
+        return cellDouble(t.cell);
+    case RecordsetImpl::TNull:
+        return 0;
+    default:
+        return d().cell(d().currentRow(), field).toDouble();
+    }
+}
+
+QString Recordset::GetText(int field) const
+{
+    const RecordsetImpl::Typed t = d().typedCell(field);
+    if (t.value)
+        return t.value->isNull() ? QString() : t.value->toString();
+    switch (t.cell.tag) {
+    case RecordsetImpl::TText:
+        return QString::fromUtf8(t.cell.p, t.cell.n);
+    case RecordsetImpl::TInt:
+        return QString::number(cellInt(t.cell));
+    case RecordsetImpl::TNull:
+        return QString();
+    default:
+        return d().cell(d().currentRow(), field).toString();
+    }
+}
+
+QByteArrayView Recordset::GetUtf8(int field) const
+{
+    const RecordsetImpl::Typed t = d().typedCell(field);
+    if (t.value) {
+        // The edit buffer holds values: keep the text in the recordset's arena.
+        return d().keepUtf8(t.value->isNull() ? QByteArray() : t.value->toString().toUtf8());
+    }
+    if (t.cell.tag == RecordsetImpl::TText || t.cell.tag == RecordsetImpl::TBlob)
+        return QByteArrayView(t.cell.p, t.cell.n);
+    if (t.cell.tag == RecordsetImpl::TNull)
+        return QByteArrayView();
+    return d().keepUtf8(GetText(field).toUtf8());
+}
+
 jet::Value Recordset::ValueAt(qint64 position, int field)
 {
     RecordsetImpl& r = d();

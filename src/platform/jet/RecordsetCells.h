@@ -17,13 +17,6 @@ namespace jet::detail {
 inline const QString kRs = QStringLiteral("DAO.Recordset");
 inline const QString kField = QStringLiteral("DAO.Field");
 
-struct CellView
-{
-    char tag = RecordsetImpl::TNull;
-    const char* p = nullptr;
-    int n = 0;
-};
-
 // yyyy-MM-dd or yyyy-MM-dd HH:mm:ss
 bool looksLikeDate(const char* p, int n);
 // Appends the cell of column c of the statement's current row.

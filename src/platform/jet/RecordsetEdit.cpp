@@ -25,14 +25,37 @@ using namespace detail;
 
 // ---- editing
 
+namespace {
+
+// Blocks of closed recordsets kept for the next ones (up to 64 MB per thread): a list opened again
+// (sorted, refreshed) reuses memory the system has already handed over.
+constexpr qsizetype kBlockSize = 1024 * 1024;
+constexpr size_t kKeptBlocks = 64;
+
+std::vector<std::unique_ptr<char[]>>& keptBlocks()
+{
+    thread_local std::vector<std::unique_ptr<char[]>> kept;
+    return kept;
+}
+
+} // namespace
+
 char* RecordsetImpl::allocate(qsizetype bytes)
 {
     bytes = (bytes + 7) & ~qsizetype(7);
     if (bytes > m_left) {
-        const qsizetype size = std::max<qsizetype>(bytes, 64 * 1024);
-        m_blocks.push_back(std::unique_ptr<char[]>(new char[size_t(size)])); // not zeroed
+        auto& kept = keptBlocks();
+        if (bytes <= kBlockSize && !kept.empty()) {
+            m_blocks.push_back(std::move(kept.back()));
+            kept.pop_back();
+            m_left = kBlockSize;
+        } else {
+            const qsizetype size = std::max(bytes, kBlockSize);
+            m_blocks.push_back(std::unique_ptr<char[]>(new char[size_t(size)])); // not zeroed
+            m_left = size;
+        }
         m_free = m_blocks.back().get();
-        m_left = size;
+        m_blockSizes.push_back(m_left);
     }
     char* p = m_free;
     m_free += bytes;
@@ -49,51 +72,116 @@ const char* RecordsetImpl::store(const QByteArray& packed)
 
 void RecordsetImpl::clearArena()
 {
+    auto& kept = keptBlocks();
+    for (size_t i = 0; i < m_blocks.size(); ++i) {
+        if (m_blockSizes[i] == kBlockSize && kept.size() < kKeptBlocks)
+            kept.push_back(std::move(m_blocks[i]));
+    }
     m_blocks.clear();
+    m_blockSizes.clear();
     m_free = nullptr;
     m_left = 0;
 }
 
-QByteArray RecordsetImpl::readBaseRow(qint64 rowid, const char* keepFrom, bool* found)
+QString RecordsetImpl::storedColumns() const
 {
     QStringList cols;
-    std::vector<int> map;
     for (int c = 0; c < m_userCols; ++c) {
-        if (columns[size_t(c)].writable) {
-            cols << detail::quoteName(columns[size_t(c)].origin);
-            map.push_back(c);
-        }
+        const Column& col = columns[size_t(c)];
+        if (!col.writable)
+            continue;
+        const QString name = detail::quoteName(col.origin);
+        // As the Yes/No triggers leave it (they run after a RETURNING clause is read).
+        cols << (col.def.Type == dbBoolean
+                     ? QStringLiteral("(CASE WHEN %1 = 0 OR %1 IS NULL THEN 0 ELSE -1 END)").arg(name)
+                     : name);
     }
-    std::vector<QByteArray> cells;
-    cells.resize(size_t(m_userCols));
+    return cols.isEmpty() ? QStringLiteral("1") : cols.join(QStringLiteral(", "));
+}
+
+const char* RecordsetImpl::storeStored(sqlite3_stmt* st, const char* keepFrom, int first)
+{
+    // Sizes first, so that the row is packed straight into the arena.
+    struct Piece
+    {
+        char tag;
+        const char* p;
+        int n;
+        qint64 i;
+        double d;
+    };
+    thread_local std::vector<Piece> pieces;
+    pieces.resize(size_t(m_userCols));
+    qsizetype total = (m_userCols + 1) * 4;
+    int k = first;
     for (int c = 0; c < m_userCols; ++c) {
-        if (keepFrom)
-            cells[size_t(c)] = cellBytes(keepFrom, c);
-        else
-            cells[size_t(c)] = QByteArray(1, char(TNull));
-    }
-    *found = false;
-    if (!cols.isEmpty()) {
-        Stmt s(m_db->db,
-               QStringLiteral("SELECT %1 FROM %2 WHERE _rowid_ = ?1")
-                   .arg(cols.join(QStringLiteral(", ")), detail::quoteName(m_table)),
-               kRs);
-        s.bind(1, rowid);
-        if (s.step()) {
-            *found = true;
-            for (size_t k = 0; k < map.size(); ++k) {
-                QByteArray cell;
-                packCell(cell, s.get(), int(k));
-                cells[size_t(map[k])] = cell;
+        Piece& pc = pieces[size_t(c)];
+        pc = Piece{TNull, nullptr, 0, 0, 0};
+        if (st && columns[size_t(c)].writable) {
+            const int col = k++;
+            switch (sqlite3_column_type(st, col)) {
+            case SQLITE_INTEGER:
+                pc.tag = TInt;
+                pc.i = sqlite3_column_int64(st, col);
+                pc.n = 8;
+                break;
+            case SQLITE_FLOAT:
+                pc.tag = TDouble;
+                pc.d = sqlite3_column_double(st, col);
+                pc.n = 8;
+                break;
+            case SQLITE_TEXT:
+                pc.tag = TText;
+                pc.p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
+                pc.n = sqlite3_column_bytes(st, col);
+                break;
+            case SQLITE_BLOB:
+                pc.tag = TBlob;
+                pc.p = static_cast<const char*>(sqlite3_column_blob(st, col));
+                pc.n = sqlite3_column_bytes(st, col);
+                break;
+            default:
+                break;
             }
+        } else if (keepFrom) {
+            const CellView v = cellAt(keepFrom, c);
+            pc.tag = v.tag;
+            pc.p = v.p;
+            pc.n = v.n;
         }
-    } else {
-        Stmt s(m_db->db,
-               QStringLiteral("SELECT 1 FROM %1 WHERE _rowid_ = ?1").arg(detail::quoteName(m_table)), kRs);
-        s.bind(1, rowid);
-        *found = s.step();
+        total += 1 + pc.n;
     }
-    return packRow(cells);
+    char* out = allocate(total);
+    quint32 off = quint32((m_userCols + 1) * 4);
+    for (int c = 0; c < m_userCols; ++c) {
+        const Piece& pc = pieces[size_t(c)];
+        std::memcpy(out + c * 4, &off, 4);
+        char* cell = out + off;
+        cell[0] = pc.tag;
+        if (pc.p && pc.n > 0)
+            std::memcpy(cell + 1, pc.p, size_t(pc.n));
+        else if (pc.tag == TInt)
+            std::memcpy(cell + 1, &pc.i, 8);
+        else if (pc.tag == TDouble)
+            std::memcpy(cell + 1, &pc.d, 8);
+        off += quint32(1 + pc.n);
+    }
+    std::memcpy(out + m_userCols * 4, &off, 4);
+    return out;
+}
+
+const char* RecordsetImpl::readBaseRow(qint64 rowid, const char* keepFrom, bool* found)
+{
+    Stmt s = m_stmts.use(
+        m_db->db, "row",
+        [&] {
+            return QStringLiteral("SELECT %1 FROM %2 WHERE _rowid_ = ?1")
+                .arg(storedColumns(), detail::quoteName(m_table));
+        },
+        kRs);
+    s.bind(1, rowid);
+    *found = s.step();
+    return storeStored(*found ? s.get() : nullptr, keepFrom);
 }
 
 void RecordsetImpl::addNew()
@@ -101,7 +189,8 @@ void RecordsetImpl::addNew()
     checkWritable();
     cancelEdit();
     m_db->settle();
-    std::vector<Value> buffer(size_t(m_userCols), Value::null());
+    std::vector<Value>& buffer = m_buffer;
+    buffer.assign(size_t(m_userCols), Value::null());
     for (int c = 0; c < m_userCols; ++c) {
         const Column& col = columns[size_t(c)];
         if (!col.writable)
@@ -109,8 +198,13 @@ void RecordsetImpl::addNew()
         if (col.def.AutoIncrement) {
             buffer[size_t(c)] = Value(m_db->reserveAutoNumber(m_table));
         } else if (!col.def.DefaultValue.trimmed().isEmpty()) {
-            Stmt s(m_db->db,
-                   QStringLiteral("SELECT (%1)").arg(detail::translateExpression(col.def.DefaultValue)), kRs);
+            Stmt s = m_stmts.use(
+                m_db->db, "def:" + QByteArray::number(c),
+                [&] {
+                    return QStringLiteral("SELECT (%1)")
+                        .arg(detail::translateExpression(col.def.DefaultValue));
+                },
+                kRs);
             if (s.step()) {
                 QByteArray cellData;
                 packCell(cellData, s.get(), 0);
@@ -121,7 +215,6 @@ void RecordsetImpl::addNew()
             }
         }
     }
-    m_buffer = std::move(buffer);
     m_dirty.assign(size_t(m_userCols), 0);
     m_savedPos = m_pos;
     m_savedDeleted = m_deletedCurrent;
@@ -136,10 +229,10 @@ void RecordsetImpl::edit()
     m_db->settle(); // may grow the row cache: no references into it are held across
     Row& row = m_rows[size_t(m_pos)];
     bool found = false;
-    const QByteArray fresh = readBaseRow(row.rowid, row.data, &found);
+    const char* fresh = readBaseRow(row.rowid, row.data, &found);
     if (!found)
         raise(3167, kRs);
-    row.data = store(fresh);
+    row.data = fresh;
     m_buffer.resize(size_t(m_userCols));
     for (int c = 0; c < m_userCols; ++c)
         m_buffer[size_t(c)] = cell(row, c);
@@ -155,45 +248,61 @@ void RecordsetImpl::update()
         raise(3020, kRs);
     checkWritable();
     m_db->settle();
-    QStringList names;
+    // Statements for many column sets: start again (no kept statement is in use here).
+    if (m_stmts.size() > 64)
+        m_stmts.clear();
     std::vector<int> cols;
+    QByteArray key(editMode == dbEditAdd ? "ins" : "upd");
     for (int c = 0; c < m_userCols; ++c) {
         const Column& col = columns[size_t(c)];
         if (!col.writable)
             continue;
         if (m_dirty[size_t(c)] || (editMode == dbEditAdd && !m_buffer[size_t(c)].isNothing())) {
-            names << detail::quoteName(col.origin);
             cols.push_back(c);
+            key += char(c & 0xff);
+            key += char(c >> 8);
         }
     }
+    auto names = [&] {
+        QStringList out;
+        for (int c : cols)
+            out << detail::quoteName(columns[size_t(c)].origin);
+        return out;
+    };
     if (editMode == dbEditAdd) {
-        QString sql;
-        if (names.isEmpty()) {
-            sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(detail::quoteName(m_table));
-        } else {
-            QStringList marks;
-            for (size_t k = 0; k < cols.size(); ++k)
-                marks << QStringLiteral("?%1").arg(k + 1);
-            sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                      .arg(detail::quoteName(m_table), names.join(QStringLiteral(", ")),
-                           marks.join(QStringLiteral(", ")));
-        }
-        Stmt s(m_db->db, sql, kRs);
+        // The row as stored comes back with the insert.
+        Stmt s = m_stmts.use(
+            m_db->db, key,
+            [&] {
+                const QString into = detail::quoteName(m_table);
+                const QString back = QStringLiteral(" RETURNING _rowid_, ") + storedColumns();
+                if (cols.empty())
+                    return QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(into) + back;
+                QStringList marks;
+                for (size_t k = 0; k < cols.size(); ++k)
+                    marks << QStringLiteral("?%1").arg(k + 1);
+                return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                           .arg(into, names().join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))) +
+                       back;
+            },
+            kRs);
         for (size_t k = 0; k < cols.size(); ++k)
             s.bind(int(k + 1), m_buffer[size_t(cols[k])]);
-        s.step();
-        const qint64 rowid = sqlite3_last_insert_rowid(m_db->db);
-        std::vector<QByteArray> cells;
-        cells.reserve(size_t(m_userCols));
-        for (int c = 0; c < m_userCols; ++c)
-            cells.push_back(columns[size_t(c)].writable ? QByteArray(1, char(TNull))
-                                                        : valueCell(m_buffer[size_t(c)]));
-        bool found = false;
+        if (!s.step())
+            raise(3001, kRs);
+        // Columns the table does not keep (expressions) show what was given.
+        QByteArray given;
+        if (!m_allWritable) {
+            std::vector<QByteArray> cells;
+            cells.reserve(size_t(m_userCols));
+            for (int c = 0; c < m_userCols; ++c)
+                cells.push_back(valueCell(m_buffer[size_t(c)]));
+            given = packRow(cells);
+        }
         Row r;
         r.id = m_nextId++;
-        r.rowid = rowid;
-        const QByteArray initial = packRow(cells);
-        r.data = store(readBaseRow(rowid, initial.constData(), &found));
+        r.rowid = s.int64(0);
+        r.data = storeStored(s.get(), m_allWritable ? nullptr : given.constData(), 1);
         m_rows.push_back(std::move(r));
         lastModified = Bookmark(m_rows.back().id);
         editMode = dbEditNone;
@@ -202,14 +311,18 @@ void RecordsetImpl::update()
     } else {
         const qint64 pos = positionOf(Bookmark(m_rows[size_t(m_pos)].id));
         if (!cols.empty()) {
-            QStringList sets;
-            for (size_t k = 0; k < cols.size(); ++k)
-                sets << QStringLiteral("%1 = ?%2").arg(names[qsizetype(k)]).arg(k + 1);
-            Stmt s(m_db->db,
-                   QStringLiteral("UPDATE %1 SET %2 WHERE _rowid_ = ?%3")
-                       .arg(detail::quoteName(m_table), sets.join(QStringLiteral(", ")))
-                       .arg(cols.size() + 1),
-                   kRs);
+            Stmt s = m_stmts.use(
+                m_db->db, key,
+                [&] {
+                    const QStringList n = names();
+                    QStringList sets;
+                    for (size_t k = 0; k < cols.size(); ++k)
+                        sets << QStringLiteral("%1 = ?%2").arg(n[qsizetype(k)]).arg(k + 1);
+                    return QStringLiteral("UPDATE %1 SET %2 WHERE _rowid_ = ?%3")
+                        .arg(detail::quoteName(m_table), sets.join(QStringLiteral(", ")))
+                        .arg(cols.size() + 1);
+                },
+                kRs);
             for (size_t k = 0; k < cols.size(); ++k)
                 s.bind(int(k + 1), m_buffer[size_t(cols[k])]);
             s.bind(int(cols.size() + 1), m_editRowid);
@@ -219,7 +332,7 @@ void RecordsetImpl::update()
         }
         Row& row = m_rows[size_t(pos)];
         bool found = false;
-        row.data = store(readBaseRow(row.rowid, row.data, &found));
+        row.data = readBaseRow(row.rowid, row.data, &found);
         lastModified = Bookmark(row.id);
         editMode = dbEditNone;
     }
@@ -242,8 +355,10 @@ void RecordsetImpl::remove()
     cancelEdit();
     m_db->settle();
     const qint64 rowid = m_rows[size_t(m_pos)].rowid;
-    Stmt s(m_db->db, QStringLiteral("DELETE FROM %1 WHERE _rowid_ = ?1").arg(detail::quoteName(m_table)),
-           kRs);
+    Stmt s = m_stmts.use(
+        m_db->db, "del",
+        [&] { return QStringLiteral("DELETE FROM %1 WHERE _rowid_ = ?1").arg(detail::quoteName(m_table)); },
+        kRs);
     s.bind(1, rowid);
     s.step();
     m_rows.erase(m_rows.begin() + m_pos);

@@ -81,6 +81,8 @@ void RecordsetImpl::start(sqlite3_stmt* st, bool withRowid, const QString& baseT
         col.def.Name = col.name;
         nameCount[col.name.toLower()]++;
     }
+    m_allWritable = std::all_of(columns.begin(), columns.begin() + m_userCols,
+                                [](const Column& col) { return col.writable; });
     for (int c = 0; c < m_userCols; ++c) {
         Column& col = columns[size_t(c)];
         if (nameCount.value(col.name.toLower()) > 1 && !col.table.isEmpty())
@@ -118,6 +120,7 @@ void RecordsetImpl::close()
     m_st = nullptr;
     sqlite3_finalize(m_findSt);
     m_findSt = nullptr;
+    m_stmts.clear();
     m_done = true;
     if (m_db) {
         auto& list = m_db->recordsets;
@@ -327,6 +330,32 @@ Value RecordsetImpl::cell(const Row& r, int col) const
     return Value::null();
 }
 
+RecordsetImpl::Typed RecordsetImpl::typedCell(int col)
+{
+    if (m_closed)
+        raise(3420, kRs);
+    if (unsigned(col) >= unsigned(m_userCols))
+        raise(3265, kRs);
+    Typed t;
+    if (editMode != dbEditNone) {
+        t.value = &m_buffer[size_t(col)];
+        return t;
+    }
+    if (m_deletedCurrent)
+        raise(3167, kRs);
+    if (m_pos < 0 || (m_pos >= qint64(m_rows.size()) && !hasRow(m_pos)))
+        raise(3021, kRs);
+    t.cell = cellAt(m_rows[size_t(m_pos)].data, col);
+    return t;
+}
+
+QByteArrayView RecordsetImpl::keepUtf8(const QByteArray& bytes)
+{
+    char* p = allocate(bytes.size());
+    std::memcpy(p, bytes.constData(), size_t(bytes.size()));
+    return QByteArrayView(p, bytes.size());
+}
+
 const RecordsetImpl::Column& RecordsetImpl::column(int col) const
 {
     ensureOpen();
@@ -430,6 +459,11 @@ Value RecordsetImpl::convertForColumn(int col, const Value& v) const
         return Value(f.Type == dbCurrency ? detail::bankersRound(d, 4) : d);
     }
     case dbDate: {
+        QDate date;
+        QTime time;
+        // A date value as it is: building a local QDateTime asks the system's zone rules every time.
+        if (v.kind() == Value::Kind::Date && detail::parseStamp(v.toString(), &date, &time))
+            return Value(date, time);
         QDateTime dt;
         if (v.kind() == Value::Kind::Text)
             dt = detail::parseUserDate(v.toString());

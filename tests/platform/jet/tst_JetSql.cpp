@@ -312,6 +312,30 @@ private slots:
         m_db.Execute(QStringLiteral("DELETE FROM t WHERE a Like 'yn*'"));
     }
 
+    void typedReads()
+    {
+        Recordset rs = m_db.OpenRecordset(QStringLiteral("SELECT id, a, b, n, d, y FROM t WHERE id = 1"));
+        QCOMPARE(rs.GetInt64(0), 1);
+        QCOMPARE(rs.GetText(1), QStringLiteral("Łódź"));
+        QCOMPARE(QString::fromUtf8(rs.GetUtf8(1)), QStringLiteral("Łódź"));
+        QVERIFY(rs.IsNull(2) && !rs.IsNull(1));
+        QCOMPARE(rs.GetText(2), QString());
+        QCOMPARE(rs.GetDouble(3), 5.0);
+        QCOMPARE(rs.GetText(4), QStringLiteral("2000-09-06"));
+        QCOMPARE(rs.GetInt64(5), -1);
+        // While editing, the edited value is read.
+        rs.Edit();
+        rs.Fields(3) = 9;
+        rs.Fields(1) = QStringLiteral("Łódka");
+        QCOMPARE(rs.GetInt64(3), 9);
+        QCOMPARE(QString::fromUtf8(rs.GetUtf8(1)), QStringLiteral("Łódka"));
+        rs.CancelUpdate();
+        QCOMPARE(rs.GetInt64(3), 5);
+        QVERIFY_JET_ERROR(rs.GetInt64(9), 3265);
+        rs.MoveNext();
+        QVERIFY_JET_ERROR(rs.GetText(1), 3021);
+    }
+
     void dataDefinition()
     {
         m_db.Execute(QStringLiteral(
