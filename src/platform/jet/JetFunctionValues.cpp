@@ -1,6 +1,8 @@
 // Reading SQLite values as VB does, and the results of the Jet functions.
 #include "JetFunctionValues.h"
 
+#include "JetErrorNumbers.h"
+
 #include "JetSql.h"
 #include "JetSqlInternal.h"
 
@@ -100,7 +102,7 @@ void resultText(Ctx* c, const QString& s)
 void resultDate(Ctx* c, const QDateTime& dt)
 {
     if (!dt.isValid()) {
-        sqlite3_result_error(c, "jet:3464", -1);
+        resultError(c, ErrTypeMismatch);
         return;
     }
     resultText(c, DateToStorage(dt));
@@ -114,9 +116,15 @@ void resultNumber(Ctx* c, double d)
         sqlite3_result_double(c, d);
 }
 
+void resultError(Ctx* c, long number)
+{
+    const QByteArray text = "jet:" + QByteArray::number(qlonglong(number));
+    sqlite3_result_error(c, text.constData(), int(text.size()));
+}
+
 void mismatch(Ctx* c)
 {
-    sqlite3_result_error(c, "jet:3464", -1);
+    resultError(c, ErrTypeMismatch);
 }
 
 bool truth(Val* v)

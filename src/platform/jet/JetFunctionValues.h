@@ -26,6 +26,8 @@ QDateTime dateOf(Val* v);
 void resultText(Ctx* c, const QString& s);
 void resultDate(Ctx* c, const QDateTime& dt);
 void resultNumber(Ctx* c, double d);
+// A Jet error as the function's result ("jet:<number>", read back by JetNumberForSqlite).
+void resultError(Ctx* c, long number);
 // Error 3464 (type mismatch) as the function's result.
 void mismatch(Ctx* c);
 // A value taken as a condition: non-zero and not Null.

@@ -1,4 +1,5 @@
 // The Jet functions of values: IIf, Nz, conversions, tests, numbers, First and Last.
+#include "JetErrorNumbers.h"
 #include "JetFunctionValues.h"
 #include "JetSql.h"
 #include "JetSqlInternal.h"
@@ -124,7 +125,7 @@ template <int Kind> void fnConvert(Ctx* c, int, Val** a)
         const double r = bankersRound(d);
         const double lim = Kind == 0 ? 2147483648.0 : 32768.0;
         if (r < -lim || r > lim - 1) {
-            sqlite3_result_error(c, "jet:3349", -1);
+            resultError(c, ErrNumericOverflow);
             return;
         }
         sqlite3_result_int64(c, qint64(r));

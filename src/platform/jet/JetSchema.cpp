@@ -1,5 +1,6 @@
 #include "JetSchema.h"
 
+#include "JetErrorNumbers.h"
 #include "JetErrors.h"
 #include "JetSqlInternal.h"
 #include "JetSqlite.h"
@@ -170,37 +171,37 @@ QString declaredType(const FieldDef& f)
 void validateTableDef(const TableDef& t)
 {
     if (t.Name.trimmed().isEmpty() || isSystemTable(t.Name) || t.Fields.isEmpty())
-        raise(3001, kSource);
+        raise(ErrInvalidArgument, kSource);
     QSet<QString> seen;
     int autoCount = 0;
     for (const FieldDef& f : t.Fields) {
         if (f.Name.trimmed().isEmpty())
-            raise(3001, kSource);
+            raise(ErrInvalidArgument, kSource);
         if (seen.contains(f.Name.toLower()))
-            raise(3191, kSource, f.Name);
+            raise(ErrFieldDefinedTwice, kSource, f.Name);
         seen.insert(f.Name.toLower());
         if (f.AutoIncrement && f.Type != dbLong)
-            raise(3001, kSource);
+            raise(ErrInvalidArgument, kSource);
         autoCount += f.AutoIncrement ? 1 : 0;
         if ((f.Type == dbText || f.Type == dbChar) && (f.Size < 0 || f.Size > 255))
-            raise(3001, kSource);
+            raise(ErrInvalidArgument, kSource);
     }
     if (autoCount > 1)
-        raise(3001, kSource);
+        raise(ErrInvalidArgument, kSource);
     int primaries = 0;
     for (const IndexDef& i : t.Indexes) {
         primaries += i.Primary ? 1 : 0;
         if (i.Name.trimmed().isEmpty() || i.Fields.isEmpty())
-            raise(3001, kSource);
+            raise(ErrInvalidArgument, kSource);
         for (QString f : i.Fields) {
             if (f.startsWith(QLatin1Char('-')) || f.startsWith(QLatin1Char('+')))
                 f.remove(0, 1);
             if (!t.findField(f))
-                raise(3265, kSource);
+                raise(ErrItemNotFound, kSource);
         }
     }
     if (primaries > 1)
-        raise(3001, kSource);
+        raise(ErrInvalidArgument, kSource);
 }
 
 QString columnSql(const QString& table, const FieldDef& f, bool inlinePrimaryKey)

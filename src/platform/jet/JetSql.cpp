@@ -1,6 +1,7 @@
 // The rules that turn Jet SQL into SQLite SQL.
 #include "JetSql.h"
 
+#include "JetErrorNumbers.h"
 #include "JetErrors.h"
 #include "JetSqlInternal.h"
 #include "JetSqlLogic.h"
@@ -337,7 +338,7 @@ QString translateUncached(const QString& jetSql, SqlInfo* info, bool addRowid)
         l.removeLast();
     for (const Token& t : l) {
         if (t.isOp(";"))
-            raise(3142, QStringLiteral("DAO.Database"));
+            raise(ErrCharactersAfterEnd, QStringLiteral("DAO.Database"));
     }
     l = applyJetLogic(rewrite(l, {}));
     SqlInfo local;

@@ -1,6 +1,7 @@
 // Reading Jet SQL into tokens and writing tokens back as SQLite text.
 #include "JetSqlTokens.h"
 
+#include "JetErrorNumbers.h"
 #include "JetErrors.h"
 #include "JetSql.h"
 #include "JetSqlInternal.h"
@@ -73,7 +74,7 @@ QString parseDateLiteral(const QString& body)
 
 [[noreturn]] void syntaxError()
 {
-    raise(3075, QStringLiteral("DAO.Database"));
+    raise(ErrQuerySyntax, QStringLiteral("DAO.Database"));
 }
 
 QList<Token> tokenize(const QString& s)

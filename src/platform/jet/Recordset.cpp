@@ -3,6 +3,7 @@
 
 #include "DatabaseImpl.h"
 #include "DzError.h"
+#include "JetErrorNumbers.h"
 #include "JetErrors.h"
 #include "JetSchema.h"
 #include "JetSql.h"
@@ -29,7 +30,7 @@ using namespace detail;
 RecordsetImpl& Recordset::d() const
 {
     if (!m_d)
-        raise(3420, kRs);
+        raise(ErrObjectInvalid, kRs);
     return *m_d;
 }
 
@@ -163,9 +164,9 @@ Field Recordset::Fields(int index) const
 {
     RecordsetImpl& r = d();
     if (!r.isOpen())
-        raise(3420, kRs);
+        raise(ErrObjectInvalid, kRs);
     if (unsigned(index) >= unsigned(r.columns.size()))
-        raise(3265, kRs);
+        raise(ErrItemNotFound, kRs);
     return Field(m_d, index);
 }
 
@@ -175,7 +176,7 @@ Field Recordset::Fields(const QString& name) const
     r.ensureOpen();
     const int i = r.byName.value(name.toLower(), -1);
     if (i < 0)
-        raise(3265, kRs);
+        raise(ErrItemNotFound, kRs);
     return Field(m_d, i);
 }
 
@@ -305,7 +306,7 @@ jet::Value Recordset::ValueAt(qint64 position, int field)
     RecordsetImpl& r = d();
     r.column(field);
     if (!r.hasRow(position))
-        raise(3021, kRs);
+        raise(ErrNoCurrentRecord, kRs);
     return r.cell(r.rowAt(position), field);
 }
 
@@ -314,7 +315,7 @@ Bookmark Recordset::BookmarkAt(qint64 position)
     RecordsetImpl& r = d();
     r.ensureOpen();
     if (!r.hasRow(position))
-        raise(3021, kRs);
+        raise(ErrNoCurrentRecord, kRs);
     return Bookmark(r.rowAt(position).id);
 }
 

@@ -3,6 +3,7 @@
 
 #include "DatabaseImpl.h"
 #include "DzError.h"
+#include "JetErrorNumbers.h"
 #include "JetErrors.h"
 #include "JetSchema.h"
 #include "JetSql.h"
@@ -231,7 +232,7 @@ void RecordsetImpl::edit()
     bool found = false;
     const char* fresh = readBaseRow(row.rowid, row.data, &found);
     if (!found)
-        raise(3167, kRs);
+        raise(ErrRecordDeleted, kRs);
     row.data = fresh;
     m_buffer.resize(size_t(m_userCols));
     for (int c = 0; c < m_userCols; ++c)
@@ -245,7 +246,7 @@ void RecordsetImpl::update()
 {
     ensureOpen();
     if (editMode == dbEditNone)
-        raise(3020, kRs);
+        raise(ErrUpdateWithoutEdit, kRs);
     checkWritable();
     m_db->settle();
     // Statements for many column sets: start again (no kept statement is in use here).
@@ -289,7 +290,7 @@ void RecordsetImpl::update()
         for (size_t k = 0; k < cols.size(); ++k)
             s.bind(int(k + 1), m_buffer[size_t(cols[k])]);
         if (!s.step())
-            raise(3001, kRs);
+            raise(ErrInvalidArgument, kRs);
         // Columns the table does not keep (expressions) show what was given.
         QByteArray given;
         if (!m_allWritable) {
@@ -328,7 +329,7 @@ void RecordsetImpl::update()
             s.bind(int(cols.size() + 1), m_editRowid);
             s.step();
             if (sqlite3_changes(m_db->db) == 0)
-                raise(3167, kRs);
+                raise(ErrRecordDeleted, kRs);
         }
         Row& row = m_rows[size_t(pos)];
         bool found = false;
@@ -344,7 +345,7 @@ void RecordsetImpl::cancelUpdate()
 {
     ensureOpen();
     if (editMode == dbEditNone)
-        raise(3020, kRs);
+        raise(ErrUpdateWithoutEdit, kRs);
     cancelEdit();
 }
 

@@ -3,6 +3,7 @@
 
 #include "DatabaseImpl.h"
 #include "DzError.h"
+#include "JetErrorNumbers.h"
 #include "JetErrors.h"
 #include "JetSchema.h"
 #include "JetSql.h"
@@ -108,7 +109,7 @@ void RecordsetImpl::start(sqlite3_stmt* st, bool withRowid, const QString& baseT
 void RecordsetImpl::ensureOpen() const
 {
     if (m_closed)
-        raise(3420, kRs);
+        raise(ErrObjectInvalid, kRs);
 }
 
 void RecordsetImpl::close()
@@ -286,7 +287,7 @@ void RecordsetImpl::resolveExpressionTypes()
 Value RecordsetImpl::cell(const Row& r, int col) const
 {
     if (!r.data)
-        raise(3021, kRs);
+        raise(ErrNoCurrentRecord, kRs);
     const CellView v = cellAt(r.data, col);
     const int t = columns[size_t(col)].def.Type;
     switch (v.tag) {
@@ -333,18 +334,18 @@ Value RecordsetImpl::cell(const Row& r, int col) const
 RecordsetImpl::Typed RecordsetImpl::typedCell(int col)
 {
     if (m_closed)
-        raise(3420, kRs);
+        raise(ErrObjectInvalid, kRs);
     if (unsigned(col) >= unsigned(m_userCols))
-        raise(3265, kRs);
+        raise(ErrItemNotFound, kRs);
     Typed t;
     if (editMode != dbEditNone) {
         t.value = &m_buffer[size_t(col)];
         return t;
     }
     if (m_deletedCurrent)
-        raise(3167, kRs);
+        raise(ErrRecordDeleted, kRs);
     if (m_pos < 0 || (m_pos >= qint64(m_rows.size()) && !hasRow(m_pos)))
-        raise(3021, kRs);
+        raise(ErrNoCurrentRecord, kRs);
     t.cell = cellAt(m_rows[size_t(m_pos)].data, col);
     return t;
 }
@@ -360,7 +361,7 @@ const RecordsetImpl::Column& RecordsetImpl::column(int col) const
 {
     ensureOpen();
     if (col < 0 || col >= m_userCols)
-        raise(3265, kRs);
+        raise(ErrItemNotFound, kRs);
     return columns[size_t(col)];
 }
 
@@ -381,9 +382,9 @@ const RecordsetImpl::Row& RecordsetImpl::currentRow()
 {
     ensureOpen();
     if (m_deletedCurrent)
-        raise(3167, kRs);
+        raise(ErrRecordDeleted, kRs);
     if (!validCurrent())
-        raise(3021, kRs);
+        raise(ErrNoCurrentRecord, kRs);
     return m_rows[size_t(m_pos)];
 }
 
@@ -391,15 +392,15 @@ Value RecordsetImpl::fieldValue(int col)
 {
     // The hot path of every grid and loop: checks without calls where possible.
     if (m_closed)
-        raise(3420, kRs);
+        raise(ErrObjectInvalid, kRs);
     if (unsigned(col) >= unsigned(m_userCols))
-        raise(3265, kRs);
+        raise(ErrItemNotFound, kRs);
     if (editMode != dbEditNone)
         return m_buffer[size_t(col)];
     if (m_deletedCurrent)
-        raise(3167, kRs);
+        raise(ErrRecordDeleted, kRs);
     if (m_pos < 0 || (m_pos >= qint64(m_rows.size()) && !hasRow(m_pos)))
-        raise(3021, kRs);
+        raise(ErrNoCurrentRecord, kRs);
     return cell(m_rows[size_t(m_pos)], col);
 }
 
@@ -407,13 +408,13 @@ void RecordsetImpl::checkWritable() const
 {
     ensureOpen();
     if (!updatable || m_db->readOnly)
-        raise(3027, kRs);
+        raise(ErrReadOnly, kRs);
 }
 
 void RecordsetImpl::checkForwardOnly(bool allowed) const
 {
     if (type == dbOpenForwardOnly && !allowed)
-        raise(3219, kRs);
+        raise(ErrInvalidOperation, kRs);
 }
 
 Value RecordsetImpl::convertForColumn(int col, const Value& v) const
@@ -428,13 +429,13 @@ Value RecordsetImpl::convertForColumn(int col, const Value& v) const
     case dbMemo: {
         const QString s = v.toString();
         if (f.Type != dbMemo && s.size() > (f.Size > 0 ? f.Size : 255))
-            raise(3163, kField);
+            raise(ErrFieldTooSmall, kField);
         return Value(s);
     }
     case dbBoolean: {
         const double d = v.toDouble(&ok);
         if (!ok)
-            raise(3421, kField);
+            raise(ErrTypeConversion, kField);
         return Value(d != 0);
     }
     case dbByte:
@@ -442,12 +443,12 @@ Value RecordsetImpl::convertForColumn(int col, const Value& v) const
     case dbLong: {
         const double d = v.kind() == Value::Kind::Date ? v.toDouble() : v.toDouble(&ok);
         if (!ok)
-            raise(3421, kField);
+            raise(ErrTypeConversion, kField);
         const double r = detail::bankersRound(d, 0);
         const double lo = f.Type == dbByte ? 0 : (f.Type == dbInteger ? -32768.0 : -2147483648.0);
         const double hi = f.Type == dbByte ? 255 : (f.Type == dbInteger ? 32767.0 : 2147483647.0);
         if (r < lo || r > hi)
-            raise(3349, kField);
+            raise(ErrNumericOverflow, kField);
         return Value(qint64(r));
     }
     case dbCurrency:
@@ -455,7 +456,7 @@ Value RecordsetImpl::convertForColumn(int col, const Value& v) const
     case dbSingle: {
         const double d = v.toDouble(&ok);
         if (!ok)
-            raise(3421, kField);
+            raise(ErrTypeConversion, kField);
         return Value(f.Type == dbCurrency ? detail::bankersRound(d, 4) : d);
     }
     case dbDate: {
@@ -470,7 +471,7 @@ Value RecordsetImpl::convertForColumn(int col, const Value& v) const
         else
             dt = v.toDateTime(&ok);
         if (!dt.isValid())
-            raise(3421, kField);
+            raise(ErrTypeConversion, kField);
         const QTime t = dt.time();
         return Value(dt.date(), QTime(t.hour(), t.minute(), t.second()));
     }
@@ -478,7 +479,7 @@ Value RecordsetImpl::convertForColumn(int col, const Value& v) const
     case dbLongBinary: {
         const QByteArray b = v.toByteArray();
         if (f.Type == dbBinary && b.size() > (f.Size > 0 ? f.Size : 255))
-            raise(3163, kField);
+            raise(ErrFieldTooSmall, kField);
         return Value(b);
     }
     default:
@@ -491,9 +492,9 @@ void RecordsetImpl::setFieldValue(int col, const Value& v)
     const Column& c = column(col);
     checkWritable();
     if (editMode == dbEditNone)
-        raise(3020, kField);
+        raise(ErrUpdateWithoutEdit, kField);
     if (!c.writable || c.def.AutoIncrement)
-        raise(3164, kField);
+        raise(ErrCannotUpdateField, kField);
     m_buffer[size_t(col)] = convertForColumn(col, v);
     m_dirty[size_t(col)] = 1;
 }
@@ -504,7 +505,7 @@ QByteArray RecordsetImpl::chunk(int col, qint64 offset, qint64 count)
     if (v.isNothing())
         return QByteArray();
     if (offset < 0 || count < 0)
-        raise(3001, kField);
+        raise(ErrInvalidArgument, kField);
     if (v.kind() == Value::Kind::Binary)
         return v.toByteArray().mid(offset, count);
     return v.toString().mid(offset, count).toUtf8();
@@ -515,9 +516,9 @@ void RecordsetImpl::appendChunk(int col, const QByteArray& data)
     const Column& c = column(col);
     checkWritable();
     if (editMode == dbEditNone)
-        raise(3020, kField);
+        raise(ErrUpdateWithoutEdit, kField);
     if (!c.writable)
-        raise(3164, kField);
+        raise(ErrCannotUpdateField, kField);
     const Value old = m_buffer[size_t(col)];
     Value joined;
     if (c.def.Type == dbBinary || c.def.Type == dbLongBinary)

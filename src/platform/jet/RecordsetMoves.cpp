@@ -3,6 +3,7 @@
 
 #include "DatabaseImpl.h"
 #include "DzError.h"
+#include "JetErrorNumbers.h"
 #include "JetErrors.h"
 #include "JetSchema.h"
 #include "JetSql.h"
@@ -62,7 +63,7 @@ void RecordsetImpl::moveFirst()
     cancelEdit();
     checkForwardOnly(m_pos <= 0 && !m_deletedCurrent);
     if (!hasRow(0))
-        raise(3021, kRs);
+        raise(ErrNoCurrentRecord, kRs);
     m_pos = 0;
     m_deletedCurrent = false;
 }
@@ -73,7 +74,7 @@ void RecordsetImpl::moveLast()
     cancelEdit();
     fetchAll();
     if (m_rows.empty())
-        raise(3021, kRs);
+        raise(ErrNoCurrentRecord, kRs);
     m_pos = qint64(m_rows.size()) - 1;
     m_deletedCurrent = false;
 }
@@ -89,7 +90,7 @@ void RecordsetImpl::moveNext()
         return;
     }
     if (eof())
-        raise(3021, kRs);
+        raise(ErrNoCurrentRecord, kRs);
     ++m_pos;
     if (!hasRow(m_pos))
         m_pos = qint64(m_rows.size());
@@ -106,7 +107,7 @@ void RecordsetImpl::movePrevious()
         return;
     }
     if (bof())
-        raise(3021, kRs);
+        raise(ErrNoCurrentRecord, kRs);
     if (m_pos >= qint64(m_rows.size()))
         m_pos = qint64(m_rows.size());
     --m_pos;
@@ -119,7 +120,7 @@ void RecordsetImpl::move(qint64 rows)
     if (rows == 0)
         return;
     if (!m_deletedCurrent && (rows > 0 ? eof() : bof()))
-        raise(3021, kRs);
+        raise(ErrNoCurrentRecord, kRs);
     cancelEdit();
     qint64 target = m_pos + rows;
     if (m_deletedCurrent && rows > 0)
@@ -144,7 +145,7 @@ void RecordsetImpl::setAbsolutePosition(qint64 p)
     ensureOpen();
     checkForwardOnly(false);
     if (!hasRow(p))
-        raise(3001, kRs);
+        raise(ErrInvalidArgument, kRs);
     cancelEdit();
     m_pos = p;
     m_deletedCurrent = false;
@@ -173,7 +174,7 @@ void RecordsetImpl::setBookmark(const Bookmark& b)
     checkForwardOnly(false);
     const qint64 p = positionOf(b);
     if (p < 0)
-        raise(3159, kRs);
+        raise(ErrInvalidBookmark, kRs);
     cancelEdit();
     m_pos = p;
     m_deletedCurrent = false;
@@ -183,7 +184,7 @@ bool RecordsetImpl::find(const QString& criteria, bool forward, bool fromEnds)
 {
     ensureOpen();
     if (type == dbOpenForwardOnly)
-        raise(3251, kRs);
+        raise(ErrNotSupported, kRs);
     if (!m_findSt || criteria != m_criteria) {
         sqlite3_finalize(m_findSt);
         m_findSt = nullptr;
@@ -193,7 +194,7 @@ bool RecordsetImpl::find(const QString& criteria, bool forward, bool fromEnds)
             expr = detail::translateCriteria(
                 criteria, [this](const QString& name) { return byName.value(name.toLower(), -1); });
         } catch (const DzError&) {
-            raise(3077, kRs);
+            raise(ErrExpressionSyntax, kRs);
         }
         const QByteArray sql = QStringLiteral("SELECT (%1)").arg(expr).toUtf8();
         m_db->settle(this);
@@ -203,11 +204,11 @@ bool RecordsetImpl::find(const QString& criteria, bool forward, bool fromEnds)
             const long n = JetNumberForSqlite(m_db->db, rc, &a1);
             sqlite3_finalize(m_findSt);
             m_findSt = nullptr;
-            if (n == 3061) {
+            if (n == ErrTooFewParameters) {
                 const QString msg = QString::fromUtf8(sqlite3_errmsg(m_db->db));
-                raise(3070, kRs, msg.section(QLatin1Char(':'), 1).trimmed());
+                raise(ErrUnknownName, kRs, msg.section(QLatin1Char(':'), 1).trimmed());
             }
-            raise(n == 3075 ? 3077 : n, kRs, a1);
+            raise(n == ErrQuerySyntax ? ErrExpressionSyntax : n, kRs, a1);
         }
         m_criteria = criteria;
     }

@@ -1,5 +1,6 @@
 // The Jet dialect: texts as the program writes them, run against a real database.
 #include "JetTestDb.h"
+#include "jet/JetErrorNumbers.h"
 #include "jet/JetSql.h"
 
 #include <QDate>
@@ -331,9 +332,9 @@ private slots:
         QCOMPARE(QString::fromUtf8(rs.GetUtf8(1)), QStringLiteral("Łódka"));
         rs.CancelUpdate();
         QCOMPARE(rs.GetInt64(3), 5);
-        QVERIFY_JET_ERROR(rs.GetInt64(9), 3265);
+        QVERIFY_JET_ERROR(rs.GetInt64(9), ErrItemNotFound);
         rs.MoveNext();
-        QVERIFY_JET_ERROR(rs.GetText(1), 3021);
+        QVERIFY_JET_ERROR(rs.GetText(1), ErrNoCurrentRecord);
     }
 
     void dataDefinition()
@@ -353,16 +354,19 @@ private slots:
         QCOMPARE(t.Indexes.size(), 2);
 
         m_db.Execute(QStringLiteral("INSERT INTO ddl (nazwa, aktywny) VALUES ('Łódź', 1)"));
-        QVERIFY_JET_ERROR(m_db.Execute(QStringLiteral("INSERT INTO ddl (nazwa) VALUES ('ŁÓDŹ')")), 3022);
-        QVERIFY_JET_ERROR(m_db.Execute(QStringLiteral("INSERT INTO ddl (nazwa) VALUES ('abcdef')")), 3163);
-        QVERIFY_JET_ERROR(m_db.Execute(QStringLiteral("INSERT INTO ddl (opis) VALUES ('x')")), 3314);
+        QVERIFY_JET_ERROR(m_db.Execute(QStringLiteral("INSERT INTO ddl (nazwa) VALUES ('ŁÓDŹ')")),
+                          ErrDuplicateKey);
+        QVERIFY_JET_ERROR(m_db.Execute(QStringLiteral("INSERT INTO ddl (nazwa) VALUES ('abcdef')")),
+                          ErrFieldTooSmall);
+        QVERIFY_JET_ERROR(m_db.Execute(QStringLiteral("INSERT INTO ddl (opis) VALUES ('x')")),
+                          ErrRequiredNull);
         QCOMPARE(firstRow(QStringLiteral("SELECT id, aktywny FROM ddl WHERE nazwa = 'łódź'")),
                  (QStringList{QStringLiteral("1"), QStringLiteral("True")}));
 
         m_db.Execute(QStringLiteral("ALTER TABLE ddl ADD COLUMN uwagi TEXT(20)"));
         m_db.Execute(QStringLiteral("CREATE INDEX ByUwagi ON ddl (uwagi DESC)"));
         QVERIFY(m_db.TableDefs()[QStringLiteral("ddl")].findField(QStringLiteral("uwagi")));
-        QVERIFY_JET_ERROR(m_db.Execute(QStringLiteral("ALTER TABLE ddl DROP COLUMN uwagi")), 3280);
+        QVERIFY_JET_ERROR(m_db.Execute(QStringLiteral("ALTER TABLE ddl DROP COLUMN uwagi")), ErrFieldInIndex);
         m_db.Execute(QStringLiteral("DROP INDEX ByUwagi ON ddl"));
         m_db.Execute(QStringLiteral("ALTER TABLE ddl DROP COLUMN uwagi"));
         QVERIFY(!m_db.TableDefs()[QStringLiteral("ddl")].findField(QStringLiteral("uwagi")));
@@ -374,23 +378,23 @@ private slots:
     void dataDefinitionRefused_data()
     {
         QTest::addColumn<QString>("sql");
-        QTest::addColumn<int>("number");
+        QTest::addColumn<long>("number");
         QTest::newRow("relation") << QStringLiteral(
                                          "CREATE TABLE r (id LONG, p LONG REFERENCES swpra (indpra))")
-                                  << 3251;
-        QTest::newRow("decimal") << QStringLiteral("CREATE TABLE r (id DECIMAL)") << 3251;
-        QTest::newRow("seed") << QStringLiteral("CREATE TABLE r (id COUNTER(100, 5))") << 3251;
-        QTest::newRow("view") << QStringLiteral("CREATE VIEW v AS SELECT * FROM t") << 3251;
-        QTest::newRow("text too long") << QStringLiteral("CREATE TABLE r (a TEXT(300))") << 3292;
-        QTest::newRow("no fields") << QStringLiteral("CREATE TABLE r") << 3290;
-        QTest::newRow("drop") << QStringLiteral("DROP TABLE") << 3295;
-        QTest::newRow("exists") << QStringLiteral("CREATE TABLE t (a TEXT)") << 3010;
+                                  << ErrNotSupported;
+        QTest::newRow("decimal") << QStringLiteral("CREATE TABLE r (id DECIMAL)") << ErrNotSupported;
+        QTest::newRow("seed") << QStringLiteral("CREATE TABLE r (id COUNTER(100, 5))") << ErrNotSupported;
+        QTest::newRow("view") << QStringLiteral("CREATE VIEW v AS SELECT * FROM t") << ErrNotSupported;
+        QTest::newRow("text too long") << QStringLiteral("CREATE TABLE r (a TEXT(300))") << ErrFieldSyntax;
+        QTest::newRow("no fields") << QStringLiteral("CREATE TABLE r") << ErrCreateTableSyntax;
+        QTest::newRow("drop") << QStringLiteral("DROP TABLE") << ErrDropSyntax;
+        QTest::newRow("exists") << QStringLiteral("CREATE TABLE t (a TEXT)") << ErrTableExists;
     }
 
     void dataDefinitionRefused()
     {
         QFETCH(QString, sql);
-        QFETCH(int, number);
+        QFETCH(long, number);
         QVERIFY_JET_ERROR(m_db.Execute(sql), number);
         QVERIFY(!m_db.TableDefs().Contains(QStringLiteral("r")));
     }
@@ -398,22 +402,23 @@ private slots:
     void translatorErrors_data()
     {
         QTest::addColumn<QString>("sql");
-        QTest::addColumn<int>("number");
-        QTest::newRow("open quote") << QStringLiteral("SELECT 'abc FROM t") << 3075;
-        QTest::newRow("open bracket") << QStringLiteral("SELECT [a FROM t") << 3075;
-        QTest::newRow("parenthesis") << QStringLiteral("SELECT (1 FROM t") << 3075;
-        QTest::newRow("bad date") << QStringLiteral("SELECT #13/45/2000#") << 3075;
-        QTest::newRow("second statement") << QStringLiteral("SELECT 1; DELETE FROM t") << 3142;
-        QTest::newRow("unknown table") << QStringLiteral("SELECT * FROM nic") << 3078;
-        QTest::newRow("unknown column") << QStringLiteral("SELECT nic FROM t") << 3061;
-        QTest::newRow("unknown function") << QStringLiteral("SELECT Nic(1) FROM t") << 3085;
-        QTest::newRow("syntax") << QStringLiteral("SELECT FROM WHERE") << 3075;
+        QTest::addColumn<long>("number");
+        QTest::newRow("open quote") << QStringLiteral("SELECT 'abc FROM t") << ErrQuerySyntax;
+        QTest::newRow("open bracket") << QStringLiteral("SELECT [a FROM t") << ErrQuerySyntax;
+        QTest::newRow("parenthesis") << QStringLiteral("SELECT (1 FROM t") << ErrQuerySyntax;
+        QTest::newRow("bad date") << QStringLiteral("SELECT #13/45/2000#") << ErrQuerySyntax;
+        QTest::newRow("second statement")
+            << QStringLiteral("SELECT 1; DELETE FROM t") << ErrCharactersAfterEnd;
+        QTest::newRow("unknown table") << QStringLiteral("SELECT * FROM nic") << ErrTableNotFound;
+        QTest::newRow("unknown column") << QStringLiteral("SELECT nic FROM t") << ErrTooFewParameters;
+        QTest::newRow("unknown function") << QStringLiteral("SELECT Nic(1) FROM t") << ErrUndefinedFunction;
+        QTest::newRow("syntax") << QStringLiteral("SELECT FROM WHERE") << ErrQuerySyntax;
     }
 
     void translatorErrors()
     {
         QFETCH(QString, sql);
-        QFETCH(int, number);
+        QFETCH(long, number);
         QVERIFY_JET_ERROR(m_db.OpenRecordset(sql, dbOpenSnapshot), number);
     }
 
