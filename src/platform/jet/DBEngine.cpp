@@ -125,6 +125,7 @@ void salvage(sqlite3* from, sqlite3* to)
 {
     QStringList tables;
     QList<QPair<QString, QString>> indexes;
+    QStringList triggers; // the Yes/No rules, made once the rows are in
     {
         Stmt s(from, "SELECT type, name, sql FROM sqlite_master WHERE sql IS NOT NULL", kEngine);
         while (true) {
@@ -149,6 +150,8 @@ void salvage(sqlite3* from, sqlite3* to)
                 }
             } else if (type == QLatin1String("index")) {
                 indexes.append({name, s.text(2)});
+            } else if (type == QLatin1String("trigger")) {
+                triggers << s.text(2);
             }
         }
     }
@@ -230,6 +233,8 @@ void salvage(sqlite3* from, sqlite3* to)
                 "repair: damaged data breaking a unique index; the index is dropped rather than the rows");
         }
     }
+    for (const QString& trigger : triggers)
+        detail::exec(to, trigger, kEngine);
     detail::exec(to, QStringLiteral("COMMIT"), kEngine);
 }
 

@@ -155,7 +155,11 @@ private slots:
         const qint64 left = rows(p);
         QVERIFY2(left > 0 && left <= 1500, qPrintable(QString::number(left)));
         Database db = DBEngine::OpenDatabase(p);
-        db.Execute(QStringLiteral("INSERT INTO kvkar (Nazwa) VALUES ('naprawiona')"));
+        db.Execute(QStringLiteral("INSERT INTO kvkar (Nazwa, Srodek) VALUES ('naprawiona', 5)"));
+        // The repaired file keeps the Yes/No rule.
+        Recordset rs = db.OpenRecordset(
+            QStringLiteral("SELECT Srodek + 0 FROM kvkar WHERE Nazwa = 'naprawiona'"), dbOpenSnapshot);
+        QCOMPARE(rs.Fields(0).Value().toInt(), -1);
     }
 
     void refusesWhatItCannotRepair()
