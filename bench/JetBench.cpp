@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 using namespace jet;
 
@@ -59,20 +60,10 @@ const char* kPlainQuery =
     "kvkar.Indpra, swpra.Nazwisko || ' ' || swpra.Imie AS Nazpra, kvkar.Indrkv, kvkar.Indgkv, kvkar.Indskv, "
     "kvkar.Uwagi FROM kvkar, swpra WHERE kvkar.Indpra = swpra.indpra ORDER BY kvkar.Nazwa COLLATE JETPL";
 
-void createDatabase(const QString& path, int items, int employees)
+TableDef itemTable(const QString& name)
 {
-    Workspace ws = DBEngine::CreateWorkspace();
-    Database db = ws.CreateDatabase(path);
-    TableDef p;
-    p.Name = QStringLiteral("swpra");
-    p.Fields << FieldDef::AutoNumber(QStringLiteral("indpra"))
-             << FieldDef::Text(QStringLiteral("Nazwisko"), 50) << FieldDef::Text(QStringLiteral("Imie"), 30)
-             << FieldDef::Text(QStringLiteral("Telefon"), 30) << FieldDef::YesNo(QStringLiteral("Aktywny"));
-    p.Fields[1].Required = true;
-    p.Indexes << IndexDef{QStringLiteral("PrimaryKey"), {QStringLiteral("indpra")}, true, true};
-    db.CreateTable(p);
     TableDef k;
-    k.Name = QStringLiteral("kvkar");
+    k.Name = name;
     k.Fields << FieldDef::AutoNumber(QStringLiteral("indkvi")) << FieldDef::Text(QStringLiteral("Nrinw"), 30)
              << FieldDef::Text(QStringLiteral("Nazwa"), 100)
              << FieldDef::Text(QStringLiteral("Nrseryjny"), 30) << FieldDef::Double(QStringLiteral("Ilosc"))
@@ -85,6 +76,81 @@ void createDatabase(const QString& path, int items, int employees)
     k.Indexes << IndexDef{QStringLiteral("PrimaryKey"), {QStringLiteral("indkvi")}, true, true}
               << IndexDef{QStringLiteral("Nazwa"), {QStringLiteral("Nazwa")}, false, false}
               << IndexDef{QStringLiteral("Indpra"), {QStringLiteral("Indpra")}, false, false};
+    return k;
+}
+
+// The values of item i, in the order of the fields after the key.
+QList<Value> itemValues(int i, int employees)
+{
+    const QDate start(2000, 1, 1);
+    const QString name = kItems[(i * 7) % kItems.size()] + QLatin1Char(' ') +
+                         kKinds[(i * 5) % kKinds.size()] + QLatin1Char(' ') +
+                         QString::number((i * 7919) % 100000);
+    return {QStringLiteral("KV/%1").arg(i),
+            name,
+            QStringLiteral("SN%1").arg(i * 31 % 1000003),
+            1 + i % 5,
+            (i % 1000) * 12.5,
+            start.addDays(i % 8000),
+            1 + (i * 13) % employees,
+            1 + i % 4,
+            1 + i % 20,
+            1 + i % 3,
+            i % 3 == 0 ? Value(QStringLiteral("Uwagi do przedmiotu numer %1").arg(i)) : Value::null()};
+}
+
+const QString kInsertItem = QStringLiteral(
+    "INSERT INTO %1 (Nrinw, Nazwa, Nrseryjny, Ilosc, Cena, Datazak, Indpra, Indrkv, Indgkv, Indskv, Uwagi) "
+    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+
+double cpuMs();
+
+// The same rows in one transaction: a parameterised Execute per row, or a recordset AddNew/Update loop.
+// CPU milliseconds of each.
+void runInserts(int rows, double* execMs, double* addNewMs)
+{
+    QTemporaryDir dir;
+    Workspace ws = DBEngine::CreateWorkspace();
+    Database db = ws.CreateDatabase(dir.filePath(QStringLiteral("inserts.mdb")));
+    db.CreateTable(itemTable(QStringLiteral("byexecute")));
+    db.CreateTable(itemTable(QStringLiteral("byaddnew")));
+    const QString insert = kInsertItem.arg(QStringLiteral("byexecute"));
+    double start = cpuMs();
+    ws.BeginTrans();
+    for (int i = 0; i < rows; ++i)
+        db.Execute(insert, itemValues(i, 2000));
+    ws.CommitTrans();
+    *execMs = cpuMs() - start;
+
+    start = cpuMs();
+    Recordset rs = db.OpenRecordset(QStringLiteral("byaddnew"), dbOpenDynaset);
+    ws.BeginTrans();
+    for (int i = 0; i < rows; ++i) {
+        const QList<Value> v = itemValues(i, 2000);
+        rs.AddNew();
+        for (int f = 0; f < v.size(); ++f)
+            rs.Fields(f + 1).SetValue(v[f]);
+        rs.Update();
+    }
+    ws.CommitTrans();
+    *addNewMs = cpuMs() - start;
+    rs.Close();
+    db.Close();
+}
+
+void createDatabase(const QString& path, int items, int employees)
+{
+    Workspace ws = DBEngine::CreateWorkspace();
+    Database db = ws.CreateDatabase(path);
+    TableDef p;
+    p.Name = QStringLiteral("swpra");
+    p.Fields << FieldDef::AutoNumber(QStringLiteral("indpra"))
+             << FieldDef::Text(QStringLiteral("Nazwisko"), 50) << FieldDef::Text(QStringLiteral("Imie"), 30)
+             << FieldDef::Text(QStringLiteral("Telefon"), 30) << FieldDef::YesNo(QStringLiteral("Aktywny"));
+    p.Fields[1].Required = true;
+    p.Indexes << IndexDef{QStringLiteral("PrimaryKey"), {QStringLiteral("indpra")}, true, true};
+    db.CreateTable(p);
+    const TableDef k = itemTable(QStringLiteral("kvkar"));
     db.CreateTable(k);
 
     ws.BeginTrans();
@@ -95,20 +161,9 @@ void createDatabase(const QString& path, int items, int employees)
              kNames[(i / 3) % kNames.size()], QStringLiteral("+48 600 %1").arg(i, 6, 10, QLatin1Char('0')),
              i % 7 != 0});
     }
-    const QDate start(2000, 1, 1);
-    for (int i = 0; i < items; ++i) {
-        const QString name = kItems[(i * 7) % kItems.size()] + QLatin1Char(' ') +
-                             kKinds[(i * 5) % kKinds.size()] + QLatin1Char(' ') +
-                             QString::number((i * 7919) % 100000);
-        db.Execute(
-            QStringLiteral(
-                "INSERT INTO kvkar (Nrinw, Nazwa, Nrseryjny, Ilosc, Cena, Datazak, Indpra, Indrkv, "
-                "Indgkv, Indskv, Uwagi) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            {QStringLiteral("KV/%1").arg(i), name, QStringLiteral("SN%1").arg(i * 31 % 1000003), 1 + i % 5,
-             (i % 1000) * 12.5, start.addDays(i % 8000), 1 + (i * 13) % employees, 1 + i % 4, 1 + i % 20,
-             1 + i % 3,
-             i % 3 == 0 ? Value(QStringLiteral("Uwagi do przedmiotu numer %1").arg(i)) : Value::null()});
-    }
+    const QString insert = kInsertItem.arg(QStringLiteral("kvkar"));
+    for (int i = 0; i < items; ++i)
+        db.Execute(insert, itemValues(i, employees));
     ws.CommitTrans();
     db.Close();
 }
@@ -129,8 +184,9 @@ struct Timing
     qint64 check = 0;
 };
 
-// Through the layer: a snapshot read record by record, every field of every record.
-Timing runLayer(const QString& path)
+// Through the layer: a snapshot read record by record, every field of every record; typed reads as a
+// loop over many records uses them, or a Value per field.
+Timing runLayer(const QString& path, bool typed)
 {
     Timing t;
     Database db = DBEngine::OpenDatabase(path, false, true);
@@ -138,10 +194,32 @@ Timing runLayer(const QString& path)
     Recordset rs = db.OpenRecordset(kJetQuery, dbOpenSnapshot);
     t.open = cpuMs() - start;
     const int n = rs.FieldCount();
+    std::vector<int> types;
+    for (int i = 0; i < n; ++i)
+        types.push_back(rs.Fields(i).Type());
     for (; !rs.Eof(); rs.MoveNext()) {
         for (int i = 0; i < n; ++i) {
-            const Value v = rs.Fields(i).Value();
-            t.check += int(v.kind());
+            if (!typed) {
+                const Value v = rs.Fields(i).Value();
+                t.check += int(v.kind());
+                continue;
+            }
+            switch (types[size_t(i)]) {
+            case dbText:
+            case dbMemo:
+            case dbDate: {
+                const QByteArrayView s = rs.GetUtf8(i);
+                t.check += !s.isEmpty() && s[0] != 0;
+                break;
+            }
+            case dbDouble:
+            case dbCurrency:
+                t.check += rs.GetDouble(i) != 0;
+                break;
+            default:
+                t.check += rs.GetInt64(i) != 0;
+                break;
+            }
         }
         ++t.rows;
     }
@@ -227,13 +305,14 @@ int main(int argc, char** argv)
         ucol_setStrength(coll, UCOL_SECONDARY);
 
         // Interleaved runs, the best of each kind, so that a busy machine hurts all alike.
-        Timing layer, plain, plainCache;
+        Timing layer, layerValues, plain, plainCache;
         for (int run = 0; run < 7; ++run) {
             auto keep = [run](Timing& b, const Timing& t) {
                 if (run == 0 || t.total < b.total)
                     b = t;
             };
-            keep(layer, runLayer(path));
+            keep(layer, runLayer(path, true));
+            keep(layerValues, runLayer(path, false));
             keep(plain, runPlain(path, coll, false));
             keep(plainCache, runPlain(path, coll, true));
         }
@@ -249,7 +328,32 @@ int main(int argc, char** argv)
         std::printf("%-32s %8.1f ms %10.1f ms %7.2fx %11.1f ms %7.2fx\n", "open and read all rows",
                     layer.total, plain.total, layer.total / plain.total, plainCache.total,
                     layer.total / plainCache.total);
+        std::printf("%-32s %8.1f ms %10.1f ms %7.2fx %11.1f ms %7.2fx\n", "the same, a Value per field",
+                    layerValues.total, plain.total, layerValues.total / plain.total, plainCache.total,
+                    layerValues.total / plainCache.total);
         std::printf("%-32s %11lld %13lld %8s %14lld\n", "rows", layer.rows, plain.rows, "", plainCache.rows);
+
+        // Inserting the item rows in one transaction: recordset against parameterised Execute.
+        double execMs = 0;
+        double addNewMs = 0;
+        double bestRatio = 0;
+        for (int run = 0; run < 3; ++run) {
+            double e = 0;
+            double a = 0;
+            runInserts(items, &e, &a);
+            if (run == 0 || a / e < bestRatio) {
+                bestRatio = a / e;
+                execMs = e;
+                addNewMs = a;
+            }
+        }
+        const double readRatio = layer.total / plainCache.total;
+        std::printf("\nInserting %d items in one transaction (CPU time, best ratio of 3)\n", items);
+        std::printf("%-32s %8.1f ms\n%-32s %8.1f ms %7.2fx\n", "parameterised Execute", execMs,
+                    "recordset AddNew/Update", addNewMs, addNewMs / execMs);
+        std::printf("\nRatios: reading every field %.2fx plain SQLite with the same cache (at most 1.30x); "
+                    "AddNew/Update %.2fx Execute (at most 2.00x)\n",
+                    readRatio, addNewMs / execMs);
 
         // Sorting names in the Polish order: in SQL and in memory.
         Database db = DBEngine::OpenDatabase(path, false, true);
@@ -272,7 +376,7 @@ int main(int argc, char** argv)
                     count, sqlSort, memSort);
         std::printf("First and last: %s ... %s\n", qPrintable(list.first()), qPrintable(list.last()));
         ucol_close(coll);
-        return layer.total <= 1.5 * plainCache.total ? 0 : 2;
+        return readRatio <= 1.3 && addNewMs <= 2 * execMs ? 0 : 2;
     } catch (const DzError& e) {
         std::fprintf(stderr, "Error %ld: %s (%s)\n", e.number(), qPrintable(e.description()),
                      qPrintable(e.source()));

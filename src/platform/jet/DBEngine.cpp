@@ -2,6 +2,7 @@
 
 #include "DzError.h"
 #include "FileLock.h"
+#include "JetErrorNumbers.h"
 #include "JetErrors.h"
 #include "JetFiles.h"
 #include "JetPassword.h"
@@ -48,7 +49,8 @@ public:
         if (rc != SQLITE_OK) {
             const long n = JetNumberForSqlite(db, rc);
             close();
-            raise(n == 3049 || n == 3343 ? n : 3051, kEngine, path);
+            raise(n == ErrCannotOpenDatabase || n == ErrUnrecognizedFormat ? n : ErrFileLocked, kEngine,
+                  path);
         }
         sqlite3_extended_result_codes(db, 1);
         sqlite3_busy_timeout(db, 5000);
@@ -75,11 +77,11 @@ void requireDatabaseFile(const QString& path)
 {
     const QFileInfo fi(path);
     if (path.trimmed().isEmpty() || !fi.exists())
-        raise(3024, kEngine, path);
+        raise(ErrFileNotFound, kEngine, path);
     if (fi.isDir())
-        raise(3044, kEngine, path);
+        raise(ErrInvalidPath, kEngine, path);
     if (!hasDatabaseHeader(path))
-        raise(3343, kEngine, fi.absoluteFilePath());
+        raise(ErrUnrecognizedFormat, kEngine, fi.absoluteFilePath());
 }
 
 // Reads the schema so that a damaged or foreign file shows itself (3343 / 3049).
@@ -88,7 +90,7 @@ void probe(sqlite3* db, const QString& path)
     try {
         detail::exec(db, QStringLiteral("SELECT count(*) FROM sqlite_master"), kEngine);
     } catch (const DzError& e) {
-        if (e.number() == 3343 || e.number() == 3049)
+        if (e.number() == ErrUnrecognizedFormat || e.number() == ErrCannotOpenDatabase)
             raise(e.number(), kEngine, path);
         throw;
     }
@@ -123,6 +125,7 @@ void salvage(sqlite3* from, sqlite3* to)
 {
     QStringList tables;
     QList<QPair<QString, QString>> indexes;
+    QStringList triggers; // the Yes/No rules, made once the rows are in
     {
         Stmt s(from, "SELECT type, name, sql FROM sqlite_master WHERE sql IS NOT NULL", kEngine);
         while (true) {
@@ -143,9 +146,12 @@ void salvage(sqlite3* from, sqlite3* to)
                     detail::exec(to, s.text(2), kEngine);
                     tables << name;
                 } catch (const DzError&) {
+                    ErrIgnore("repair: a table whose definition cannot be created is left out");
                 }
             } else if (type == QLatin1String("index")) {
                 indexes.append({name, s.text(2)});
+            } else if (type == QLatin1String("trigger")) {
+                triggers << s.text(2);
             }
         }
     }
@@ -196,6 +202,7 @@ void salvage(sqlite3* from, sqlite3* to)
                 try {
                     ins.step();
                 } catch (const DzError&) {
+                    ErrIgnore("repair: a damaged row that cannot be written is left out");
                 }
                 last = sqlite3_column_int64(st, 0);
             }
@@ -216,14 +223,18 @@ void salvage(sqlite3* from, sqlite3* to)
             u.step();
         }
     } catch (const DzError&) {
+        ErrIgnore("repair: unreadable AutoNumber counters start again from the rows");
     }
     for (const auto& idx : indexes) {
         try {
             detail::exec(to, idx.second, kEngine);
         } catch (const DzError&) {
-            // Damaged data breaking a unique index: the index is dropped rather than the rows.
+            ErrIgnore(
+                "repair: damaged data breaking a unique index; the index is dropped rather than the rows");
         }
     }
+    for (const QString& trigger : triggers)
+        detail::exec(to, trigger, kEngine);
     detail::exec(to, QStringLiteral("COMMIT"), kEngine);
 }
 
@@ -238,7 +249,7 @@ QString tempFileBeside(const QString& target, const QString& modeFrom)
                        QStringLiteral(".XXXXXX.tmp"));
     tmp.setAutoRemove(false);
     if (!tmp.open())
-        raise(3051, kEngine, fi.absolutePath());
+        raise(ErrFileLocked, kEngine, fi.absolutePath());
     const QString name = tmp.fileName();
     tmp.close();
     // Temporary files are private; a database file that replaces or joins others must not be.
@@ -259,11 +270,11 @@ void syncPath(const QString& path)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        raise(3043, kEngine);
+        raise(ErrDiskOrNetwork, kEngine);
     const int rc = ::fsync(fd);
     ::close(fd);
     if (rc != 0)
-        raise(3043, kEngine);
+        raise(ErrDiskOrNetwork, kEngine);
 }
 
 void installNew(const QString& temp, const QString& target, bool replace)
@@ -276,10 +287,10 @@ void installNew(const QString& temp, const QString& target, bool replace)
         QFile::remove(target + QStringLiteral("-wal"));
         QFile::remove(target + QStringLiteral("-shm"));
         if (::rename(from.constData(), to.constData()) != 0)
-            raise(3043, kEngine);
+            raise(ErrDiskOrNetwork, kEngine);
     } else {
         if (::link(from.constData(), to.constData()) != 0)
-            raise(errno == EEXIST ? 3204 : 3043, kEngine);
+            raise(errno == EEXIST ? ErrDatabaseExists : ErrDiskOrNetwork, kEngine);
         ::unlink(from.constData());
     }
     syncPath(QFileInfo(target).absolutePath());
@@ -289,15 +300,15 @@ void createDatabaseFile(const QString& path, const QString& password)
 {
     const QFileInfo fi(path);
     if (path.trimmed().isEmpty())
-        raise(3044, kEngine, path);
+        raise(ErrInvalidPath, kEngine, path);
     if (fi.exists())
-        raise(3204, kEngine);
+        raise(ErrDatabaseExists, kEngine);
     if (!fi.absoluteDir().exists())
-        raise(3044, kEngine, path);
+        raise(ErrInvalidPath, kEngine, path);
     const QString target = fi.absoluteFilePath();
     FileLock lock;
     if (!lock.acquire(target, FileLock::Exclusive))
-        raise(3045, kEngine, target);
+        raise(ErrFileInUse, kEngine, target);
     const QString temp = tempFileBeside(target);
     try {
         {
@@ -355,13 +366,13 @@ void DBEngine::CompactDatabase(const QString& source, const QString& destination
     const QString src = QFileInfo(source).absoluteFilePath();
     const QFileInfo dfi(destination);
     if (destination.trimmed().isEmpty() || !dfi.absoluteDir().exists())
-        raise(3044, kEngine, destination);
+        raise(ErrInvalidPath, kEngine, destination);
     if (dfi.exists())
-        raise(3204, kEngine);
+        raise(ErrDatabaseExists, kEngine);
     const QString dst = dfi.absoluteFilePath();
     FileLock lock;
     if (!lock.acquire(src, FileLock::Exclusive))
-        raise(3045, kEngine, src);
+        raise(ErrFileInUse, kEngine, src);
     const QString temp = detail::tempFileBeside(dst, src);
     try {
         {
@@ -370,7 +381,7 @@ void DBEngine::CompactDatabase(const QString& source, const QString& destination
             probe(db.db, src);
             const QString stored = storedPassword(db.db);
             if (!stored.isEmpty() && !detail::verifyPassword(password, stored))
-                raise(3031, kEngine);
+                raise(ErrWrongPassword, kEngine);
             Stmt v(db.db, "VACUUM INTO ?1", kEngine);
             v.bind(1, temp);
             v.step();
@@ -388,16 +399,16 @@ void DBEngine::CopyDatabase(const QString& source, const QString& destination)
     const QString src = QFileInfo(source).absoluteFilePath();
     const QFileInfo dfi(destination);
     if (destination.trimmed().isEmpty() || !dfi.absoluteDir().exists())
-        raise(3044, kEngine, destination);
+        raise(ErrInvalidPath, kEngine, destination);
     const QString dst = dfi.absoluteFilePath();
     if (dst == src)
-        raise(3001, kEngine);
+        raise(ErrInvalidArgument, kEngine);
     FileLock srcLock;
     if (!srcLock.acquire(src, FileLock::Shared))
-        raise(3045, kEngine, src);
+        raise(ErrFileInUse, kEngine, src);
     FileLock dstLock;
     if (!dstLock.acquire(dst, FileLock::Exclusive))
-        raise(3045, kEngine, dst);
+        raise(ErrFileInUse, kEngine, dst);
     const QString temp = detail::tempFileBeside(dst, QFileInfo::exists(dst) ? dst : src);
     try {
         {
@@ -429,7 +440,7 @@ void DBEngine::RepairDatabase(const QString& path)
     const QString target = QFileInfo(path).absoluteFilePath();
     FileLock lock;
     if (!lock.acquire(target, FileLock::Exclusive))
-        raise(3045, kEngine, target);
+        raise(ErrFileInUse, kEngine, target);
     const QString temp = detail::tempFileBeside(target, target);
     bool damaged = false;
     try {
@@ -439,7 +450,7 @@ void DBEngine::RepairDatabase(const QString& path)
             try {
                 probe(from.db, target);
             } catch (const DzError& e) {
-                if (e.number() != 3049)
+                if (e.number() != ErrCannotOpenDatabase)
                     throw;
             }
             damaged = !integrityProblems(from.db).isEmpty();
@@ -456,7 +467,7 @@ void DBEngine::RepairDatabase(const QString& path)
                 RawDb check;
                 check.open(temp, false);
                 if (!integrityProblems(check.db).isEmpty())
-                    raise(3049, kEngine, target);
+                    raise(ErrCannotOpenDatabase, kEngine, target);
                 detail::exec(check.db, QStringLiteral("PRAGMA journal_mode = WAL"), kEngine);
             }
         }
@@ -465,7 +476,7 @@ void DBEngine::RepairDatabase(const QString& path)
             const QString kept = target + QStringLiteral(".uszkodzona");
             QFile::remove(kept);
             if (!QFile::copy(target, kept))
-                raise(3043, kEngine);
+                raise(ErrDiskOrNetwork, kEngine);
             detail::syncPath(kept);
         }
         detail::installNew(temp, target, true);

@@ -2,6 +2,8 @@
 
 #include "DatabaseImpl.h"
 #include "DzError.h"
+#include "JetDdl.h"
+#include "JetErrorNumbers.h"
 #include "JetErrors.h"
 #include "JetPassword.h"
 #include "JetSchema.h"
@@ -30,7 +32,7 @@ void bindParams(sqlite3_stmt* st, const QList<Value>& params, const QString& sou
 {
     const int needed = sqlite3_bind_parameter_count(st);
     if (params.size() < needed)
-        raise(3061, source, QString::number(needed - params.size()));
+        raise(ErrTooFewParameters, source, QString::number(needed - params.size()));
     for (int i = 0; i < needed; ++i)
         detail::bindValue(st, i + 1, params[i]);
 }
@@ -56,28 +58,28 @@ std::shared_ptr<DatabaseImpl> DatabaseImpl::open(const QString& path, bool exclu
 {
     const QFileInfo fi(path);
     if (path.trimmed().isEmpty() || !fi.exists())
-        raise(3024, kWs, path);
+        raise(ErrFileNotFound, kWs, path);
     if (fi.isDir())
-        raise(3044, kWs, path);
+        raise(ErrInvalidPath, kWs, path);
     auto d = std::make_shared<DatabaseImpl>();
     d->path = fi.absoluteFilePath();
     d->exclusive = exclusive;
     d->readOnly = readOnly;
     if (!d->lock.acquire(d->path, exclusive ? FileLock::Exclusive : FileLock::Shared))
-        raise(3045, kWs, d->path);
+        raise(ErrFileInUse, kWs, d->path);
 
     // A file that is not an SQLite database (an empty file included) is refused before SQLite sees it.
     {
         QFile f(d->path);
         if (!f.open(QIODevice::ReadOnly))
-            raise(3051, kWs, d->path);
+            raise(ErrFileLocked, kWs, d->path);
         const QByteArray head = f.read(16);
         if (head != QByteArray("SQLite format 3\0", 16))
-            raise(3343, kWs, d->path);
+            raise(ErrUnrecognizedFormat, kWs, d->path);
     }
     const bool writable = fi.isWritable();
     if (!readOnly && !writable)
-        raise(3051, kWs, d->path);
+        raise(ErrFileLocked, kWs, d->path);
 
     const QByteArray name = QFile::encodeName(d->path);
     int flags = (writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_NOMUTEX;
@@ -86,7 +88,7 @@ std::shared_ptr<DatabaseImpl> DatabaseImpl::open(const QString& path, bool exclu
         const long n = JetNumberForSqlite(d->db, rc);
         sqlite3_close_v2(d->db);
         d->db = nullptr;
-        raise(n == 3049 || n == 3343 ? n : 3051, kWs, d->path);
+        raise(n == ErrCannotOpenDatabase || n == ErrUnrecognizedFormat ? n : ErrFileLocked, kWs, d->path);
     }
     sqlite3_extended_result_codes(d->db, 1);
     sqlite3_busy_timeout(d->db, kBusyTimeoutMs);
@@ -97,7 +99,7 @@ std::shared_ptr<DatabaseImpl> DatabaseImpl::open(const QString& path, bool exclu
         try {
             detail::exec(d->db, QStringLiteral("SELECT count(*) FROM sqlite_master"), kWs);
         } catch (const DzError& e) {
-            if (writable || e.number() != 3051)
+            if (writable || e.number() != ErrFileLocked)
                 throw;
             // A read-only file in WAL mode without its shared-memory file: read it as immutable.
             sqlite3_close_v2(d->db);
@@ -105,14 +107,14 @@ std::shared_ptr<DatabaseImpl> DatabaseImpl::open(const QString& path, bool exclu
             const QByteArray uri = "file:" + QUrl::toPercentEncoding(d->path, "/") + "?immutable=1";
             rc = sqlite3_open_v2(uri.constData(), &d->db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
             if (rc != SQLITE_OK)
-                raise(3051, kWs, d->path);
+                raise(ErrFileLocked, kWs, d->path);
             sqlite3_extended_result_codes(d->db, 1);
             detail::registerFunctions(d->db);
             detail::exec(d->db, QStringLiteral("SELECT count(*) FROM sqlite_master"), kWs);
         }
         const QString stored = d->property(QStringLiteral("pwd"));
         if (!stored.isEmpty() && !detail::verifyPassword(password, stored))
-            raise(3031, kWs);
+            raise(ErrWrongPassword, kWs);
         if (readOnly) {
             detail::exec(d->db, QStringLiteral("PRAGMA query_only = 1"), kWs);
         } else {
@@ -122,7 +124,7 @@ std::shared_ptr<DatabaseImpl> DatabaseImpl::open(const QString& path, bool exclu
                 try {
                     detail::exec(d->db, QStringLiteral("PRAGMA journal_mode = WAL"), kWs);
                 } catch (const DzError&) {
-                    // Another connection holds the file in the old mode; it stays as it is.
+                    ErrIgnore("another connection holds the file in the old journal mode; it stays as it is");
                 }
             }
             detail::ensureMetadata(d->db);
@@ -131,9 +133,12 @@ std::shared_ptr<DatabaseImpl> DatabaseImpl::open(const QString& path, bool exclu
         sqlite3_close_v2(d->db);
         d->db = nullptr;
         d->lock.release();
-        if (e.number() == 3343 || e.number() == 3049)
-            raise(e.number(), kWs, d->path);
-        throw DzError(e.number(), e.description(), kWs);
+        // The workspace raises it; the engine's own words stay in the source.
+        const qsizetype engine = e.source().indexOf(QLatin1String(" ["));
+        const QString where = kWs + (engine >= 0 ? e.source().mid(engine) : QString());
+        if (e.number() == ErrUnrecognizedFormat || e.number() == ErrCannotOpenDatabase)
+            throw DzError(e.number(), ErrorDescription(e.number(), d->path), where);
+        throw DzError(e.number(), e.description(), where);
     }
     return d;
 }
@@ -141,14 +146,14 @@ std::shared_ptr<DatabaseImpl> DatabaseImpl::open(const QString& path, bool exclu
 void DatabaseImpl::ensureOpen(const QString& source) const
 {
     if (!db)
-        raise(3420, source);
+        raise(ErrObjectInvalid, source);
 }
 
 void DatabaseImpl::ensureWritable(const QString& source) const
 {
     ensureOpen(source);
     if (readOnly)
-        raise(3027, source);
+        raise(ErrReadOnly, source);
 }
 
 void DatabaseImpl::settle(RecordsetImpl* except)
@@ -193,7 +198,12 @@ void DatabaseImpl::execute(const QString& sql, const QList<Value>& params)
     detail::SqlInfo info;
     const QString translated = detail::translate(sql, &info);
     if (info.firstWord == QLatin1String("SELECT"))
-        raise(3065, kDb);
+        raise(ErrCannotExecuteSelect, kDb);
+    if (detail::isDataDefinition(info.firstWord)) {
+        detail::executeDataDefinition(Database(shared_from_this()), sql);
+        recordsAffected = 0;
+        return;
+    }
     // Action queries run again and again (one per row of a loop): keep them prepared.
     sqlite3_stmt* st = m_statements.value(translated);
     if (!st) {
@@ -205,7 +215,7 @@ void DatabaseImpl::execute(const QString& sql, const QList<Value>& params)
             raiseSqlite(db, rc, kDb);
         }
         if (!st)
-            raise(3075, kDb);
+            raise(ErrQuerySyntax, kDb);
         if (m_statements.size() >= 64) {
             for (sqlite3_stmt* old : std::as_const(m_statements))
                 sqlite3_finalize(old);
@@ -223,7 +233,7 @@ void DatabaseImpl::execute(const QString& sql, const QList<Value>& params)
         }
     } done{st};
     if (readOnly && !sqlite3_stmt_readonly(st))
-        raise(3027, kDb);
+        raise(ErrReadOnly, kDb);
     bindParams(st, params, kDb);
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
@@ -231,12 +241,6 @@ void DatabaseImpl::execute(const QString& sql, const QList<Value>& params)
     if (rc != SQLITE_DONE)
         raiseSqlite(db, rc, kDb);
     recordsAffected = sqlite3_changes64(db);
-    if (!readOnly && (info.firstWord == QLatin1String("DROP") || info.firstWord == QLatin1String("ALTER"))) {
-        detail::exec(db,
-                     QStringLiteral("DELETE FROM dzsys_fields WHERE tbl NOT IN "
-                                    "(SELECT name FROM sqlite_master WHERE type = 'table')"),
-                     kDb);
-    }
     syncTxDepth();
 }
 
@@ -255,11 +259,11 @@ Recordset DatabaseImpl::openRecordset(const QString& source, const QList<Value>&
     if (type == dbOpenTable)
         type = dbOpenDynaset;
     if (type != dbOpenDynaset && type != dbOpenSnapshot && type != dbOpenForwardOnly)
-        raise(3001, kDb);
+        raise(ErrInvalidArgument, kDb);
     detail::SqlInfo info;
     QString translated = detail::translate(sql, &info);
     if (info.firstWord != QLatin1String("SELECT"))
-        raise(3219, kDb);
+        raise(ErrInvalidOperation, kDb);
     const bool wantWrite = type == dbOpenDynaset && !(options & dbReadOnly) && !readOnly;
     QString baseTable;
     if (wantWrite && info.singleTable) {
@@ -277,10 +281,10 @@ Recordset DatabaseImpl::openRecordset(const QString& source, const QList<Value>&
         raiseSqlite(db, rc, kDb);
     }
     if (!st)
-        raise(3075, kDb);
+        raise(ErrQuerySyntax, kDb);
     if (!sqlite3_stmt_readonly(st)) {
         sqlite3_finalize(st);
-        raise(3219, kDb);
+        raise(ErrInvalidOperation, kDb);
     }
     try {
         bindParams(st, params, kDb);
@@ -320,7 +324,7 @@ void DatabaseImpl::commit()
 {
     txPrepare();
     if (txDepth == 0)
-        raise(3034, kWs);
+        raise(ErrNoTransaction, kWs);
     if (txDepth == 1)
         detail::exec(db, QStringLiteral("COMMIT"), kWs);
     else
@@ -332,7 +336,7 @@ void DatabaseImpl::rollback()
 {
     txPrepare();
     if (txDepth == 0)
-        raise(3034, kWs);
+        raise(ErrNoTransaction, kWs);
     if (txDepth == 1)
         detail::exec(db, QStringLiteral("ROLLBACK"), kWs);
     else
@@ -348,25 +352,26 @@ qint64 DatabaseImpl::reserveAutoNumber(const QString& table)
     if (own)
         detail::exec(db, QStringLiteral("BEGIN IMMEDIATE"), kDb);
     try {
-        qint64 seq = 0;
+        const QString source = kDb;
+        auto fixed = [](const char* sql) { return [sql] { return QString::fromLatin1(sql); }; };
+        qint64 next = 0;
         {
-            Stmt s(db, "SELECT seq FROM sqlite_sequence WHERE name = ?1", kDb);
+            Stmt s = m_own.use(
+                db, "nextseq",
+                fixed("UPDATE sqlite_sequence SET seq = seq + 1 WHERE name = ?1 RETURNING seq"), source);
             s.bind(1, table);
             if (s.step())
-                seq = s.int64(0);
+                next = s.int64(0);
         }
-        {
-            Stmt m(db, QStringLiteral("SELECT max(_rowid_) FROM %1").arg(detail::quoteName(table)), kDb);
-            if (m.step())
-                seq = std::max(seq, m.int64(0));
-        }
-        const qint64 next = seq + 1;
-        Stmt u(db, "UPDATE sqlite_sequence SET seq = ?2 WHERE name = ?1", kDb);
-        u.bind(1, table);
-        u.bind(2, next);
-        u.step();
-        if (sqlite3_changes(db) == 0) {
-            Stmt i(db, "INSERT INTO sqlite_sequence (name, seq) VALUES (?1, ?2)", kDb);
+        // SQLite keeps the sequence at or above every row id once it has a row; before that, the rows decide.
+        if (next == 0) {
+            Stmt m = m_own.use(
+                db, "max:" + table.toUtf8(),
+                [&] { return QStringLiteral("SELECT max(_rowid_) FROM %1").arg(detail::quoteName(table)); },
+                source);
+            next = (m.step() ? m.int64(0) : 0) + 1;
+            Stmt i = m_own.use(db, "addseq", fixed("INSERT INTO sqlite_sequence (name, seq) VALUES (?1, ?2)"),
+                               source);
             i.bind(1, table);
             i.bind(2, next);
             i.step();
@@ -413,6 +418,7 @@ void DatabaseImpl::close()
     for (RecordsetImpl* r : list)
         r->close();
     recordsets.clear();
+    m_own.clear();
     for (sqlite3_stmt* st : std::as_const(m_statements))
         sqlite3_finalize(st);
     m_statements.clear();
@@ -432,7 +438,7 @@ void DatabaseImpl::close()
 DatabaseImpl& Database::d() const
 {
     if (!m_d)
-        raise(3420, kDb);
+        raise(ErrObjectInvalid, kDb);
     return *m_d;
 }
 
@@ -497,12 +503,12 @@ void Database::NewPassword(const QString& oldPassword, const QString& newPasswor
     DatabaseImpl& i = d();
     i.ensureWritable(kDb);
     if (!i.exclusive)
-        raise(3621, kDb);
+        raise(ErrPasswordNeedsExclusive, kDb);
     const QString stored = i.property(QStringLiteral("pwd"));
     const bool matches =
         stored.isEmpty() ? oldPassword.isEmpty() : detail::verifyPassword(oldPassword, stored);
     if (!matches)
-        raise(3031, kDb);
+        raise(ErrWrongPassword, kDb);
     i.setProperty(QStringLiteral("pwd"),
                   newPassword.isEmpty() ? QString() : detail::hashPassword(newPassword));
 }
@@ -562,6 +568,7 @@ void rebuildTable(DatabaseImpl& i, const TableDef& oldDef, const TableDef& newDe
             if (s.step())
                 seq = s.int64(0);
         } catch (const DzError&) {
+            ErrIgnore("rebuilding a table: no AutoNumber counter to keep");
         }
     }
     detail::exec(i.db, detail::createTableSql(newDef, tmp), kDb);
@@ -589,9 +596,11 @@ void rebuildTable(DatabaseImpl& i, const TableDef& oldDef, const TableDef& newDe
         try {
             u.step();
         } catch (const DzError&) {
+            ErrIgnore("rebuilding a table: the AutoNumber counter starts again from the rows");
         }
     }
     createIndexes(i, newDef);
+    detail::createYesNoTriggers(i.db, newDef);
     detail::deleteFieldMetadata(i.db, oldDef.Name);
     detail::writeFieldMetadata(i.db, newDef);
 }
@@ -604,10 +613,11 @@ void Database::CreateTable(const TableDef& table)
     i.ensureWritable(kDb);
     detail::validateTableDef(table);
     if (i.findTable(table.Name))
-        raise(3010, kDb, table.Name);
+        raise(ErrTableExists, kDb, table.Name);
     atomically(i, [&] {
         detail::exec(i.db, detail::createTableSql(table), kDb);
         createIndexes(i, table);
+        detail::createYesNoTriggers(i.db, table);
         detail::writeFieldMetadata(i.db, table);
     });
 }
@@ -619,7 +629,7 @@ void Database::AlterTable(const TableDef& table)
     detail::validateTableDef(table);
     const TableDef* old = i.findTable(table.Name);
     if (!old)
-        raise(3078, kDb, table.Name);
+        raise(ErrTableNotFound, kDb, table.Name);
     const TableDef oldDef = *old;
     atomically(i, [&] { rebuildTable(i, oldDef, table); });
 }
@@ -630,9 +640,9 @@ void Database::AddField(const QString& table, const FieldDef& field)
     i.ensureWritable(kDb);
     const TableDef* old = i.findTable(table);
     if (!old)
-        raise(3078, kDb, table);
+        raise(ErrTableNotFound, kDb, table);
     if (old->findField(field.Name))
-        raise(3191, kDb, field.Name);
+        raise(ErrFieldDefinedTwice, kDb, field.Name);
     const TableDef oldDef = *old;
     TableDef newDef = oldDef;
     newDef.Fields.append(field);
@@ -645,6 +655,7 @@ void Database::AddField(const QString& table, const FieldDef& field)
                 QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
                     .arg(detail::quoteName(oldDef.Name), detail::columnSql(oldDef.Name, field, false)),
                 kDb);
+            detail::createYesNoTriggers(i.db, newDef);
             detail::writeFieldMetadata(i.db, newDef);
         } else {
             rebuildTable(i, oldDef, newDef);
@@ -658,7 +669,7 @@ void Database::DeleteTable(const QString& table)
     i.ensureWritable(kDb);
     const TableDef* t = i.findTable(table);
     if (!t)
-        raise(3265, kDb);
+        raise(ErrItemNotFound, kDb);
     const QString name = t->Name;
     atomically(i, [&] {
         detail::exec(i.db, QStringLiteral("DROP TABLE %1").arg(detail::quoteName(name)), kDb);
@@ -672,10 +683,10 @@ void Database::CreateIndex(const QString& table, const IndexDef& index)
     i.ensureWritable(kDb);
     const TableDef* t = i.findTable(table);
     if (!t)
-        raise(3078, kDb, table);
+        raise(ErrTableNotFound, kDb, table);
     for (const IndexDef& existing : t->Indexes) {
         if (existing.Name.compare(index.Name, Qt::CaseInsensitive) == 0)
-            raise(3375, kDb, t->Name, index.Name);
+            raise(ErrIndexExists, kDb, t->Name, index.Name);
     }
     TableDef check = *t;
     check.Indexes = {index};
@@ -691,7 +702,7 @@ void Database::DeleteIndex(const QString& table, const QString& index)
     i.ensureWritable(kDb);
     const TableDef* t = i.findTable(table);
     if (!t)
-        raise(3078, kDb, table);
+        raise(ErrTableNotFound, kDb, table);
     const QString name = t->Name;
     bool found = false;
     for (const IndexDef& existing : t->Indexes) {
@@ -699,7 +710,7 @@ void Database::DeleteIndex(const QString& table, const QString& index)
             found = true;
     }
     if (!found)
-        raise(3265, kDb);
+        raise(ErrItemNotFound, kDb);
     atomically(i, [&] {
         Stmt s(i.db, "SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = ?1", kDb);
         s.bind(1, name);
@@ -711,7 +722,7 @@ void Database::DeleteIndex(const QString& table, const QString& index)
                 sqlName = n;
         }
         if (sqlName.isEmpty())
-            raise(3265, kDb);
+            raise(ErrItemNotFound, kDb);
         detail::exec(i.db, QStringLiteral("DROP INDEX %1").arg(detail::quoteName(sqlName)), kDb);
     });
 }
@@ -729,7 +740,7 @@ void Database::SetProperty(const QString& name, const QString& value)
 {
     DatabaseImpl& i = d();
     if (name.trimmed().isEmpty() || name.compare(QLatin1String("pwd"), Qt::CaseInsensitive) == 0)
-        raise(3001, kDb);
+        raise(ErrInvalidArgument, kDb);
     i.setProperty(name, value.isNull() ? QStringLiteral("") : value);
 }
 

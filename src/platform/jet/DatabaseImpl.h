@@ -1,5 +1,7 @@
 #pragma once
 
+#include "JetSqlite.h"
+
 #include "FileLock.h"
 #include "Recordset.h"
 #include "TableDef.h"
@@ -74,6 +76,7 @@ private:
     void txPrepare();
 
     QHash<QString, sqlite3_stmt*> m_statements; // prepared action queries by their SQLite text
+    detail::StmtCache m_own;                    // the layer's own statements (AutoNumber)
     int m_schemaVersion = -1;
     QList<TableDef> m_defs;
 };

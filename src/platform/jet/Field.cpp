@@ -1,5 +1,6 @@
 #include "Field.h"
 
+#include "JetErrorNumbers.h"
 #include "JetErrors.h"
 #include "RecordsetImpl.h"
 
@@ -8,7 +9,7 @@ namespace jet {
 RecordsetImpl& Field::rs() const
 {
     if (!m_rs)
-        raise(3420, QStringLiteral("DAO.Field"));
+        raise(ErrObjectInvalid, QStringLiteral("DAO.Field"));
     m_rs->ensureOpen();
     return *m_rs;
 }
@@ -16,7 +17,7 @@ RecordsetImpl& Field::rs() const
 jet::Value Field::Value() const
 {
     if (!m_rs)
-        raise(3420, QStringLiteral("DAO.Field"));
+        raise(ErrObjectInvalid, QStringLiteral("DAO.Field"));
     return m_rs->fieldValue(m_index);
 }
 

@@ -1,6 +1,7 @@
 #include "JetErrors.h"
 
 #include "DzError.h"
+#include "JetErrorNumbers.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -14,73 +15,91 @@ namespace {
 const QHash<long, QString>& texts()
 {
     static const QHash<long, QString> t = {
-        {3001, QStringLiteral("Nieprawidłowy argument.")},
-        {3010, QStringLiteral("Tabela '|1' już istnieje.")},
-        {3020,
+        {ErrInvalidArgument, QStringLiteral("Nieprawidłowy argument.")},
+        {ErrTableExists, QStringLiteral("Tabela '|1' już istnieje.")},
+        {ErrUpdateWithoutEdit,
          QStringLiteral("Wywołano Update lub CancelUpdate bez wcześniejszego wywołania AddNew lub Edit.")},
-        {3021, QStringLiteral("Brak bieżącego rekordu.")},
-        {3022,
+        {ErrNoCurrentRecord, QStringLiteral("Brak bieżącego rekordu.")},
+        {ErrDuplicateKey,
          QStringLiteral("Żądane zmiany w tabeli nie zostały wprowadzone, ponieważ spowodowałyby powstanie "
                         "zduplikowanych wartości w indeksie, kluczu podstawowym lub relacji. Zmień dane "
                         "w polu lub polach zawierających zduplikowane dane, usuń indeks lub zdefiniuj go "
                         "ponownie tak, aby zezwalał na zduplikowane wpisy, i spróbuj ponownie.")},
-        {3024, QStringLiteral("Nie można odnaleźć pliku '|1'.")},
-        {3026, QStringLiteral("Za mało miejsca na dysku.")},
-        {3027, QStringLiteral("Nie można aktualizować. Baza danych lub obiekt jest tylko do odczytu.")},
-        {3031, QStringLiteral("Nieprawidłowe hasło.")},
-        {3034,
+        {ErrFileNotFound, QStringLiteral("Nie można odnaleźć pliku '|1'.")},
+        {ErrDiskFull, QStringLiteral("Za mało miejsca na dysku.")},
+        {ErrReadOnly,
+         QStringLiteral("Nie można aktualizować. Baza danych lub obiekt jest tylko do odczytu.")},
+        {ErrWrongPassword, QStringLiteral("Nieprawidłowe hasło.")},
+        {ErrNoTransaction,
          QStringLiteral("Próbowano zatwierdzić lub wycofać transakcję bez jej uprzedniego rozpoczęcia.")},
-        {3035, QStringLiteral("Przekroczono zasoby systemowe.")},
-        {3043, QStringLiteral("Błąd dysku lub sieci.")},
-        {3044, QStringLiteral("'|1' nie jest prawidłową ścieżką.")},
-        {3045, QStringLiteral("Nie można użyć '|1'; plik jest już w użyciu.")},
-        {3049, QStringLiteral("Nie można otworzyć bazy danych '|1'. Może to nie być baza danych rozpoznawana "
-                              "przez aplikację lub plik może być uszkodzony.")},
-        {3051, QStringLiteral("Aparat bazy danych nie może otworzyć pliku '|1'. Jest on już otwarty w trybie "
-                              "wyłączności przez innego użytkownika lub nie masz uprawnień do jego danych.")},
-        {3059, QStringLiteral("Operacja anulowana przez użytkownika.")},
-        {3061, QStringLiteral("Za mało parametrów. Oczekiwano |1.")},
-        {3065, QStringLiteral("Nie można wykonać kwerendy wybierającej.")},
-        {3070, QStringLiteral("Aparat bazy danych nie rozpoznaje '|1' jako prawidłowej nazwy pola lub "
-                              "wyrażenia.")},
-        {3075, QStringLiteral("Błąd składniowy w wyrażeniu kwerendy.")},
-        {3077, QStringLiteral("Błąd składniowy w wyrażeniu.")},
-        {3078, QStringLiteral("Aparat bazy danych nie może odnaleźć tabeli wejściowej lub kwerendy '|1'. "
-                              "Upewnij się, że istnieje i że jej nazwa została poprawnie wpisana.")},
-        {3079, QStringLiteral("Określone pole '|1' może odnosić się do więcej niż jednej tabeli wymienionej "
-                              "w klauzuli FROM instrukcji SQL.")},
-        {3085, QStringLiteral("Niezdefiniowana funkcja '|1' w wyrażeniu.")},
-        {3122,
+        {ErrResources, QStringLiteral("Przekroczono zasoby systemowe.")},
+        {ErrDiskOrNetwork, QStringLiteral("Błąd dysku lub sieci.")},
+        {ErrInvalidPath, QStringLiteral("'|1' nie jest prawidłową ścieżką.")},
+        {ErrFileInUse, QStringLiteral("Nie można użyć '|1'; plik jest już w użyciu.")},
+        {ErrCannotOpenDatabase,
+         QStringLiteral("Nie można otworzyć bazy danych '|1'. Może to nie być baza danych rozpoznawana "
+                        "przez aplikację lub plik może być uszkodzony.")},
+        {ErrFileLocked,
+         QStringLiteral("Aparat bazy danych nie może otworzyć pliku '|1'. Jest on już otwarty w trybie "
+                        "wyłączności przez innego użytkownika lub nie masz uprawnień do jego danych.")},
+        {ErrCancelled, QStringLiteral("Operacja anulowana przez użytkownika.")},
+        {ErrTooFewParameters, QStringLiteral("Za mało parametrów. Oczekiwano |1.")},
+        {ErrCannotExecuteSelect, QStringLiteral("Nie można wykonać kwerendy wybierającej.")},
+        {ErrUnknownName,
+         QStringLiteral("Aparat bazy danych nie rozpoznaje '|1' jako prawidłowej nazwy pola lub "
+                        "wyrażenia.")},
+        {ErrQuerySyntax, QStringLiteral("Błąd składniowy w wyrażeniu kwerendy.")},
+        {ErrExpressionSyntax, QStringLiteral("Błąd składniowy w wyrażeniu.")},
+        {ErrTableNotFound,
+         QStringLiteral("Aparat bazy danych nie może odnaleźć tabeli wejściowej lub kwerendy '|1'. "
+                        "Upewnij się, że istnieje i że jej nazwa została poprawnie wpisana.")},
+        {ErrAmbiguousField,
+         QStringLiteral("Określone pole '|1' może odnosić się do więcej niż jednej tabeli wymienionej "
+                        "w klauzuli FROM instrukcji SQL.")},
+        {ErrUndefinedFunction, QStringLiteral("Niezdefiniowana funkcja '|1' w wyrażeniu.")},
+        {ErrNotAggregate,
          QStringLiteral("Próbowano wykonać kwerendę, która nie zawiera określonego wyrażenia jako części "
                         "funkcji agregującej.")},
-        {3142, QStringLiteral("Znaleziono znaki po zakończeniu instrukcji SQL.")},
-        {3159, QStringLiteral("Nieprawidłowa zakładka.")},
-        {3163, QStringLiteral("Pole jest za małe, aby przyjąć ilość danych, którą próbujesz dodać. Spróbuj "
-                              "wstawić lub wkleić mniej danych.")},
-        {3164, QStringLiteral("Nie można zaktualizować pola.")},
-        {3167, QStringLiteral("Rekord jest usunięty.")},
-        {3191, QStringLiteral("Nie można zdefiniować pola '|1' więcej niż raz.")},
-        {3204, QStringLiteral("Baza danych już istnieje.")},
-        {3219, QStringLiteral("Nieprawidłowa operacja.")},
-        {3251, QStringLiteral("Operacja nie jest obsługiwana dla tego typu obiektu.")},
-        {3260, QStringLiteral("Nie można aktualizować; obecnie zablokowane przez innego użytkownika.")},
-        {3261, QStringLiteral("Tabela '|1' jest zablokowana w trybie wyłączności przez innego użytkownika.")},
-        {3265, QStringLiteral("Nie znaleziono elementu w tej kolekcji.")},
-        {3314,
+        {ErrCharactersAfterEnd, QStringLiteral("Znaleziono znaki po zakończeniu instrukcji SQL.")},
+        {ErrInvalidBookmark, QStringLiteral("Nieprawidłowa zakładka.")},
+        {ErrFieldTooSmall,
+         QStringLiteral("Pole jest za małe, aby przyjąć ilość danych, którą próbujesz dodać. Spróbuj "
+                        "wstawić lub wkleić mniej danych.")},
+        {ErrCannotUpdateField, QStringLiteral("Nie można zaktualizować pola.")},
+        {ErrRecordDeleted, QStringLiteral("Rekord jest usunięty.")},
+        {ErrFieldDefinedTwice, QStringLiteral("Nie można zdefiniować pola '|1' więcej niż raz.")},
+        {ErrDatabaseExists, QStringLiteral("Baza danych już istnieje.")},
+        {ErrInvalidOperation, QStringLiteral("Nieprawidłowa operacja.")},
+        {ErrNotSupported, QStringLiteral("Operacja nie jest obsługiwana dla tego typu obiektu.")},
+        {ErrRecordLocked,
+         QStringLiteral("Nie można aktualizować; obecnie zablokowane przez innego użytkownika.")},
+        {ErrTableLocked,
+         QStringLiteral("Tabela '|1' jest zablokowana w trybie wyłączności przez innego użytkownika.")},
+        {ErrItemNotFound, QStringLiteral("Nie znaleziono elementu w tej kolekcji.")},
+        {ErrFieldInIndex, QStringLiteral("Nie można usunąć pola, które jest częścią indeksu.")},
+        {ErrConstraintSyntax, QStringLiteral("Błąd składniowy w klauzuli CONSTRAINT.")},
+        {ErrCreateTableSyntax, QStringLiteral("Błąd składniowy w instrukcji CREATE TABLE.")},
+        {ErrCreateIndexSyntax, QStringLiteral("Błąd składniowy w instrukcji CREATE INDEX.")},
+        {ErrFieldSyntax, QStringLiteral("Błąd składniowy w definicji pola.")},
+        {ErrAlterTableSyntax, QStringLiteral("Błąd składniowy w instrukcji ALTER TABLE.")},
+        {ErrDropSyntax, QStringLiteral("Błąd składniowy w instrukcji DROP TABLE lub DROP INDEX.")},
+        {ErrRequiredNull,
          QStringLiteral("Pole '|1' nie może zawierać wartości Null, ponieważ właściwość Wymagane dla tego "
                         "pola ma wartość Prawda. Wprowadź wartość w tym polu.")},
-        {3315, QStringLiteral("Pole '|1' nie może być ciągiem o zerowej długości.")},
-        {3316, QStringLiteral("|1")},
-        {3317, QStringLiteral("Co najmniej jedna wartość jest niedozwolona przez regułę poprawności '|2' "
-                              "ustawioną dla '|1'. Wprowadź wartość, którą wyrażenie dla tego pola może "
-                              "zaakceptować.")},
-        {3343, QStringLiteral("Nierozpoznany format bazy danych '|1'.")},
-        {3349, QStringLiteral("Przepełnienie pola numerycznego.")},
-        {3375, QStringLiteral("Tabela '|1' ma już indeks o nazwie '|2'.")},
-        {3420, QStringLiteral("Obiekt jest nieprawidłowy lub nie jest już ustawiony.")},
-        {3421, QStringLiteral("Błąd konwersji typu danych.")},
-        {3464, QStringLiteral("Niezgodność typu danych w wyrażeniu kryterium.")},
-        {3621, QStringLiteral("Nie można zmienić hasła bazy danych otwartej w trybie udostępnionym.")},
+        {ErrZeroLength, QStringLiteral("Pole '|1' nie może być ciągiem o zerowej długości.")},
+        {ErrTableRule, QStringLiteral("|1")},
+        {ErrFieldRule,
+         QStringLiteral("Co najmniej jedna wartość jest niedozwolona przez regułę poprawności '|2' "
+                        "ustawioną dla '|1'. Wprowadź wartość, którą wyrażenie dla tego pola może "
+                        "zaakceptować.")},
+        {ErrUnrecognizedFormat, QStringLiteral("Nierozpoznany format bazy danych '|1'.")},
+        {ErrNumericOverflow, QStringLiteral("Przepełnienie pola numerycznego.")},
+        {ErrIndexExists, QStringLiteral("Tabela '|1' ma już indeks o nazwie '|2'.")},
+        {ErrObjectInvalid, QStringLiteral("Obiekt jest nieprawidłowy lub nie jest już ustawiony.")},
+        {ErrTypeConversion, QStringLiteral("Błąd konwersji typu danych.")},
+        {ErrTypeMismatch, QStringLiteral("Niezgodność typu danych w wyrażeniu kryterium.")},
+        {ErrPasswordNeedsExclusive,
+         QStringLiteral("Nie można zmienić hasła bazy danych otwartej w trybie udostępnionym.")},
     };
     return t;
 }
@@ -139,7 +158,7 @@ long JetNumberForSqlite(sqlite3* db, int rc, QString* arg1, QString* arg2)
     QString a1, a2;
     const int ext = db ? sqlite3_extended_errcode(db) : rc;
     const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString();
-    long n = 3001;
+    long n = ErrInvalidArgument;
     switch (rc & 0xff) {
     case SQLITE_OK:
     case SQLITE_ROW:
@@ -148,36 +167,36 @@ long JetNumberForSqlite(sqlite3* db, int rc, QString* arg1, QString* arg2)
     case SQLITE_CONSTRAINT:
         if (ext == SQLITE_CONSTRAINT_UNIQUE || ext == SQLITE_CONSTRAINT_PRIMARYKEY ||
             ext == SQLITE_CONSTRAINT_ROWID) {
-            n = 3022;
+            n = ErrDuplicateKey;
         } else if (ext == SQLITE_CONSTRAINT_NOTNULL) {
-            n = 3314;
+            n = ErrRequiredNull;
             a1 = after(msg, "NOT NULL constraint failed:");
         } else if (ext == SQLITE_CONSTRAINT_FOREIGNKEY) {
-            n = 3201;
+            n = ErrRelatedRecordRequired;
         } else {
             // Named checks: "dz:<kind>:<table>:<field>".
             const QString name = after(msg, "CHECK constraint failed:");
             const QStringList parts = name.split(QLatin1Char(':'));
-            n = 3317;
+            n = ErrFieldRule;
             if (parts.size() >= 4 && parts[0] == QLatin1String("dz")) {
                 const QString table = parts[2];
                 const QString field = parts.mid(3).join(QLatin1Char(':'));
                 const QString kind = parts[1];
                 if (kind == QLatin1String("sz")) {
-                    n = 3163;
+                    n = ErrFieldTooSmall;
                 } else if (kind == QLatin1String("zl")) {
-                    n = 3315;
+                    n = ErrZeroLength;
                     a1 = table + QLatin1Char('.') + field;
                 } else if (kind == QLatin1String("ov")) {
-                    n = 3349;
+                    n = ErrNumericOverflow;
                 } else {
                     QString text, rule;
                     ruleTexts(db, table, field, &text, &rule);
                     if (!text.isEmpty()) {
-                        n = 3316;
+                        n = ErrTableRule;
                         a1 = text;
                     } else {
-                        n = 3317;
+                        n = ErrFieldRule;
                         a1 = table + QLatin1Char('.') + field;
                         a2 = rule;
                     }
@@ -187,43 +206,43 @@ long JetNumberForSqlite(sqlite3* db, int rc, QString* arg1, QString* arg2)
         break;
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-        n = 3260;
+        n = ErrRecordLocked;
         break;
     case SQLITE_READONLY:
-        n = 3027;
+        n = ErrReadOnly;
         break;
     case SQLITE_NOTADB:
-        n = 3343;
+        n = ErrUnrecognizedFormat;
         a1 = fileName(db);
         break;
     case SQLITE_CORRUPT:
-        n = 3049;
+        n = ErrCannotOpenDatabase;
         a1 = fileName(db);
         break;
     case SQLITE_CANTOPEN:
     case SQLITE_PERM:
     case SQLITE_AUTH:
-        n = 3051;
+        n = ErrFileLocked;
         a1 = fileName(db);
         break;
     case SQLITE_FULL:
-        n = 3026;
+        n = ErrDiskFull;
         break;
     case SQLITE_IOERR:
-        n = 3043;
+        n = ErrDiskOrNetwork;
         break;
     case SQLITE_NOMEM:
     case SQLITE_TOOBIG:
-        n = 3035;
+        n = ErrResources;
         break;
     case SQLITE_INTERRUPT:
-        n = 3059;
+        n = ErrCancelled;
         break;
     case SQLITE_MISMATCH:
-        n = 3464;
+        n = ErrTypeMismatch;
         break;
     case SQLITE_RANGE:
-        n = 3061;
+        n = ErrTooFewParameters;
         a1 = QStringLiteral("1");
         break;
     default:
@@ -231,27 +250,27 @@ long JetNumberForSqlite(sqlite3* db, int rc, QString* arg1, QString* arg2)
             n = msg.mid(4, 4).toLong();
             a1 = msg.mid(9);
         } else if (msg.startsWith(QLatin1String("no such table:"))) {
-            n = 3078;
+            n = ErrTableNotFound;
             a1 = after(msg, "no such table:");
         } else if (msg.startsWith(QLatin1String("no such column:"))) {
-            n = 3061;
+            n = ErrTooFewParameters;
             a1 = QStringLiteral("1");
         } else if (msg.startsWith(QLatin1String("no such function:"))) {
-            n = 3085;
+            n = ErrUndefinedFunction;
             a1 = after(msg, "no such function:");
         } else if (msg.startsWith(QLatin1String("ambiguous column name:"))) {
-            n = 3079;
+            n = ErrAmbiguousField;
             a1 = after(msg, "ambiguous column name:");
         } else if (msg.startsWith(QLatin1String("duplicate column name:"))) {
-            n = 3191;
+            n = ErrFieldDefinedTwice;
             a1 = after(msg, "duplicate column name:");
         } else if (msg.startsWith(QLatin1String("table ")) && msg.endsWith(QLatin1String("already exists"))) {
-            n = 3010;
+            n = ErrTableExists;
             a1 = msg.mid(6, msg.size() - 6 - 15).trimmed().remove(QLatin1Char('"'));
         } else if (msg.contains(QLatin1String("aggregate"))) {
-            n = 3122;
+            n = ErrNotAggregate;
         } else {
-            n = 3075;
+            n = ErrQuerySyntax;
         }
         break;
     }
@@ -266,7 +285,31 @@ void raiseSqlite(sqlite3* db, int rc, const QString& source)
 {
     QString a1, a2;
     const long n = JetNumberForSqlite(db, rc, &a1, &a2);
-    raise(n ? n : 3001, source, a1, a2);
+    QString description = ErrorDescription(n ? n : ErrInvalidArgument, a1, a2);
+    QString where = source;
+    switch (rc & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_READONLY:
+    case SQLITE_IOERR:
+    case SQLITE_FULL:
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_NOMEM: {
+        // Failures of the file: the user reads which file; the engine's own words go to the source.
+        const QString file = fileName(db);
+        if (!file.isEmpty() && !description.contains(file))
+            description += QStringLiteral(" Plik: '%1'.").arg(file);
+        const int ext = db ? sqlite3_extended_errcode(db) : rc;
+        where += QStringLiteral(" [SQLite %1: %2]").arg(ext).arg(QString::fromUtf8(sqlite3_errstr(ext)));
+        break;
+    }
+    default:
+        break;
+    }
+    throw DzError(n ? n : ErrInvalidArgument, description, where);
 }
 
 } // namespace jet

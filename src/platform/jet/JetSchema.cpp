@@ -1,5 +1,6 @@
 #include "JetSchema.h"
 
+#include "JetErrorNumbers.h"
 #include "JetErrors.h"
 #include "JetSqlInternal.h"
 #include "JetSqlite.h"
@@ -170,37 +171,37 @@ QString declaredType(const FieldDef& f)
 void validateTableDef(const TableDef& t)
 {
     if (t.Name.trimmed().isEmpty() || isSystemTable(t.Name) || t.Fields.isEmpty())
-        raise(3001, kSource);
+        raise(ErrInvalidArgument, kSource);
     QSet<QString> seen;
     int autoCount = 0;
     for (const FieldDef& f : t.Fields) {
         if (f.Name.trimmed().isEmpty())
-            raise(3001, kSource);
+            raise(ErrInvalidArgument, kSource);
         if (seen.contains(f.Name.toLower()))
-            raise(3191, kSource, f.Name);
+            raise(ErrFieldDefinedTwice, kSource, f.Name);
         seen.insert(f.Name.toLower());
         if (f.AutoIncrement && f.Type != dbLong)
-            raise(3001, kSource);
+            raise(ErrInvalidArgument, kSource);
         autoCount += f.AutoIncrement ? 1 : 0;
         if ((f.Type == dbText || f.Type == dbChar) && (f.Size < 0 || f.Size > 255))
-            raise(3001, kSource);
+            raise(ErrInvalidArgument, kSource);
     }
     if (autoCount > 1)
-        raise(3001, kSource);
+        raise(ErrInvalidArgument, kSource);
     int primaries = 0;
     for (const IndexDef& i : t.Indexes) {
         primaries += i.Primary ? 1 : 0;
         if (i.Name.trimmed().isEmpty() || i.Fields.isEmpty())
-            raise(3001, kSource);
+            raise(ErrInvalidArgument, kSource);
         for (QString f : i.Fields) {
             if (f.startsWith(QLatin1Char('-')) || f.startsWith(QLatin1Char('+')))
                 f.remove(0, 1);
             if (!t.findField(f))
-                raise(3265, kSource);
+                raise(ErrItemNotFound, kSource);
         }
     }
     if (primaries > 1)
-        raise(3001, kSource);
+        raise(ErrInvalidArgument, kSource);
 }
 
 QString columnSql(const QString& table, const FieldDef& f, bool inlinePrimaryKey)
@@ -270,6 +271,35 @@ QString createTableSql(const TableDef& t, const QString& sqlName)
     }
     return QStringLiteral("CREATE TABLE %1 (%2)")
         .arg(quoteName(sqlName.isEmpty() ? t.Name : sqlName), cols.join(QStringLiteral(", ")));
+}
+
+void createYesNoTriggers(sqlite3* db, const TableDef& t)
+{
+    const QString table = quoteName(t.Name);
+    QStringList names, tests, sets;
+    for (const FieldDef& f : t.Fields) {
+        if (f.Type != dbBoolean)
+            continue;
+        const QString col = quoteName(f.Name);
+        names << col;
+        tests << QStringLiteral("NEW.%1 IS NOT 0 AND NEW.%1 IS NOT -1").arg(col);
+        sets << QStringLiteral("%1 = CASE WHEN %1 = 0 OR %1 IS NULL THEN 0 ELSE -1 END").arg(col);
+    }
+    for (const char* kind : {"ins", "upd"}) {
+        const QString name = quoteName(QStringLiteral("dz:yn:%1:%2").arg(t.Name, QLatin1String(kind)));
+        exec(db, QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(name), kSource);
+        if (names.isEmpty())
+            continue;
+        const QString event = qstrcmp(kind, "ins") == 0
+                                  ? QStringLiteral("INSERT")
+                                  : QStringLiteral("UPDATE OF %1").arg(names.join(QStringLiteral(", ")));
+        exec(
+            db,
+            QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON %3 FOR EACH ROW WHEN %4 BEGIN UPDATE %3 SET %5 "
+                           "WHERE rowid = NEW.rowid; END")
+                .arg(name, event, table, tests.join(QStringLiteral(" OR ")), sets.join(QStringLiteral(", "))),
+            kSource);
+    }
 }
 
 QString createIndexSql(const QString& table, const IndexDef& index)

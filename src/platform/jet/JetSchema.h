@@ -30,6 +30,10 @@ QString columnSql(const QString& table, const FieldDef& f, bool inlinePrimaryKey
 // CREATE INDEX text; the SQLite name is "<table>:<index>" since index names are per file there.
 QString createIndexSql(const QString& table, const IndexDef& index);
 
+// Yes/No fields hold only -1 and 0 whatever writes them: triggers ("dz:yn:<table>:ins" and ":upd") turn
+// any other value into -1 (0 for Null) after each insert and update. Replaces the table's old ones.
+void createYesNoTriggers(sqlite3* db, const TableDef& t);
+
 // Checks a description (names, types, sizes): error 3191 for a repeated field, 3001 otherwise.
 void validateTableDef(const TableDef& t);
 

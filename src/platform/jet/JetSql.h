@@ -10,6 +10,8 @@ namespace jet {
 // Turns a Jet SQL text into SQLite SQL: string literals in '...' or "..." (kept byte for byte),
 // [names], #dates#, True/False (-1/0), & (text join, Null as empty), TOP n, DISTINCTROW, Mod,
 // Jet functions (IIf, Nz, Len, Left, Mid, Format, ...), ORDER BY/GROUP BY in the Polish order.
+// A comparison, Not, And, Or, Like, Is Null, In or Between used as a value gives -1/0; text compared
+// where no side is a column (whose own order applies) takes the Polish case-blind order.
 // '?' stays a parameter marker. Error 3075 for unbalanced quotes, brackets or parentheses.
 QString TranslateSql(const QString& jetSql);
 

@@ -24,19 +24,55 @@ Stmt::Stmt(sqlite3* db, const char* sql, const QString& source) : m_db(db), m_so
 
 Stmt::~Stmt()
 {
-    sqlite3_finalize(m_st);
+    release();
+}
+
+void Stmt::release()
+{
+    if (m_borrowed && m_st) {
+        sqlite3_reset(m_st);
+        sqlite3_clear_bindings(m_st);
+    } else {
+        sqlite3_finalize(m_st);
+    }
+    m_st = nullptr;
 }
 
 Stmt& Stmt::operator=(Stmt&& o) noexcept
 {
     if (this != &o) {
-        sqlite3_finalize(m_st);
+        release();
         m_db = o.m_db;
         m_st = o.m_st;
         m_source = std::move(o.m_source);
+        m_borrowed = o.m_borrowed;
         o.m_st = nullptr;
     }
     return *this;
+}
+
+Stmt StmtCache::use(sqlite3* db, const QByteArray& key, const std::function<QString()>& sql,
+                    const QString& source)
+{
+    sqlite3_stmt* st = m_stmts.value(key);
+    if (!st) {
+        const QByteArray utf8 = sql().toUtf8();
+        const int rc = sqlite3_prepare_v3(db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT,
+                                          &st, nullptr);
+        if (rc != SQLITE_OK) {
+            sqlite3_finalize(st);
+            raiseSqlite(db, rc, source);
+        }
+        m_stmts.insert(key, st);
+    }
+    return Stmt(db, st, source);
+}
+
+void StmtCache::clear()
+{
+    for (sqlite3_stmt* st : std::as_const(m_stmts))
+        sqlite3_finalize(st);
+    m_stmts.clear();
 }
 
 bool Stmt::step()

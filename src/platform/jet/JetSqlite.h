@@ -2,7 +2,11 @@
 
 #include "Value.h"
 
+#include <QByteArray>
+#include <QHash>
 #include <QString>
+
+#include <functional>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -20,7 +24,8 @@ public:
     ~Stmt();
     Stmt(const Stmt&) = delete;
     Stmt& operator=(const Stmt&) = delete;
-    Stmt(Stmt&& o) noexcept : m_db(o.m_db), m_st(o.m_st), m_source(std::move(o.m_source))
+    Stmt(Stmt&& o) noexcept
+        : m_db(o.m_db), m_st(o.m_st), m_source(std::move(o.m_source)), m_borrowed(o.m_borrowed)
     {
         o.m_st = nullptr;
     }
@@ -38,9 +43,37 @@ public:
     bool isNull(int column) const;
 
 private:
+    friend class StmtCache;
+    // A statement kept by a StmtCache: reset and unbound, not finalized, when this goes.
+    Stmt(sqlite3* db, sqlite3_stmt* borrowed, const QString& source)
+        : m_db(db), m_st(borrowed), m_source(source), m_borrowed(true)
+    {
+    }
+    void release();
+
     sqlite3* m_db = nullptr;
     sqlite3_stmt* m_st = nullptr;
     QString m_source;
+    bool m_borrowed = false;
+};
+
+// Statements prepared once and kept by a key, for work that runs the same statements row after row.
+// The cache must be cleared before its connection closes.
+class StmtCache
+{
+public:
+    StmtCache() = default;
+    ~StmtCache() { clear(); }
+    StmtCache(const StmtCache&) = delete;
+    StmtCache& operator=(const StmtCache&) = delete;
+
+    // The statement kept for key, prepared from sql() the first time.
+    Stmt use(sqlite3* db, const QByteArray& key, const std::function<QString()>& sql, const QString& source);
+    void clear();
+    qsizetype size() const { return m_stmts.size(); }
+
+private:
+    QHash<QByteArray, sqlite3_stmt*> m_stmts;
 };
 
 // Runs a statement without results (several may be separated by ';'); errors raise.

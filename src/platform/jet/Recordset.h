@@ -5,6 +5,7 @@
 #include "JetConstants.h"
 #include "Value.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -69,6 +70,16 @@ public:
     Field Fields(const QString& name) const;
     QStringList FieldNames() const;
     int FieldIndex(const QString& name) const; // -1 when missing
+
+    // Typed reads of a field of the current record, for loops over many records: no Field handle and no
+    // Value are made. Null reads as 0 or an empty text; IsNull tells it apart. GetDouble of a date is its
+    // serial; GetText gives a Yes/No field as -1/0 and a date in its stored form; GetUtf8 gives the
+    // stored text as it is, valid until the recordset is requeried or closed. Errors as Fields(i).Value().
+    bool IsNull(int field) const;
+    qint64 GetInt64(int field) const;
+    double GetDouble(int field) const;
+    QString GetText(int field) const;
+    QByteArrayView GetUtf8(int field) const;
 
     // Editing (dynasets over one table). AddNew starts a new record: defaults are filled in and an
     // AutoNumber key is taken at once (readable before Update, never handed out again even if the

@@ -3,6 +3,7 @@
 #include "Bookmark.h"
 #include "FieldDef.h"
 #include "JetConstants.h"
+#include "JetSqlite.h"
 #include "Value.h"
 
 #include <QByteArray>
@@ -17,6 +18,16 @@ struct sqlite3_stmt;
 namespace jet {
 
 class DatabaseImpl;
+
+namespace detail {
+// One cell of a packed row: its tag (RecordsetImpl::Tag) and stored bytes.
+struct CellView
+{
+    char tag = 0;
+    const char* p = nullptr;
+    int n = 0;
+};
+} // namespace detail
 
 // The rows of a recordset. Rows are packed as they come from the statement: per row one byte array with
 // the offsets of the cells and then the cells (a tag byte and the stored bytes), so the cache holds
@@ -63,6 +74,15 @@ public:
     bool validCurrent();
     const Row& currentRow(); // 3021 / 3167
     Value fieldValue(int col);
+    // The current record's cell of col, or the edit buffer's value while editing.
+    struct Typed
+    {
+        const Value* value = nullptr;
+        detail::CellView cell;
+    };
+    Typed typedCell(int col);
+    // Keeps bytes in the arena for as long as the rows.
+    QByteArrayView keepUtf8(const QByteArray& bytes);
     void setFieldValue(int col, const Value& v);
     QByteArray chunk(int col, qint64 offset, qint64 count);
     void appendChunk(int col, const QByteArray& data);
@@ -107,7 +127,12 @@ private:
     void checkWritable() const;
     void checkForwardOnly(bool allowed) const;
     Value convertForColumn(int col, const Value& v) const;
-    QByteArray readBaseRow(qint64 rowid, const char* keepFrom, bool* found);
+    const char* readBaseRow(qint64 rowid, const char* keepFrom, bool* found);
+    // The writable columns as stored, for SELECT and RETURNING lists.
+    QString storedColumns() const;
+    // A row packed into the arena: the writable columns from st's row (from its column first on), the
+    // others kept from keepFrom (Null without it). Without st every column is kept.
+    const char* storeStored(sqlite3_stmt* st, const char* keepFrom, int first = 0);
     char* allocate(qsizetype bytes);
     const char* store(const QByteArray& packed);
     void clearArena();
@@ -119,9 +144,11 @@ private:
     bool m_closed = false;
     int m_userCols = 0;
     int m_rowidCol = -1;
-    QString m_table; // base table of an updatable recordset
+    QString m_table;            // base table of an updatable recordset
+    bool m_allWritable = false; // every column is a column of the base table
     std::vector<Row> m_rows;
     std::vector<std::unique_ptr<char[]>> m_blocks; // rows are packed into large blocks
+    std::vector<qsizetype> m_blockSizes;
     char* m_free = nullptr;
     qsizetype m_left = 0;
     qint64 m_nextId = 0;
@@ -134,6 +161,8 @@ private:
     qint64 m_editRowid = 0;
     qint64 m_savedPos = -1;
     bool m_savedDeleted = false;
+    // Statements of editing, prepared once per recordset
+    detail::StmtCache m_stmts;
     // Last compiled criteria
     QString m_criteria;
     sqlite3_stmt* m_findSt = nullptr;

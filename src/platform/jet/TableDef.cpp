@@ -1,6 +1,7 @@
 #include "TableDef.h"
 
 #include "DzError.h"
+#include "JetErrorNumbers.h"
 
 namespace jet {
 
@@ -17,7 +18,7 @@ const FieldDef& TableDef::Field(const QString& name) const
 {
     if (const FieldDef* f = findField(name))
         return *f;
-    throw DzError(3265, QStringLiteral("Nie znaleziono elementu w tej kolekcji."),
+    throw DzError(ErrItemNotFound, QStringLiteral("Nie znaleziono elementu w tej kolekcji."),
                   QStringLiteral("DAO.Fields"));
 }
 

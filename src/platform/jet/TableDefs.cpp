@@ -1,13 +1,14 @@
 #include "TableDefs.h"
 
 #include "DzError.h"
+#include "JetErrorNumbers.h"
 
 namespace jet {
 
 namespace {
 [[noreturn]] void notFound()
 {
-    throw DzError(3265, QStringLiteral("Nie znaleziono elementu w tej kolekcji."),
+    throw DzError(ErrItemNotFound, QStringLiteral("Nie znaleziono elementu w tej kolekcji."),
                   QStringLiteral("DAO.TableDefs"));
 }
 } // namespace

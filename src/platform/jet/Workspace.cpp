@@ -5,6 +5,7 @@
 #include "JetErrors.h"
 #include "WorkspaceImpl.h"
 
+#include "JetErrorNumbers.h"
 #include "JetFiles.h"
 
 namespace jet {
@@ -30,7 +31,7 @@ std::vector<std::shared_ptr<DatabaseImpl>> WorkspaceImpl::openDatabases()
 WorkspaceImpl& Workspace::d() const
 {
     if (!m_d)
-        raise(3420, kWs);
+        raise(ErrObjectInvalid, kWs);
     return *m_d;
 }
 
@@ -71,6 +72,7 @@ void Workspace::BeginTrans()
             try {
                 db->rollback();
             } catch (const DzError&) {
+                ErrIgnore("begin failed: undoing the databases already begun; the first error is raised");
             }
         }
         throw;
@@ -82,7 +84,7 @@ void Workspace::CommitTrans()
 {
     WorkspaceImpl& w = d();
     if (w.level == 0)
-        raise(3034, kWs);
+        raise(ErrNoTransaction, kWs);
     for (const auto& db : w.openDatabases()) {
         if (db->txDepth == w.level)
             db->commit();
@@ -94,7 +96,7 @@ void Workspace::Rollback()
 {
     WorkspaceImpl& w = d();
     if (w.level == 0)
-        raise(3034, kWs);
+        raise(ErrNoTransaction, kWs);
     for (const auto& db : w.openDatabases()) {
         if (db->txDepth == w.level)
             db->rollback();

@@ -43,10 +43,43 @@ CREATE TABLE IF NOT EXISTS regvalue (
 PRAGMA user_version = 1;
 )";
 
-[[noreturn]] void throwStore(sqlite3* db, int rc)
+// Why the store failed, in the user's words.
+QString storeReason(int rc)
 {
-    const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
-    throw DzError(ErrStore, QStringLiteral("Błąd magazynu ustawień (%1): %2").arg(rc).arg(msg));
+    switch (rc & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QStringLiteral("plik jest zajęty przez inny program");
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return QStringLiteral("brak uprawnień do zapisu pliku");
+    case SQLITE_FULL:
+        return QStringLiteral("za mało miejsca na dysku");
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return QStringLiteral("plik jest uszkodzony lub nie jest plikiem ustawień");
+    case SQLITE_CANTOPEN:
+        return QStringLiteral("nie można otworzyć pliku");
+    case SQLITE_IOERR:
+        return QStringLiteral("błąd odczytu lub zapisu dysku");
+    case SQLITE_NOMEM:
+        return QStringLiteral("za mało pamięci");
+    default:
+        return QStringLiteral("błąd magazynu ustawień");
+    }
+}
+
+// A store failure: the description in Polish with the file; the engine's own text in the source.
+[[noreturn]] void throwStore(sqlite3* db, int rc, const QString& file = QString())
+{
+    const char* name = db ? sqlite3_db_filename(db, "main") : nullptr;
+    const QString path = file.isEmpty() && name ? QString::fromUtf8(name) : file;
+    const QString engine = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    throw DzError(ErrStore,
+                  QStringLiteral("Nie można odczytać ani zapisać ustawień w pliku '%1': %2.")
+                      .arg(QDir::toNativeSeparators(path), storeReason(rc)),
+                  QStringLiteral("SettingsStore [SQLite %1: %2]").arg(rc).arg(engine));
 }
 
 } // namespace
@@ -87,11 +120,10 @@ public:
         int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &db,
                                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
         if (rc != SQLITE_OK) {
-            // Keep the message; the handle goes whatever happens next.
-            const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString();
+            // The handle goes whatever happens next.
             sqlite3_close_v2(db);
             db = nullptr;
-            throw DzError(ErrStore, QStringLiteral("Błąd magazynu ustawień (%1): %2").arg(rc).arg(msg));
+            throwStore(nullptr, rc, file);
         }
         try {
             sqlite3_busy_timeout(db, BusyTimeoutMs);

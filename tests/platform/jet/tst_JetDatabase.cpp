@@ -1,5 +1,6 @@
 // Databases, recordsets, storage rules, transactions, passwords and locks.
 #include "JetTestDb.h"
+#include "jet/JetErrorNumbers.h"
 #include "jet/JetPassword.h"
 #include "jet/Workspace.h"
 
@@ -93,8 +94,8 @@ private slots:
         QVERIFY(t.Indexes[0].Primary);
         QCOMPARE(t.Indexes[1].Name, QStringLiteral("Nazwa"));
         QCOMPARE(t.Indexes[1].Fields, QStringList{QStringLiteral("Nazwa")});
-        QVERIFY_JET_ERROR(defs[QStringLiteral("brak")], 3265);
-        QVERIFY_JET_ERROR(db.CreateTable(itemTable()), 3010);
+        QVERIFY_JET_ERROR(defs[QStringLiteral("brak")], ErrItemNotFound);
+        QVERIFY_JET_ERROR(db.CreateTable(itemTable()), ErrTableExists);
 
         // Structure changes keep data and metadata.
         addItem(db, QStringLiteral("Wiertarka"));
@@ -151,10 +152,10 @@ private slots:
         again.Fields(QStringLiteral("Nazwa")) = QStringLiteral("Klucz");
         again.Update();
         QVERIFY(third > second + 1);
-        QVERIFY_JET_ERROR(again.Fields(QStringLiteral("indkvi")).SetValue(5), 3020);
+        QVERIFY_JET_ERROR(again.Fields(QStringLiteral("indkvi")).SetValue(5), ErrUpdateWithoutEdit);
         again.MoveFirst();
         again.Edit();
-        QVERIFY_JET_ERROR(again.Fields(QStringLiteral("indkvi")).SetValue(5), 3164);
+        QVERIFY_JET_ERROR(again.Fields(QStringLiteral("indkvi")).SetValue(5), ErrCannotUpdateField);
         again.CancelUpdate();
     }
 
@@ -162,33 +163,34 @@ private slots:
     {
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QList<Value>>("params");
-        QTest::addColumn<int>("number");
+        QTest::addColumn<long>("number");
         QTest::newRow("too long") << QStringLiteral("INSERT INTO kvkar (Nazwa) VALUES (?)")
-                                  << QList<Value>{QStringLiteral("sekret-12345")} << 3163;
+                                  << QList<Value>{QStringLiteral("sekret-12345")} << ErrFieldTooSmall;
         QTest::newRow("required") << QStringLiteral("INSERT INTO kvkar (Numkvi) VALUES ('1')")
-                                  << QList<Value>{} << 3314;
+                                  << QList<Value>{} << ErrRequiredNull;
         QTest::newRow("zero length") << QStringLiteral("INSERT INTO kvkar (Nazwa, Numkvi) VALUES ('a', ?)")
-                                     << QList<Value>{QStringLiteral("")} << 3315;
-        QTest::newRow("rule with text")
-            << QStringLiteral("INSERT INTO kvkar (Nazwa, Ilosc) VALUES ('a', -1)") << QList<Value>{} << 3316;
+                                     << QList<Value>{QStringLiteral("")} << ErrZeroLength;
+        QTest::newRow("rule with text") << QStringLiteral("INSERT INTO kvkar (Nazwa, Ilosc) VALUES ('a', -1)")
+                                        << QList<Value>{} << ErrTableRule;
         QTest::newRow("rule without text")
             << QStringLiteral("INSERT INTO kvkar (Nazwa, Cenazak) VALUES ('a', 5e6)") << QList<Value>{}
-            << 3317;
+            << ErrFieldRule;
         QTest::newRow("long overflow")
             << QStringLiteral("INSERT INTO kvkar (Nazwa, Indpra) VALUES ('a', 3e9)") << QList<Value>{}
-            << 3349;
+            << ErrNumericOverflow;
         QTest::newRow("update too long") << QStringLiteral("UPDATE kvkar SET Nazwa = Nazwa & ?")
-                                         << QList<Value>{QStringLiteral("-sekret")} << 3163;
+                                         << QList<Value>{QStringLiteral("-sekret")} << ErrFieldTooSmall;
         QTest::newRow("too few parameters")
-            << QStringLiteral("UPDATE kvkar SET Nazwa = ?") << QList<Value>{} << 3061;
-        QTest::newRow("select") << QStringLiteral("SELECT * FROM kvkar") << QList<Value>{} << 3065;
+            << QStringLiteral("UPDATE kvkar SET Nazwa = ?") << QList<Value>{} << ErrTooFewParameters;
+        QTest::newRow("select") << QStringLiteral("SELECT * FROM kvkar") << QList<Value>{}
+                                << ErrCannotExecuteSelect;
     }
 
     void storageRules()
     {
         QFETCH(QString, sql);
         QFETCH(QList<Value>, params);
-        QFETCH(int, number);
+        QFETCH(long, number);
         static Database db;
         if (!db)
             db = itemsDb();
@@ -201,7 +203,7 @@ private slots:
             QCOMPARE(e.number(), long(number));
             QCOMPARE(e.source(), QStringLiteral("DAO.Database"));
             QVERIFY(!e.description().contains(QLatin1String("sekret"))); // no values in messages
-            if (number == 3316)
+            if (number == ErrTableRule)
                 QCOMPARE(e.description(), QStringLiteral("Ilość nie może być ujemna"));
         }
         QCOMPARE(count(db), before); // nothing written
@@ -213,22 +215,23 @@ private slots:
         Database db = itemsDb();
         Recordset rs = db.OpenRecordset(QStringLiteral("SELECT * FROM kvkar"));
         rs.AddNew();
-        QVERIFY_JET_ERROR(rs.Fields(QStringLiteral("Nazwa")) = QStringLiteral("12345678901"), 3163);
-        QVERIFY_JET_ERROR(rs.Update(), 3314);
+        QVERIFY_JET_ERROR(rs.Fields(QStringLiteral("Nazwa")) = QStringLiteral("12345678901"),
+                          ErrFieldTooSmall);
+        QVERIFY_JET_ERROR(rs.Update(), ErrRequiredNull);
         QCOMPARE(rs.EditMode(), int(dbEditAdd)); // the edit stays open after a refused Update
         rs.Fields(QStringLiteral("Nazwa")) = QStringLiteral("Łopata");
         rs.Fields(QStringLiteral("Srodek")) = true;
         rs.Fields(QStringLiteral("Datazak")) = QStringLiteral("06.09.2000");
         rs.Fields(QStringLiteral("Cenazak")) = 12.34567;
-        QVERIFY_JET_ERROR(rs.Fields(QStringLiteral("Indpra")) = QStringLiteral("abc"), 3421);
+        QVERIFY_JET_ERROR(rs.Fields(QStringLiteral("Indpra")) = QStringLiteral("abc"), ErrTypeConversion);
         rs.Update();
         QCOMPARE(rs.EditMode(), int(dbEditNone));
 
         // True is stored as -1 and read back as a Yes/No value; dates as ISO text.
         Recordset raw = db.OpenRecordset(
             QStringLiteral("SELECT Srodek = -1, Datazak = '2000-09-06', Cenazak FROM kvkar"), dbOpenSnapshot);
-        QCOMPARE(raw.Fields(0).Value().toInt(), 1);
-        QCOMPARE(raw.Fields(1).Value().toInt(), 1);
+        QCOMPARE(raw.Fields(0).Value().toInt(), -1);
+        QCOMPARE(raw.Fields(1).Value().toInt(), -1);
         QCOMPARE(raw.Fields(2).Value().toDouble(), 12.3457);
         Recordset typed = db.OpenRecordset(QStringLiteral("SELECT * FROM kvkar"), dbOpenSnapshot);
         const Value yes = typed.Fields(QStringLiteral("Srodek")).Value();
@@ -241,15 +244,15 @@ private slots:
         QVERIFY(typed.Fields(QStringLiteral("Uwagi")).Value().isNull());
         QVERIFY(!typed.Fields(QStringLiteral("Uwagi")).Value().isEmpty());
         QVERIFY(Value().isEmpty());
-        QVERIFY_JET_ERROR(typed.Edit(), 3027);
-        QVERIFY_JET_ERROR(typed.Fields(QStringLiteral("Nazwa")) = QStringLiteral("x"), 3027);
-        QVERIFY_JET_ERROR(rs.Update(), 3020);
-        QVERIFY_JET_ERROR(rs.Fields(QStringLiteral("nie ma")), 3265);
+        QVERIFY_JET_ERROR(typed.Edit(), ErrReadOnly);
+        QVERIFY_JET_ERROR(typed.Fields(QStringLiteral("Nazwa")) = QStringLiteral("x"), ErrReadOnly);
+        QVERIFY_JET_ERROR(rs.Update(), ErrUpdateWithoutEdit);
+        QVERIFY_JET_ERROR(rs.Fields(QStringLiteral("nie ma")), ErrItemNotFound);
 
         // A unique index compares in the Polish case-insensitive order.
         db.CreateIndex(QStringLiteral("kvkar"),
                        IndexDef{QStringLiteral("NazwaU"), {QStringLiteral("Nazwa")}, false, true});
-        QVERIFY_JET_ERROR(addItem(db, QStringLiteral("ŁOPATA")), 3022);
+        QVERIFY_JET_ERROR(addItem(db, QStringLiteral("ŁOPATA")), ErrDuplicateKey);
         db.DeleteIndex(QStringLiteral("kvkar"), QStringLiteral("NazwaU"));
         addItem(db, QStringLiteral("ŁOPATA"));
     }
@@ -285,8 +288,8 @@ private slots:
             db.OpenRecordset(QStringLiteral("SELECT * FROM kvkar WHERE indkvi = 0"), dbOpenSnapshot);
         QVERIFY(empty.Eof() && empty.Bof());
         QCOMPARE(empty.RecordCount(), 0);
-        QVERIFY_JET_ERROR(empty.MoveNext(), 3021);
-        QVERIFY_JET_ERROR(empty.Fields(0).Value(), 3021);
+        QVERIFY_JET_ERROR(empty.MoveNext(), ErrNoCurrentRecord);
+        QVERIFY_JET_ERROR(empty.Fields(0).Value(), ErrNoCurrentRecord);
 
         Recordset rs = db.OpenRecordset(QStringLiteral("SELECT * FROM kvkar ORDER BY Ilosc"), dbOpenSnapshot);
         QVERIFY(!rs.Eof() && !rs.Bof());
@@ -297,7 +300,7 @@ private slots:
         const Bookmark last = rs.GetBookmark();
         rs.MoveNext();
         QVERIFY(rs.Eof());
-        QVERIFY_JET_ERROR(rs.MoveNext(), 3021);
+        QVERIFY_JET_ERROR(rs.MoveNext(), ErrNoCurrentRecord);
         rs.MovePrevious();
         QCOMPARE(rs.AbsolutePosition(), 4);
         rs.MoveFirst();
@@ -322,14 +325,14 @@ private slots:
         QVERIFY(rs.NoMatch());
         QCOMPARE(rs.AbsolutePosition(), 0); // unchanged after no match
         QVERIFY(rs.FindPrevious(QStringLiteral("True")) == false);
-        QVERIFY_JET_ERROR(rs.FindFirst(QStringLiteral("Brak = 1")), 3070);
+        QVERIFY_JET_ERROR(rs.FindFirst(QStringLiteral("Brak = 1")), ErrUnknownName);
 
         Recordset fwd = db.OpenRecordset(QStringLiteral("SELECT Nazwa FROM kvkar"), dbOpenForwardOnly);
         int n = 0;
         for (; !fwd.Eof(); fwd.MoveNext())
             ++n;
         QCOMPARE(n, 5);
-        QVERIFY_JET_ERROR(fwd.MovePrevious(), 3219);
+        QVERIFY_JET_ERROR(fwd.MovePrevious(), ErrInvalidOperation);
     }
 
     void dynasetEditing()
@@ -351,7 +354,7 @@ private slots:
         rs.CancelUpdate();
         QCOMPARE(rs.Fields(QStringLiteral("Nazwa")).Value().toString(), QStringLiteral("Zmiana"));
         rs.Delete();
-        QVERIFY_JET_ERROR(rs.Fields(0).Value(), 3167);
+        QVERIFY_JET_ERROR(rs.Fields(0).Value(), ErrRecordDeleted);
         rs.MoveNext();
         QCOMPARE(rs.Fields(QStringLiteral("Nazwa")).Value().toString(), QStringLiteral("P3"));
         QCOMPARE(rs.RecordCount(), 2);
@@ -360,11 +363,11 @@ private slots:
         Recordset join = db.OpenRecordset(QStringLiteral("SELECT Nazwa, Ilosc * 2 FROM kvkar ORDER BY 1"));
         QVERIFY(join.Updatable());
         join.Edit();
-        QVERIFY_JET_ERROR(join.Fields(1) = 5, 3164);
+        QVERIFY_JET_ERROR(join.Fields(1) = 5, ErrCannotUpdateField);
         join.CancelUpdate();
         Recordset grouped = db.OpenRecordset(QStringLiteral("SELECT count(*) FROM kvkar"));
         QVERIFY(!grouped.Updatable());
-        QVERIFY_JET_ERROR(grouped.AddNew(), 3027);
+        QVERIFY_JET_ERROR(grouped.AddNew(), ErrReadOnly);
     }
 
     void transactionsNest()
@@ -373,7 +376,7 @@ private slots:
         const QString path = newPath();
         itemsDb(path).Close();
         Database db = ws.OpenDatabase(path);
-        QVERIFY_JET_ERROR(ws.CommitTrans(), 3034);
+        QVERIFY_JET_ERROR(ws.CommitTrans(), ErrNoTransaction);
         ws.BeginTrans();
         addItem(db, QStringLiteral("A"));
         ws.BeginTrans();
@@ -414,21 +417,23 @@ private slots:
             DBEngine::OpenDatabase(path, false, false, QStringLiteral("zle-haslo"));
             QFAIL("opened with a wrong password");
         } catch (const DzError& e) {
-            QCOMPARE(e.number(), 3031L);
+            QCOMPARE(e.number(), ErrWrongPassword);
             QCOMPARE(e.source(), QStringLiteral("DAO.Workspace"));
             QVERIFY(!e.description().contains(QLatin1String("zle-haslo")));
         }
-        QVERIFY_JET_ERROR(DBEngine::OpenDatabase(path), 3031);
+        QVERIFY_JET_ERROR(DBEngine::OpenDatabase(path), ErrWrongPassword);
         Database db = DBEngine::OpenDatabase(path, false, false, QStringLiteral("Tajne1"));
         QVERIFY(db.HasPassword());
-        QVERIFY_JET_ERROR(db.NewPassword(QStringLiteral("Tajne1"), QStringLiteral("Nowe")), 3621);
+        QVERIFY_JET_ERROR(db.NewPassword(QStringLiteral("Tajne1"), QStringLiteral("Nowe")),
+                          ErrPasswordNeedsExclusive);
         db.Close();
         db = DBEngine::OpenDatabase(path, true, false, QStringLiteral("Tajne1"));
-        QVERIFY_JET_ERROR(db.NewPassword(QStringLiteral("zle"), QStringLiteral("Nowe")), 3031);
+        QVERIFY_JET_ERROR(db.NewPassword(QStringLiteral("zle"), QStringLiteral("Nowe")), ErrWrongPassword);
         db.NewPassword(QStringLiteral("Tajne1"), QStringLiteral("Nowe"));
         QCOMPARE(db.Property(QStringLiteral("pwd")), QString());
         db.Close();
-        QVERIFY_JET_ERROR(DBEngine::OpenDatabase(path, false, false, QStringLiteral("Tajne1")), 3031);
+        QVERIFY_JET_ERROR(DBEngine::OpenDatabase(path, false, false, QStringLiteral("Tajne1")),
+                          ErrWrongPassword);
         db = DBEngine::OpenDatabase(path, true, false, QStringLiteral("Nowe"));
         db.NewPassword(QStringLiteral("Nowe"), QString());
         db.Close();
@@ -445,12 +450,12 @@ private slots:
         itemsDb(path).Close();
         Database shared1 = DBEngine::OpenDatabase(path);
         Database shared2 = DBEngine::OpenDatabase(path);
-        QVERIFY_JET_ERROR(DBEngine::OpenDatabase(path, true), 3045);
+        QVERIFY_JET_ERROR(DBEngine::OpenDatabase(path, true), ErrFileInUse);
         shared1.Close();
         shared2.Close();
         Database exclusive = DBEngine::OpenDatabase(path, true);
-        QVERIFY_JET_ERROR(DBEngine::OpenDatabase(path), 3045);
-        QVERIFY_JET_ERROR(DBEngine::OpenDatabase(path, false, true), 3045);
+        QVERIFY_JET_ERROR(DBEngine::OpenDatabase(path), ErrFileInUse);
+        QVERIFY_JET_ERROR(DBEngine::OpenDatabase(path, false, true), ErrFileInUse);
         exclusive.Close();
         DBEngine::OpenDatabase(path).Close();
     }
@@ -464,8 +469,9 @@ private slots:
         QVERIFY(child.waitForStarted());
         QVERIFY(child.waitForReadyRead(20000));
         QCOMPARE(child.readLine().trimmed(), QByteArray("ready"));
-        QVERIFY_JET_ERROR(DBEngine::OpenDatabase(path), 3045);
-        QVERIFY_JET_ERROR(DBEngine::CompactDatabase(path, m_dir.filePath(QStringLiteral("c.mdb"))), 3045);
+        QVERIFY_JET_ERROR(DBEngine::OpenDatabase(path), ErrFileInUse);
+        QVERIFY_JET_ERROR(DBEngine::CompactDatabase(path, m_dir.filePath(QStringLiteral("c.mdb"))),
+                          ErrFileInUse);
         child.closeWriteChannel();
         QVERIFY(child.waitForFinished(20000));
         QCOMPARE(child.exitCode(), 0);
@@ -475,7 +481,7 @@ private slots:
         shared.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--hold-shared"), path});
         QVERIFY(shared.waitForReadyRead(20000));
         QCOMPARE(shared.readLine().trimmed(), QByteArray("ready"));
-        QVERIFY_JET_ERROR(DBEngine::OpenDatabase(path, true), 3045);
+        QVERIFY_JET_ERROR(DBEngine::OpenDatabase(path, true), ErrFileInUse);
         Database db = DBEngine::OpenDatabase(path);
         addItem(db, QStringLiteral("Obok"));
         db.Close();
@@ -492,15 +498,15 @@ private slots:
         Database db = DBEngine::OpenDatabase(path, false, true);
         QVERIFY(db.ReadOnly());
         QCOMPARE(count(db), 1);
-        QVERIFY_JET_ERROR(db.Execute(QStringLiteral("DELETE FROM kvkar")), 3027);
+        QVERIFY_JET_ERROR(db.Execute(QStringLiteral("DELETE FROM kvkar")), ErrReadOnly);
         Recordset rs = db.OpenRecordset(QStringLiteral("kvkar"));
         QVERIFY(!rs.Updatable());
-        QVERIFY_JET_ERROR(rs.AddNew(), 3027);
-        QVERIFY_JET_ERROR(db.CreateTable(itemTable()), 3027);
+        QVERIFY_JET_ERROR(rs.AddNew(), ErrReadOnly);
+        QVERIFY_JET_ERROR(db.CreateTable(itemTable()), ErrReadOnly);
         Workspace ws = DBEngine::CreateWorkspace();
         Database viaWs = ws.OpenDatabase(path, false, true);
         ws.BeginTrans();
-        QVERIFY_JET_ERROR(viaWs.Execute(QStringLiteral("UPDATE kvkar SET Nazwa = 'B'")), 3027);
+        QVERIFY_JET_ERROR(viaWs.Execute(QStringLiteral("UPDATE kvkar SET Nazwa = 'B'")), ErrReadOnly);
         ws.Rollback();
         QCOMPARE(count(db, QStringLiteral("WHERE Nazwa = 'A'")), 1);
     }
@@ -512,13 +518,13 @@ private slots:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("To nie jest baza danych, tylko tekst.\n");
         f.close();
-        QVERIFY_JET_ERROR(DBEngine::OpenDatabase(text), 3343);
+        QVERIFY_JET_ERROR(DBEngine::OpenDatabase(text), ErrUnrecognizedFormat);
         QVERIFY(!DBEngine::IsDatabaseFile(text));
         const QString empty = m_dir.filePath(QStringLiteral("pusty.mdb"));
         QFile e(empty);
         QVERIFY(e.open(QIODevice::WriteOnly));
         e.close();
-        QVERIFY_JET_ERROR(DBEngine::OpenDatabase(empty), 3343);
+        QVERIFY_JET_ERROR(DBEngine::OpenDatabase(empty), ErrUnrecognizedFormat);
         QCOMPARE(QFileInfo(empty).size(), 0); // left as it was
         // A damaged database: the header survives, the pages do not.
         const QString damaged = newPath();
@@ -533,10 +539,12 @@ private slots:
             db.OpenRecordset(QStringLiteral("kvkar"));
             QFAIL("a damaged file opened");
         } catch (const DzError& err) {
-            QVERIFY2(err.number() == 3049 || err.number() == 3343, qPrintable(err.description()));
+            QVERIFY2(err.number() == ErrCannotOpenDatabase || err.number() == ErrUnrecognizedFormat,
+                     qPrintable(err.description()));
         }
-        QVERIFY_JET_ERROR(DBEngine::OpenDatabase(m_dir.filePath(QStringLiteral("brak.mdb"))), 3024);
-        QVERIFY_JET_ERROR(DBEngine::CreateDatabase(text), 3204);
+        QVERIFY_JET_ERROR(DBEngine::OpenDatabase(m_dir.filePath(QStringLiteral("brak.mdb"))),
+                          ErrFileNotFound);
+        QVERIFY_JET_ERROR(DBEngine::CreateDatabase(text), ErrDatabaseExists);
     }
 
     void closedObjects()
@@ -545,11 +553,11 @@ private slots:
         Recordset rs = db.OpenRecordset(QStringLiteral("kvkar"));
         db.Close();
         QVERIFY(!rs.IsOpen());
-        QVERIFY_JET_ERROR(rs.MoveNext(), 3420);
-        QVERIFY_JET_ERROR(db.Execute(QStringLiteral("DELETE FROM kvkar")), 3420);
+        QVERIFY_JET_ERROR(rs.MoveNext(), ErrObjectInvalid);
+        QVERIFY_JET_ERROR(db.Execute(QStringLiteral("DELETE FROM kvkar")), ErrObjectInvalid);
         Database nothing;
         QVERIFY(nothing.isNothing());
-        QVERIFY_JET_ERROR(nothing.TableDefs(), 3420);
+        QVERIFY_JET_ERROR(nothing.TableDefs(), ErrObjectInvalid);
     }
 
     void largeSnapshotOpensLazily()

@@ -1,8 +1,10 @@
 // Compact, copy and repair: new files replace old ones only when complete; the only good copy stays.
 #include "JetTestDb.h"
+#include "jet/JetErrorNumbers.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <sys/stat.h>
 
@@ -51,17 +53,40 @@ private:
     }
 
 private slots:
+    void damagedFileNamedInPolish()
+    {
+        const QString p = filledDb();
+        {
+            QFile f(p);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.size() > 4 * 4096);
+            f.seek(4096);
+            f.write(QByteArray(int(f.size()) - 4096, '\xff'));
+        }
+        try {
+            rows(p);
+            QFAIL("no error");
+        } catch (const DzError& e) {
+            QCOMPARE(e.number(), ErrCannotOpenDatabase);
+            QVERIFY2(e.description().contains(QFileInfo(p).absoluteFilePath()), qPrintable(e.description()));
+            QVERIFY2(!e.description().contains(QLatin1String("malformed")), qPrintable(e.description()));
+            QVERIFY2(e.source().startsWith(QLatin1String("DAO.")) &&
+                         e.source().contains(QLatin1String("SQLite")),
+                     qPrintable(e.source()));
+        }
+    }
+
     void initTestCase() { QVERIFY(m_dir.isValid()); }
 
     void compactWritesANewFile()
     {
         const QString src = filledDb(QStringLiteral("haslo"));
         const QString dst = path(QStringLiteral("skompaktowana.mdb"));
-        QVERIFY_JET_ERROR(DBEngine::CompactDatabase(src, dst, QStringLiteral("zle")), 3031);
+        QVERIFY_JET_ERROR(DBEngine::CompactDatabase(src, dst, QStringLiteral("zle")), ErrWrongPassword);
         QVERIFY(!QFile::exists(dst));
         {
             Database open = DBEngine::OpenDatabase(src, false, false, QStringLiteral("haslo"));
-            QVERIFY_JET_ERROR(DBEngine::CompactDatabase(src, dst, QStringLiteral("haslo")), 3045);
+            QVERIFY_JET_ERROR(DBEngine::CompactDatabase(src, dst, QStringLiteral("haslo")), ErrFileInUse);
         }
         DBEngine::CompactDatabase(src, dst, QStringLiteral("haslo"));
         QVERIFY(QFileInfo(dst).size() < QFileInfo(src).size());
@@ -73,8 +98,8 @@ private slots:
         QCOMPARE(st.st_mode & 0777, 0666 & ~mask);
         QCOMPARE(QFileInfo(dst).permissions(), QFileInfo(src).permissions());
         QCOMPARE(rows(dst, QStringLiteral("haslo")), 100);
-        QVERIFY_JET_ERROR(rows(dst), 3031); // the password goes with the data
-        QVERIFY_JET_ERROR(DBEngine::CompactDatabase(src, dst, QStringLiteral("haslo")), 3204);
+        QVERIFY_JET_ERROR(rows(dst), ErrWrongPassword); // the password goes with the data
+        QVERIFY_JET_ERROR(DBEngine::CompactDatabase(src, dst, QStringLiteral("haslo")), ErrDatabaseExists);
         // AutoNumber keys continue after the compact.
         Database db = DBEngine::OpenDatabase(dst, false, false, QStringLiteral("haslo"));
         Recordset rs = db.OpenRecordset(QStringLiteral("kvkar"));
@@ -100,11 +125,11 @@ private slots:
         QCOMPARE(rows(dst), 102);
         {
             Database busy = DBEngine::OpenDatabase(dst);
-            QVERIFY_JET_ERROR(DBEngine::CopyDatabase(src, dst), 3045);
+            QVERIFY_JET_ERROR(DBEngine::CopyDatabase(src, dst), ErrFileInUse);
         }
         live.Close();
         Database exclusive = DBEngine::OpenDatabase(src, true);
-        QVERIFY_JET_ERROR(DBEngine::CopyDatabase(src, dst), 3045);
+        QVERIFY_JET_ERROR(DBEngine::CopyDatabase(src, dst), ErrFileInUse);
     }
 
     void repairKeepsGoodData()
@@ -130,7 +155,11 @@ private slots:
         const qint64 left = rows(p);
         QVERIFY2(left > 0 && left <= 1500, qPrintable(QString::number(left)));
         Database db = DBEngine::OpenDatabase(p);
-        db.Execute(QStringLiteral("INSERT INTO kvkar (Nazwa) VALUES ('naprawiona')"));
+        db.Execute(QStringLiteral("INSERT INTO kvkar (Nazwa, Srodek) VALUES ('naprawiona', 5)"));
+        // The repaired file keeps the Yes/No rule.
+        Recordset rs = db.OpenRecordset(
+            QStringLiteral("SELECT Srodek + 0 FROM kvkar WHERE Nazwa = 'naprawiona'"), dbOpenSnapshot);
+        QCOMPARE(rs.Fields(0).Value().toInt(), -1);
     }
 
     void refusesWhatItCannotRepair()
@@ -140,13 +169,13 @@ private slots:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("notatki");
         f.close();
-        QVERIFY_JET_ERROR(DBEngine::RepairDatabase(text), 3343);
+        QVERIFY_JET_ERROR(DBEngine::RepairDatabase(text), ErrUnrecognizedFormat);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), QByteArray("notatki"));
-        QVERIFY_JET_ERROR(DBEngine::RepairDatabase(path(QStringLiteral("brak.mdb"))), 3024);
+        QVERIFY_JET_ERROR(DBEngine::RepairDatabase(path(QStringLiteral("brak.mdb"))), ErrFileNotFound);
         const QString p = filledDb();
         Database open = DBEngine::OpenDatabase(p);
-        QVERIFY_JET_ERROR(DBEngine::RepairDatabase(p), 3045);
+        QVERIFY_JET_ERROR(DBEngine::RepairDatabase(p), ErrFileInUse);
     }
 };
 

@@ -1,5 +1,6 @@
 // The Jet dialect: texts as the program writes them, run against a real database.
 #include "JetTestDb.h"
+#include "jet/JetErrorNumbers.h"
 #include "jet/JetSql.h"
 
 #include <QDate>
@@ -157,7 +158,7 @@ private slots:
         row("today",
             QStringLiteral("SELECT Date() = DateValue('%1'), Year(Now()) >= 2024")
                 .arg(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))),
-            {QStringLiteral("1"), QStringLiteral("1")});
+            {QStringLiteral("-1"), QStringLiteral("-1")});
         row("format numbers",
             QStringLiteral("SELECT Format(1234.5, '#,##0.00'), Format(0.5, '0%'), Format(3, '000')"),
             {QStringLiteral("1\u00a0234,50"), QStringLiteral("50%"), QStringLiteral("003")});
@@ -173,6 +174,34 @@ private slots:
         row("like percent literal", QStringLiteral("SELECT count(*) FROM t WHERE a Like 'l%'"),
             {QStringLiteral("0")});
         row("not like", QStringLiteral("SELECT count(*) FROM t WHERE a NOT LIKE '*a*'"),
+            {QStringLiteral("3")});
+        // Truth values are -1 and 0 wherever a test is used as a value.
+        row("truth values",
+            QStringLiteral(
+                "SELECT 1 = 1, 1 = 2, Not 0, Not -1, 1 < 2 And 2 < 3, 1 > 2 Or 0 = 1, 'abc' Like 'A*', "
+                "Null Is Null, 1 Is Not Null, 3 In (1, 3), 2 Not In (1, 3), 2 Between 1 And 3"),
+            {QStringLiteral("-1"), QStringLiteral("0"), QStringLiteral("-1"), QStringLiteral("0"),
+             QStringLiteral("-1"), QStringLiteral("0"), QStringLiteral("-1"), QStringLiteral("-1"),
+             QStringLiteral("-1"), QStringLiteral("-1"), QStringLiteral("-1"), QStringLiteral("-1")});
+        row("truth in arithmetic", QStringLiteral("SELECT (1 = 1) + 0, Abs(2 > 1), Sum(y = True) FROM t"),
+            {QStringLiteral("-1"), QStringLiteral("1"), QStringLiteral("-3")});
+        row("test compared with True", QStringLiteral("SELECT Nazwisko FROM swpra WHERE (indpra = 1) = True"),
+            {QStringLiteral("Żak")});
+        row("truth stored", QStringLiteral("SELECT count(*) FROM t WHERE (n > 4) = y"),
+            {QStringLiteral("5")});
+        // Text comparison ignores case everywhere, with the Polish letters.
+        row("literals ignore case",
+            QStringLiteral("SELECT IIf('ab' = 'AB', 1, 0), 'Łódź' = 'ŁÓDŹ', 'a' < 'B', 'ą' = 'a', 'ą' > 'Z'"),
+            {QStringLiteral("1"), QStringLiteral("-1"), QStringLiteral("-1"), QStringLiteral("0"),
+             QStringLiteral("0")});
+        row("joined text ignores case", QStringLiteral("SELECT Nazwisko FROM swpra WHERE Imie & '' = 'JAN'"),
+            {QStringLiteral("Żak")});
+        row("function ignores case", QStringLiteral("SELECT count(*) FROM t WHERE UCase(a) = 'łódź'"),
+            {QStringLiteral("1")});
+        row("in and between ignore case",
+            QStringLiteral(
+                "SELECT count(*) FROM t WHERE a & '' In ('ŁÓDŹ', 'LIS') Or Trim(a) Between 'MAK' And "
+                "'MAKI'"),
             {QStringLiteral("3")});
         // Result names
         row("expression names", QStringLiteral("SELECT -1, '[Kosz]' FROM t WHERE id = 1"),
@@ -247,25 +276,149 @@ private slots:
                                                  QStringLiteral("Expr1002"), QStringLiteral("ab")}));
     }
 
+    void columnTestsStayPlain()
+    {
+        // A test on a column keeps the column's own order and the plain form, so indexes still serve.
+        const QString out = TranslateSql(
+            QStringLiteral("SELECT a FROM t WHERE n = 5 AND a = 'x' AND t.id IN (1, 2) AND b Is Null"));
+        QVERIFY2(!out.contains(QLatin1String("COLLATE")) && !out.contains(QLatin1String("-(")),
+                 qPrintable(out));
+    }
+
+    void yesNoHoldsMinusOneOrZero()
+    {
+        m_db.Execute(QStringLiteral("INSERT INTO t (a, y) VALUES ('yn1', 1)"));
+        m_db.Execute(QStringLiteral("INSERT INTO t (a, y) VALUES ('yn2', 7)"));
+        m_db.Execute(QStringLiteral("INSERT INTO t (a, y) VALUES ('yn3', Null)"));
+        QCOMPARE(column(QStringLiteral("SELECT y + 0 FROM t WHERE a Like 'yn*' ORDER BY a")),
+                 (QStringList{QStringLiteral("-1"), QStringLiteral("-1"), QStringLiteral("0")}));
+        m_db.Execute(QStringLiteral("UPDATE t SET y = Not y WHERE a Like 'yn*'"));
+        QCOMPARE(column(QStringLiteral("SELECT y + 0 FROM t WHERE a Like 'yn*' ORDER BY a")),
+                 (QStringList{QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("-1")}));
+        m_db.Execute(QStringLiteral("UPDATE t SET y = 2 WHERE a = 'yn1'"));
+        {
+            Recordset rs = m_db.OpenRecordset(QStringLiteral("SELECT a, y FROM t WHERE a = 'yn2'"));
+            rs.Edit();
+            rs.Fields(1) = 5;
+            rs.Update();
+            rs.AddNew();
+            rs.Fields(0) = QStringLiteral("yn4");
+            rs.Fields(1) = 3;
+            rs.Update();
+        }
+        QCOMPARE(firstRow(QStringLiteral("SELECT count(*) FROM t WHERE y Not In (0, -1) Or y Is Null")),
+                 QStringList{QStringLiteral("0")});
+        QCOMPARE(firstRow(QStringLiteral("SELECT count(*) FROM t WHERE a Like 'yn*' And y = True")),
+                 QStringList{QStringLiteral("4")});
+        m_db.Execute(QStringLiteral("DELETE FROM t WHERE a Like 'yn*'"));
+    }
+
+    void typedReads()
+    {
+        Recordset rs = m_db.OpenRecordset(QStringLiteral("SELECT id, a, b, n, d, y FROM t WHERE id = 1"));
+        QCOMPARE(rs.GetInt64(0), 1);
+        QCOMPARE(rs.GetText(1), QStringLiteral("Łódź"));
+        QCOMPARE(QString::fromUtf8(rs.GetUtf8(1)), QStringLiteral("Łódź"));
+        QVERIFY(rs.IsNull(2) && !rs.IsNull(1));
+        QCOMPARE(rs.GetText(2), QString());
+        QCOMPARE(rs.GetDouble(3), 5.0);
+        QCOMPARE(rs.GetText(4), QStringLiteral("2000-09-06"));
+        QCOMPARE(rs.GetInt64(5), -1);
+        // While editing, the edited value is read.
+        rs.Edit();
+        rs.Fields(3) = 9;
+        rs.Fields(1) = QStringLiteral("Łódka");
+        QCOMPARE(rs.GetInt64(3), 9);
+        QCOMPARE(QString::fromUtf8(rs.GetUtf8(1)), QStringLiteral("Łódka"));
+        rs.CancelUpdate();
+        QCOMPARE(rs.GetInt64(3), 5);
+        QVERIFY_JET_ERROR(rs.GetInt64(9), ErrItemNotFound);
+        rs.MoveNext();
+        QVERIFY_JET_ERROR(rs.GetText(1), ErrNoCurrentRecord);
+    }
+
+    void dataDefinition()
+    {
+        m_db.Execute(QStringLiteral(
+            "CREATE TABLE ddl (id COUNTER CONSTRAINT pk PRIMARY KEY, nazwa TEXT(5) NOT NULL, opis MEMO, "
+            "ile SHORT, cena CURRENCY, kiedy DATETIME, aktywny YESNO, CONSTRAINT uq UNIQUE (nazwa))"));
+        const TableDef t = m_db.TableDefs()[QStringLiteral("ddl")];
+        QVERIFY(t.findField(QStringLiteral("id"))->AutoIncrement);
+        QCOMPARE(t.findField(QStringLiteral("nazwa"))->Type, dbText);
+        QCOMPARE(t.findField(QStringLiteral("nazwa"))->Size, 5);
+        QVERIFY(t.findField(QStringLiteral("nazwa"))->Required);
+        QCOMPARE(t.findField(QStringLiteral("opis"))->Type, dbMemo);
+        QCOMPARE(t.findField(QStringLiteral("ile"))->Type, dbInteger);
+        QCOMPARE(t.findField(QStringLiteral("cena"))->Type, dbCurrency);
+        QCOMPARE(t.findField(QStringLiteral("aktywny"))->Type, dbBoolean);
+        QCOMPARE(t.Indexes.size(), 2);
+
+        m_db.Execute(QStringLiteral("INSERT INTO ddl (nazwa, aktywny) VALUES ('Łódź', 1)"));
+        QVERIFY_JET_ERROR(m_db.Execute(QStringLiteral("INSERT INTO ddl (nazwa) VALUES ('ŁÓDŹ')")),
+                          ErrDuplicateKey);
+        QVERIFY_JET_ERROR(m_db.Execute(QStringLiteral("INSERT INTO ddl (nazwa) VALUES ('abcdef')")),
+                          ErrFieldTooSmall);
+        QVERIFY_JET_ERROR(m_db.Execute(QStringLiteral("INSERT INTO ddl (opis) VALUES ('x')")),
+                          ErrRequiredNull);
+        QCOMPARE(firstRow(QStringLiteral("SELECT id, aktywny FROM ddl WHERE nazwa = 'łódź'")),
+                 (QStringList{QStringLiteral("1"), QStringLiteral("True")}));
+
+        m_db.Execute(QStringLiteral("ALTER TABLE ddl ADD COLUMN uwagi TEXT(20)"));
+        m_db.Execute(QStringLiteral("CREATE INDEX ByUwagi ON ddl (uwagi DESC)"));
+        QVERIFY(m_db.TableDefs()[QStringLiteral("ddl")].findField(QStringLiteral("uwagi")));
+        QVERIFY_JET_ERROR(m_db.Execute(QStringLiteral("ALTER TABLE ddl DROP COLUMN uwagi")), ErrFieldInIndex);
+        m_db.Execute(QStringLiteral("DROP INDEX ByUwagi ON ddl"));
+        m_db.Execute(QStringLiteral("ALTER TABLE ddl DROP COLUMN uwagi"));
+        QVERIFY(!m_db.TableDefs()[QStringLiteral("ddl")].findField(QStringLiteral("uwagi")));
+        QCOMPARE(firstRow(QStringLiteral("SELECT nazwa FROM ddl")), QStringList{QStringLiteral("Łódź")});
+        m_db.Execute(QStringLiteral("DROP TABLE ddl"));
+        QVERIFY(!m_db.TableDefs().Contains(QStringLiteral("ddl")));
+    }
+
+    void dataDefinitionRefused_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<long>("number");
+        QTest::newRow("relation") << QStringLiteral(
+                                         "CREATE TABLE r (id LONG, p LONG REFERENCES swpra (indpra))")
+                                  << ErrNotSupported;
+        QTest::newRow("decimal") << QStringLiteral("CREATE TABLE r (id DECIMAL)") << ErrNotSupported;
+        QTest::newRow("seed") << QStringLiteral("CREATE TABLE r (id COUNTER(100, 5))") << ErrNotSupported;
+        QTest::newRow("view") << QStringLiteral("CREATE VIEW v AS SELECT * FROM t") << ErrNotSupported;
+        QTest::newRow("text too long") << QStringLiteral("CREATE TABLE r (a TEXT(300))") << ErrFieldSyntax;
+        QTest::newRow("no fields") << QStringLiteral("CREATE TABLE r") << ErrCreateTableSyntax;
+        QTest::newRow("drop") << QStringLiteral("DROP TABLE") << ErrDropSyntax;
+        QTest::newRow("exists") << QStringLiteral("CREATE TABLE t (a TEXT)") << ErrTableExists;
+    }
+
+    void dataDefinitionRefused()
+    {
+        QFETCH(QString, sql);
+        QFETCH(long, number);
+        QVERIFY_JET_ERROR(m_db.Execute(sql), number);
+        QVERIFY(!m_db.TableDefs().Contains(QStringLiteral("r")));
+    }
+
     void translatorErrors_data()
     {
         QTest::addColumn<QString>("sql");
-        QTest::addColumn<int>("number");
-        QTest::newRow("open quote") << QStringLiteral("SELECT 'abc FROM t") << 3075;
-        QTest::newRow("open bracket") << QStringLiteral("SELECT [a FROM t") << 3075;
-        QTest::newRow("parenthesis") << QStringLiteral("SELECT (1 FROM t") << 3075;
-        QTest::newRow("bad date") << QStringLiteral("SELECT #13/45/2000#") << 3075;
-        QTest::newRow("second statement") << QStringLiteral("SELECT 1; DELETE FROM t") << 3142;
-        QTest::newRow("unknown table") << QStringLiteral("SELECT * FROM nic") << 3078;
-        QTest::newRow("unknown column") << QStringLiteral("SELECT nic FROM t") << 3061;
-        QTest::newRow("unknown function") << QStringLiteral("SELECT Nic(1) FROM t") << 3085;
-        QTest::newRow("syntax") << QStringLiteral("SELECT FROM WHERE") << 3075;
+        QTest::addColumn<long>("number");
+        QTest::newRow("open quote") << QStringLiteral("SELECT 'abc FROM t") << ErrQuerySyntax;
+        QTest::newRow("open bracket") << QStringLiteral("SELECT [a FROM t") << ErrQuerySyntax;
+        QTest::newRow("parenthesis") << QStringLiteral("SELECT (1 FROM t") << ErrQuerySyntax;
+        QTest::newRow("bad date") << QStringLiteral("SELECT #13/45/2000#") << ErrQuerySyntax;
+        QTest::newRow("second statement")
+            << QStringLiteral("SELECT 1; DELETE FROM t") << ErrCharactersAfterEnd;
+        QTest::newRow("unknown table") << QStringLiteral("SELECT * FROM nic") << ErrTableNotFound;
+        QTest::newRow("unknown column") << QStringLiteral("SELECT nic FROM t") << ErrTooFewParameters;
+        QTest::newRow("unknown function") << QStringLiteral("SELECT Nic(1) FROM t") << ErrUndefinedFunction;
+        QTest::newRow("syntax") << QStringLiteral("SELECT FROM WHERE") << ErrQuerySyntax;
     }
 
     void translatorErrors()
     {
         QFETCH(QString, sql);
-        QFETCH(int, number);
+        QFETCH(long, number);
         QVERIFY_JET_ERROR(m_db.OpenRecordset(sql, dbOpenSnapshot), number);
     }
 

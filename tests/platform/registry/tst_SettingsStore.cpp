@@ -1,6 +1,7 @@
 #include "DzError.h"
 #include "SettingsStore.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -24,6 +25,28 @@ private slots:
         const QString expected =
             qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Deruroraz/settings.db");
         QCOMPARE(SettingsStore::defaultPath(), expected);
+    }
+
+    void failureNamesTheFileInPolish()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("settings.db"));
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(4096, 'x')); // not a settings file
+        }
+        SettingsStore s;
+        s.setPath(file);
+        try {
+            s.createKey(A);
+            QFAIL("no error");
+        } catch (const DzError& e) {
+            QVERIFY2(e.description().contains(file), qPrintable(e.description()));
+            QVERIFY2(e.description().contains(QStringLiteral("uszkodzony")), qPrintable(e.description()));
+            QVERIFY2(!e.description().contains(QLatin1String("database")), qPrintable(e.description()));
+            QVERIFY2(e.source().contains(QLatin1String("not a database")), qPrintable(e.source()));
+        }
     }
 
     void fileAndFolderCreatedAndKept()
