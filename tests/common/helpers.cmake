@@ -6,13 +6,13 @@ add_library(dz_common_fakes STATIC
 target_include_directories(dz_common_fakes PUBLIC ${CMAKE_CURRENT_LIST_DIR}/fakes)
 target_link_libraries(dz_common_fakes PUBLIC dz_common_gui)
 
-dz_add_test(test_helpers_form SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_ModSysForm.cpp
+dz_add_test(tst_ModSysForm SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_ModSysForm.cpp
             LIBS dz_common_fakes dz_desktop_fake dz_test_support)
-dz_add_test(test_helpers_rst SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_ModSysRst.cpp LIBS dz_common dz_desktop_fake)
-dz_add_test(test_helpers_file SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_ModSysFile.cpp LIBS dz_common Qt6::Gui)
-dz_add_test(test_helpers_status SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_ModSysStatus.cpp
+dz_add_test(tst_ModSysRst SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_ModSysRst.cpp LIBS dz_common dz_desktop_fake)
+dz_add_test(tst_ModSysFile SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_ModSysFile.cpp LIBS dz_common Qt6::Gui)
+dz_add_test(tst_ModSysStatus SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_ModSysStatus.cpp
             LIBS dz_common_fakes dz_desktop_fake dz_test_support)
-dz_add_test(test_helpers_program SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_ModSysProgram.cpp
+dz_add_test(tst_ModSysProgram SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_ModSysProgram.cpp
             LIBS dz_common_fakes dz_desktop_fake)
-dz_add_test(test_helpers_dialog SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_DialogLook.cpp
+dz_add_test(tst_DialogLook SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_DialogLook.cpp
             LIBS dz_common_fakes dz_desktop_fake)
