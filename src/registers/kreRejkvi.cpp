@@ -68,7 +68,6 @@ kreRejkvi::kreRejkvi(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui:
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
     ui->imgRysunek->setPixmap(rysunek());
 
     ui->lstRejestry->SetSql(Sql);
@@ -109,6 +108,15 @@ kreRejkvi::kreRejkvi(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui:
     connect(ui->cmdAnuluj, &QPushButton::clicked, this, &kreRejkvi::reject);
 
     Ladowanie();
+
+    // One size for every page: room for the largest page and a two-line title.
+    int wysokosc = 0;
+    for (int i = 0; i < ui->stPlansze->count(); ++i)
+        wysokosc = qMax(wysokosc, ui->stPlansze->widget(i)->sizeHint().height());
+    ui->stPlansze->setMinimumHeight(wysokosc);
+    ui->labTytul->setMinimumHeight(ui->labTytul->fontMetrics().lineSpacing() * 2 + 4);
+    adjustSize();
+    setFixedSize(size());
 }
 
 kreRejkvi::~kreRejkvi() = default;
