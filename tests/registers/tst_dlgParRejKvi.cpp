@@ -273,9 +273,13 @@ void TestDlgParRejKvi::menuOtwieraIPrzeladowuje()
     c<QPushButton>(d, "cmdZamknij")->click();
     QVERIFY(!WindowRegistry::IsLoaded(d));
 
-    UzytPoziom = QStringLiteral("EDW"); // the "D" level never opens it
+    UzytPoziom = QStringLiteral("EDW"); // the "D" level opens neither the dialog nor the wizard
+    const qsizetype komunikaty = f.desktop.msgBoxes.size();
     ParRejestrPokaz(&okno);
+    KreatorRejestrowPokaz(&okno);
     QVERIFY(!FormFind(QStringLiteral("dlgParRejKvi"), w));
+    QVERIFY(!FormFind(QStringLiteral("kreRejkvi"), w));
+    QCOMPARE(f.desktop.msgBoxes.size(), komunikaty + 2);
 }
 
 QTEST_MAIN(TestDlgParRejKvi)
