@@ -1,0 +1,203 @@
+#include "RejestrZapis.h"
+
+#include "DzError.h"
+#include "ModSysBaza.h"
+#include "ModSysRst.h"
+
+#include <QStringList>
+
+namespace {
+
+const QString Tabela = QStringLiteral("swrkv");
+
+// Runs f in a transaction of the connection's workspace: committed when it returns true, rolled back
+// when it returns false or throws (the error passes on).
+template <class F> bool wTransakcji(F&& f)
+{
+    BazaWorkspace.BeginTrans();
+    bool zatwierdz = false;
+    try {
+        zatwierdz = f();
+    } catch (...) {
+        IgnoreErrors("the failure that ended the transaction is the one to report",
+                     [] { BazaWorkspace.Rollback(); });
+        throw;
+    }
+    if (zatwierdz)
+        BazaWorkspace.CommitTrans();
+    else
+        BazaWorkspace.Rollback();
+    return zatwierdz;
+}
+
+void polaUstaw(jet::Recordset& rs, const RejestrDane& d)
+{
+    const auto pole = [&rs](const char* n) { return rs.Fields(QLatin1String(n)); };
+    pole("nazwa") = d.nazwa;
+    pole("Rodzaj") = d.Rodzaj.isEmpty() ? jet::Value::null() : jet::Value(d.Rodzaj);
+    pole("WysNumkvi") = d.WysNumkvi;
+    pole("WysNumser") = d.WysNumser;
+    pole("WysNumkat") = d.WysNumkat;
+    pole("WysIlosc") = d.WysIlosc;
+    pole("WysCena") = d.WysCena;
+    pole("NumAuto") = d.NumAuto;
+    pole("NumEdycja") = d.NumEdycja;
+    pole("NumSzablon") = d.NumSzablon;
+    pole("NumMiesieczna") = d.NumMiesieczna;
+    pole("NumGrupa") = d.NumGrupa;
+    const auto wartosc = [](const jet::Value& v) { return v.isNothing() ? jet::Value::null() : v; };
+    pole("Startgkv") = wartosc(d.Startgkv);
+    pole("Startskv") = wartosc(d.Startskv);
+    pole("Startilosc") = wartosc(d.Startilosc);
+    pole("Startjed") = wartosc(d.Startjed);
+}
+
+// The list without the entries of the register: "3e,5p," or "7,9," entries, each closed by a comma.
+QString listaBez(const QString& lista, qint32 indrkv)
+{
+    QStringList wynik;
+    for (const QString& wpis : lista.split(u',', Qt::SkipEmptyParts)) {
+        QString liczba = wpis.trimmed();
+        if (liczba.endsWith(u'e') || liczba.endsWith(u'p'))
+            liczba.chop(1);
+        bool ok = false;
+        if (liczba.toInt(&ok) == indrkv && ok)
+            continue;
+        wynik << wpis;
+    }
+    return wynik.isEmpty() ? QString() : wynik.join(u',') + u',';
+}
+
+// Every user's access ("UPR" + user + swrkv) and exclusion ("WYK" + user + swrkv) lists lose the register.
+void listyUprawnienUsun(qint32 indrkv)
+{
+    jet::Recordset rs = BazaDatabase.OpenRecordset(
+        QStringLiteral("SELECT Indpar, Wartosc FROM dbpar WHERE Indpar LIKE 'UPR*' OR Indpar LIKE 'WYK*'"),
+        QList<jet::Value>{}, jet::dbOpenSnapshot);
+    QList<std::pair<QString, QString>> zmiany;
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const QString klucz = rs.Fields(QStringLiteral("Indpar")).Value().toString();
+        if (!klucz.endsWith(Tabela, Qt::CaseInsensitive))
+            continue;
+        const QString stara = rs.Fields(QStringLiteral("Wartosc")).Value().toString();
+        const QString nowa = listaBez(stara, indrkv);
+        if (nowa != stara)
+            zmiany.append({klucz, nowa});
+    }
+    rs.Close();
+    for (const auto& [klucz, lista] : zmiany)
+        BazaDatabase.Execute(QStringLiteral("UPDATE dbpar SET Wartosc = ? WHERE Indpar = ?"), {lista, klucz},
+                             jet::dbFailOnError);
+}
+
+} // namespace
+
+bool RejestrOdczytaj(qint32 indrkv, RejestrDane& dane)
+{
+    jet::Recordset rs = BazaDatabase.OpenRecordset(QStringLiteral("SELECT * FROM swrkv WHERE Indrkv = ?"),
+                                                   {indrkv}, jet::dbOpenSnapshot);
+    if (rs.Eof()) {
+        rs.Close();
+        return false;
+    }
+    const auto pole = [&rs](const char* n) { return rs.Fields(QLatin1String(n)).Value(); };
+    RejestrDane d;
+    d.nazwa = pole("nazwa").toString();
+    d.Rodzaj = pole("Rodzaj").toString();
+    d.WysNumkvi = pole("WysNumkvi").toBool();
+    d.WysNumser = pole("WysNumser").toBool();
+    d.WysNumkat = pole("WysNumkat").toBool();
+    d.WysIlosc = pole("WysIlosc").toBool();
+    d.WysCena = pole("WysCena").toBool();
+    d.NumAuto = pole("NumAuto").toBool();
+    d.NumEdycja = pole("NumEdycja").toBool();
+    d.NumSzablon = pole("NumSzablon").toString();
+    d.NumMiesieczna = pole("NumMiesieczna").toBool();
+    d.NumGrupa = pole("NumGrupa").toBool();
+    d.Startgkv = pole("Startgkv");
+    d.Startskv = pole("Startskv");
+    d.Startilosc = pole("Startilosc");
+    d.Startjed = pole("Startjed");
+    rs.Close();
+    dane = d;
+    return true;
+}
+
+bool RejestrMaStruktury(qint32 indrkv)
+{
+    jet::Recordset rs =
+        BazaDatabase.OpenRecordset(QStringLiteral("SELECT Indkvi FROM kvkar WHERE Indrkv = ? And Parent > 0"),
+                                   {indrkv}, jet::dbOpenSnapshot);
+    const bool sa = !rs.Eof();
+    rs.Close();
+    return sa;
+}
+
+RejestrWynik RejestrUtworz(const RejestrDane& dane)
+{
+    RejestrWynik wynik = RejestrWynik::Odmowa;
+    wTransakcji([&] {
+        jet::Recordset rs = BazaDatabase.OpenRecordset(QStringLiteral("SELECT * FROM swrkv WHERE nazwa = ?"),
+                                                       {dane.nazwa}, jet::dbOpenDynaset);
+        if (!rs.Eof()) {
+            rs.Close();
+            wynik = RejestrWynik::Istnieje;
+            return false;
+        }
+        rs.AddNew();
+        polaUstaw(rs, dane);
+        if (!RstCheck(BazaDatabase, rs, Tabela)) {
+            rs.CancelUpdate();
+            rs.Close();
+            return false;
+        }
+        rs.Update();
+        rs.Close();
+        wynik = RejestrWynik::Zapisany;
+        return true;
+    });
+    return wynik;
+}
+
+RejestrWynik RejestrZapisz(qint32 indrkv, const RejestrDane& dane, bool strukturyUsun)
+{
+    RejestrWynik wynik = RejestrWynik::Odmowa;
+    wTransakcji([&] {
+        jet::Recordset rs = BazaDatabase.OpenRecordset(QStringLiteral("SELECT * FROM swrkv WHERE Indrkv = ?"),
+                                                       {indrkv}, jet::dbOpenDynaset);
+        if (rs.Eof()) {
+            rs.Close();
+            wynik = RejestrWynik::BrakWiersza;
+            return false;
+        }
+        rs.Edit();
+        polaUstaw(rs, dane);
+        if (!RstCheck(BazaDatabase, rs, Tabela)) {
+            rs.CancelUpdate();
+            rs.Close();
+            return false;
+        }
+        rs.Update();
+        rs.Close();
+        if (strukturyUsun)
+            BazaDatabase.Execute(QStringLiteral("UPDATE kvkar SET Parent = Null WHERE Indrkv = ?"), {indrkv},
+                                 jet::dbFailOnError);
+        wynik = RejestrWynik::Zapisany;
+        return true;
+    });
+    return wynik;
+}
+
+void RejestrUsun(qint32 indrkv)
+{
+    wTransakcji([indrkv] {
+        BazaDatabase.Execute(QStringLiteral("DELETE FROM dblnk WHERE Tablica = 'KVKAR' And Rejestr = ?"),
+                             {indrkv}, jet::dbFailOnError);
+        BazaDatabase.Execute(QStringLiteral("DELETE FROM kvkar WHERE Indrkv = ?"), {indrkv},
+                             jet::dbFailOnError);
+        BazaDatabase.Execute(QStringLiteral("DELETE FROM swrkv WHERE Indrkv = ?"), {indrkv},
+                             jet::dbFailOnError);
+        listyUprawnienUsun(indrkv);
+        return true;
+    });
+}

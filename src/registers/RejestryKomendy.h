@@ -1,0 +1,4 @@
+#pragma once
+
+// Installs the main window's register commands "mnuParRejestr" and "mnuNarzKreRejestr".
+void RejestryKomendyInstaluj();
