@@ -1,6 +1,7 @@
 #include "AppInfo.h"
 #include "DesktopGui.h"
 #include "ModPrgMain.h"
+#include "RejestryKomendy.h"
 #include "RejestrySerwisy.h"
 #include "dlgError.h"
 
@@ -17,6 +18,7 @@ int main(int argc, char* argv[])
     ErrorReporterInstall();
     RejestrySerwisy rejestry;
     RegisterServicesSet(&rejestry);
+    RejestryKomendyInstaluj();
 
     // The start-up creates and opens the settings keys first; everything after reads its options from them.
     if (!Main())

@@ -2,6 +2,10 @@
 #include "RejestrZapis.h"
 #include "RejestryFixture.h"
 
+#include <QFile>
+
+#include <sqlite3.h>
+
 // Creating, storing and deleting registers on the database.
 class TestRejestrZapis : public QObject
 {
@@ -144,10 +148,17 @@ void TestRejestrZapis::usunBladDrugiejInstrukcji()
                        "& '/' & (SELECT Count(*) FROM dblnk)");
     const QString przed = f.stan(sql);
     QCOMPARE(przed, QStringLiteral("1/1/1"));
-    // The items' table is out of reach: the statement after the attachments' fails.
-    BazaDatabase.Execute(QStringLiteral("ALTER TABLE kvkar RENAME TO kvkar_x"));
+    // Another connection makes the items' delete fail: the statement after the attachments' fails.
+    const QByteArray plik = QFile::encodeName(BazaDatabase.Name());
+    sqlite3* obcy = nullptr;
+    QCOMPARE(sqlite3_open(plik.constData(), &obcy), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(obcy,
+                          "CREATE TRIGGER blokada BEFORE DELETE ON kvkar BEGIN SELECT RAISE(ABORT, 'x'); END",
+                          nullptr, nullptr, nullptr),
+             SQLITE_OK);
     QVERIFY_THROWS_EXCEPTION(DzError, RejestrUsun(r));
-    BazaDatabase.Execute(QStringLiteral("ALTER TABLE kvkar_x RENAME TO kvkar"));
+    QCOMPARE(sqlite3_exec(obcy, "DROP TRIGGER blokada", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(obcy);
     QCOMPARE(f.stan(sql), przed);
     QCOMPARE(BaseParRead(BazaDatabase, QStringLiteral("UPRJKswrkv"), QString()), QString::number(r) + "p,");
 }
