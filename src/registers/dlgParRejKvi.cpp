@@ -1,9 +1,11 @@
 #include "dlgParRejKvi.h"
 #include "ui_dlgParRejKvi.h"
 
+#include "DialogLook.h"
 #include "ErrorShow.h"
 #include "ModPrgFun.h"
 #include "ModPrgRejestr.h"
+#include "NumerSzablonKontrolkiGui.h"
 #include "ModSysBaza.h"
 #include "ModSysForm.h"
 #include "ModSysUprawnienia.h"
@@ -48,31 +50,11 @@ jet::Value zKontrolki(const QVariant& v)
 dlgParRejKvi::dlgParRejKvi(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::dlgParRejKvi>())
 {
     ui->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    DialogLookSet(this);
+    NumerSelektoryUstaw(ui->cmbNumS2, ui->cmbNumS3, ui->cmbNumSeparator);
+    RejestrStartUstaw(ui->cmbStartgkv, ui->cmbStartskv, ui->cmbStartjed, ui->txtStartIlosc);
 
-    ui->txtStartIlosc->SetMaskPicture(QStringLiteral("#0"));
-    for (VorCombo* c : {ui->cmbNumS2, ui->cmbNumS3}) {
-        c->SetNullString(QStringLiteral("(brak)"));
-        c->SetCanBeNull(true);
-    }
     ui->cmbRodzaj->SetSql(QStringLiteral("LIST L;Lista|S;Struktura"));
-    ui->cmbNumSeparator->SetSql(QStringLiteral("LIST /;/|\\;\\|-;-|#;#|:;:"));
-    const struct
-    {
-        VorCombo* combo;
-        const char* sql;
-        const char* slownik;
-    } start[] = {{ui->cmbStartgkv, "SELECT indgkv, nazwa FROM swgkv ORDER BY nazwa", "swgkv"},
-                 {ui->cmbStartskv, "SELECT indskv, nazwa FROM swskv ORDER BY nazwa", "swskv"},
-                 {ui->cmbStartjed, "SELECT indjed, indjed FROM swjed ORDER BY indjed", "swjed"}};
-    for (const auto& s : start) {
-        s.combo->SetSql(QString::fromUtf8(s.sql));
-        s.combo->SetSlownik(QString::fromLatin1(s.slownik));
-        s.combo->SetNullString(QStringLiteral("(brak)"));
-        s.combo->SetCanBeNull(true);
-    }
 
     // Every edit refreshes the examples and, for a user who may edit, enables Zastosuj.
     for (QCheckBox* c :

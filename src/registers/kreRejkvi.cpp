@@ -1,6 +1,7 @@
 #include "kreRejkvi.h"
 #include "ui_kreRejkvi.h"
 
+#include "DialogLook.h"
 #include "ErrorShow.h"
 #include "IKarRefresh.h"
 #include "ModPrgNumer.h"
@@ -66,8 +67,9 @@ QPixmap rysunek()
 kreRejkvi::kreRejkvi(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::kreRejkvi>())
 {
     ui->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
+    DialogLookSet(this);
+    NumerSelektoryUstaw(ui->cmbNumS2, ui->cmbNumS3, ui->cmbNumSeparator);
+    RejestrStartUstaw(ui->cmbStartgkv, ui->cmbStartskv, ui->cmbStartjed, ui->txtStartIlosc);
     ui->imgRysunek->setPixmap(rysunek());
 
     ui->lstRejestry->SetSql(Sql);
@@ -79,26 +81,6 @@ kreRejkvi::kreRejkvi(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui:
     }
     ui->cmbRodzaj->SetSql(
         QStringLiteral("LIST L;Lista - lista przedmiotów|S;Struktura - możliwość tworzenia zestawów"));
-    ui->cmbNumSeparator->SetSql(QStringLiteral("LIST /;/|\\;\\|-;-|#;#|:;:"));
-    const struct
-    {
-        VorCombo* combo;
-        const char* sql;
-        const char* slownik;
-    } start[] = {{ui->cmbStartgkv, "SELECT indgkv, nazwa FROM swgkv ORDER BY nazwa", "swgkv"},
-                 {ui->cmbStartskv, "SELECT indskv, nazwa FROM swskv ORDER BY nazwa", "swskv"},
-                 {ui->cmbStartjed, "SELECT indjed, indjed FROM swjed ORDER BY indjed", "swjed"}};
-    for (const auto& s : start) {
-        s.combo->SetSql(QString::fromUtf8(s.sql));
-        s.combo->SetSlownik(QString::fromLatin1(s.slownik));
-        s.combo->SetNullString(QStringLiteral("(brak)"));
-        s.combo->SetCanBeNull(true);
-    }
-    ui->txtStartIlosc->SetMaskPicture(QStringLiteral("#0"));
-    for (VorCombo* c : {ui->cmbNumS2, ui->cmbNumS3}) {
-        c->SetNullString(QStringLiteral("(brak)"));
-        c->SetCanBeNull(true);
-    }
     // Component 1 alone recomputes nothing until another part of the number changes.
     for (VorCombo* c : {ui->cmbNumS2, ui->cmbNumS3, ui->cmbNumSeparator})
         connect(c, &VorCombo::ValueChanged, this, &kreRejkvi::NumeryPrzyklad);
