@@ -197,7 +197,7 @@ void RecordsetImpl::addNew()
         if (!col.writable)
             continue;
         if (col.def.AutoIncrement) {
-            buffer[size_t(c)] = Value(m_db->reserveAutoNumber(m_table));
+            m_autoPending = c; // reserved when first read; else the insert takes the next number itself
         } else if (!col.def.DefaultValue.trimmed().isEmpty()) {
             Stmt s = m_stmts.use(
                 m_db->db, "def:" + QByteArray::number(c),
@@ -220,6 +220,13 @@ void RecordsetImpl::addNew()
     m_savedPos = m_pos;
     m_savedDeleted = m_deletedCurrent;
     editMode = dbEditAdd;
+}
+
+void RecordsetImpl::takeAutoNumber()
+{
+    const int c = m_autoPending;
+    m_autoPending = -1;
+    m_buffer[size_t(c)] = Value(m_db->reserveAutoNumber(m_table));
 }
 
 void RecordsetImpl::edit()
@@ -307,6 +314,7 @@ void RecordsetImpl::update()
         m_rows.push_back(std::move(r));
         lastModified = Bookmark(m_rows.back().id);
         editMode = dbEditNone;
+        m_autoPending = -1;
         m_pos = m_savedPos;
         m_deletedCurrent = m_savedDeleted;
     } else {

@@ -339,6 +339,8 @@ RecordsetImpl::Typed RecordsetImpl::typedCell(int col)
         raise(ErrItemNotFound, kRs);
     Typed t;
     if (editMode != dbEditNone) {
+        if (col == m_autoPending)
+            takeAutoNumber();
         t.value = &m_buffer[size_t(col)];
         return t;
     }
@@ -395,8 +397,11 @@ Value RecordsetImpl::fieldValue(int col)
         raise(ErrObjectInvalid, kRs);
     if (unsigned(col) >= unsigned(m_userCols))
         raise(ErrItemNotFound, kRs);
-    if (editMode != dbEditNone)
+    if (editMode != dbEditNone) {
+        if (col == m_autoPending)
+            takeAutoNumber();
         return m_buffer[size_t(col)];
+    }
     if (m_deletedCurrent)
         raise(ErrRecordDeleted, kRs);
     if (m_pos < 0 || (m_pos >= qint64(m_rows.size()) && !hasRow(m_pos)))

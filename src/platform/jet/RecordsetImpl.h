@@ -158,6 +158,8 @@ private:
     // Edit buffer
     std::vector<Value> m_buffer;
     std::vector<char> m_dirty;
+    int m_autoPending = -1; // the AutoNumber column of a new row, taken from the table only when read
+    void takeAutoNumber();
     qint64 m_editRowid = 0;
     qint64 m_savedPos = -1;
     bool m_savedDeleted = false;

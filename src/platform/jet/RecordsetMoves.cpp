@@ -33,6 +33,7 @@ void RecordsetImpl::cancelEdit()
         m_deletedCurrent = m_savedDeleted;
     }
     editMode = dbEditNone;
+    m_autoPending = -1;
     m_buffer.clear();
     m_dirty.clear();
 }

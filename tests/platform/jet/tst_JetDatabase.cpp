@@ -152,6 +152,16 @@ private slots:
         again.Fields(QStringLiteral("Nazwa")) = QStringLiteral("Klucz");
         again.Update();
         QVERIFY(third > second + 1);
+        // A number nobody read before Update is taken by the insert: still the next one, never a used one.
+        again.AddNew();
+        again.Fields(QStringLiteral("Nazwa")) = QStringLiteral("Obcęgi");
+        again.Update();
+        again.SetBookmark(again.LastModified());
+        const qint64 fourth = again.Fields(QStringLiteral("indkvi")).Value().toLongLong();
+        QCOMPARE(fourth, third + 1);
+        again.AddNew();
+        QCOMPARE(again.Fields(QStringLiteral("indkvi")).Value().toLongLong(), fourth + 1);
+        again.CancelUpdate();
         QVERIFY_JET_ERROR(again.Fields(QStringLiteral("indkvi")).SetValue(5), ErrUpdateWithoutEdit);
         again.MoveFirst();
         again.Edit();
