@@ -21,8 +21,8 @@ ReportSection& Report::addSection(const QString& name, SectionKind kind, int hei
     s.kind = kind;
     s.height = height;
     s.groupField = groupField;
-    m_sections.append(s);
-    return m_sections.last();
+    m_sections.push_back(s);
+    return m_sections.back();
 }
 
 ReportSection& Report::section(const QString& name)

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QHash>
+#include <deque>
 #include <functional>
 
 namespace report {
@@ -33,10 +34,11 @@ public:
     int BottomMargin = 850;
     QDate printDate = QDate::currentDate();
 
+    // Sections stay where they are while more are added, so a reference to one stays valid.
     ReportSection& addSection(const QString& name, SectionKind kind, int height,
                               const QString& groupField = {});
-    QList<ReportSection>& Sections() { return m_sections; }
-    const QList<ReportSection>& Sections() const { return m_sections; }
+    std::deque<ReportSection>& Sections() { return m_sections; }
+    const std::deque<ReportSection>& Sections() const { return m_sections; }
     ReportSection& section(const QString& name);
     ReportObject& object(const QString& name); // in any section
     bool hasObject(const QString& name) const;
@@ -60,7 +62,7 @@ public:
     jet::Value fieldValue(const QString& fieldObjectName);
 
 private:
-    QList<ReportSection> m_sections;
+    std::deque<ReportSection> m_sections;
     ReportRows m_rows;
     QHash<QString, FormatHandler> m_handlers;
     qsizetype m_currentRow = -1;

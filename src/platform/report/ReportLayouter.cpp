@@ -21,8 +21,8 @@ public:
     {
         m_model.pageSize = r.pageSize();
         m_bottom = int(m_model.pageSize.height()) - r.BottomMargin;
-        for (int i = 0; i < r.Sections().size(); ++i) {
-            const ReportSection& s = r.Sections()[i];
+        for (int i = 0; i < int(r.Sections().size()); ++i) {
+            const ReportSection& s = r.Sections()[size_t(i)];
             switch (s.kind) {
             case SectionKind::ReportHeader:
                 m_reportHeaders << i;
@@ -90,11 +90,11 @@ private:
         // A group header stays with its first row.
         int need = 0;
         for (int i : m_groupHeaders)
-            if (levelOf(i) >= level && !m_r.Sections()[i].suppress)
-                need += m_r.Sections()[i].height;
+            if (levelOf(i) >= level && !m_r.Sections()[size_t(i)].suppress)
+                need += m_r.Sections()[size_t(i)].height;
         for (int i : m_details)
-            if (!m_r.Sections()[i].suppress)
-                need += m_r.Sections()[i].height;
+            if (!m_r.Sections()[size_t(i)].suppress)
+                need += m_r.Sections()[size_t(i)].height;
         if (m_y + need > bodyBottom() && m_y > m_bodyTop)
             newPage();
         for (int l = level; l < m_groupFields.size(); ++l) {
@@ -115,7 +115,7 @@ private:
 
     int levelOf(int sectionIndex) const
     {
-        const QString& f = m_r.Sections()[sectionIndex].groupField;
+        const QString& f = m_r.Sections()[size_t(sectionIndex)].groupField;
         for (int l = 0; l < m_groupFields.size(); ++l)
             if (m_groupFields[l].compare(f, Qt::CaseInsensitive) == 0)
                 return l;
@@ -191,9 +191,9 @@ private:
     void emitSection(int index, qsizetype row, qsizetype from, qsizetype to, bool fixed)
     {
         m_r.setCurrentRow(row);
-        if (const FormatHandler h = m_r.formatHandler(m_r.Sections()[index].name))
+        if (const FormatHandler h = m_r.formatHandler(m_r.Sections()[size_t(index)].name))
             h(m_r);
-        const ReportSection& s = m_r.Sections()[index];
+        const ReportSection& s = m_r.Sections()[size_t(index)];
         if (s.suppress)
             return;
         struct Placed

@@ -261,8 +261,8 @@ private slots:
             ReportObject::makeSpecial(QStringLiteral("sumGrIlosc"), 0, 0, 1000, 300, Special::Sum,
                                       QStringLiteral("Ilosc")),
             ReportObject::makeSpecial(QStringLiteral("sumGrLiczba"), 1000, 0, 1000, 300, Special::Count)};
-        r.Sections().insert(2, gh);
-        r.Sections().insert(4, gf);
+        r.Sections().insert(r.Sections().begin() + 2, gh);
+        r.Sections().insert(r.Sections().begin() + 4, gf);
         const Page p = layoutReport(r).pages[0];
         QCOMPARE(itemNamed(p, QStringLiteral("txtGrupa"), 0)->text, QStringLiteral("Biuro"));
         QCOMPARE(itemNamed(p, QStringLiteral("txtGrupa"), 1)->text, QStringLiteral("Magazyn"));
