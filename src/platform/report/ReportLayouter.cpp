@@ -205,6 +205,7 @@ private:
         };
         QList<Placed> placed;
         int growth = 0;
+        int grownBottom = 0; // the lowest design bottom of a grown object
         for (const ReportObject& o : s.objects) {
             if (o.suppress)
                 continue;
@@ -212,7 +213,10 @@ private:
             if (o.kind == ObjectKind::Field || o.kind == ObjectKind::Text) {
                 p.text = textOf(o, row, from, to, &p.pending);
                 p.height = grownHeight(o, p.text);
-                growth = qMax(growth, p.height - o.height);
+                if (p.height > o.height) {
+                    growth = qMax(growth, p.height - o.height);
+                    grownBottom = qMax(grownBottom, o.top + o.height);
+                }
             }
             placed << p;
         }
@@ -228,7 +232,11 @@ private:
                                  o.kind != ObjectKind::Text && (o.kind != ObjectKind::Line || o.height > 0))
                                     ? growth
                                     : 0;
-            const QRect rect(x0 + o.left, m_y + o.top, o.width, p.height + stretch);
+            // Rules under the grown text move down with it.
+            const int shift =
+                (growth > 0 && o.kind == ObjectKind::Line && o.height == 0 && o.top >= grownBottom) ? growth
+                                                                                                    : 0;
+            const QRect rect(x0 + o.left, m_y + o.top + shift, o.width, p.height + stretch);
             PageItem item;
             item.rect = rect;
             item.objectName = o.name;

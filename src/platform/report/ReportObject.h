@@ -24,6 +24,7 @@ struct ReportFont
     bool bold = false;
     bool italic = false;
     bool underline = false;
+    bool operator==(const ReportFont&) const = default;
 };
 
 // One object of a section. Positions and sizes are twips from the section's top left corner; a line runs

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <optional>
 
 namespace report {
 
@@ -48,12 +49,16 @@ QPageLayout layoutFor(const QSizeF& twips)
 
 void paintPage(QPainter& p, const Page& page)
 {
+    std::optional<ReportFont> current; // a font is set only when it changes
     for (const PageItem& item : page.items) {
         switch (item.type) {
         case PageItem::Text: {
             if (item.text.isEmpty())
                 break;
-            p.setFont(toQFont(item.font));
+            if (current != item.font) {
+                p.setFont(toQFont(item.font));
+                current = item.font;
+            }
             p.setPen(item.color);
             const int flags = int(item.alignment) | Qt::AlignTop | (item.wrap ? Qt::TextWordWrap : 0);
             p.drawText(QRectF(item.rect), flags, item.text);

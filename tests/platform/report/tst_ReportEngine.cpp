@@ -285,6 +285,8 @@ private slots:
         Report r = smallReport(3);
         r.SetDataSource(itemRows(3, longName));
         r.object(QStringLiteral("txtNazwa")).canGrow = true;
+        r.Sections()[2].objects.append(ReportObject::makeLine(QStringLiteral("linWiersz"), 0, 290, 7000, 0));
+        r.Sections()[2].objects.append(ReportObject::makeLine(QStringLiteral("linPion"), 450, 0, 0, 300));
         const Page p = layoutReport(r).pages[0];
         const PageItem* grown = itemNamed(p, QStringLiteral("txtNazwa"), 1);
         QVERIFY(grown->wrap);

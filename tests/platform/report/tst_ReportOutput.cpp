@@ -170,6 +170,17 @@ private slots:
             QVERIFY(e.description().contains(QLatin1String("raport.pdf")));
         }
     }
+
+    void unknownPrinterRaises()
+    {
+        Report r = itemReport();
+        try {
+            printModel(layoutReport(r), QStringLiteral("Drukarka, której nie ma"));
+            QFAIL("an unknown printer must raise");
+        } catch (const DzError& e) {
+            QVERIFY(e.description().contains(QStringLiteral("Drukarka, której nie ma")));
+        }
+    }
 };
 
 QTEST_MAIN(tst_ReportOutput)
