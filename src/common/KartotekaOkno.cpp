@@ -20,6 +20,7 @@
 #include <QCursor>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QVBoxLayout>
 
@@ -253,18 +254,19 @@ void KartotekaOkno::aktywuj(bool on)
 void KartotekaOkno::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-        connect(
-            sub, &QMdiSubWindow::windowStateChanged, this,
-            [this](Qt::WindowStates, Qt::WindowStates now) {
-                try {
-                    aktywuj(now.testFlag(Qt::WindowActive));
-                } catch (...) {
-                    ErrorShow(m_caption + QStringLiteral(":Form_Activate"));
-                }
-            },
-            Qt::UniqueConnection);
-    }
+    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (!sub || sub == m_ramka)
+        return;
+    m_ramka = sub;
+    connect(sub, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates, Qt::WindowStates now) {
+        try {
+            aktywuj(now.testFlag(Qt::WindowActive));
+        } catch (...) {
+            ErrorShow(m_caption + QStringLiteral(":Form_Activate"));
+        }
+    });
+    if (sub->mdiArea() && sub->mdiArea()->activeSubWindow() == sub)
+        aktywuj(true);
 }
 
 void KartotekaOkno::changeEvent(QEvent* event)

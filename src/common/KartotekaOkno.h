@@ -9,6 +9,7 @@
 #include "IListCommands.h"
 #include "IListWindow.h"
 
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 #include <functional>
@@ -110,4 +111,5 @@ private:
     BandBar* m_bar = nullptr;
     DataGrid* m_grid = nullptr;
     bool m_aktywne = false;
+    QPointer<QWidget> m_ramka; // the main window's frame around the list, once connected
 };
