@@ -118,6 +118,9 @@ QStringList KartotekaOkno::PolaFiltra() const
 
 void KartotekaOkno::Zaladuj()
 {
+    // The list opens maximised: the bands are measured against the screen's width, not the unshown bar's.
+    if (m_bar->width() < ScreenWidth())
+        m_bar->resize(ScreenWidth(), m_bar->height());
     BarsRead(m_bar, m_caption, 1);
     ColumnsSetWidth(m_grid, m_caption);
     const QString zapisany = RegParProgRead(QStringLiteral("Order ") + m_caption, QStringLiteral("1"));
