@@ -74,11 +74,9 @@ KartotekaOkno::KartotekaOkno(const QString& formName, const QString& caption, QW
         if ((key == Qt::Key_Return || key == Qt::Key_Enter) && (shift & 2))
             cmdPopraw_Click();
     });
-    connect(m_grid, &DataGrid::MouseDown, this, [this](int button, int, int x, int y) {
-        if (button != 2 || !popupHook() || !m_data.Recordset())
+    connect(m_grid, &DataGrid::MouseDown, this, [this](int button, int, int, int y) {
+        if (button != 2 || !popupHook() || !m_data.Recordset() || m_data.Recordset()->RecordCount() < 1)
             return;
-        Q_UNUSED(x);
-        Q_UNUSED(y);
         const int row = m_grid->RowContaining(y);
         if (row >= 0)
             m_grid->setRow(row);
