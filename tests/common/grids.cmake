@@ -5,3 +5,4 @@ foreach(t ModSysLayout ModSysGrid ModSysSuma)
   target_include_directories(tst_${t} PRIVATE ${CMAKE_CURRENT_LIST_DIR}/grids
                              ${CMAKE_CURRENT_LIST_DIR}/../platform/grid)
 endforeach()
+dz_add_test(tst_KartotekaFiltr SOURCES ${CMAKE_CURRENT_LIST_DIR}/grids/tst_KartotekaFiltr.cpp LIBS dz_common)

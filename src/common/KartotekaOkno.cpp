@@ -1,0 +1,293 @@
+#include "KartotekaOkno.h"
+
+#include "BandBar.h"
+#include "BandBarBand.h"
+#include "DataGrid.h"
+#include "DzError.h"
+#include "ErrorShow.h"
+#include "IDesktop.h"
+#include "IMainWindow.h"
+#include "KartotekaFiltr.h"
+#include "ModSysGrid.h"
+#include "ModSysLayout.h"
+#include "ModSysSettings.h"
+#include "ModSysStatus.h"
+#include "MousePointer.h"
+#include "WindowRegistry.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QVBoxLayout>
+
+namespace {
+
+KartotekaOkno::Aktywacja& aktywacjaHook()
+{
+    static KartotekaOkno::Aktywacja hook;
+    return hook;
+}
+
+KartotekaOkno::Popup& popupHook()
+{
+    static KartotekaOkno::Popup hook;
+    return hook;
+}
+
+} // namespace
+
+void KartotekaOkno::AktywacjaSet(Aktywacja hook)
+{
+    aktywacjaHook() = std::move(hook);
+}
+
+void KartotekaOkno::PopupSet(Popup hook)
+{
+    popupHook() = std::move(hook);
+}
+
+KartotekaOkno::KartotekaOkno(const QString& formName, const QString& caption, QWidget* parent)
+    : QWidget(parent), m_caption(caption)
+{
+    setObjectName(formName);
+    setWindowTitle(caption);
+    setProperty("Tag", QStringLiteral("kartoteka"));
+    setBackgroundRole(QPalette::Window);
+    setAutoFillBackground(true);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_bar = new BandBar(this);
+    m_grid = new DataGrid(this);
+    m_grid->setDataSource(&m_data);
+    layout->addWidget(m_bar);
+    layout->addWidget(m_grid, 1);
+
+    connect(m_grid, &DataGrid::HeadClick, this, &KartotekaOkno::onHeadClick);
+    connect(m_grid, &DataGrid::DblClick, this, [this] { cmdPopraw_Click(); });
+    connect(m_grid, &DataGrid::KeyDown, this, [this](int key, int shift) {
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && (shift & 2))
+            cmdPopraw_Click();
+    });
+    connect(m_grid, &DataGrid::MouseDown, this, [this](int button, int, int, int y) {
+        if (button != 2 || !popupHook() || !m_data.Recordset() || m_data.Recordset()->RecordCount() < 1)
+            return;
+        const int row = m_grid->RowContaining(y);
+        if (row >= 0)
+            m_grid->setRow(row);
+        popupHook()(*this, QCursor::pos());
+    });
+}
+
+KartotekaOkno::~KartotekaOkno()
+{
+    if (m_aktywne)
+        IgnoreErrors("a window being destroyed cannot report", [this] { aktywuj(false); });
+}
+
+QWidget* KartotekaOkno::DodajPasek(const QString& name, const QString& caption, QWidget* control,
+                                   int widthTwips)
+{
+    auto* box = new QWidget(m_bar);
+    box->setObjectName(name);
+    auto* l = new QVBoxLayout(box);
+    l->setContentsMargins(2, 1, 2, 1);
+    l->setSpacing(1);
+    if (!caption.isEmpty()) {
+        auto* label = new QLabel(caption, box);
+        label->setBuddy(control);
+        l->addWidget(label);
+    }
+    control->setParent(box);
+    l->addWidget(control);
+    m_bar->addBand(box, widthTwips, 600);
+    return box;
+}
+
+QStringList KartotekaOkno::PolaFiltra() const
+{
+    return KarPolaListy(PolaSelect());
+}
+
+void KartotekaOkno::Zaladuj()
+{
+    // The list opens maximised: the bands are measured against the screen's width, not the unshown bar's.
+    if (m_bar->width() < ScreenWidth())
+        m_bar->resize(ScreenWidth(), m_bar->height());
+    BarsRead(m_bar, m_caption, 1);
+    ColumnsSetWidth(m_grid, m_caption);
+    const QString zapisany = RegParProgRead(QStringLiteral("Order ") + m_caption, QStringLiteral("1"));
+    KarOrder = GridOrderCheck(zapisany, m_grid->ColumnsCount());
+    if (KarOrder == QLatin1String("1") && zapisany.trimmed() != QLatin1String("1") &&
+        !zapisany.trimmed().isEmpty())
+        Desktop().MsgBox(QStringLiteral("Zapamiętany porządek sortowania listy jest niepoprawny. "
+                                        "Lista zostanie posortowana według pierwszej kolumny."),
+                         Msg::Exclamation);
+    PolaczBaze();
+    KarRefresh(false);
+    GridRefresh();
+    QCoreApplication::processEvents();
+    MousePointerDefault();
+}
+
+void KartotekaOkno::KarRefresh(bool UseFilter, const QString& Query, const QString&, const QString& opisFiltr,
+                               const QString& nazwaFiltr)
+{
+    try {
+        MousePointerBusy();
+        KarOpis.clear();
+        QString tail = FiltrSzybki(KarOpis);
+        if (!opisFiltr.isEmpty())
+            FiltrOpisTxt = opisFiltr;
+        if (!Query.isEmpty())
+            FiltrQuery = Query;
+        if (!nazwaFiltr.isEmpty())
+            FiltrNazwa = nazwaFiltr;
+        if (UseFilter && !FiltrQuery.isEmpty()) {
+            const std::optional<QString> sprawdzony = KarFiltrSprawdz(FiltrQuery, PolaFiltra());
+            if (sprawdzony) {
+                FiltrQuery = *sprawdzony;
+            } else {
+                UseFilter = false;
+                Desktop().MsgBox(QStringLiteral("Filtr \"") + FiltrNazwa +
+                                     QStringLiteral("\" jest niepoprawny i nie zostanie użyty."),
+                                 Msg::Exclamation);
+            }
+        }
+        if (UseFilter) {
+            tail += FiltrQuery;
+        } else {
+            FiltrQuery.clear();
+            FiltrOpisTxt.clear();
+            FiltrNazwa.clear();
+            setWindowTitle(m_caption);
+        }
+        m_data.setRecordSource(QStringLiteral("SELECT ") + PolaSelect().join(QStringLiteral(", ")) +
+                               ZrodloWhere() + tail + QStringLiteral(" ORDER BY ") + KarOrder);
+        const int left = m_grid->LeftCol();
+        m_data.Refresh();
+        m_grid->setLeftCol(left);
+        if (MainWindow())
+            StatusFiltr(FiltrQuery, FiltrNazwa, this);
+        MousePointerDefault();
+    } catch (...) {
+        MousePointerDefault();
+        ErrorShow(m_caption + QStringLiteral(":KarRefresh"));
+    }
+}
+
+void KartotekaOkno::KarRefreshRow(const QString& opcja, const QVariant& key, qint32)
+{
+    const int rowBefore = m_grid->Row();
+    KarRefresh(true);
+    DataRecordset* rs = m_data.Recordset();
+    if (!rs)
+        return;
+    MousePointerBusy();
+    rs->FindFirst(PoleKlucza(), key);
+    if (!rs->NoMatch() && opcja != QLatin1String("Nowy")) {
+        const int rowAfter = m_grid->Row();
+        if (rowBefore >= 0 && rowAfter >= 0 && rowAfter != rowBefore)
+            m_grid->Scroll(0, rowAfter - rowBefore);
+    }
+    MousePointerDefault();
+}
+
+void KartotekaOkno::KarSaveParam(const QString& opcja)
+{
+    if (opcja == QLatin1String("0")) {
+        KarOrder = QStringLiteral("1 DESC");
+        KarRefresh(true);
+        Desktop().MsgBox(
+            QStringLiteral(
+                "Standardowa szerokość kolumn tablicy zostanie ustawiona po ponownym otwarciu okna."),
+            Msg::Information);
+    }
+    RegParProgSet(QStringLiteral("Order ") + m_caption, KarOrder);
+    BarsSave(m_bar, m_caption);
+    ColumnsSaveWidth(m_grid, m_caption, opcja);
+}
+
+void KartotekaOkno::GridRefresh()
+{
+    const double size = FontSlownik.toDouble();
+    if (size > 0) {
+        QFont f = m_grid->font();
+        f.setPointSizeF(size);
+        m_grid->setFont(f);
+        m_grid->update();
+    }
+}
+
+QVariant KartotekaOkno::KluczBiezacy() const
+{
+    DataRecordset* rs = m_data.Recordset();
+    if (!rs || rs->AbsolutePosition() < 0)
+        return QVariant();
+    return rs->Fields(PoleKlucza());
+}
+
+void KartotekaOkno::onHeadClick(int col)
+{
+    IgnoreErrors("a header click that fails leaves the order as it was", [&] {
+        GridSortOrder(KarOrder, col, m_grid->SelStartCol(), m_grid->SelEndCol());
+        m_grid->ClearSelCols();
+        KarRefresh(true);
+    });
+}
+
+void KartotekaOkno::aktywuj(bool on)
+{
+    if (on == m_aktywne)
+        return;
+    m_aktywne = on;
+    if (aktywacjaHook())
+        aktywacjaHook()(*this, on);
+    if (on && MainWindow())
+        StatusFiltr(FiltrQuery, FiltrNazwa, this);
+}
+
+void KartotekaOkno::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (!sub || sub == m_ramka)
+        return;
+    m_ramka = sub;
+    connect(sub, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates, Qt::WindowStates now) {
+        try {
+            aktywuj(now.testFlag(Qt::WindowActive));
+        } catch (...) {
+            ErrorShow(m_caption + QStringLiteral(":Form_Activate"));
+        }
+    });
+    if (sub->mdiArea() && sub->mdiArea()->activeSubWindow() == sub)
+        aktywuj(true);
+}
+
+void KartotekaOkno::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && !qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        try {
+            aktywuj(isActiveWindow());
+        } catch (...) {
+            ErrorShow(m_caption + QStringLiteral(":Form_Activate"));
+        }
+    }
+}
+
+void KartotekaOkno::closeEvent(QCloseEvent* event)
+{
+    try {
+        aktywuj(false);
+    } catch (...) {
+        ErrorShow(m_caption + QStringLiteral(":Form_Unload"));
+    }
+    QWidget::closeEvent(event);
+}

@@ -1,0 +1,115 @@
+#pragma once
+
+#include "DataControl.h"
+#include "IBaseChange.h"
+#include "IGridRefresh.h"
+#include "IKarRefresh.h"
+#include "IKarRefreshRow.h"
+#include "IKarSaveParam.h"
+#include "IListCommands.h"
+#include "IListWindow.h"
+
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+
+class BandBar;
+class DataGrid;
+class QVBoxLayout;
+
+// The base of the list windows inside the main window: a band bar of quick filters and buttons over a data
+// grid on a data control. It builds the list query from the window's SELECT list, its FROM and WHERE text,
+// the quick-filter terms and the stored filter (checked and rebuilt), orders it by the sort order that header
+// clicks change, keeps the layout under the window's caption, follows a saved row, and tells the main window
+// when it becomes active (through the hooks the shell installs).
+class KartotekaOkno : public QWidget,
+                      public IListWindow,
+                      public IKarRefresh,
+                      public IKarRefreshRow,
+                      public IKarSaveParam,
+                      public IGridRefresh,
+                      public IListCommands,
+                      public IBaseChange
+{
+    Q_OBJECT
+public:
+    // Called when a list window becomes active (true) or stops being active (false), and to show the grid's
+    // pop-up menu at a global position; installed by the shell side.
+    using Aktywacja = std::function<void(KartotekaOkno& okno, bool aktywne)>;
+    using Popup = std::function<void(KartotekaOkno& okno, const QPoint& global)>;
+    static void AktywacjaSet(Aktywacja hook);
+    static void PopupSet(Popup hook);
+
+    ~KartotekaOkno() override;
+
+    // IListWindow
+    QString FiltrOpis() const override { return KarOpis + FiltrOpisTxt; }
+    DataGrid* grid() const override { return m_grid; }
+    DataControl* DataSource() const override { return const_cast<DataControl*>(&m_data); }
+
+    // IKarRefresh: quick filters, then the stored filter (when it passes the check), then the order.
+    void KarRefresh(bool UseFilter, const QString& Query = QString(), const QString& QueryHaving = QString(),
+                    const QString& opisFiltr = QString(), const QString& nazwaFiltr = QString()) override;
+    // IKarRefreshRow: reloads keeping the stored filter and makes the row with the key current, at the same
+    // height on the screen unless opcja is "Nowy".
+    void KarRefreshRow(const QString& opcja, const QVariant& key, qint32 kvi = 0) override;
+    // IKarSaveParam
+    void KarSaveParam(const QString& opcja) override;
+    // IGridRefresh: the font size of "Rozmiar czcionki slownika" when above 0.
+    void GridRefresh() override;
+
+    // The state the filters and the sort order are in.
+    QString Order() const { return KarOrder; }
+    QString FiltrQueryTekst() const { return FiltrQuery; }
+    QString FiltrNazwaTekst() const { return FiltrNazwa; }
+    // The fields a stored filter may test: the SELECT list in lower case without aliases.
+    QStringList PolaFiltra() const;
+    // Whether the current user may edit in this window (new, edit, delete, print).
+    virtual bool MozeEdytowac() const = 0;
+
+protected:
+    KartotekaOkno(const QString& formName, const QString& caption, QWidget* parent = nullptr);
+
+    // The SELECT list, one item per grid column in order.
+    virtual QStringList PolaSelect() const = 0;
+    // " FROM ... WHERE <a term> ": the quick-filter terms (" AND ...") follow it.
+    virtual QString ZrodloWhere() const = 0;
+    // The quick-filter terms and their description ("Grupa = ...; ").
+    virtual QString FiltrSzybki(QString& opis) const = 0;
+    // The name of the key field (first column).
+    virtual QString PoleKlucza() const = 0;
+    // Connects the data control and the selectors to the working database.
+    virtual void PolaczBaze() = 0;
+
+    // The Load steps: layout, order, database, first reading, fonts.
+    void Zaladuj();
+    // Adds a band holding a control with a caption above it (or a row of buttons when caption is empty).
+    QWidget* DodajPasek(const QString& name, const QString& caption, QWidget* control, int widthTwips);
+    BandBar* bar() const { return m_bar; }
+    DataControl& data() { return m_data; }
+    // The key of the current row (Null when there is none).
+    QVariant KluczBiezacy() const;
+    QString Caption() const { return m_caption; }
+
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+    QString KarOrder;
+    QString KarOpis;
+    QString FiltrQuery;
+    QString FiltrOpisTxt;
+    QString FiltrNazwa;
+
+private:
+    void onHeadClick(int col);
+    void aktywuj(bool on);
+
+    QString m_caption;
+    DataControl m_data;
+    BandBar* m_bar = nullptr;
+    DataGrid* m_grid = nullptr;
+    bool m_aktywne = false;
+    QPointer<QWidget> m_ramka; // the main window's frame around the list, once connected
+};

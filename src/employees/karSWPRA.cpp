@@ -1,0 +1,307 @@
+#include "karSWPRA.h"
+
+#include "BandBar.h"
+#include "DataGrid.h"
+#include "DzError.h"
+#include "ErrorShow.h"
+#include "IDesktop.h"
+#include "KartotekaFiltr.h"
+#include "ModPrgFun.h"
+#include "ModSysBaza.h"
+#include "ModSysForm.h"
+#include "ModSysUprawnienia.h"
+#include "MousePointer.h"
+#include "PracownicyUsun.h"
+#include "VorCombo.h"
+#include "WindowRegistry.h"
+#include "jet/JetErrorNumbers.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+const QString Tytul = QStringLiteral("Pracownicy");
+const QString Karta = QStringLiteral("dokSWPRA");
+
+karSWPRA::KartaOtworz& kartaHook()
+{
+    static karSWPRA::KartaOtworz hook;
+    return hook;
+}
+
+QPushButton* przycisk(const char* name, const QString& text, QWidget* parent)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+VorCombo* selektor(const char* name, const QString& sql, const QString& slownik)
+{
+    auto* c = new VorCombo;
+    c->setObjectName(QLatin1String(name));
+    c->SetSql(sql);
+    c->SetSlownik(slownik);
+    c->SetCanBeNull(true);
+    return c;
+}
+
+bool wybrany(const VorCombo* c)
+{
+    const QVariant v = c->Value();
+    return !v.isNull() && !v.toString().isEmpty();
+}
+
+} // namespace
+
+void karSWPRA::KartaSet(KartaOtworz otworz)
+{
+    kartaHook() = std::move(otworz);
+}
+
+karSWPRA::karSWPRA(QWidget* parent) : KartotekaOkno(QStringLiteral("karSWPRA"), Tytul, parent)
+{
+    bar()->setObjectName(QStringLiteral("collSWPRA"));
+    grid()->setObjectName(QStringLiteral("gridSWPRA"));
+    data().setObjectName(QStringLiteral("dataSWPRA"));
+
+    m_cmbGrupa = selektor("cmbGrupa", QStringLiteral("SELECT indgpc, nazwa FROM swgpc ORDER BY nazwa"),
+                          QStringLiteral("SWGPC"));
+    m_txtNazwisko = new QLineEdit;
+    m_txtNazwisko->setObjectName(QStringLiteral("txtNazwisko"));
+    m_txtNumpok = new QLineEdit;
+    m_txtNumpok->setObjectName(QStringLiteral("txtNumpok"));
+    m_cmbDzial = selektor("cmbDzial", QStringLiteral("SELECT indkom, nazwa FROM swkom ORDER BY nazwa"),
+                          QStringLiteral("SWKOM"));
+    DodajPasek(QStringLiteral("pboxGrupa"), QStringLiteral("&Grupa"), m_cmbGrupa, 2200);
+    DodajPasek(QStringLiteral("pboxNazwa"), QStringLiteral("Nazwisko, imię"), m_txtNazwisko, 2600);
+    DodajPasek(QStringLiteral("pboxSymbol"), QStringLiteral("Nr pokoju"), m_txtNumpok, 1400);
+    DodajPasek(QStringLiteral("pboxNrkatal"), QStringLiteral("Dział firmy"), m_cmbDzial, 2600);
+
+    auto* przyciski = new QWidget;
+    auto* hl = new QHBoxLayout(przyciski);
+    hl->setContentsMargins(0, 0, 0, 0);
+    m_cmdWybierz = przycisk("cmdWybierz", QStringLiteral("Wybierz"), przyciski);
+    m_cmdNowy = przycisk("cmdNowy", QStringLiteral("&Nowy"), przyciski);
+    m_cmdPopraw = przycisk("cmdPopraw", QStringLiteral("&Popraw"), przyciski);
+    m_cmdUsun = przycisk("cmdUsun", QStringLiteral("&Usuń"), przyciski);
+    m_cmdZamknij = przycisk("cmdZamknij", QStringLiteral("Z&amknij"), przyciski);
+    for (QPushButton* b : {m_cmdWybierz, m_cmdNowy, m_cmdPopraw, m_cmdUsun, m_cmdZamknij})
+        hl->addWidget(b);
+    DodajPasek(QStringLiteral("pboxButtons"), QString(), przyciski, 5000);
+
+    struct Kolumna
+    {
+        const char* caption;
+        const char* field;
+        int width;
+        const char* format;
+    };
+    static const Kolumna kolumny[] = {
+        {"Numer", "indpra", 979, ""},
+        {"Aktywny", "Aktywny", 926, "Yes/No"},
+        {"Grupa", "swgpc.Nazwa", 2117, ""},
+        {"Dział firmy", "swkom.Nazwa", 2990, ""},
+        {"Nazwisko, imię", "NazwiskoImie", 3519, ""},
+        {"Nr pokoju", "Numpok", 1773, ""},
+        {"Telefon", "Telefon", 2646, ""},
+        {"Adres elektroniczny (E-Mail)", "email", 3519, ""},
+        {"Wzrost", "wzrost", 1773, "General Number"},
+        {"Nr kolnierza", "kolnierz", 1773, "General Number"},
+        {"Nr buta", "obuwie", 1773, "General Number"},
+        {"Uwagi", "Uwagi", 5292, ""},
+    };
+    for (const Kolumna& k : kolumny)
+        grid()->addColumn(QString::fromUtf8(k.caption), QLatin1String(k.field), k.width,
+                          QLatin1String(k.format));
+
+    const auto odswiez = [this] { KarRefresh(false); };
+    connect(m_cmbGrupa, &VorCombo::ValueChanged, this, odswiez);
+    connect(m_cmbDzial, &VorCombo::ValueChanged, this, odswiez);
+    connect(m_cmdWybierz, &QPushButton::clicked, this, odswiez);
+    connect(m_txtNazwisko, &QLineEdit::returnPressed, this, odswiez);
+    connect(m_txtNumpok, &QLineEdit::returnPressed, this, odswiez);
+    connect(m_cmdNowy, &QPushButton::clicked, this, &karSWPRA::cmdNowy_Click);
+    connect(m_cmdPopraw, &QPushButton::clicked, this, &karSWPRA::cmdPopraw_Click);
+    connect(m_cmdUsun, &QPushButton::clicked, this, &karSWPRA::cmdUsun_Click);
+    connect(m_cmdZamknij, &QPushButton::clicked, this, [this] { WindowRegistry::Unload(this); });
+    connect(grid(), &DataGrid::RowColChange, this, [this] {
+        IgnoreErrors("the card follows the list only when it can", [this] {
+            QWidget* karta = nullptr;
+            const QVariant key = KluczBiezacy();
+            if (FormFind(Karta, karta) && karta->isVisible() && !key.isNull() && kartaHook())
+                kartaHook()(this, QStringLiteral("Popraw"), key.toInt());
+        });
+    });
+
+    const bool edycja = MozeEdytowac();
+    for (QPushButton* b : {m_cmdNowy, m_cmdPopraw, m_cmdUsun})
+        b->setEnabled(edycja);
+    Zaladuj();
+}
+
+karSWPRA::~karSWPRA() = default;
+
+bool karSWPRA::MozeEdytowac() const
+{
+    return !UprCheck(QString(), 0); // true: view only
+}
+
+QStringList karSWPRA::PolaSelect() const
+{
+    return {QStringLiteral("swpra.indpra"),
+            QStringLiteral("swpra.Aktywny"),
+            QStringLiteral("swgpc.nazwa"),
+            QStringLiteral("swkom.Nazwa"),
+            QStringLiteral("swpra.Nazwisko & ' ' & swpra.Imie As [NazwiskoImie]"),
+            QStringLiteral("swpra.Numpok"),
+            QStringLiteral("swpra.Telefon"),
+            QStringLiteral("swpra.email"),
+            QStringLiteral("swpra.wzrost"),
+            QStringLiteral("swpra.kolnierz"),
+            QStringLiteral("swpra.obuwie"),
+            QStringLiteral("swpra.Uwagi")};
+}
+
+// Outer joins: an employee whose group or department is empty or gone is still listed.
+QString karSWPRA::ZrodloWhere() const
+{
+    return QStringLiteral(" FROM (swpra LEFT JOIN swgpc ON swpra.indgpc = swgpc.indgpc) "
+                          "LEFT JOIN swkom ON swpra.indkom = swkom.Indkom WHERE swpra.indpra Is Not Null ");
+}
+
+QString karSWPRA::FiltrNazwiska(const QString& tekst)
+{
+    const QString t = KarTekstSql(tekst);
+    return QStringLiteral(" AND ( swpra.nazwisko LIKE '") + t + QStringLiteral("*' OR swpra.imie LIKE '") +
+           t + QStringLiteral("' ) ");
+}
+
+QString karSWPRA::FiltrPokoju(const QString& tekst)
+{
+    return QStringLiteral(" AND swpra.numpok LIKE '") + KarTekstSql(tekst) + QStringLiteral("*' ");
+}
+
+QString karSWPRA::FiltrSzybki(QString& opis) const
+{
+    QString tail;
+    if (wybrany(m_cmbGrupa)) {
+        tail += QStringLiteral(" AND swpra.indgpc = ") + QString::number(m_cmbGrupa->Value().toLongLong());
+        opis += QStringLiteral("Grupa = ") + m_cmbGrupa->Text() + QStringLiteral("; ");
+    }
+    if (!m_txtNumpok->text().isEmpty()) {
+        tail += FiltrPokoju(m_txtNumpok->text());
+        opis += QStringLiteral("Nr pokoju = ") + m_txtNumpok->text() + QStringLiteral("; ");
+    }
+    if (!m_txtNazwisko->text().isEmpty()) {
+        tail += FiltrNazwiska(m_txtNazwisko->text());
+        opis += QStringLiteral("Nazwisko = ") + m_txtNazwisko->text() + QStringLiteral("; ");
+    }
+    if (wybrany(m_cmbDzial)) {
+        tail += QStringLiteral(" AND swpra.indkom = ") + QString::number(m_cmbDzial->Value().toLongLong());
+        opis += QStringLiteral("Dział firmy = ") + m_cmbDzial->Text() + QStringLiteral("; ");
+    }
+    return tail;
+}
+
+void karSWPRA::PolaczBaze()
+{
+    data().setDatabase(BazaDatabase);
+    for (VorCombo* c : {m_cmbGrupa, m_cmbDzial}) {
+        c->SetNoEvents(true);
+        c->SetDatabase(BazaDatabase);
+        c->Refresh();
+        c->SetNoEvents(false);
+    }
+}
+
+void karSWPRA::cmdNowy_Click()
+{
+    if (!MozeEdytowac() || !kartaHook())
+        return;
+    MousePointerBusy();
+    kartaHook()(this, QStringLiteral("Nowy"), 0);
+    MousePointerDefault();
+}
+
+void karSWPRA::cmdPopraw_Click()
+{
+    const QVariant key = KluczBiezacy();
+    if (key.isNull() || !kartaHook())
+        return;
+    MousePointerBusy();
+    kartaHook()(this, QStringLiteral("Popraw"), key.toInt());
+    MousePointerDefault();
+}
+
+void karSWPRA::cmdUsun_Click()
+{
+    try {
+        if (!MozeEdytowac())
+            return;
+        DataRecordset* rs = data().Recordset();
+        if (!rs || rs->AbsolutePosition() < 0)
+            throw DzError(jet::ErrNoCurrentRecord, QStringLiteral("Brak bieżącego rekordu."));
+        const qint32 klucz = rs->Fields(QStringLiteral("Indpra")).toInt();
+        const QString nazwa = rs->Fields(QStringLiteral("NazwiskoImie")).toString();
+        if (Desktop().MsgBox(QStringLiteral("Pracownik: ") + nazwa +
+                                 QStringLiteral(" zostanie usunięty ze słownika. Usunąć pracownika?"),
+                             Msg::Question | Msg::YesNo | Msg::Default2,
+                             QStringLiteral("Komunikat")) != MsgAnswer::Yes)
+            return;
+        const int pos = rs->AbsolutePosition();
+        QVariant sasiad = rs->ValueAt(pos + 1, 0);
+        if (sasiad.isNull() && pos > 0)
+            sasiad = rs->ValueAt(pos - 1, 0);
+        PracownicyUsun(klucz);
+        KarRefreshRow(QStringLiteral("Usun"), sasiad.isNull() ? QVariant(0) : sasiad);
+        KarPrzedmiotyRefresh();
+        PanelRefresh(QString());
+    } catch (...) {
+        ErrorShow(Tytul + QStringLiteral(":UsunClick"));
+    }
+}
+
+void karSWPRA::kartaUsun()
+{
+    QWidget* karta = nullptr;
+    if (FormFind(Karta, karta))
+        WindowRegistry::Unload(karta);
+}
+
+void karSWPRA::BaseChange()
+{
+    MousePointerBusy();
+    kartaUsun();
+    PolaczBaze();
+    KarRefresh(false);
+    MousePointerDefault();
+}
+
+void karSWPRA::keyPressEvent(QKeyEvent* event)
+{
+    if (event->modifiers() == Qt::AltModifier && event->key() == Qt::Key_Right) {
+        grid()->setFocus();
+        return;
+    }
+    if (event->modifiers() == Qt::AltModifier && event->key() == Qt::Key_Left) {
+        m_cmbGrupa->setFocus();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape) {
+        WindowRegistry::Unload(this);
+        return;
+    }
+    KartotekaOkno::keyPressEvent(event);
+}
+
+void karSWPRA::closeEvent(QCloseEvent* event)
+{
+    IgnoreErrors("the card closes with the list, or stays when it refuses", [this] { kartaUsun(); });
+    KartotekaOkno::closeEvent(event);
+}
