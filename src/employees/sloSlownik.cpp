@@ -243,6 +243,11 @@ void sloSlownik::Odczyt()
                 m_txtMail->setText(RstToText(rs.Fields(QStringLiteral("Email"))).toString());
             m_cmdUsun->setEnabled(true);
             m_pokazany = klucz;
+            // The entry shown can be edited at once by a user who may change the dictionary.
+            const bool edycja = !tylkoPodglad();
+            ControlEnable(m_txtNazwa, edycja);
+            if (m_txtMail)
+                ControlEnable(m_txtMail, edycja);
         }
         if (rs)
             rs.Close();

@@ -159,8 +159,11 @@ void TestSloSlownik::tryby()
     QCOMPARE(s.fraWlas()->title(), QStringLiteral("Właściwości"));
     QVERIFY(!s.cmdUsun()->isEnabled());
     QVERIFY(!s.txtNazwa()->isEnabled());
-    for (const QString& k : kroki)
+    for (const QString& k : kroki) {
         krok(s, k);
+        if (k.startsWith(u"wybierz"))
+            QVERIFY(s.txtNazwa()->isEnabled());
+    }
     QTEST(s.fraWlas()->title(), "ramka");
     QTEST(s.cmdZapisz()->isEnabled(), "zapisz");
     QTEST(s.cmdUsun()->isEnabled(), "usun");
