@@ -2,12 +2,14 @@
 #include "IKarRefreshRow.h"
 #include "ModSysForm.h"
 #include "ModSysSettings.h"
+#include "ModalDriver.h"
 #include "PracownikKarta.h"
 #include "VorClick.h"
 #include "VorCombo.h"
 #include "VorNumber.h"
 #include "WindowRegistry.h"
 #include "dokSWPRA.h"
+#include "sloSlownik.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -75,6 +77,7 @@ private slots:
     void tylkoPodglad();
     void email_data();
     void email();
+    void insertOtwieraSlownik();
 };
 
 void TestDokSWPRA::odczytIJednaKarta()
@@ -299,6 +302,33 @@ void TestDokSWPRA::email()
     if (poczta)
         QCOMPARE(f.desktop.mails[0].to, QStringList{adres});
     QCOMPARE(f.desktop.msgBoxes.size(), odmowa ? 1 : 0);
+}
+
+void TestDokSWPRA::insertOtwieraSlownik()
+{
+    KartaFixture f;
+    PracownikKartaPokaz(&f.lista, QStringLiteral("Popraw"), 1);
+    dokSWPRA* k = karta();
+    ModalDriver modal;
+    QWidget* wlasciciel = nullptr;
+    modal.expect(QStringLiteral("sloSWGPC"), [&](QWidget* w) {
+        auto* s = qobject_cast<sloSlownik*>(w);
+        wlasciciel = w->parentWidget();
+        s->cmdNowy()->click();
+        s->txtNazwa()->setText(QStringLiteral("Magazyn"));
+        emit s->txtNazwa()->textEdited(QStringLiteral("Magazyn"));
+        s->cmdZapisz()->click();
+        s->cmdZamknij()->click();
+    });
+    k->cmbGrupa->setFocus();
+    QTest::keyClick(k->cmbGrupa, Qt::Key_Insert);
+    QVERIFY(modal.done());
+    QVERIFY(modal.unexpected.isEmpty());
+    QCOMPARE(wlasciciel, k);
+    // The card's selector offers the new group at once; the card keeps the employee it shows.
+    QCOMPARE(k->cmbGrupa->findText(QStringLiteral("Magazyn")) >= 0, true);
+    QCOMPARE(k->txtNazwisko->text(), QStringLiteral("Nowak"));
+    QVERIFY(f.bledy.isEmpty());
 }
 
 QTEST_MAIN(TestDokSWPRA)
