@@ -1,8 +1,10 @@
 #include "AppInfo.h"
 #include "DesktopGui.h"
 #include "ModPrgMain.h"
+#include "PracownicyKomendy.h"
 #include "RejestryKomendy.h"
 #include "RejestrySerwisy.h"
+#include "SlownikiOkna.h"
 #include "dlgError.h"
 
 #include <QApplication>
@@ -19,6 +21,8 @@ int main(int argc, char* argv[])
     RejestrySerwisy rejestry;
     RegisterServicesSet(&rejestry);
     RejestryKomendyInstaluj();
+    SlownikiKomendyInstaluj();
+    PracownicyKomendyInstaluj();
 
     // The start-up creates and opens the settings keys first; everything after reads its options from them.
     if (!Main())

@@ -2,11 +2,9 @@
 
 #include "KartotekaKomendy.h"
 #include "ModSysForm.h"
+#include "PracownikKarta.h"
 #include "karSWPRA.h"
 #include "mdiMenu.h"
-
-// The employee card's opener (the card's own header declares it the same way).
-void PracownikKartaPokaz(QWidget* rodzic, const QString& tag, qint32 indpra);
 
 void PracownicyKomendyInstaluj()
 {

@@ -5,6 +5,7 @@
 #include "ModSysForm.h"
 #include "ModSysSettings.h"
 #include "ModSysUzytkownik.h"
+#include "PracownicyKomendy.h"
 #include "ShellFixture.h"
 #include "WindowRegistry.h"
 #include "karSWPRA.h"
@@ -14,8 +15,8 @@
 #include <QMenu>
 #include <QtTest>
 
-// A list window inside the main window switches the main window's list commands and shows the list
-// pop-up menu without the sums and register entries.
+// The main window's "Pracownicy" opens the employee list; a list window inside the main window switches the
+// main window's list commands and shows the list pop-up menu without the sums and register entries.
 class TestKartotekaKomendy : public QObject
 {
     Q_OBJECT
@@ -31,7 +32,7 @@ void TestKartotekaKomendy::aktywacjaIPopup()
     QVERIFY(BaseConnect(fx.nowaBaza(QStringLiteral("lista.mdb")), QString()));
     BazaDatabase.Execute(QStringLiteral("INSERT INTO swpra (Nazwisko, Imie) VALUES ('Nowak', 'Jan')"));
     UzytPoziom = QStringLiteral("E+W");
-    KartotekaKomendyInstaluj();
+    PracownicyKomendyInstaluj();
     auto* m = new mdiMenu;
     m->show();
     MenuBazaEnable(true);
@@ -39,7 +40,7 @@ void TestKartotekaKomendy::aktywacjaIPopup()
     ListCommandsEnable(false, false);
     QVERIFY(!wlaczone("mnuKarZnajdz"));
 
-    FormShowMdi([](QWidget*) -> QWidget* { return new karSWPRA; }, QStringLiteral("karSWPRA"));
+    m->RunCommand(QStringLiteral("mnuSloPracownicy"));
     QWidget* okno = nullptr;
     QVERIFY(FormFind(QStringLiteral("karSWPRA"), okno));
     QTRY_VERIFY(wlaczone("mnuKarZnajdz"));
