@@ -1,0 +1,23 @@
+#pragma once
+#include "Report.h"
+
+#include <QImage>
+#include <memory>
+
+namespace report {
+
+// A layout of the program: a report whose Section2 handler shows Logo in picLogo when Logo is not empty.
+// Copies share one Logo.
+class LayoutReport : public Report
+{
+public:
+    std::shared_ptr<QImage> Logo = std::make_shared<QImage>();
+};
+
+// The layout of the given name (rapSWPRA1 ... rapRPSTA1, ignoring case); an unknown name raises 3265.
+LayoutReport reportLayout(const QString& layoutName);
+
+// The names of all twenty layouts.
+QStringList reportLayoutNames();
+
+} // namespace report
