@@ -1,0 +1,11 @@
+#include "DialogiKomendy.h"
+
+#include "dlgBazaFirma.h"
+#include "frmAbout.h"
+#include "mdiMenu.h"
+
+void DialogiKomendyInstaluj()
+{
+    mdiMenu::CommandHandlerSet(QStringLiteral("mnuBazaNazwa"), [](mdiMenu& m) { BazaFirmaPokaz(&m); });
+    mdiMenu::CommandHandlerSet(QStringLiteral("mnuPomocOprog"), [](mdiMenu& m) { AboutPokaz(&m); });
+}

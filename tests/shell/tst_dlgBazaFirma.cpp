@@ -1,0 +1,290 @@
+#include "../database/FakeMainWindowUser.h"
+#include "ErrorShow.h"
+#include "FakeDesktop.h"
+#include "ModSysBaza.h"
+#include "ModSysFile.h"
+#include "ModSysSettings.h"
+#include "ModSysUzytkownik.h"
+#include "Strukton.h"
+#include "VorCombo.h"
+#include "VorDate.h"
+#include "dlgBazaFirma.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// A picture file of exactly size bytes: a small PNG followed by bytes that differ from place to place.
+QByteArray obraz(int size)
+{
+    QImage image(2, 1, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    for (int i = 0; bytes.size() < size; ++i)
+        bytes.append(char(i * 7 + 3));
+    return bytes;
+}
+
+jet::Value pole(const QString& kolumna)
+{
+    jet::Recordset rs = BazaDatabase.OpenRecordset(QStringLiteral("SELECT * FROM dbfir"), QList<jet::Value>{},
+                                                   jet::dbOpenSnapshot);
+    const jet::Value v = rs.Eof() ? jet::Value::empty() : rs.Fields(kolumna).Value();
+    rs.Close();
+    return v;
+}
+
+} // namespace
+
+class tst_dlgBazaFirma : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    FakeMainWindowUser m_uzytkownik;
+    ErrorHandler m_poprzedni;
+    QStringList m_bledy;
+
+    QString plik(const QString& nazwa, const QByteArray& bytes)
+    {
+        QFile f(m_dir.filePath(nazwa));
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        return f.fileName();
+    }
+
+private slots:
+    void init()
+    {
+        RegPakietKeyCreate();
+        RegPakietKeyOpen();
+        const QString sciezka = m_dir.filePath(QStringLiteral("firma.mdb"));
+        QFile::remove(sciezka);
+        StruktonUtworz(sciezka);
+        BaseConnect(sciezka, QString());
+        UzytIndoso = QStringLiteral("JK");
+        UzytPoziom = QStringLiteral("E+W");
+        m_uzytkownik.tylkoOdczyt = false;
+        m_bledy.clear();
+        m_poprzedni = ErrorShowSetHandler([this](const QString& proc, const ErrInfo&) { m_bledy << proc; });
+    }
+    void cleanup()
+    {
+        BaseDisconnect();
+        ErrorShowSetHandler(m_poprzedni);
+    }
+
+    void osobaUstaw()
+    {
+        FakeDesktop desktop;
+        dlgBazaFirma d;
+        QWidget* osobiste[] = {d.txtDataur(), d.cmbDokRodzaj(), d.pole(QStringLiteral("DokNumer")),
+                               d.pole(QStringLiteral("PESEL"))};
+        QVERIFY(d.obFirma()->isChecked());
+        QCOMPARE(d.labNazwa()->text(), QStringLiteral("Pełna nazwa firmy"));
+        QCOMPARE(d.tabDane()->tabText(1), QStringLiteral("Adres siedziby"));
+        for (QWidget* w : osobiste)
+            QVERIFY(!w->isEnabled());
+        QVERIFY(!d.cmdZastosuj()->isEnabled());
+
+        d.pole(QStringLiteral("PESEL"))->setText(QStringLiteral("80010112345"));
+        d.obOsoba()->click();
+        QCOMPARE(d.labNazwa()->text(), QStringLiteral("Nazwisko, pierwsze imię"));
+        QCOMPARE(d.tabDane()->tabText(1), QStringLiteral("Adres zamieszkania"));
+        for (QWidget* w : osobiste)
+            QVERIFY(w->isEnabled());
+        QVERIFY(d.cmdZastosuj()->isEnabled());
+
+        d.obFirma()->click();
+        for (QWidget* w : osobiste)
+            QVERIFY(!w->isEnabled());
+        QCOMPARE(d.pole(QStringLiteral("PESEL"))->text(), QStringLiteral("80010112345"));
+    }
+
+    // Every field, the three without a change handler before included, enables Zastosuj.
+    void editsEnableZastosuj_data()
+    {
+        QTest::addColumn<QString>("kolumna");
+        for (const char* k : {"Skrot", "Telefon", "Faks", "Kod", "Naglowek3", "Sygnatura"})
+            QTest::newRow(k) << QString::fromLatin1(k);
+    }
+    void editsEnableZastosuj()
+    {
+        QFETCH(QString, kolumna);
+        FakeDesktop desktop;
+        dlgBazaFirma d;
+        if (kolumna == QLatin1String("Sygnatura"))
+            d.txtSygnatura()->setPlainText(QStringLiteral("x"));
+        else
+            d.pole(kolumna)->setText(QStringLiteral("x"));
+        QVERIFY(d.cmdZastosuj()->isEnabled());
+    }
+
+    void saveAndReopen()
+    {
+        FakeDesktop desktop;
+        {
+            dlgBazaFirma d;
+            d.txtNazwa()->setPlainText(QStringLiteral("Kowalski\nJan"));
+            d.obOsoba()->click();
+            d.cmbDokRodzaj()->SetValue(QStringLiteral("Dowód"));
+            d.pole(QStringLiteral("Telefon"))->setText(QStringLiteral("22 123"));
+            d.txtSygnatura()->setPlainText(QStringLiteral("Opłata\npobrana"));
+            QVERIFY(d.Zapisz());
+            QVERIFY(!d.cmdZastosuj()->isEnabled());
+        }
+        QCOMPARE(pole(QStringLiteral("DokRodzaj")).toVariant().toString(), QStringLiteral("Dowód"));
+        QVERIFY(pole(QStringLiteral("Skrot")).isNull());
+        QCOMPARE(BaseParRead(BazaDatabase, QStringLiteral("SYGOPLATY"), QString()),
+                 QStringLiteral("Opłata\npobrana"));
+        dlgBazaFirma d;
+        QVERIFY(d.obOsoba()->isChecked());
+        QCOMPARE(d.txtNazwa()->toPlainText(), QStringLiteral("Kowalski\nJan"));
+        QCOMPARE(d.cmbDokRodzaj()->currentText(), QStringLiteral("Dowód osobisty"));
+        QCOMPARE(d.pole(QStringLiteral("Telefon"))->text(), QStringLiteral("22 123"));
+        QVERIFY(!d.cmdZastosuj()->isEnabled());
+        QVERIFY(m_bledy.isEmpty());
+    }
+
+    void viewOnlyChangesNothing()
+    {
+        UzytPoziom = QStringLiteral("P");
+        FakeDesktop desktop;
+        dlgBazaFirma d;
+        QVERIFY(!d.cmdZapisz()->isEnabled());
+        QVERIFY(!d.cmdLogo()->isEnabled());
+        QVERIFY(!d.cmdLogoUsun()->isEnabled());
+        d.pole(QStringLiteral("Skrot"))->setText(QStringLiteral("x"));
+        d.txtSygnatura()->setPlainText(QStringLiteral("x"));
+        d.obOsoba()->click();
+        QVERIFY(!d.cmdZastosuj()->isEnabled());
+        QVERIFY(!d.Zapisz());
+        QVERIFY(pole(QStringLiteral("Skrot")).isEmpty()); // no row written
+    }
+
+    void logoRoundTrip_data()
+    {
+        QTest::addColumn<int>("size");
+        for (int n : {100, 16384, 40000})
+            QTest::newRow(qPrintable(QString::number(n))) << n;
+    }
+    void logoRoundTrip()
+    {
+        QFETCH(int, size);
+        const QByteArray bytes = obraz(size);
+        QCOMPARE(bytes.size(), size);
+        FakeDesktop desktop;
+        desktop.fileOpenAnswers << plik(QStringLiteral("logo.png"), bytes);
+        {
+            dlgBazaFirma d;
+            d.WczytajLogo();
+            QVERIFY(!d.picLogo()->pixmap().isNull());
+            QVERIFY(d.cmdZastosuj()->isEnabled());
+            // The file changed after the choice: the bytes previewed are saved.
+            plik(QStringLiteral("logo.png"), QByteArray("inne"));
+            QVERIFY(d.Zapisz());
+            QVERIFY(d.Zapisz()); // a second save stores the same
+        }
+        QByteArray stored;
+        QVERIFY(LogoReadBytes(BazaDatabase, stored));
+        QCOMPARE(stored, bytes);
+        dlgBazaFirma d;
+        QVERIFY(!d.picLogo()->pixmap().isNull());
+        QVERIFY(desktop.msgBoxes.isEmpty());
+        QVERIFY(m_bledy.isEmpty());
+    }
+
+    // Choices made before one save, the last one counting; a file that is no picture keeps the logo.
+    void logoChoices_data()
+    {
+        QTest::addColumn<QStringList>("kroki"); // "plik", "usun", "zly"
+        QTest::addColumn<bool>("jest");
+        QTest::addColumn<int>("komunikaty");
+        QTest::newRow("remove") << QStringList{"usun"} << false << 0;
+        QTest::newRow("choose then remove") << QStringList{"plik", "usun"} << false << 0;
+        QTest::newRow("remove then choose") << QStringList{"usun", "plik"} << true << 0;
+        QTest::newRow("not a picture keeps the logo") << QStringList{"zly"} << true << 1;
+        QTest::newRow("one byte keeps the logo") << QStringList{"bajt"} << true << 1;
+    }
+    void logoChoices()
+    {
+        QFETCH(QStringList, kroki);
+        QFETCH(bool, jest);
+        QFETCH(int, komunikaty);
+        const QByteArray stary = obraz(200);
+        BazaDatabase.Execute(QStringLiteral("INSERT INTO dbfir (nazwa) VALUES ('Firma')"));
+        BazaDatabase.Execute(QStringLiteral("UPDATE dbfir SET Logo = ?"), {jet::Value(stary)});
+        FakeDesktop desktop;
+        const QByteArray nowy = obraz(300);
+        dlgBazaFirma d;
+        for (const QString& k : kroki) {
+            if (k == QLatin1String("usun")) {
+                d.UsunLogo();
+                continue;
+            }
+            const QByteArray tresc = k == QLatin1String("plik")  ? nowy
+                                     : k == QLatin1String("zly") ? QByteArray(500, 'x')
+                                                                 : QByteArray(1, 'x');
+            desktop.fileOpenAnswers << plik(k, tresc);
+            d.WczytajLogo();
+        }
+        QCOMPARE(desktop.msgBoxes.size(), komunikaty);
+        if (komunikaty)
+            QCOMPARE(desktop.msgBoxes.at(0).text, QStringLiteral("Błąd wczytywania grafiki."));
+        QCOMPARE(d.picLogo()->pixmap().isNull(), !jest);
+        QVERIFY(d.Zapisz());
+        QByteArray stored;
+        QCOMPARE(LogoReadBytes(BazaDatabase, stored), jest);
+        if (jest)
+            QCOMPARE(stored, kroki.contains(QStringLiteral("plik")) ? nowy : stary);
+    }
+
+    void logoFilterNamesReadableFormats()
+    {
+        const QString filtr = dlgBazaFirma::FiltrGrafiki();
+        QVERIFY(filtr.startsWith(QStringLiteral("Pliki grafiki (")));
+        QVERIFY(filtr.contains(QStringLiteral("*.png")));
+        QVERIFY(filtr.endsWith(QStringLiteral("|Wszystkie pliki (*.*)|*.*")));
+    }
+
+    void closingWithEditsAsks_data()
+    {
+        QTest::addColumn<int>("odpowiedz");
+        QTest::addColumn<bool>("zamkniete");
+        QTest::addColumn<bool>("zapisane");
+        QTest::newRow("yes") << int(MsgAnswer::Yes) << true << true;
+        QTest::newRow("no") << int(MsgAnswer::No) << true << false;
+        QTest::newRow("cancel") << int(MsgAnswer::Cancel) << false << false;
+    }
+    void closingWithEditsAsks()
+    {
+        QFETCH(int, odpowiedz);
+        QFETCH(bool, zamkniete);
+        QFETCH(bool, zapisane);
+        FakeDesktop desktop;
+        desktop.msgAnswers << MsgAnswer(odpowiedz);
+        dlgBazaFirma d;
+        d.show();
+        d.pole(QStringLiteral("Faks"))->setText(QStringLiteral("22 999"));
+        QTest::keyClick(&d, Qt::Key_Escape);
+        QCOMPARE(desktop.msgBoxes.size(), 1);
+        QCOMPARE(desktop.msgBoxes.at(0).text, QStringLiteral("Dane zostały zmienione. Zapisać zmiany?"));
+        QCOMPARE(!d.isVisible(), zamkniete);
+        QCOMPARE(!pole(QStringLiteral("Faks")).isEmpty(), zapisane);
+    }
+};
+
+QTEST_MAIN(tst_dlgBazaFirma)
+#include "tst_dlgBazaFirma.moc"
