@@ -79,13 +79,20 @@ void limit(QPlainTextEdit* box, int length)
     });
 }
 
-} // namespace
-
-QString dlgBazaFirma::FiltrGrafiki()
+// "*.bmp", "*.png"...: the picture formats this machine reads.
+QStringList wzoryGrafiki()
 {
     QStringList wzory;
     for (const QByteArray& format : QImageReader::supportedImageFormats())
         wzory << QStringLiteral("*.") + QString::fromLatin1(format);
+    return wzory;
+}
+
+} // namespace
+
+QString dlgBazaFirma::FiltrGrafiki()
+{
+    const QStringList wzory = wzoryGrafiki();
     return QStringLiteral("Pliki grafiki (%1)|%2|Wszystkie pliki (*.*)|*.*")
         .arg(wzory.join(u';'), wzory.join(u';'));
 }
@@ -175,9 +182,10 @@ dlgBazaFirma::dlgBazaFirma(QWidget* parent)
     logo->addWidget(m_cmdLogo, 0, 1);
     logo->addWidget(m_cmdLogoUsun, 1, 1);
     formy[3]->addRow(logo);
-    auto* labLogo = new QLabel(QStringLiteral("Logo firmy. Pliki: obrazy w formatach czytanych przez "
-                                              "program. Dla zachowania kształtu logo powinno być w "
-                                              "formacie 2:1 (Szer.:Wys.)."));
+    // The hint names the formats this machine reads, as the file filter does.
+    auto* labLogo = new QLabel(QStringLiteral("Logo firmy. Pliki: %1. Dla zachowania kształtu logo powinno "
+                                              "być w formacie 2:1 (Szer.:Wys.).")
+                                   .arg(wzoryGrafiki().join(QStringLiteral(", "))));
     labLogo->setObjectName(QStringLiteral("labLogo"));
     labLogo->setWordWrap(true);
     formy[3]->addRow(labLogo);
