@@ -1,5 +1,6 @@
 #include "AppInfo.h"
 #include "DesktopGui.h"
+#include "DialogiKomendy.h"
 #include "ModPrgMain.h"
 #include "PracownicyKomendy.h"
 #include "RejestryKomendy.h"
@@ -23,6 +24,7 @@ int main(int argc, char* argv[])
     RejestryKomendyInstaluj();
     SlownikiKomendyInstaluj();
     PracownicyKomendyInstaluj();
+    DialogiKomendyInstaluj();
 
     // The start-up creates and opens the settings keys first; everything after reads its options from them.
     if (!Main())
