@@ -42,39 +42,39 @@ QString numberText(const jet::Value& v)
 
 } // namespace
 
+QString RstCheckMessage(const jet::Database& database, const jet::Recordset& recordset, const QString& table)
+{
+    const jet::TableDefs defs = database.TableDefs();
+    const jet::TableDef& def = defs.Item(table);
+    jet::Recordset rs = recordset;
+    const int count = rs.FieldCount();
+    for (int i = 0; i < count; ++i) {
+        const jet::Field field = rs.Fields(i);
+        const jet::FieldDef* fd = def.findField(field.Name());
+        if (!fd && !field.SourceField().isEmpty())
+            fd = def.findField(field.SourceField());
+        if (!fd)
+            fd = &def.Field(field.Name()); // raises "not found"
+        const jet::Value value = field.Value();
+        const QString label = (fd->ValidationText.isEmpty() ? field.Name() : fd->ValidationText).toUpper();
+        if (fd->Required && value.isNothing() && !fd->AutoIncrement)
+            return QStringLiteral("Wymagane jest wprowadzenie danych do pola [") + label +
+                   QStringLiteral("]. Wprowadź dane i spróbuj ponownie.");
+        if (!fd->AllowZeroLength && value.kind() == jet::Value::Kind::Text && value.toString().isEmpty())
+            return QStringLiteral("Pole [") + label +
+                   QStringLiteral("] nie może być puste. Wprowadź dane i spróbuj ponownie.");
+    }
+    return {};
+}
+
 bool RstCheck(const jet::Database& database, const jet::Recordset& recordset, const QString& table)
 {
     try {
-        const jet::TableDefs defs = database.TableDefs();
-        const jet::TableDef& def = defs.Item(table);
-        jet::Recordset rs = recordset;
-        const int count = rs.FieldCount();
-        for (int i = 0; i < count; ++i) {
-            const jet::Field field = rs.Fields(i);
-            const jet::FieldDef* fd = def.findField(field.Name());
-            if (!fd && !field.SourceField().isEmpty())
-                fd = def.findField(field.SourceField());
-            if (!fd)
-                fd = &def.Field(field.Name()); // raises "not found"
-            const jet::Value value = field.Value();
-            const QString label =
-                (fd->ValidationText.isEmpty() ? field.Name() : fd->ValidationText).toUpper();
-            if (fd->Required && value.isNothing() && !fd->AutoIncrement) {
-                Desktop().MsgBox(QStringLiteral("Wymagane jest wprowadzenie danych do pola [") + label +
-                                     QStringLiteral("]. Wprowadź dane i spróbuj ponownie."),
-                                 Msg::OK | Msg::Information);
-                return false;
-            }
-            if (!fd->AllowZeroLength && value.kind() == jet::Value::Kind::Text &&
-                value.toString().isEmpty()) {
-                Desktop().MsgBox(
-                    QStringLiteral("Pole [") + label +
-                        QStringLiteral("] nie może być puste. Wprowadź dane i spróbuj ponownie."),
-                    Msg::OK | Msg::Information);
-                return false;
-            }
-        }
-        return true;
+        const QString message = RstCheckMessage(database, recordset, table);
+        if (message.isEmpty())
+            return true;
+        Desktop().MsgBox(message, Msg::OK | Msg::Information);
+        return false;
     } catch (...) {
         ErrorShow(QStringLiteral("RstCheck"));
         return false;

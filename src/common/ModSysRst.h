@@ -17,6 +17,10 @@
 // recordset) is reported under "RstCheck" and gives False.
 bool RstCheck(const jet::Database& database, const jet::Recordset& recordset, const QString& table);
 
+// The same check without a message box: the message RstCheck would show, empty when the record passes.
+// A failure is raised to the caller.
+QString RstCheckMessage(const jet::Database& database, const jet::Recordset& recordset, const QString& table);
+
 // A field's value for a text box or selector: Null gives the empty value (an invalid QVariant); Text and
 // Char fields their text; Yes/No fields 1 or 0; other fields their text in the user's locale (dates in the
 // short date format, with the time when there is one; numbers with the locale's decimal separator and no
