@@ -6,6 +6,7 @@
 #include "INumRejestr.h"
 #include "IRejestrChange.h"
 #include "ModSysBaza.h"
+#include "ModSysForm.h"
 #include "ModSysSettings.h"
 #include "ModSysWykluczenia.h"
 #include "MousePointer.h"
@@ -114,6 +115,23 @@ void OdczytKviRejestr()
     }
     if (combo)
         selektorZgodny(*combo);
+}
+
+void RejestryListyOdswiez()
+{
+    VorCombo* selektor = RejestrSelektor();
+    const bool bylo = selektor && selektor->NoEvents();
+    if (selektor)
+        selektor->SetNoEvents(true);
+    try {
+        ComboRefreshBySlownik(QStringLiteral("SWRKV"));
+    } catch (...) {
+        if (selektor)
+            selektor->SetNoEvents(bylo);
+        throw;
+    }
+    if (selektor)
+        selektor->SetNoEvents(bylo);
 }
 
 void RejestrWczytaj()

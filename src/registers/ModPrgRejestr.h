@@ -21,6 +21,10 @@ void RejestrLista();
 // the current register. A failure is reported under "OdczytKviRejestr".
 void OdczytKviRejestr();
 
+// Reloads every list bound to the registers dictionary (the selector among them) without raising the
+// selector's change event.
+void RejestryListyOdswiez();
+
 // Reads the selected register (after a login).
 void RejestrWczytaj();
 

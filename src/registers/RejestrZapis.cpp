@@ -133,6 +133,24 @@ bool RejestrMaStruktury(qint32 indrkv)
     return sa;
 }
 
+namespace {
+
+// Fills the added or edited row and stores it when the table's rules let it; the recordset is closed.
+bool wierszZapisz(jet::Recordset& rs, const RejestrDane& dane)
+{
+    polaUstaw(rs, dane);
+    if (!RstCheck(BazaDatabase, rs, Tabela)) {
+        rs.CancelUpdate();
+        rs.Close();
+        return false;
+    }
+    rs.Update();
+    rs.Close();
+    return true;
+}
+
+} // namespace
+
 RejestrWynik RejestrUtworz(const RejestrDane& dane)
 {
     RejestrWynik wynik = RejestrWynik::Odmowa;
@@ -145,14 +163,8 @@ RejestrWynik RejestrUtworz(const RejestrDane& dane)
             return false;
         }
         rs.AddNew();
-        polaUstaw(rs, dane);
-        if (!RstCheck(BazaDatabase, rs, Tabela)) {
-            rs.CancelUpdate();
-            rs.Close();
+        if (!wierszZapisz(rs, dane))
             return false;
-        }
-        rs.Update();
-        rs.Close();
         wynik = RejestrWynik::Zapisany;
         return true;
     });
@@ -171,14 +183,8 @@ RejestrWynik RejestrZapisz(qint32 indrkv, const RejestrDane& dane, bool struktur
             return false;
         }
         rs.Edit();
-        polaUstaw(rs, dane);
-        if (!RstCheck(BazaDatabase, rs, Tabela)) {
-            rs.CancelUpdate();
-            rs.Close();
+        if (!wierszZapisz(rs, dane))
             return false;
-        }
-        rs.Update();
-        rs.Close();
         if (strukturyUsun)
             BazaDatabase.Execute(QStringLiteral("UPDATE kvkar SET Parent = Null WHERE Indrkv = ?"), {indrkv},
                                  jet::dbFailOnError);

@@ -5,12 +5,12 @@
 #include "ErrorShow.h"
 #include "ModPrgFun.h"
 #include "ModPrgRejestr.h"
-#include "NumerSzablonKontrolkiGui.h"
 #include "ModSysBaza.h"
 #include "ModSysForm.h"
 #include "ModSysUprawnienia.h"
 #include "MousePointer.h"
 #include "NumerSzablon.h"
+#include "NumerSzablonKontrolkiGui.h"
 #include "NumerSzablonRegula.h"
 #include "RejestrBiezacy.h"
 #include "RejestrUprawnienia.h"
@@ -266,12 +266,7 @@ bool dlgParRejKvi::Zapisz()
             MousePointerDefault();
             throw;
         }
-        VorCombo* selektor = RejestrSelektor();
-        if (selektor)
-            selektor->SetNoEvents(true);
-        ComboRefreshBySlownik(QStringLiteral("swrkv"));
-        if (selektor)
-            selektor->SetNoEvents(false);
+        RejestryListyOdswiez();
         MousePointerDefault();
         if (wynik == RejestrWynik::BrakWiersza)
             Desktop().MsgBox(QStringLiteral("Rejestr nie istnieje w bazie. Zmiany nie zostały zapisane."),

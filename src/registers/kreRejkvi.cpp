@@ -456,12 +456,7 @@ bool kreRejkvi::Utworz()
         }
         if (w != RejestrWynik::Zapisany)
             return false;
-        VorCombo* selektor = RejestrSelektor();
-        if (selektor)
-            selektor->SetNoEvents(true);
-        ComboRefreshBySlownik(QStringLiteral("SWRKV"));
-        if (selektor)
-            selektor->SetNoEvents(false);
+        RejestryListyOdswiez();
         RejestrZmiana();
         return true;
     } catch (...) {
@@ -488,12 +483,7 @@ bool kreRejkvi::UsunRejestr(qint32 indrkv)
 void kreRejkvi::PoUsunieciu(qint32 indrkv)
 {
     try {
-        VorCombo* selektor = RejestrSelektor();
-        if (selektor)
-            selektor->SetNoEvents(true);
-        ComboRefreshBySlownik(QStringLiteral("SWRKV"));
-        if (selektor)
-            selektor->SetNoEvents(false);
+        RejestryListyOdswiez();
         OdczytKviRejestr();
         QWidget* okno = nullptr;
         if (FormFind(QStringLiteral("dlgParRejKvi"), okno)) {
