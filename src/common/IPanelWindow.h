@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 // The commands of the operational panel that the main window's menus and pop-up menus call.
 class IPanelWindow
 {
@@ -18,4 +20,6 @@ public:
     virtual void SprzetKopiuj() = 0;
     virtual void SprzetWklej() = 0;
     virtual void SprzetSelect() = 0;
+    // The employee selected in the employee list: his key and the text of his entry; false when none is.
+    virtual bool PracownikWybrany(qint32& indpra, QString& tekst) const = 0;
 };

@@ -17,7 +17,6 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QCursor>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
@@ -75,12 +74,8 @@ KartotekaOkno::KartotekaOkno(const QString& formName, const QString& caption, QW
             cmdPopraw_Click();
     });
     connect(m_grid, &DataGrid::MouseDown, this, [this](int button, int, int, int y) {
-        if (button != 2 || !popupHook() || !m_data.Recordset() || m_data.Recordset()->RecordCount() < 1)
-            return;
-        const int row = m_grid->RowContaining(y);
-        if (row >= 0)
-            m_grid->setRow(row);
-        popupHook()(*this, QCursor::pos());
+        if (popupHook())
+            popupHook()(*this, button, y);
     });
 }
 

@@ -34,10 +34,11 @@ class KartotekaOkno : public QWidget,
 {
     Q_OBJECT
 public:
-    // Called when a list window becomes active (true) or stops being active (false), and to show the grid's
-    // pop-up menu at a global position; installed by the shell side.
+    // Called when a list window becomes active (true) or stops being active (false), and on a mouse button
+    // pressed in the grid (button 1 left, 2 right; y in twips from the grid's top) for its pop-up menu;
+    // installed by the shell side.
     using Aktywacja = std::function<void(KartotekaOkno& okno, bool aktywne)>;
-    using Popup = std::function<void(KartotekaOkno& okno, const QPoint& global)>;
+    using Popup = std::function<void(KartotekaOkno& okno, int button, int yTwips)>;
     static void AktywacjaSet(Aktywacja hook);
     static void PopupSet(Popup hook);
 

@@ -248,16 +248,21 @@ QString StruktonPlikNazwa()
 #endif
 }
 
-QString StruktonZnajdz()
+QString NarzedzieZnajdz(const QString& nazwa)
 {
     for (const QString& folder : {FolderPakiet, QCoreApplication::applicationDirPath()}) {
         if (folder.isEmpty())
             continue;
-        const QString plik = QDir::toNativeSeparators(QDir(folder).filePath(StruktonPlikNazwa()));
+        const QString plik = QDir::toNativeSeparators(QDir(folder).filePath(nazwa));
         if (QFileInfo(plik).isFile())
             return plik;
     }
     return QString();
+}
+
+QString StruktonZnajdz()
+{
+    return NarzedzieZnajdz(StruktonPlikNazwa());
 }
 
 bool BaseCheck(const QString& sciezka, QString& haslo, bool& tylkoOdczyt, QString& uzytkownik,

@@ -29,3 +29,5 @@ bool BaseStructUpdate(const QString& sciezka, const QString& plik, const QString
 // program's own folder; "" when it is in neither.
 QString StruktonPlikNazwa();
 QString StruktonZnajdz();
+// A program of the suite by its file name: FolderPakiet, else the program's own folder; "" when in neither.
+QString NarzedzieZnajdz(const QString& nazwa);

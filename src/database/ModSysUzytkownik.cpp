@@ -50,8 +50,9 @@ QString tekst(const jet::Recordset& rs, const QString& pole)
     return rs.Fields(pole).Value().toString();
 }
 
-// The administrator commands of the main window.
-const QStringList& komendyAdministratora()
+} // namespace
+
+const QStringList& KomendyAdministratora()
 {
     static const QStringList nazwy{
         QStringLiteral("mnuBazaZab"),    QStringLiteral("mnuNarzArchiw"),  QStringLiteral("mnuNarzDefrag"),
@@ -61,7 +62,11 @@ const QStringList& komendyAdministratora()
     return nazwy;
 }
 
-} // namespace
+bool UzytAdministrator()
+{
+    IMainWindowUser* okno = MainWindowUser();
+    return UzytAdmin && !(okno && okno->BazaTekst().contains(QStringLiteral("Replika")));
+}
 
 void HasloUzytkownikaUstaw(const QString& haslo)
 {
@@ -150,8 +155,8 @@ void oknoUstaw(bool pomijajBledy)
     if (okno) {
         wykonaj([&] { okno->StatusUzytkownik(UzytNazwa + QLatin1Char(' ')); });
         wykonaj([&] {
-            const bool admin = UzytAdmin && !okno->BazaTekst().contains(QStringLiteral("Replika"));
-            for (const QString& nazwa : komendyAdministratora())
+            const bool admin = UzytAdministrator();
+            for (const QString& nazwa : KomendyAdministratora())
                 okno->CommandEnable(nazwa, admin);
         });
         wykonaj([&] {

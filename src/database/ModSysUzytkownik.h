@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace jet {
 class Database;
@@ -49,3 +50,8 @@ void BaseSetUser(jet::Database& db, const QString& indoso);
 // The rows the login list offers: id, a tab, surname, a blank, first name; every active user who is an
 // administrator or has a rights row for this program, each once, by surname and first name.
 QString BaseLoginSql();
+
+// The commands that only an administrator may run, and whether the current user may run them now (an
+// administrator outside a replica).
+const QStringList& KomendyAdministratora();
+bool UzytAdministrator();

@@ -48,7 +48,7 @@ void HelpFileUstaw()
     const QString folder = FolderPomoc.isEmpty()
                                ? QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Help"))
                                : FolderPomoc;
-    AppHelpFile = QDir::toNativeSeparators(QDir(folder).filePath(QStringLiteral("Deruroraz.chm")));
+    AppHelpFile = QDir::toNativeSeparators(QDir(folder).filePath(QStringLiteral("Deruroraz.html")));
 }
 
 bool Main()

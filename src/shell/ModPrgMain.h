@@ -4,8 +4,8 @@
 
 // The program's start-up and the two small routines it shares with the program parameters dialog.
 
-// The application's help file: FolderPomoc + "\Deruroraz.chm", or the program's folder +
-// "\Help\Deruroraz.chm" when FolderPomoc is empty. Set by HelpFileUstaw.
+// The contents page of the application's help set: FolderPomoc + "/Deruroraz.html", or the program's folder +
+// "/Help/Deruroraz.html" when FolderPomoc is empty. Set by HelpFileUstaw.
 extern QString AppHelpFile;
 
 // Runs the start-up: splash window, settings keys and options, single instance, help file, the main

@@ -1,6 +1,7 @@
 // The main window's commands: finding entries and menus, the handlers, and the one dispatch that every
 // route (menu entry, shortcut, toolbar, status bar, start window, pop-up menu) goes through.
 #include "mdiMenu.h"
+#include "mdiMenuKomendy.h"
 #include "ui_mdiMenu.h"
 
 #include "ErrorShow.h"
@@ -10,6 +11,7 @@
 #include "ModSysBaza.h"
 #include "ModSysRegistry.h"
 #include "ModSysSettings.h"
+#include "ModSysUzytkownik.h"
 #include "StatusPanels.h"
 
 #include <QAction>
@@ -96,6 +98,11 @@ void mdiMenu::connectCommands()
     own("mnuOknoPoziomo", [](mdiMenu& m) { OknaPoziomo(m.m_mdiArea); });
     own("mnuOknoPionowo", [](mdiMenu& m) { OknaPionowo(m.m_mdiArea); });
     own("mnuOknoUporzadkuj", [](mdiMenu& m) { IkonyUporzadkuj(m.m_mdiArea); });
+    const KomendaWlasna wlasna = [&own](const char* name, CommandHandler fn) { own(name, std::move(fn)); };
+    KomendyEdycja(*this, wlasna);
+    KomendyDruk(*this, wlasna);
+    KomendyPomoc(*this, wlasna);
+    KomendyNarzedzia(*this, wlasna);
 }
 
 bool mdiMenu::commandReachable(const QAction* action) const
@@ -116,6 +123,12 @@ void mdiMenu::RunCommand(const QString& name)
     QAction* a = Command(name);
     if (a && !commandReachable(a))
         return;
+    // Administrator commands check the right whatever route they come by.
+    if (KomendyAdministratora().contains(name) && !UzytAdministrator()) {
+        Desktop().MsgBox(QStringLiteral("Polecenie jest dostępne tylko dla administratora bazy."),
+                         Msg::OK | Msg::Information);
+        return;
+    }
     const auto it = handlers().constFind(name);
     if (it == handlers().constEnd()) {
         commandNotAvailable(name);

@@ -12,6 +12,7 @@
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPrintDialog>
 #include <QPushButton>
 #include <QTranslator>
 
@@ -174,6 +175,17 @@ bool DesktopGui::ChooseColor(QColor& color)
         return false;
     color = chosen;
     return true;
+}
+
+bool DesktopGui::PrinterSetup(QPrinter& printer)
+{
+    QPrintDialog dialog(&printer, QApplication::activeWindow());
+    dialog.setWindowTitle(QStringLiteral("Ustawienia wydruku"));
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 void DesktopGuiInstall()

@@ -15,6 +15,7 @@ public:
     QString BrowseFolder(const QString& title, const QString& start) override;
     ProgramResult RunProgram(const ProgramRun& run) override;
     bool ChooseColor(QColor& color) override;
+    bool PrinterSetup(QPrinter& printer) override;
 };
 
 // Called once by the program after QApplication exists: loads the Polish translations of Qt's own

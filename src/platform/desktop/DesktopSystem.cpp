@@ -69,6 +69,11 @@ bool DesktopSystem::ChooseColor(QColor&)
     return false;
 }
 
+bool DesktopSystem::PrinterSetup(QPrinter&)
+{
+    return false;
+}
+
 bool DesktopSystem::InstanceLock(const QString& name, const std::function<void()>& raiseRequested)
 {
     return InstanceLockTake(name, raiseRequested);

@@ -20,6 +20,7 @@ public:
     ProgramResult RunProgram(const ProgramRun& run) override;
     bool HasDefaultProgram(const QString& path) override;
     bool ChooseColor(QColor& color) override;
+    bool PrinterSetup(QPrinter& printer) override;
     bool InstanceLock(const QString& name, const std::function<void()>& raiseRequested) override;
     bool InstanceRaise(const QString& name) override;
     bool InstanceAnswers(const QString& name) override;

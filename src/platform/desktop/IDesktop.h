@@ -10,6 +10,8 @@
 #include <functional>
 #include <optional>
 
+class QPrinter;
+
 // The desktop as the program sees it: message boxes, input, file, folder and colour dialogs, starting
 // programs and waiting for them, opening files and addresses, the mail composer, the clock and the lock
 // that keeps one running copy of the program. Every window reaches them through
@@ -132,6 +134,10 @@ public:
 
     // The colour dialog opened at color: true and the chosen colour in color, or false when cancelled.
     virtual bool ChooseColor(QColor& color) = 0;
+
+    // The printer set-up dialog on the printer: true when the user confirmed (the printer then holds the
+    // choice), false when cancelled.
+    virtual bool PrinterSetup(QPrinter& printer) = 0;
 
     // One running copy per user and name: a lock plus a local socket in the user's runtime folder.
     // InstanceLock makes this copy the running one (or finds it is already): true, and raiseRequested is

@@ -78,6 +78,12 @@ bool FakeDesktop::HasDefaultProgram(const QString& path)
     return defaultProgramResult;
 }
 
+bool FakeDesktop::PrinterSetup(QPrinter&)
+{
+    ++printerSetups;
+    return printerSetupResult;
+}
+
 bool FakeDesktop::ChooseColor(QColor& color)
 {
     colors.append(color);

@@ -47,6 +47,7 @@ public:
     QStringList folderAnswers;
     bool startProgramResult = true;
     QList<std::optional<QColor>> colorAnswers;
+    bool printerSetupResult = false;
     bool defaultProgramResult = true;
     bool instanceLockResult = true;
     bool instanceAnswersResult = true;
@@ -74,6 +75,7 @@ public:
     QList<ProgramResult> programResults;
     QStringList defaultProgramPaths;
     QList<QColor> colors;                         // the colour each dialog opened at
+    int printerSetups = 0;
     std::function<void()> instanceRaiseRequested; // as given to InstanceLock
     QStringList instanceCalls;                    // "lock", "answers", "raise"
     QList<QUrl> urls;
@@ -91,6 +93,7 @@ public:
     ProgramResult RunProgram(const ProgramRun& run) override;
     bool HasDefaultProgram(const QString& path) override;
     bool ChooseColor(QColor& color) override;
+    bool PrinterSetup(QPrinter& printer) override;
     bool InstanceLock(const QString& name, const std::function<void()>& raiseRequested) override;
     bool InstanceRaise(const QString& name) override;
     bool InstanceAnswers(const QString& name) override;

@@ -1,0 +1,413 @@
+#include "DataControl.h"
+#include "DataGrid.h"
+#include "IBazaKonserwacja.h"
+#include "IDesktop.h"
+#include "IListWindow.h"
+#include "IPanelWindow.h"
+#include "IReportServices.h"
+#include "ModPrgMain.h"
+#include "ModSysBaza.h"
+#include "ModSysRegistry.h"
+#include "ModSysSettings.h"
+#include "ModSysUzytkownik.h"
+#include "ShellFixture.h"
+#include "VorCombo.h"
+#include "WindowRegistry.h"
+#include "mdiMenu.h"
+#include "mdiMenuKomendy.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString Program = QStringLiteral("SOFTWARE\\Vorko Software\\Dembrix\\Deruroraz");
+
+// Records the print window's calls as "dok|rap|title|arg1|arg2".
+class DrukTestowy : public IReportServices
+{
+public:
+    QStringList log;
+    DrukTestowy() { ReportServicesSet(this); }
+    ~DrukTestowy() override { ReportServicesSet(nullptr); }
+    void ReportPrint(QWidget*, const QString& dok, const QString& rap, const QString& caption,
+                     const QVariantList& par, bool) override
+    {
+        QStringList l{dok, rap, caption};
+        for (const QVariant& v : par)
+            l << (v.typeId() == QMetaType::Double ? QStringLiteral("d") : QString()) + v.toString();
+        log << l.join(u'|');
+    }
+};
+
+// Records the maintenance calls; the file can be taken away during the run so that reopening fails.
+class KonserwacjaTestowa : public IBazaKonserwacja
+{
+public:
+    QStringList log;
+    bool usunPlik = false;
+    KonserwacjaTestowa() { m_prev = BazaKonserwacjaSet(this); }
+    ~KonserwacjaTestowa() override { BazaKonserwacjaSet(m_prev); }
+    void BaseDefrag(const QString& sciezka, const QString&, bool wymus) override { zapisz("Defrag", sciezka, wymus); }
+    void BaseArchiw(const QString& sciezka, const QString&, bool wymus) override { zapisz("Archiw", sciezka, wymus); }
+
+private:
+    void zapisz(const char* co, const QString& sciezka, bool wymus)
+    {
+        log << QStringLiteral("%1 %2 %3 %4")
+                   .arg(QLatin1String(co), QFileInfo(sciezka).fileName(), wymus ? "wymus" : "-",
+                        BazaPolaczona ? "polaczona" : "rozlaczona");
+        if (usunPlik)
+            QFile::rename(sciezka, sciezka + QStringLiteral(".bak"));
+    }
+    IBazaKonserwacja* m_prev = nullptr;
+};
+
+// A list window with a grid over a query.
+class ListaTestowa : public QWidget, public IListWindow
+{
+public:
+    ListaTestowa(const QString& title, const QString& sql)
+    {
+        setObjectName(QStringLiteral("karTest"));
+        setWindowTitle(title);
+        m_grid = new DataGrid(this);
+        m_data.setDatabase(BazaDatabase);
+        m_data.setRecordSource(sql);
+        m_grid->setDataSource(&m_data);
+        for (const char* c : {"indpra", "b", "c", "d", "NazwiskoImie"})
+            m_grid->addColumn(QLatin1String(c), QLatin1String(c), 1000);
+        (new QVBoxLayout(this))->addWidget(m_grid);
+        m_data.Refresh();
+    }
+    QString RegSection() const override { return QString(); }
+    QString FiltrOpis() const override { return QString(); }
+    DataGrid* grid() const override { return m_grid; }
+    DataControl* DataSource() const override { return const_cast<DataControl*>(&m_data); }
+
+private:
+    DataGrid* m_grid;
+    DataControl m_data;
+};
+
+// The operational panel with its four controls and one more.
+class PanelTestowy : public QWidget, public IPanelWindow
+{
+public:
+    QStringList log;
+    bool wybrany = true;
+    PanelTestowy()
+    {
+        setObjectName(QStringLiteral("karKVPAN"));
+        setWindowTitle(QStringLiteral("Panel operacyjny"));
+        auto* l = new QVBoxLayout(this);
+        for (const char* n : {"lstPracownik", "treeSprzet", "treeMagazyn", "treeKosz", "txtInny"}) {
+            QWidget* w = QByteArray(n).startsWith("tree") ? static_cast<QWidget*>(new QTreeWidget)
+                                                          : static_cast<QWidget*>(new QLineEdit);
+            w->setObjectName(QLatin1String(n));
+            l->addWidget(w);
+        }
+    }
+    void PracownikNowy() override { log << "PracownikNowy"; }
+    void lstPracownik_DblClick() override { log << "lstPracownik_DblClick"; }
+    void PracownikUsun() override { log << "PracownikUsun"; }
+    void UstawPraWidok(int w) override { log << QStringLiteral("UstawPraWidok %1").arg(w); }
+    void UstawPanel(bool m, bool k) override { log << QStringLiteral("UstawPanel %1 %2").arg(m).arg(k); }
+    void SprzetNowy() override { log << "SprzetNowy"; }
+    void SprzetPopraw() override { log << "SprzetPopraw"; }
+    void SprzetUsun() override { log << "SprzetUsun"; }
+    void SprzetPodziel() override { log << "SprzetPodziel"; }
+    void SprzetKopiuj() override { log << "SprzetKopiuj"; }
+    void SprzetWklej() override { log << "SprzetWklej"; }
+    void SprzetSelect() override { log << "SprzetSelect"; }
+    bool PracownikWybrany(qint32& indpra, QString& tekst) const override
+    {
+        indpra = 12;
+        tekst = QStringLiteral("Nowak Jan");
+        return wybrany;
+    }
+};
+
+} // namespace
+
+// The main window's own commands: the maintenance sequence, print routing, edit commands, the pop-up
+// menus' forwarding, the tools and the help set.
+class TstMdiMenuKomendy : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<ShellFixture> fx;
+    QString a;
+
+    mdiMenu* m() const { return mdiMenu::Instance(); }
+    bool on(const char* name) const { return m()->Command(QLatin1String(name))->isEnabled(); }
+
+    template <class W> W* otworzMdi(W* w)
+    {
+        WindowRegistry::Load(w);
+        m()->MdiAdd(w)->show();
+        m()->MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(w->parentWidget()));
+        QApplication::processEvents();
+        return w;
+    }
+
+private slots:
+    void initTestCase() { qApp->setQuitOnLastWindowClosed(false); }
+    void init()
+    {
+        fx = std::make_unique<ShellFixture>();
+        a = fx->nowaBaza(QStringLiteral("Alfa.mdb"));
+        fx->znanaBaza(QStringLiteral("Alfa"), a);
+        RegSave(Program, QStringLiteral("Uzytkownik"), QStringLiteral("AD"));
+        RegSave(Program, QStringLiteral("Baza"), QStringLiteral("Alfa"));
+        QVERIFY(Main());
+        QVERIFY(BazaPolaczona);
+        m()->activateWindow();
+    }
+    void cleanup() { fx.reset(); }
+
+    void maintenanceSequence_data()
+    {
+        QTest::addColumn<bool>("innyOtwarty");
+        QTest::addColumn<int>("odpowiedz"); // MsgAnswer
+        QTest::addColumn<bool>("odmowa");   // the other window refuses to close
+        QTest::addColumn<bool>("usunPlik"); // reopening fails
+        QTest::addColumn<QString>("oczekiwane");
+        QTest::newRow("only the main window") << false << 0 << false << false << "Defrag Alfa.mdb wymus rozlaczona";
+        QTest::newRow("another window, Nie") << true << int(MsgAnswer::No) << false << false << "";
+        QTest::newRow("another window, Tak") << true << int(MsgAnswer::Yes) << false << false
+                                             << "Defrag Alfa.mdb wymus rozlaczona";
+        QTest::newRow("a window refuses") << true << int(MsgAnswer::Yes) << true << false << "";
+        QTest::newRow("reopening fails") << false << 0 << false << true << "Defrag Alfa.mdb wymus rozlaczona";
+    }
+    void maintenanceSequence()
+    {
+        QFETCH(bool, innyOtwarty);
+        QFETCH(int, odpowiedz);
+        QFETCH(bool, odmowa);
+        QFETCH(bool, usunPlik);
+        QFETCH(QString, oczekiwane);
+        KonserwacjaTestowa k;
+        k.usunPlik = usunPlik;
+        QWidget* inny = nullptr;
+        if (innyOtwarty) {
+            inny = new QWidget;
+            inny->setObjectName(QStringLiteral("frmInny"));
+            if (odmowa)
+                inny->installEventFilter(this);
+            WindowRegistry::Load(inny);
+            fx->desktop.msgAnswers << MsgAnswer(odpowiedz);
+        }
+        m()->RunCommand(QStringLiteral("mnuNarzDefrag"));
+        QCOMPARE(k.log.join(u','), oczekiwane);
+        QCOMPARE(fx->desktop.msgBoxes.size(), (innyOtwarty ? 1 : 0) + (usunPlik ? 1 : 0));
+        if (innyOtwarty)
+            QVERIFY(fx->desktop.msgBoxes[0].text.startsWith(QStringLiteral("Przed wykonaniem defragmentacji bazy")));
+        if (usunPlik) {
+            QCOMPARE(fx->desktop.msgBoxes.last().title, QStringLiteral("Błąd otwarcia bazy"));
+            QVERIFY(!BazaPolaczona);
+            QVERIFY(!on("mnuNarzZmienUzyt")); // database commands off, as with no database
+        } else {
+            QVERIFY(BazaPolaczona);
+            QCOMPARE(BazaDatabase.Name(), a);
+        }
+        if (inny) {
+            QCOMPARE(WindowRegistry::IsLoaded(inny), odpowiedz != int(MsgAnswer::Yes) || odmowa);
+            inny->removeEventFilter(this);
+        }
+        QVERIFY2(fx->errors.isEmpty(), qPrintable(fx->errors.join(u',')));
+    }
+
+    void printRouting()
+    {
+        DrukTestowy druk;
+        BazaDatabase.Execute(QStringLiteral("INSERT INTO swpra (Nazwisko, Imie) VALUES ('Nowak', 'Jan')"));
+        const QString klucz = BazaDatabase.OpenRecordset(QStringLiteral("SELECT indpra FROM swpra"))
+                                  .Fields(0).Value().toString();
+
+        m()->RunCommand(QStringLiteral("mnuBazaDrukuj")); // no window: nothing
+        QVERIFY(druk.log.isEmpty());
+
+        auto* pracownicy = otworzMdi(new ListaTestowa(
+            QStringLiteral("Pracownicy"),
+            QStringLiteral("SELECT indpra, 1 AS b, 2 AS c, 3 AS d, Nazwisko & ', ' & Imie AS NazwiskoImie FROM swpra")));
+        pracownicy->grid()->setRow(0);
+        m()->RunCommand(QStringLiteral("mnuRSDrukuj"));
+        QCOMPARE(druk.log.takeFirst(), QStringLiteral("KVKWP|SWPRA|Wydruk - Pracownicy|%1|Nowak, Jan").arg(klucz));
+        WindowRegistry::Unload(pracownicy);
+
+        auto* przedmioty = otworzMdi(new ListaTestowa(QStringLiteral("Przedmioty"),
+                                                      QStringLiteral("SELECT 41 AS indpra, 1 AS b, 2 AS c, 3 AS d, 4 AS NazwiskoImie")));
+        przedmioty->grid()->setRow(0);
+        m()->RunCommand(QStringLiteral("mnuBazaDrukuj"));
+        QCOMPARE(druk.log.takeFirst(), QStringLiteral("|KVKAR|Wydruk - Przedmioty użytkowników|41"));
+        WindowRegistry::Unload(przedmioty);
+
+        auto* panel = otworzMdi(new PanelTestowy);
+        const struct
+        {
+            const char* focus;
+            const char* expected;
+        } rows[] = {
+            {"lstPracownik", "KVKWP|LIPRA|Wydruk - Pracownik|d12|Nowak Jan"},
+            {"treeSprzet", "DOKPP|KVKWP|Wydruk - Przedmioty użytkownika|d12|Nowak Jan"},
+            {"treeMagazyn", "DOMAG|MAKVI|Wydruk - Magazyn|0|[Magazyn]"},
+            {"treeKosz", "DOKOS|KOKVI|Wydruk - Koszt|-1|"},
+            {"txtInny", nullptr},
+        };
+        for (const auto& r : rows) {
+            m()->PanelWydruk = false;
+            QWidget* w = panel->findChild<QWidget*>(QLatin1String(r.focus));
+            w->setFocus();
+            QTRY_COMPARE(QApplication::focusWidget(), w);
+            m()->RunCommand(QStringLiteral("mnuRSprzDrukuj"));
+            QVERIFY(m()->PanelWydruk);
+            QCOMPARE(druk.log.isEmpty() ? QString() : druk.log.takeFirst(), QString::fromUtf8(r.expected));
+        }
+        panel->wybrany = false; // no employee selected: nothing
+        panel->findChild<QWidget*>(QStringLiteral("lstPracownik"))->setFocus();
+        m()->RunCommand(QStringLiteral("mnuBazaDrukuj"));
+        QVERIFY(druk.log.isEmpty());
+
+        for (const char* n : {"mnuRapKartoteka", "mnuRapPracownicy", "mnuRapSumZest"})
+            m()->RunCommand(QLatin1String(n));
+        QCOMPARE(druk.log, QStringList({"|RPKAR|Raport - Kartoteka wyposażenia", "|RPPRA|Raport - Pracownicy",
+                                        "|RPSTA|Raport - Zestawienie sumaryczne"}));
+    }
+
+    void panelPopupForwarding()
+    {
+        auto* panel = otworzMdi(new PanelTestowy);
+        for (const char* n : {"mnuRPraNowy", "mnuRPraWlas", "mnuRPraUsun", "mnuRPraWidokSzczeg", "mnuRPraWidokLista",
+                              "mnuRPraPanelMagazyn", "mnuRSprzPanelKosz", "mnuRSprzNowy", "mnuRSprzWlas", "mnuRSprzUsun",
+                              "mnuRSprzPodziel", "mnuRSprzKopiuj"})
+            m()->RunCommand(QLatin1String(n));
+        QCOMPARE(panel->log, QStringList({"PracownikNowy", "lstPracownik_DblClick", "PracownikUsun", "UstawPraWidok 3",
+                                          "UstawPraWidok 2", "UstawPanel 1 0", "UstawPanel 0 1", "SprzetNowy",
+                                          "SprzetPopraw", "SprzetUsun", "SprzetPodziel", "SprzetKopiuj"}));
+    }
+
+    // Cut, copy and paste act on the selection of the focused line only.
+    void editCommandsOnAPartlySelectedLine_data()
+    {
+        QTest::addColumn<QString>("komenda");
+        QTest::addColumn<QString>("tekst");
+        QTest::addColumn<QString>("schowek");
+        QTest::newRow("cut") << "mnuEdycjaWytnij" << "Ala  kota" << "ma";
+        QTest::newRow("copy") << "mnuEdycjaKopiuj" << "Ala ma kota" << "ma";
+        QTest::newRow("paste") << "mnuEdycjaWklej" << "Ala PIES kota" << "PIES";
+    }
+    void editCommandsOnAPartlySelectedLine()
+    {
+        QFETCH(QString, komenda);
+        QFETCH(QString, tekst);
+        QFETCH(QString, schowek);
+        QApplication::clipboard()->setText(QStringLiteral("PIES"));
+        auto* okno = new QWidget;
+        okno->setObjectName(QStringLiteral("frmEdycja"));
+        auto* linia = new QLineEdit(QStringLiteral("Ala ma kota"), okno);
+        okno->show();
+        okno->activateWindow();
+        linia->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), linia);
+        linia->setSelection(4, 2);
+        EdycjaStan(*m());
+        QVERIFY(on("mnuEdycjaKopiuj"));
+        QVERIFY(on("mnuEdycjaWklej"));
+        m()->RunCommand(komenda);
+        QCOMPARE(linia->text(), tekst);
+        QCOMPARE(QApplication::clipboard()->text(), schowek);
+        linia->deselect();
+        QApplication::clipboard()->clear();
+        EdycjaStan(*m());
+        QVERIFY(!on("mnuEdycjaKopiuj"));
+        QVERIFY(!on("mnuEdycjaWklej"));
+        delete okno;
+    }
+
+    void tools()
+    {
+        // The date rule of the update tool.
+        const QDateTime granica(QDate(2005, 9, 25), QTime(0, 0));
+        QCOMPARE(AktualizacjaArgumenty(granica, QStringLiteral("Deruroraz")), QStringList());
+        QCOMPARE(AktualizacjaArgumenty(granica.addSecs(-60), QStringLiteral("Deruroraz")), QStringList());
+        QCOMPARE(AktualizacjaArgumenty(granica.addSecs(1), QStringLiteral("Deruroraz")), QStringList{"Deruroraz"});
+
+        // Missing update tool: the message ends with the (empty) suite folder, nothing starts.
+        FolderPakiet.clear();
+        m()->RunCommand(QStringLiteral("mnuNarzWersja"));
+        QCOMPARE(fx->desktop.msgBoxes.size(), 1);
+        QVERIFY(fx->desktop.msgBoxes[0].text.startsWith(QStringLiteral("Nie można zlokalizować pliku: odnowik,")));
+        QVERIFY(fx->desktop.msgBoxes[0].text.endsWith(QStringLiteral("pakietu Dembrix: ")));
+
+        // A tool in the suite folder is started with an argument list and not waited for.
+        FolderPakiet = fx->dir();
+        QFile plik(fx->path(QStringLiteral("odnowik")));
+        QVERIFY(plik.open(QIODevice::WriteOnly));
+        plik.close();
+        m()->RunCommand(QStringLiteral("mnuNarzWersja"));
+        QCOMPARE(fx->desktop.programs.size(), 1);
+        QCOMPARE(fx->desktop.programs[0].program, QDir::toNativeSeparators(plik.fileName()));
+        QCOMPARE(fx->desktop.programs[0].arguments, QStringList{"Deruroraz"});
+        FolderPakiet.clear();
+    }
+
+    // The help check looks at the very file the command opens; a missing file opens nothing.
+    void help()
+    {
+        const QString folder = fx->path(QStringLiteral("Pomoc"));
+        QDir().mkpath(folder);
+        FolderPomoc = folder;
+        HelpFileUstaw();
+        m()->RunCommand(QStringLiteral("mnuPomocSpis"));
+        QCOMPARE(fx->desktop.urls.size(), 0);
+        QCOMPARE(fx->desktop.msgBoxes.size(), 1);
+        QVERIFY(fx->desktop.msgBoxes[0].text.contains(QDir::toNativeSeparators(folder + "/Deruroraz.html")));
+
+        for (const char* f : {"Deruroraz.html", "indeks.html"}) {
+            QFile p(folder + QLatin1Char('/') + QLatin1String(f));
+            QVERIFY(p.open(QIODevice::WriteOnly));
+        }
+        m()->RunCommand(QStringLiteral("mnuPomocSpis"));
+        m()->RunCommand(QStringLiteral("mnuPomocIndeks"));
+        QCOMPARE(fx->desktop.urls, (QList<QUrl>{QUrl::fromLocalFile(folder + "/Deruroraz.html"),
+                                                QUrl::fromLocalFile(folder + "/indeks.html")}));
+        FolderPomoc.clear();
+        HelpFileUstaw();
+    }
+
+    // Administrator commands refuse another user whatever route they come by.
+    void administratorCommandsCheckTheRight()
+    {
+        KonserwacjaTestowa k;
+        UzytAdmin = false;
+        m()->CommandEnable(QStringLiteral("mnuNarzDefrag"), true);
+        m()->RunCommand(QStringLiteral("mnuNarzDefrag"));
+        QVERIFY(k.log.isEmpty());
+        QCOMPARE(fx->desktop.msgBoxes.size(), 1);
+        UzytAdmin = true;
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Close) {
+            e->ignore();
+            return true;
+        }
+        return false;
+    }
+};
+
+QTEST_MAIN(TstMdiMenuKomendy)
+#include "tst_mdiMenuKomendy.moc"
