@@ -105,7 +105,7 @@ private slots:
         QCOMPARE(ProgramKey, Program);
         QCOMPARE(KolorTla, KolorTlaDomyslny);
         QCOMPARE(RegRead(Program, QStringLiteral("Kolor tla"), QString()), KolorTlaDomyslny);
-        QVERIFY(AppHelpFile.endsWith(QStringLiteral("Deruroraz.chm")));
+        QVERIFY(AppHelpFile.endsWith(QStringLiteral("Deruroraz.html")));
         for (QWidget* w : QApplication::topLevelWidgets())
             QVERIFY(!qobject_cast<frmSplash*>(w) || !w->isVisible());
         QVERIFY(fx->errors.isEmpty());
@@ -279,9 +279,9 @@ private slots:
         QTest::addColumn<QString>("folder");
         QTest::addColumn<QString>("plik");
         QTest::newRow("program folder")
-            << "" << QCoreApplication::applicationDirPath() + "/Help/Deruroraz.chm";
+            << "" << QCoreApplication::applicationDirPath() + "/Help/Deruroraz.html";
         QTest::newRow("help folder") << "/srv/Pomoc"
-                                     << "/srv/Pomoc/Deruroraz.chm";
+                                     << "/srv/Pomoc/Deruroraz.html";
     }
     void helpFile()
     {

@@ -438,6 +438,7 @@ private slots:
         QVERIFY(fx->desktop.msgBoxes.at(0).text.contains(QStringLiteral("„Pracownicy”")));
 
         // A two-state button whose command is missing stays released.
+        mdiMenu::CommandHandlerSet(QStringLiteral("mnuRSSumuj"), {});
         QAction* sumuj = m->ToolButtons(QStringLiteral("Sumuj")).at(0);
         SumEnable(true, false);
         sumuj->trigger();

@@ -225,12 +225,17 @@ private slots:
             QCOMPARE(WindowRegistry::IsLoaded(inny), odpowiedz != int(MsgAnswer::Yes) || odmowa);
             inny->removeEventFilter(this);
         }
-        QVERIFY2(fx->errors.isEmpty(), qPrintable(fx->errors.join(u',')));
+        // Only the failed reopening reports (its own message).
+        for (const QString& e : std::as_const(fx->errors))
+            QVERIFY2(usunPlik && e.startsWith(QStringLiteral("BaseConnect")), qPrintable(e));
     }
 
     void printRouting()
     {
         DrukTestowy druk;
+        const auto nastepny = [&druk] { return druk.log.isEmpty() ? QString() : druk.log.takeFirst(); };
+        for (const char* n : {"mnuBazaDrukuj", "mnuRSDrukuj", "mnuRSprzDrukuj", "mnuRaport"})
+            m()->CommandEnable(QLatin1String(n), true);
         BazaDatabase.Execute(QStringLiteral("INSERT INTO swpra (Nazwisko, Imie) VALUES ('Nowak', 'Jan')"));
         const QString klucz = BazaDatabase.OpenRecordset(QStringLiteral("SELECT indpra FROM swpra"))
                                   .Fields(0).Value().toString();
@@ -243,14 +248,14 @@ private slots:
             QStringLiteral("SELECT indpra, 1 AS b, 2 AS c, 3 AS d, Nazwisko & ', ' & Imie AS NazwiskoImie FROM swpra")));
         pracownicy->grid()->setRow(0);
         m()->RunCommand(QStringLiteral("mnuRSDrukuj"));
-        QCOMPARE(druk.log.takeFirst(), QStringLiteral("KVKWP|SWPRA|Wydruk - Pracownicy|%1|Nowak, Jan").arg(klucz));
+        QCOMPARE(nastepny(), QStringLiteral("KVKWP|SWPRA|Wydruk - Pracownicy|%1|Nowak, Jan").arg(klucz));
         WindowRegistry::Unload(pracownicy);
 
         auto* przedmioty = otworzMdi(new ListaTestowa(QStringLiteral("Przedmioty"),
                                                       QStringLiteral("SELECT 41 AS indpra, 1 AS b, 2 AS c, 3 AS d, 4 AS NazwiskoImie")));
         przedmioty->grid()->setRow(0);
         m()->RunCommand(QStringLiteral("mnuBazaDrukuj"));
-        QCOMPARE(druk.log.takeFirst(), QStringLiteral("|KVKAR|Wydruk - Przedmioty użytkowników|41"));
+        QCOMPARE(nastepny(), QStringLiteral("|KVKAR|Wydruk - Przedmioty użytkowników|41"));
         WindowRegistry::Unload(przedmioty);
 
         auto* panel = otworzMdi(new PanelTestowy);
@@ -272,7 +277,7 @@ private slots:
             QTRY_COMPARE(QApplication::focusWidget(), w);
             m()->RunCommand(QStringLiteral("mnuRSprzDrukuj"));
             QVERIFY(m()->PanelWydruk);
-            QCOMPARE(druk.log.isEmpty() ? QString() : druk.log.takeFirst(), QString::fromUtf8(r.expected));
+            QCOMPARE(nastepny(), QString::fromUtf8(r.expected));
         }
         panel->wybrany = false; // no employee selected: nothing
         panel->findChild<QWidget*>(QStringLiteral("lstPracownik"))->setFocus();
