@@ -6,6 +6,7 @@
 #include "RejestryKomendy.h"
 #include "RejestrySerwisy.h"
 #include "SlownikiOkna.h"
+#include "UzytkownicyKomendy.h"
 #include "dlgError.h"
 
 #include <QApplication>
@@ -25,6 +26,7 @@ int main(int argc, char* argv[])
     SlownikiKomendyInstaluj();
     PracownicyKomendyInstaluj();
     DialogiKomendyInstaluj();
+    UzytkownicyKomendyInstaluj();
 
     // The start-up creates and opens the settings keys first; everything after reads its options from them.
     if (!Main())

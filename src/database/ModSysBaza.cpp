@@ -104,6 +104,17 @@ QString BaseParRead(jet::Database& db, const QString& klucz, const QString& domy
     }
 }
 
+std::optional<QString> BaseParFind(jet::Database& db, const QString& klucz)
+{
+    jet::Recordset rs = db.OpenRecordset(QStringLiteral("SELECT Wartosc FROM dbpar WHERE Indpar = ?"),
+                                         {BaseTekstObetnij(klucz, BaseParKluczDlugosc)}, jet::dbOpenSnapshot);
+    std::optional<QString> wynik;
+    if (!rs.Eof())
+        wynik = rs.Fields(QStringLiteral("Wartosc")).Value().toString();
+    rs.Close();
+    return wynik;
+}
+
 bool BaseParSave(jet::Database& db, const QString& klucz, const QString& wartosc)
 {
     jet::Recordset rs;

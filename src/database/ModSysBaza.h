@@ -5,6 +5,7 @@
 #include "jet/Workspace.h"
 
 #include <QString>
+#include <optional>
 
 // The connection of the process: one workspace and one open working database that every window reads
 // and writes through. Touched only from the user-interface thread.
@@ -42,6 +43,10 @@ QString BaseParRead(jet::Database& db, const QString& klucz, const QString& domy
 // Stores a parameter: the key cut to 50 and the value to 255 characters; the row is added when missing.
 // False after a failure, reported under "BaseParSave"; the table is then unchanged.
 bool BaseParSave(jet::Database& db, const QString& klucz, const QString& wartosc);
+
+// A parameter's stored value without adding a missing key: std::nullopt when the key is not stored, ""
+// for a Null value. Failures pass to the caller.
+std::optional<QString> BaseParFind(jet::Database& db, const QString& klucz);
 
 // The first n characters of a text, never cutting a character written as two UTF-16 units in half.
 QString BaseTekstObetnij(const QString& tekst, int n);

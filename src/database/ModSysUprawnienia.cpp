@@ -3,8 +3,10 @@
 #include "AppInfo.h"
 #include "DzError.h"
 #include "ErrorShow.h"
+#include "IDesktop.h"
 #include "IMainWindowUser.h"
 #include "ModSysBaza.h"
+#include "ModSysUzytkownicy.h"
 #include "ModSysUzytkownik.h"
 
 #include <QRegularExpression>
@@ -149,4 +151,26 @@ bool UprDrukuj()
 QString WykluczeniaKlucz(const QString& tabela)
 {
     return QStringLiteral("WYK") + UzytIndoso + tabela;
+}
+
+bool UprWlasne(const QString& zapisal)
+{
+    try {
+        const std::optional<QString> flaga = BaseParFind(BazaDatabase, UzytWlasneKlucz(UzytIndoso));
+        if (flaga.value_or(QString()) != QStringLiteral("1"))
+            return true;
+        return !UzytIndoso.isEmpty() && zapisal.compare(UzytIndoso, Qt::CaseInsensitive) == 0;
+    } catch (...) {
+        ErrorShow(QStringLiteral("UprWlasne"));
+        return false;
+    }
+}
+
+bool UprWlasneSprawdz(const QString& zapisal)
+{
+    if (UprWlasne(zapisal))
+        return true;
+    Desktop().MsgBox(QStringLiteral("Możesz zmieniać i usuwać tylko własne dokumenty."),
+                     Msg::OK | Msg::Information);
+    return false;
 }

@@ -34,3 +34,11 @@ QString WykluczeniaSql(const QString& sql, const QString& pole, const QList<qint
 
 // The key of the exclusion list of the current user for a register table ("WYK" + user id + table).
 QString WykluczeniaKlucz(const QString& tabela);
+
+// The own-documents rule: true when the current user may change or delete a record saved by the user
+// `zapisal` (the record's Indoso). A user whose flag "USERED" + id is "1" may touch only his own records;
+// anybody else any record. A failure is reported under "UprWlasne" and answers false.
+bool UprWlasne(const QString& zapisal);
+
+// UprWlasne with the refusal told to the user: "Możesz zmieniać i usuwać tylko własne dokumenty.".
+bool UprWlasneSprawdz(const QString& zapisal);

@@ -36,6 +36,9 @@ private slots:
     void comboWykluczenia();
     void comboWykluczeniaBledneWpisy();
 
+    void uprWlasne_data();
+    void uprWlasne();
+
 private:
     QString upr(const QString& tabela = QStringLiteral("swrkv")) const
     {
@@ -302,6 +305,41 @@ void TestModSysUprawnienia::comboWykluczeniaBledneWpisy()
     ComboWykluczenia(combo, QStringLiteral("swrkv"), QStringLiteral("Indrkv"));
     QCOMPARE(rejestry(combo), (QStringList{"Rejestr 3", "Rejestr 7", "Rejestr 9"}));
     QCOMPARE(m_bledy, QStringList{QStringLiteral("ComboWykluczenia")});
+}
+
+void TestModSysUprawnienia::uprWlasne_data()
+{
+    QTest::addColumn<QString>("flaga"); // "<brak>": no key
+    QTest::addColumn<QString>("zapisal");
+    QTest::addColumn<bool>("wolno");
+
+    QTest::newRow("bez klucza, cudzy") << "<brak>"
+                                       << "AB" << true;
+    QTest::newRow("pusta flaga, cudzy") << ""
+                                        << "AB" << true;
+    QTest::newRow("0, cudzy") << "0"
+                              << "AB" << true;
+    QTest::newRow("1, własny") << "1"
+                               << "JK" << true;
+    QTest::newRow("1, własny innymi literami") << "1"
+                                               << "jk" << true;
+    QTest::newRow("1, cudzy") << "1"
+                              << "AB" << false;
+    QTest::newRow("1, bez zapisującego") << "1"
+                                         << "" << false;
+}
+
+void TestModSysUprawnienia::uprWlasne()
+{
+    QFETCH(QString, flaga);
+    QFETCH(QString, zapisal);
+    QFETCH(bool, wolno);
+    if (flaga != QStringLiteral("<brak>"))
+        QVERIFY(BaseParSave(BazaDatabase, QStringLiteral("USEREDJK"), flaga));
+    QCOMPARE(UprWlasne(zapisal), wolno);
+    // The check adds no key.
+    QCOMPARE(bool(BaseParFind(BazaDatabase, QStringLiteral("USEREDJK"))), flaga != QStringLiteral("<brak>"));
+    QVERIFY(m_bledy.isEmpty());
 }
 
 QTEST_MAIN(TestModSysUprawnienia)

@@ -1,0 +1,4 @@
+#pragma once
+
+// Installs the main window's users command "mnuBazaUzyt".
+void UzytkownicyKomendyInstaluj();
