@@ -16,7 +16,7 @@ void OkresReset()
     OkresRok = 0;
 }
 
-bool KarParentCheck(qint32 item, qint32 wlasciciel, qint32 nowyParent)
+bool KarParentCheck(qint32 item, qint32 wlasciciel, qint32 nowyParent, qint32 rejestr)
 {
     if (nowyParent == 0)
         return true;
@@ -25,7 +25,7 @@ bool KarParentCheck(qint32 item, qint32 wlasciciel, qint32 nowyParent)
         jet::Recordset rs = BazaDatabase.OpenRecordset(
             QStringLiteral(
                 "SELECT indkvi, parent FROM kvkar WHERE indrkv = ? And indpra = ? And indkvi <> ?"),
-            {RejestrBiezacy.Indrkv, wlasciciel, item}, jet::dbOpenForwardOnly);
+            {rejestr > 0 ? rejestr : RejestrBiezacy.Indrkv, wlasciciel, item}, jet::dbOpenForwardOnly);
         QHash<qint32, qint32> rodzic;
         while (!rs.Eof()) {
             rodzic.insert(rs.Fields(0).Value().toInt(), rs.Fields(1).Value().toInt()); // Null parent: 0

@@ -31,5 +31,5 @@ void OkresReset();
 // chain of parents above the new parent ends at an item without parent, every link being another item
 // of the current register and of the same owner (employee key, 0 warehouse, -1 bin). False when the
 // chain reaches the item itself, leaves the register or owner, breaks off, or turns in a circle, and
-// after any failure.
-bool KarParentCheck(qint32 item, qint32 wlasciciel, qint32 nowyParent);
+// after any failure. rejestr: the register of the item, 0 for the current one.
+bool KarParentCheck(qint32 item, qint32 wlasciciel, qint32 nowyParent, qint32 rejestr = 0);

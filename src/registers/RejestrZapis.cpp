@@ -1,5 +1,6 @@
 #include "RejestrZapis.h"
 
+#include "BazaTransakcja.h"
 #include "DzError.h"
 #include "ModSysBaza.h"
 #include "ModSysRst.h"
@@ -9,26 +10,6 @@
 namespace {
 
 const QString Tabela = QStringLiteral("swrkv");
-
-// Runs f in a transaction of the connection's workspace: committed when it returns true, rolled back
-// when it returns false or throws (the error passes on).
-template <class F> bool wTransakcji(F&& f)
-{
-    BazaWorkspace.BeginTrans();
-    bool zatwierdz = false;
-    try {
-        zatwierdz = f();
-    } catch (...) {
-        IgnoreErrors("the failure that ended the transaction is the one to report",
-                     [] { BazaWorkspace.Rollback(); });
-        throw;
-    }
-    if (zatwierdz)
-        BazaWorkspace.CommitTrans();
-    else
-        BazaWorkspace.Rollback();
-    return zatwierdz;
-}
 
 void polaUstaw(jet::Recordset& rs, const RejestrDane& d)
 {
@@ -154,7 +135,7 @@ bool wierszZapisz(jet::Recordset& rs, const RejestrDane& dane)
 RejestrWynik RejestrUtworz(const RejestrDane& dane)
 {
     RejestrWynik wynik = RejestrWynik::Odmowa;
-    wTransakcji([&] {
+    BazaTransakcja([&] {
         jet::Recordset rs = BazaDatabase.OpenRecordset(QStringLiteral("SELECT * FROM swrkv WHERE nazwa = ?"),
                                                        {dane.nazwa}, jet::dbOpenDynaset);
         if (!rs.Eof()) {
@@ -174,7 +155,7 @@ RejestrWynik RejestrUtworz(const RejestrDane& dane)
 RejestrWynik RejestrZapisz(qint32 indrkv, const RejestrDane& dane, bool strukturyUsun)
 {
     RejestrWynik wynik = RejestrWynik::Odmowa;
-    wTransakcji([&] {
+    BazaTransakcja([&] {
         jet::Recordset rs = BazaDatabase.OpenRecordset(QStringLiteral("SELECT * FROM swrkv WHERE Indrkv = ?"),
                                                        {indrkv}, jet::dbOpenDynaset);
         if (rs.Eof()) {
@@ -196,7 +177,7 @@ RejestrWynik RejestrZapisz(qint32 indrkv, const RejestrDane& dane, bool struktur
 
 void RejestrUsun(qint32 indrkv)
 {
-    wTransakcji([indrkv] {
+    BazaTransakcja([indrkv] {
         BazaDatabase.Execute(QStringLiteral("DELETE FROM dblnk WHERE Tablica = 'KVKAR' And Rejestr = ?"),
                              {indrkv}, jet::dbFailOnError);
         BazaDatabase.Execute(QStringLiteral("DELETE FROM kvkar WHERE Indrkv = ?"), {indrkv},

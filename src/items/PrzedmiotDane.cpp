@@ -1,0 +1,146 @@
+#include "PrzedmiotDane.h"
+
+#include "BazaTransakcja.h"
+#include "ModSysRst.h"
+#include "ModSysUzytkownik.h"
+#include "RejestrBiezacy.h"
+
+namespace {
+
+QVariant wartosc(const jet::Recordset& rs, const char* pole)
+{
+    const jet::Value v = rs.Fields(QLatin1String(pole)).Value();
+    return v.isNothing() ? QVariant() : v.toVariant();
+}
+
+jet::Value data(const QDate& d)
+{
+    return d.isValid() ? jet::Value(d) : jet::Value::null();
+}
+
+QString nazwaRejestru(qint32 indrkv)
+{
+    jet::Recordset rs = BazaDatabase.OpenRecordset(QStringLiteral("SELECT nazwa FROM swrkv WHERE Indrkv = ?"),
+                                                   {indrkv}, jet::dbOpenSnapshot);
+    const QString n = rs.Eof() ? QString() : rs.GetText(0);
+    rs.Close();
+    return n;
+}
+
+} // namespace
+
+ZrodloWlasciciel PrzedmiotZrodla(qint32 indrkv, qint32 indkvi)
+{
+    return {QStringLiteral("KVKAR"), indrkv, QString::number(indkvi), 0};
+}
+
+bool PrzedmiotOdczytaj(qint32 indkvi, PrzedmiotDane& d)
+{
+    jet::Recordset rs = BazaDatabase.OpenRecordset(QStringLiteral("SELECT * FROM kvkar WHERE indkvi = ?"),
+                                                   {indkvi}, jet::dbOpenForwardOnly);
+    if (rs.Eof())
+        return false;
+    const auto tekst = [&rs](const char* pole) { return rs.Fields(QLatin1String(pole)).Value().toString(); };
+    d.Indkvi = indkvi;
+    d.Indrkv = rs.Fields(QStringLiteral("Indrkv")).Value().toInt();
+    d.Nazwa = tekst("Nazwa");
+    d.Indskv = wartosc(rs, "Indskv");
+    d.Parent = wartosc(rs, "Parent");
+    d.Indgkv = wartosc(rs, "Indgkv");
+    d.Indpra = wartosc(rs, "Indpra");
+    d.Ilosc = wartosc(rs, "Ilosc");
+    d.Indjed = wartosc(rs, "Indjed");
+    d.Cenazak = wartosc(rs, "Cenazak");
+    d.Numkvi = tekst("Numkvi");
+    d.Numser = tekst("Numser");
+    d.Numkat = tekst("Numkat");
+    d.Data = wartosc(rs, "Data").toDate();
+    d.Datazak = wartosc(rs, "Datazak").toDate();
+    d.Uwagi = tekst("Uwagi");
+    d.Srodek = rs.Fields(QStringLiteral("Srodek")).Value().toBool();
+    rs.Close();
+    return true;
+}
+
+QString PrzedmiotNumerZajety(const QString& numkvi, qint32 indkvi)
+{
+    if (numkvi.isEmpty())
+        return QString();
+    jet::Recordset rs =
+        BazaDatabase.OpenRecordset(QStringLiteral("SELECT Nazwa FROM kvkar WHERE Numkvi = ? And indkvi <> ?"),
+                                   {numkvi, indkvi}, jet::dbOpenForwardOnly);
+    const QString nazwa = rs.Eof() ? QString() : rs.Fields(0).Value().toString();
+    rs.Close();
+    return nazwa;
+}
+
+KartaWynik PrzedmiotZapisz(PrzedmiotDane& d, const QList<ZrodloWiersz>& zalaczniki, QString* komunikat)
+{
+    KartaWynik wynik = KartaWynik::BrakPrzedmiotu;
+    BazaTransakcja([&] {
+        const bool nowy = d.Indkvi <= 0;
+        jet::Recordset rs = BazaDatabase.OpenRecordset(QStringLiteral("SELECT * FROM kvkar WHERE indkvi = ?"),
+                                                       {nowy ? 0 : d.Indkvi}, jet::dbOpenDynaset);
+        qint32 rejestr = RejestrBiezacy.Indrkv;
+        jet::Value staryWlasciciel;
+        if (nowy) {
+            rs.AddNew();
+        } else {
+            if (rs.Eof())
+                return false;
+            rejestr = rs.Fields(QStringLiteral("Indrkv")).Value().toInt();
+            staryWlasciciel = rs.Fields(QStringLiteral("Indpra")).Value();
+            rs.Edit();
+        }
+        if (!SprzetEdycjaDozwolona(rejestr)) {
+            wynik = KartaWynik::Odmowa;
+            return false;
+        }
+        const qint32 klucz = rs.Fields(QStringLiteral("Indkvi")).Value().toInt();
+        const auto pole = [&rs](const char* n) { return rs.Fields(QLatin1String(n)); };
+        pole("Indrkv") = rejestr;
+        pole("Nazwa") = EmptyToNull(d.Nazwa);
+        pole("Indskv") = EmptyToNull(d.Indskv);
+        pole("Parent") = EmptyToNull(d.Parent);
+        pole("Indgkv") = EmptyToNull(d.Indgkv);
+        pole("Indpra") = EmptyToNull(d.Indpra);
+        pole("Ilosc") = EmptyToNull(d.Ilosc);
+        pole("Indjed") = EmptyToNull(d.Indjed);
+        pole("Cenazak") = EmptyToNull(d.Cenazak);
+        pole("Numkvi") = EmptyToNull(d.Numkvi);
+        pole("Numser") = EmptyToNull(d.Numser);
+        pole("Numkat") = EmptyToNull(d.Numkat);
+        pole("Data") = data(d.Data);
+        pole("Datazak") = data(d.Datazak);
+        pole("Miesiac") = d.Datazak.isValid() ? d.Datazak.month() : 0;
+        pole("Rok") = d.Datazak.isValid() ? d.Datazak.year() : 0;
+        pole("Uwagi") = EmptyToNull(d.Uwagi);
+        pole("Indoso") = EmptyToNull(UzytIndoso);
+        pole("Srodek") = d.Srodek;
+        // An empty owner cannot be tested; the required-field check below names it.
+        if (d.Indpra.isValid() &&
+            !KarParentCheck(klucz, d.Indpra.toInt(), d.Parent.isValid() ? d.Parent.toInt() : 0, rejestr)) {
+            rs.CancelUpdate();
+            wynik = KartaWynik::BlednaStruktura;
+            return false;
+        }
+        const QString brak = RstCheckMessage(BazaDatabase, rs, QStringLiteral("KVKAR"));
+        if (!brak.isEmpty()) {
+            rs.CancelUpdate();
+            if (komunikat)
+                *komunikat = brak;
+            wynik = KartaWynik::Wymagane;
+            return false;
+        }
+        rs.Update();
+        rs.Close();
+        if (!nowy && !staryWlasciciel.isNothing() && staryWlasciciel.toInt() != d.Indpra.toInt())
+            SprzetSkladnikiPrzenies(klucz, rejestr, staryWlasciciel.toInt(), d.Indpra.toInt());
+        ZrodloZapiszWiersze(PrzedmiotZrodla(rejestr, klucz), nazwaRejestru(rejestr), zalaczniki);
+        d.Indkvi = klucz;
+        d.Indrkv = rejestr;
+        wynik = KartaWynik::Zapisany;
+        return true;
+    });
+    return wynik;
+}

@@ -1,0 +1,3 @@
+# The item card.
+dz_add_test(tst_dokKVKAR SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_dokKVKAR.cpp ${CMAKE_CURRENT_LIST_DIR}/PrzedmiotyFixture.h
+            LIBS dz_items_gui dz_strukton dz_common_fakes dz_desktop_fake SQLite::SQLite3)

@@ -1,0 +1,426 @@
+#include "FakeMainWindow.h"
+#include "IKarRefreshRow.h"
+#include "ModSysForm.h"
+#include "PrzedmiotDane.h"
+#include "PrzedmiotKarta.h"
+#include "PrzedmiotNumer.h"
+#include "PrzedmiotyFixture.h"
+#include "VorCombo.h"
+#include "VorDate.h"
+#include "WindowRegistry.h"
+#include "dokKVKAR.h"
+
+#include <QAction>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+namespace {
+
+// The list window that opens the card.
+class Lista : public QWidget, public IKarRefreshRow
+{
+public:
+    Lista() { setObjectName(QStringLiteral("karKVKAR")); }
+    void KarRefreshRow(const QString& opcja, const QVariant& key, qint32) override
+    {
+        odswiezenia << opcja + u'=' + key.toString();
+    }
+    QStringList odswiezenia;
+};
+
+// A register numbering by month, one group, state and unit, an employee; the card unloaded afterwards.
+struct KartaFixture : PrzedmiotyFixture
+{
+    KartaFixture()
+    {
+        auto* wszystkie = new QAction(&okno);
+        wszystkie->setObjectName(QStringLiteral("mnuRSWszystkie"));
+        wszystkie->setCheckable(true);
+        okno.addAction(wszystkie);
+        BazaDatabase.Execute(QStringLiteral("INSERT INTO swgkv (Nazwa) VALUES ('Meble')"));
+        BazaDatabase.Execute(QStringLiteral("INSERT INTO swskv (Nazwa) VALUES ('Nowy')"));
+        BazaDatabase.Execute(QStringLiteral("INSERT INTO swjed (Indjed, Nazwa) VALUES ('szt', 'sztuka')"));
+        pracownik(QStringLiteral("Nowak"));
+        rejestrKarty(rejestr(QStringLiteral("S"), QStringLiteral("Numer/Miesiąc/Rok[4]"), true));
+        desktop.now = QDateTime(QDate(2024, 3, 15), QTime(10, 0));
+    }
+    ~KartaFixture()
+    {
+        for (QWidget* w : WindowRegistry::Forms())
+            if (w != &okno)
+                WindowRegistry::Unload(w);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // The current register with its numbering switches and the dictionaries' defaults.
+    static void rejestrKarty(qint32 indrkv, bool edycja = false)
+    {
+        BazaDatabase.Execute(QStringLiteral("UPDATE swrkv SET Startgkv = 1, Startskv = 1, Startjed = 'szt', "
+                                            "NumEdycja = ? WHERE Indrkv = ?"),
+                             {edycja, indrkv});
+        rejestrBiezacy(indrkv);
+        RejestrBiezacy.NumAuto = true;
+        RejestrBiezacy.NumEdycja = edycja;
+    }
+
+    // Every item gets the group, state and unit, so that a save asks nothing.
+    static void slowniki()
+    {
+        BazaDatabase.Execute(QStringLiteral("UPDATE kvkar SET Indgkv = 1, Indskv = 1, Indjed = 'szt'"));
+    }
+
+    dokKVKAR* karta() const
+    {
+        QWidget* w = nullptr;
+        return FormFind(QStringLiteral("dokKVKAR"), w) ? qobject_cast<dokKVKAR*>(w) : nullptr;
+    }
+    template <class T> T* c(const char* nazwa) const { return karta()->findChild<T*>(QLatin1String(nazwa)); }
+    void nazwa(const QString& n) const { c<QPlainTextEdit>("txtNazwa")->setPlainText(n); }
+    QStringList komunikaty() const
+    {
+        QStringList l;
+        for (const auto& m : desktop.msgBoxes)
+            l << m.text;
+        return l;
+    }
+
+    FakeMainWindow okno;
+    Lista lista;
+};
+
+} // namespace
+
+// The item card.
+class TestDokKVKAR : public QObject
+{
+    Q_OBJECT
+private slots:
+    void nowyZDomyslnymi();
+    void zapis_data();
+    void zapis();
+    void numerNaZmianeGrupyIDaty();
+    void edycjaZachowujeRejestr();
+    void listaZestawow();
+    void innyPrzedmiotPytaIOdmowaZostawia();
+    void zalaczanie_data();
+    void zalaczanie();
+    void otwieranie();
+};
+
+void TestDokKVKAR::nowyZDomyslnymi()
+{
+    KartaFixture f;
+    f.przedmiot(PrzedmiotyFixture::Item{.nazwa = QStringLiteral("Stary"),
+                                        .numkvi = QStringLiteral("4/03/2024"),
+                                        .datazak = QDate(2024, 3, 1)});
+    PrzedmiotKartaPokaz(&f.lista, QStringLiteral("Nowy"), 0, nullptr, 0);
+    dokKVKAR* k = f.karta();
+    QVERIFY(k && k->isVisible());
+    QCOMPARE(k->windowTitle(), QStringLiteral("Nowy przedmiot"));
+    QCOMPARE(f.c<QLineEdit>("txtNumkvi")->text(), QStringLiteral("5/03/2024"));
+    QVERIFY(!f.c<QLineEdit>("txtNumkvi")->isEnabled());
+    QCOMPARE(f.c<VorCombo>("cmbGrupa")->Value().toInt(), 1);
+    QCOMPARE(f.c<VorCombo>("cmbIndjed")->Value().toString(), QStringLiteral("szt"));
+    // The owner list always holds the bin and the warehouse.
+    VorCombo* wl = f.c<VorCombo>("cmbPracownik");
+    QStringList teksty;
+    for (int i = 0; i < wl->count(); ++i)
+        teksty << wl->ItemText(i);
+    QVERIFY(teksty.contains(QStringLiteral("[Kosz]")) && teksty.contains(QStringLiteral("[Magazyn]")));
+    f.nazwa(QStringLiteral("Biurko"));
+    k->Zapisz();
+    QVERIFY(!k->isVisible());
+    QCOMPARE(f.stan(QStringLiteral("SELECT Nazwa, Numkvi, Indpra, Miesiac, Rok, Indgkv, Indjed FROM kvkar "
+                                   "WHERE Nazwa = 'Biurko'")),
+             QStringLiteral("Biurko|5/03/2024|0|3|2024|1|szt"));
+    QCOMPARE(f.lista.odswiezenia,
+             QStringList{QStringLiteral("Nowy=") + f.stan(QStringLiteral("SELECT Max(indkvi) FROM kvkar"))});
+}
+
+void TestDokKVKAR::zapis_data()
+{
+    QTest::addColumn<QString>("przypadek");
+    QTest::addColumn<QList<int>>("odpowiedzi"); // MsgAnswer values in order
+    QTest::addColumn<QString>("komunikat");     // the first message shown (its beginning)
+    QTest::addColumn<bool>("zapisany");
+    const int tak = int(MsgAnswer::Yes), nie = int(MsgAnswer::No);
+    QTest::newRow("name empty") << "nazwa" << QList<int>{} << "Wprowadź nazwę przedmiotu" << false;
+    QTest::newRow("backslash") << "ukosnik" << QList<int>{} << "Nazwa przedmiotu nie może zawierać znaku \\"
+                               << false;
+    QTest::newRow("group empty, Tak")
+        << "grupa" << QList<int>{tak} << "Wymagane jest wprowadzenie grupy" << false;
+    QTest::newRow("group empty, Nie")
+        << "grupa" << QList<int>{nie} << "Wymagane jest wprowadzenie grupy" << true;
+    QTest::newRow("state empty, Nie")
+        << "stan" << QList<int>{nie} << "Wymagane jest wprowadzenie stanu" << true;
+    QTest::newRow("unit empty, Tak") << "jm" << QList<int>{tak} << "Wymagane jest wprowadzenie jednostki"
+                                     << false;
+    QTest::newRow("duplicate, Tak") << "duplikat" << QList<int>{tak}
+                                    << "Wprowadzony numer kvolancyjny posiada już przedmiot: Inny" << true;
+    QTest::newRow("duplicate, Nie") << "duplikat" << QList<int>{nie}
+                                    << "Wprowadzony numer kvolancyjny posiada już przedmiot: Inny" << false;
+    QTest::newRow("number marker, Nie")
+        << "marker" << QList<int>{nie, nie} << "Nie można nadać numeru" << false;
+    QTest::newRow("number marker, Tak")
+        << "marker" << QList<int>{nie, tak} << "Nie można nadać numeru" << true;
+    QTest::newRow("all registers") << "wszystkie" << QList<int>{} << "Włączona jest opcja przeglądania"
+                                   << false;
+    QTest::newRow("only viewing") << "podglad" << QList<int>{} << "Nie masz uprawnień" << false;
+}
+
+void TestDokKVKAR::zapis()
+{
+    QFETCH(QString, przypadek);
+    QFETCH(QList<int>, odpowiedzi);
+    QFETCH(QString, komunikat);
+    QFETCH(bool, zapisany);
+    KartaFixture f;
+    PrzedmiotyFixture::Item inny;
+    inny.nazwa = QStringLiteral("Inny");
+    inny.rejestr = f.rejestr(QStringLiteral("L"));
+    inny.numkvi = QStringLiteral("X-1");
+    f.przedmiot(inny);
+    const qint64 przed = f.liczba(QStringLiteral("SELECT Count(*) FROM kvkar"));
+    PrzedmiotKartaPokaz(&f.lista, QStringLiteral("Nowy"), 0, nullptr, 0);
+    dokKVKAR* k = f.karta();
+    f.nazwa(QStringLiteral("Krzesło"));
+    if (przypadek == u"nazwa")
+        f.nazwa(QString());
+    else if (przypadek == u"ukosnik")
+        f.nazwa(QStringLiteral("Krzesło\\biurowe"));
+    else if (przypadek == u"grupa")
+        f.c<VorCombo>("cmbGrupa")->SetValue(QVariant());
+    else if (przypadek == u"stan")
+        f.c<VorCombo>("cmbStan")->SetValue(QVariant());
+    else if (przypadek == u"jm")
+        f.c<VorCombo>("cmbIndjed")->SetValue(QVariant());
+    else if (przypadek == u"wszystkie")
+        f.okno.findChild<QAction*>(QStringLiteral("mnuRSWszystkie"))->setChecked(true);
+    else if (przypadek == u"podglad")
+        PrzedmiotyFixture::tylkoPodglad(RejestrBiezacy.Indrkv);
+    if (przypadek == u"duplikat") {
+        f.rejestrKarty(RejestrBiezacy.Indrkv, true);
+        // An editable number typed by the user survives the re-preparation.
+        f.c<QLineEdit>("txtNumkvi")->setText(QStringLiteral("X-1"));
+    }
+    if (przypadek == u"marker") {
+        // A group template without a group: the number is a failure marker.
+        BazaDatabase.Execute(QStringLiteral(
+            "UPDATE swrkv SET NumSzablon = 'Numer-Grupa', NumMiesieczna = False, NumGrupa = True"));
+        f.c<VorCombo>("cmbGrupa")->SetValue(QVariant());
+        QCOMPARE(f.c<QLineEdit>("txtNumkvi")->text(), QStringLiteral("? - Błędna grupa"));
+    }
+    for (int o : odpowiedzi)
+        f.desktop.msgAnswers << MsgAnswer(o);
+    const bool wynik = k->KarZapisz(k->Tag());
+    // The case's message is the last one shown.
+    QVERIFY(!f.desktop.msgBoxes.isEmpty());
+    QVERIFY2(f.desktop.msgBoxes.last().text.startsWith(komunikat),
+             qPrintable(f.desktop.msgBoxes.last().text));
+    QCOMPARE(f.liczba(QStringLiteral("SELECT Count(*) FROM kvkar")), przed + (zapisany ? 1 : 0));
+    // Only the all-registers refusal lets the card close.
+    QCOMPARE(wynik, zapisany || przypadek == u"wszystkie");
+    if (przypadek == u"marker" && zapisany)
+        QCOMPARE(f.liczba(QStringLiteral("SELECT Count(*) FROM kvkar WHERE Numkvi Is Null")), 1);
+    if (!wynik)
+        QCOMPARE(f.c<QPlainTextEdit>("txtNazwa")->toPlainText().isEmpty(), przypadek == u"nazwa");
+    QVERIFY(f.bledy.isEmpty());
+}
+
+void TestDokKVKAR::numerNaZmianeGrupyIDaty()
+{
+    KartaFixture f;
+    f.przedmiot(PrzedmiotyFixture::Item{
+        .nazwa = QStringLiteral("A"), .numkvi = QStringLiteral("1/04/2024"), .datazak = QDate(2024, 4, 2)});
+    BazaDatabase.Execute(QStringLiteral("INSERT INTO swgkv (Nazwa) VALUES ('Sprzęt')"));
+    PrzedmiotKartaPokaz(&f.lista, QStringLiteral("Nowy"), 0, nullptr, 0);
+    QCOMPARE(f.c<QLineEdit>("txtNumkvi")->text(), QStringLiteral("1/03/2024"));
+    VorDate* data = f.c<VorDate>("txtDatazak");
+    data->SetValue(QDate(2024, 4, 20));
+    emit data->LostFocus();
+    QCOMPARE(f.c<QLineEdit>("txtNumkvi")->text(), QStringLiteral("2/04/2024"));
+    // A group register follows the group.
+    BazaDatabase.Execute(QStringLiteral("UPDATE swrkv SET NumSzablon = 'Numer-Grupa', NumMiesieczna = False, "
+                                        "NumGrupa = True"));
+    f.c<VorCombo>("cmbGrupa")->SetValue(2);
+    QCOMPARE(f.c<QLineEdit>("txtNumkvi")->text(), QStringLiteral("1-02"));
+    // An existing item's number is never recomputed; the edits of the new one are dropped on request.
+    f.desktop.msgAnswers << MsgAnswer::No;
+    PrzedmiotKartaPokaz(&f.lista, QStringLiteral("Popraw"), 1);
+    QCOMPARE(f.c<QLineEdit>("txtNumkvi")->text(), QStringLiteral("1/04/2024"));
+    f.c<VorCombo>("cmbGrupa")->SetValue(1);
+    QCOMPARE(f.c<QLineEdit>("txtNumkvi")->text(), QStringLiteral("1/04/2024"));
+}
+
+void TestDokKVKAR::edycjaZachowujeRejestr()
+{
+    KartaFixture f;
+    const qint32 pierwszy = RejestrBiezacy.Indrkv;
+    const qint32 a = f.przedmiot(QStringLiteral("A"), 0);
+    const qint32 b = f.przedmiot(QStringLiteral("B"), 0, a);
+    const qint32 pracownik = qint32(f.liczba(QStringLiteral("SELECT Max(indpra) FROM swpra")));
+    KartaFixture::slowniki();
+    PrzedmiotKartaPokaz(&f.lista, QStringLiteral("Popraw"), a);
+    f.rejestrKarty(f.rejestr(QStringLiteral("S")));
+    // The set changes hands on the card: its component follows.
+    f.c<VorCombo>("cmbPracownik")->SetValue(pracownik);
+    f.karta()->Zapisz();
+    QCOMPARE(
+        f.stan(QStringLiteral("SELECT indrkv, indpra FROM kvkar WHERE indkvi IN (%1, %2)").arg(a).arg(b)),
+        QStringLiteral("%1|%2\n%1|%2").arg(pierwszy).arg(pracownik));
+    QCOMPARE(f.lista.odswiezenia, QStringList{QStringLiteral("Popraw=%1").arg(a)});
+}
+
+void TestDokKVKAR::listaZestawow()
+{
+    KartaFixture f;
+    const qint32 a = f.przedmiot(QStringLiteral("A"), 0);
+    const qint32 b = f.przedmiot(QStringLiteral("B"), 0, a);
+    const qint32 c = f.przedmiot(QStringLiteral("C"), 0, b);
+    const qint32 d = f.przedmiot(QStringLiteral("D"), 0);
+    PrzedmiotyFixture::Item obcy;
+    obcy.nazwa = QStringLiteral("Obcy");
+    obcy.rejestr = f.rejestr(QStringLiteral("S"));
+    f.przedmiot(obcy);
+    f.przedmiot(QStringLiteral("Pracownika"), 1);
+    PrzedmiotKartaPokaz(&f.lista, QStringLiteral("Popraw"), b);
+    VorCombo* p = f.c<VorCombo>("cmbParent");
+    QList<qint32> klucze;
+    for (int i = 0; i < p->count(); ++i)
+        if (p->ItemValue(i).isValid())
+            klucze << p->ItemValue(i).toInt();
+    // Not the item, not its component, not another register's or owner's item.
+    QCOMPARE(klucze, (QList<qint32>{a, d}));
+    QCOMPARE(p->Value().toInt(), a);
+    Q_UNUSED(c);
+}
+
+void TestDokKVKAR::innyPrzedmiotPytaIOdmowaZostawia()
+{
+    KartaFixture f;
+    const qint32 a = f.przedmiot(QStringLiteral("A"), 0);
+    const qint32 b = f.przedmiot(QStringLiteral("B"), 0);
+    PrzedmiotKartaPokaz(&f.lista, QStringLiteral("Popraw"), a);
+    f.nazwa(QStringLiteral("A\\zmieniony"));
+    // Cancel keeps the card on A with the edit; Tak with a refused save too.
+    f.desktop.msgAnswers << MsgAnswer::Cancel;
+    PrzedmiotKartaPokaz(&f.lista, QStringLiteral("Popraw"), b);
+    QCOMPARE(f.karta()->Klucz(), QString::number(a));
+    f.desktop.msgAnswers << MsgAnswer::Yes;
+    PrzedmiotKartaPokaz(&f.lista, QStringLiteral("Popraw"), b);
+    QCOMPARE(f.karta()->Klucz(), QString::number(a));
+    QCOMPARE(f.c<QPlainTextEdit>("txtNazwa")->toPlainText(), QStringLiteral("A\\zmieniony"));
+    f.desktop.msgAnswers << MsgAnswer::Yes;
+    QVERIFY(!f.karta()->Anuluj());
+    QVERIFY(f.karta()->isVisible());
+    f.desktop.msgAnswers << MsgAnswer::No;
+    PrzedmiotKartaPokaz(&f.lista, QStringLiteral("Popraw"), b);
+    QCOMPARE(f.karta()->Klucz(), QString::number(b));
+    QCOMPARE(f.stan(QStringLiteral("SELECT Nazwa FROM kvkar WHERE indkvi = %1").arg(a)), QStringLiteral("A"));
+}
+
+void TestDokKVKAR::zalaczanie_data()
+{
+    QTest::addColumn<QString>("folder"); // the documents folder: "" none, "dok" set
+    QTest::addColumn<QString>("plik");   // chosen file, relative to the temporary folder
+    QTest::addColumn<QList<int>>("odpowiedzi");
+    QTest::addColumn<QString>("zapis"); // stored path; "$" stands for the temporary folder
+    QTest::addColumn<QString>("nazwa");
+    QTest::addColumn<bool>("pytanie"); // the copy question was asked
+    const int tak = int(MsgAnswer::Yes), nie = int(MsgAnswer::No);
+    QTest::newRow("no documents folder")
+        << ""
+        << "inny/Faktura.kopia.pdf" << QList<int>{} << "$/inny/Faktura.kopia.pdf"
+        << "Faktura" << false;
+    QTest::newRow("inside") << "dok"
+                            << "dok/Umowa.pdf" << QList<int>{} << "<Dokumenty>\\Umowa.pdf"
+                            << "Umowa" << false;
+    QTest::newRow("outside, copy Tak, name taken")
+        << "dok"
+        << "inny/Umowa.pdf" << QList<int>{tak} << "<Dokumenty>\\Umowa (2).pdf"
+        << "Umowa (2)" << true;
+    QTest::newRow("outside, copy Nie") << "dok"
+                                       << "inny/Umowa.pdf" << QList<int>{nie} << "$/inny/Umowa.pdf"
+                                       << "Umowa" << true;
+}
+
+void TestDokKVKAR::zalaczanie()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, plik);
+    QFETCH(QList<int>, odpowiedzi);
+    QFETCH(QString, zapis);
+    QFETCH(QString, nazwa);
+    QFETCH(bool, pytanie);
+    KartaFixture f;
+    QTemporaryDir dir;
+    const QString tmp = QFileInfo(dir.path()).canonicalFilePath();
+    QVERIFY(QDir().mkpath(tmp + QStringLiteral("/dok")) && QDir().mkpath(tmp + QStringLiteral("/inny")));
+    for (const char* n : {"dok/Umowa.pdf", "inny/Umowa.pdf", "inny/Faktura.kopia.pdf"}) {
+        QFile p(tmp + u'/' + QLatin1String(n));
+        QVERIFY(p.open(QIODevice::WriteOnly));
+        p.write(n);
+    }
+    FolderDokumenty = folder.isEmpty() ? QString() : tmp + u'/' + folder;
+    const qint32 a = f.przedmiot(QStringLiteral("A"), 0);
+    KartaFixture::slowniki();
+    PrzedmiotKartaPokaz(&f.lista, QStringLiteral("Popraw"), a);
+    f.desktop.fileOpenAnswers << tmp + u'/' + plik;
+    for (int o : odpowiedzi)
+        f.desktop.msgAnswers << MsgAnswer(o);
+    f.karta()->ZrodloNowy();
+    QCOMPARE(!f.desktop.msgBoxes.isEmpty(), pytanie);
+    // Nothing is stored before the save; the save stores the list.
+    QCOMPARE(f.liczba(QStringLiteral("SELECT Count(*) FROM dblnk")), 0);
+    f.karta()->Zapisz();
+    QCOMPARE(f.stan(QStringLiteral("SELECT Nazwa, Plik FROM dblnk")),
+             nazwa + u'|' + QString(zapis).replace(u'$', tmp));
+    if (zapis.startsWith(ZrodloZnacznik)) // the copy, when one was made, beside the file it did not replace
+        QVERIFY(QFile::exists(ZrodloPlikRozwiaz(zapis, FolderDokumenty)));
+    QFile dokument(tmp + QStringLiteral("/dok/Umowa.pdf"));
+    QVERIFY(dokument.open(QIODevice::ReadOnly));
+    QCOMPARE(dokument.readAll(), QByteArray("dok/Umowa.pdf"));
+    FolderDokumenty.clear();
+}
+
+void TestDokKVKAR::otwieranie()
+{
+    KartaFixture f;
+    QTemporaryDir dir;
+    const QString tmp = QFileInfo(dir.path()).canonicalFilePath();
+    QVERIFY(QDir().mkpath(tmp + QStringLiteral("/dok")));
+    QFile p(tmp + QStringLiteral("/dok/a.pdf"));
+    QVERIFY(p.open(QIODevice::WriteOnly));
+    p.close();
+    FolderDokumenty = tmp + QStringLiteral("/dok/");
+    const qint32 a = f.przedmiot(QStringLiteral("A"), 0);
+    ZrodloZapiszWiersze(PrzedmiotZrodla(RejestrBiezacy.Indrkv, a), QStringLiteral("R"),
+                        {{0, QStringLiteral("1"), QStringLiteral("<Dokumenty>\\a.pdf")},
+                         {0, QStringLiteral("2"), QStringLiteral("<Dokumenty>\\..\\x.pdf")},
+                         {0, QStringLiteral("3"), tmp + QStringLiteral("/brak.pdf")}});
+    PrzedmiotKartaPokaz(&f.lista, QStringLiteral("Popraw"), a);
+    auto* lista = f.c<QTreeWidget>("lstZrodlo");
+    QCOMPARE(lista->topLevelItemCount(), 3);
+    lista->setCurrentItem(lista->topLevelItem(0));
+    f.karta()->ZrodloOtworz();
+    QCOMPARE(f.desktop.urls, QList<QUrl>{QUrl::fromLocalFile(tmp + QStringLiteral("/dok/a.pdf"))});
+    for (int i : {1, 2}) {
+        lista->setCurrentItem(lista->topLevelItem(i));
+        f.karta()->ZrodloOtworz();
+        QVERIFY(f.desktop.msgBoxes.last().text.startsWith(QStringLiteral("Brak dostępu do pliku: ")));
+    }
+    QCOMPARE(f.desktop.urls.size(), 1);
+    // No program for the file type.
+    f.desktop.defaultProgramResult = false;
+    lista->setCurrentItem(lista->topLevelItem(0));
+    f.karta()->ZrodloOtworz();
+    QVERIFY(
+        f.desktop.msgBoxes.last().text.startsWith(QStringLiteral("System Windows nie znalazł aplikacji")));
+    FolderDokumenty.clear();
+}
+
+QTEST_MAIN(TestDokKVKAR)
+#include "tst_dokKVKAR.moc"
