@@ -17,6 +17,30 @@ const char* const pola[ImportKolumn] = {"Nazwa",  "Skrot",  "Symbol",  "Kod",   
                                         "TerDni", "Email",  "Www",     "Uwagi", "NumZew"};
 constexpr int kolumnaTerDni = 13;
 
+// Takes one line into the simulation unless it is skipped.
+void wiersz(const QString& linia, const QString& separator, bool roznice, QHash<QString, int>& numery,
+            ImportSymulacja& wynik)
+{
+    const QStringList pola = ImportPola(linia, separator);
+    if (pola.size() < 2)
+        return;
+    const QString numZew = pola.size() >= ImportKolumn ? pola.at(ImportKolumn - 1) : QString();
+    if (roznice && !ImportNumZewNowy(numZew))
+        return;
+    ImportRekord rekord(ImportKolumn);
+    for (int c = 0; c < ImportKolumn && c < pola.size(); ++c)
+        rekord[c] = ImportKomorka(pola.at(c), ImportDlugosc(c + 1));
+    wynik.rekordy.append(rekord);
+    const int numer = int(wynik.rekordy.size());
+    if (numZew.isEmpty())
+        return;
+    const QString klucz = numZew.toCaseFolded();
+    if (numery.contains(klucz))
+        wynik.duplikaty << QStringLiteral("Wiersz %1: %2").arg(numer).arg(numZew);
+    else
+        numery.insert(klucz, numer);
+}
+
 } // namespace
 
 bool ImportNumZewNowy(const QString& numZew)
@@ -32,30 +56,13 @@ bool ImportNumZewNowy(const QString& numZew)
 }
 
 ImportSymulacja ImportSymuluj(const QStringList& wiersze, const QString& separator, bool roznice,
-                              const std::function<bool(int)>& dalej)
+                              const ImportDalej& dalej)
 {
     ImportSymulacja wynik;
     QHash<QString, int> numery; // external number without letter case -> its row
     for (qsizetype i = 0; i < wiersze.size(); ++i) {
-        const QStringList pola = ImportPola(wiersze.at(i), separator);
-        if (pola.size() < 2)
-            continue;
-        const QString numZew = pola.size() >= ImportKolumn ? pola.at(ImportKolumn - 1) : QString();
-        if (roznice && !ImportNumZewNowy(numZew))
-            continue;
-        ImportRekord rekord(ImportKolumn);
-        for (int c = 0; c < ImportKolumn && c < pola.size(); ++c)
-            rekord[c] = ImportKomorka(pola.at(c), ImportDlugosc(c + 1));
-        wynik.rekordy.append(rekord);
-        const int numer = int(wynik.rekordy.size());
-        if (!numZew.isEmpty()) {
-            const QString klucz = numZew.toCaseFolded();
-            if (numery.contains(klucz))
-                wynik.duplikaty << QStringLiteral("Wiersz %1: %2").arg(numer).arg(numZew);
-            else
-                numery.insert(klucz, numer);
-        }
-        if (dalej && !dalej(numer)) {
+        wiersz(wiersze.at(i), separator, roznice, numery, wynik);
+        if (dalej && !dalej(wynik, i)) {
             wynik.koniec = i + 1 == wiersze.size();
             return wynik;
         }

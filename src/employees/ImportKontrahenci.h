@@ -26,10 +26,12 @@ struct ImportSymulacja
 };
 
 // Takes the lines of a file: a line with fewer than two fields is skipped and takes no row number; with
-// roznice, a line whose external number the table already holds is skipped too. dalej(row) is called after
-// each taken row (1-based) and returns false to stop. Database errors are raised to the caller.
+// roznice, a line whose external number the table already holds is skipped too. dalej(so far, line) is
+// called after every line, taken or skipped (line counted from 0), and returns false to stop; a run of
+// skipped lines so still reaches the caller. Database errors are raised to the caller.
+using ImportDalej = std::function<bool(const ImportSymulacja&, qsizetype)>;
 ImportSymulacja ImportSymuluj(const QStringList& wiersze, const QString& separator, bool roznice,
-                              const std::function<bool(int)>& dalej = {});
+                              const ImportDalej& dalej = {});
 
 struct ImportUstawienia
 {

@@ -3,6 +3,7 @@
 #include "KartotekaKomendy.h"
 #include "ModSysForm.h"
 #include "PracownikKarta.h"
+#include "dlgImport.h"
 #include "karSWPRA.h"
 #include "mdiMenu.h"
 
@@ -13,4 +14,5 @@ void PracownicyKomendyInstaluj()
     mdiMenu::CommandHandlerSet(QStringLiteral("mnuSloPracownicy"), [](mdiMenu&) {
         FormShowMdi([](QWidget*) -> QWidget* { return new karSWPRA; }, QStringLiteral("karSWPRA"));
     });
+    mdiMenu::CommandHandlerSet(QStringLiteral("mnuNarzImport"), [](mdiMenu& m) { ImportPokaz(&m); });
 }

@@ -1,6 +1,7 @@
 #include "DialogiKomendy.h"
 
 #include "dlgBazaFirma.h"
+#include "dlgParPakiet.h"
 #include "frmAbout.h"
 #include "mdiMenu.h"
 
@@ -8,4 +9,5 @@ void DialogiKomendyInstaluj()
 {
     mdiMenu::CommandHandlerSet(QStringLiteral("mnuBazaNazwa"), [](mdiMenu& m) { BazaFirmaPokaz(&m); });
     mdiMenu::CommandHandlerSet(QStringLiteral("mnuPomocOprog"), [](mdiMenu& m) { AboutPokaz(&m); });
+    mdiMenu::CommandHandlerSet(QStringLiteral("mnuParPakiet"), [](mdiMenu& m) { ParPakietPokaz(&m); });
 }

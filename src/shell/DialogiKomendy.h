@@ -1,5 +1,5 @@
 #pragma once
 
-// Installs the main window's commands "mnuBazaNazwa" (company
-// data) and "mnuPomocOprog" (About box).
+// Installs the main window's commands "mnuBazaNazwa" (company data), "mnuPomocOprog" (About box) and
+// "mnuParPakiet" (program parameters).
 void DialogiKomendyInstaluj();

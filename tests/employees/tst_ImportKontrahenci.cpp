@@ -94,14 +94,26 @@ void TestImportKontrahenci::symulacja()
 
 void TestImportKontrahenci::symulacjaPrzerwana()
 {
-    const QStringList wiersze = {QStringLiteral("a,1"), QStringLiteral("b,2"), QStringLiteral("c,3")};
-    const auto stop = [](int przy) { return [przy](int wiersz) { return wiersz != przy; }; };
+    const QStringList wiersze = {QStringLiteral("a,1"), QStringLiteral("b,2"), QStringLiteral("pominięty"),
+                                 QStringLiteral("c,3")};
+    const auto stop = [](int przy) {
+        return [przy](const ImportSymulacja& s, qsizetype) { return s.rekordy.size() != przy; };
+    };
     ImportSymulacja z = ImportSymuluj(wiersze, QStringLiteral(","), false, stop(2));
     QCOMPARE(z.rekordy.size(), 2);
     QVERIFY(!z.koniec);
     z = ImportSymuluj(wiersze, QStringLiteral(","), false, stop(3));
     QCOMPARE(z.rekordy.size(), 3);
     QVERIFY(z.koniec);
+    // Skipped lines reach the caller too, so that a long run of them can still be stopped.
+    QList<qsizetype> linie;
+    z = ImportSymuluj(wiersze, QStringLiteral(","), false, [&](const ImportSymulacja&, qsizetype linia) {
+        linie << linia;
+        return linia != 2;
+    });
+    QCOMPARE(linie, (QList<qsizetype>{0, 1, 2}));
+    QCOMPARE(z.rekordy.size(), 2);
+    QVERIFY(!z.koniec);
 }
 
 void TestImportKontrahenci::zapisIOdmowa()
