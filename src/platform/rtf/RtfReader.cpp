@@ -46,6 +46,7 @@ struct ParaState
     int fi = 0;
     int ri = 0;
     int list = NoList;
+    QList<int> tabs; // twips
 };
 
 struct Group
@@ -411,9 +412,16 @@ private:
             special(QChar(QChar::LineSeparator));
         } else if (w == "tab" || w == "cell" || w == "nestcell") {
             special(QChar(u'\t'));
-        } else if (w == "row" || w == "nestrow" || w == "page") {
+        } else if (w == "row" || w == "nestrow") {
             if (!m_runs.isEmpty())
                 paragraph();
+        } else if (w == "page") {
+            if (!m_runs.isEmpty())
+                paragraph();
+            m_pageBreak = true;
+        } else if (w == "tx") {
+            if (p.tabs.size() < 64)
+                p.tabs << std::clamp(value, 0, MaxTwips);
         } else if (w == "u") {
             const int code = value < 0 ? value + 65536 : value;
             special(code >= 0 && code <= 0xFFFF ? QChar(static_cast<char16_t>(code)) : QChar(u'?'));
@@ -573,6 +581,15 @@ private:
         QTextBlockFormat block;
         block.setAlignment(p.align);
         block.setRightMargin(TwipsToPx(std::max(p.ri, 0)));
+        if (m_pageBreak)
+            block.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        m_pageBreak = false;
+        if (!p.tabs.isEmpty()) {
+            QList<QTextOption::Tab> tabs;
+            for (const int t : p.tabs)
+                tabs << QTextOption::Tab(TwipsToPx(t), QTextOption::LeftTab);
+            block.setTabPositions(tabs);
+        }
         if (p.list != NoList) {
             block.setLeftMargin(TwipsToPx(std::max(p.li - BulletIndentTwips, 0)));
         } else {
@@ -647,6 +664,7 @@ private:
     QByteArray m_bytes;
     QList<Run> m_runs;
     bool m_firstBlock = true;
+    bool m_pageBreak = false;
     QTextList* m_list = nullptr;
     int m_listKind = NoList;
 };

@@ -140,7 +140,11 @@ private:
     void paragraph(const QTextBlock& block, RunState& state, QByteArray& out)
     {
         const QTextBlockFormat bf = block.blockFormat();
+        if (bf.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+            out += "\\page";
         out += "\\pard";
+        for (const QTextOption::Tab& tab : bf.tabPositions())
+            out += "\\tx" + num(tab.position);
         // Paragraph words last, so that the text after them needs one delimiting space.
         QTextList* list = block.textList();
         if (list) {
