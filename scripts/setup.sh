@@ -6,9 +6,9 @@ cd "$(dirname "$0")/.."
 
 packages=(cmake ninja-build g++ ccache pkg-config
           qt6-base-dev qt6-qpa-plugins qt6-translations-l10n
-          libsqlite3-dev libicu-dev
+          libsqlite3-dev libicu-dev libxlsxwriter-dev
           fonts-dejavu-core fonts-liberation2
-          xdg-utils poppler-utils xvfb xauth)
+          xdg-utils poppler-utils unzip xvfb xauth)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

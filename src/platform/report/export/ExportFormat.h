@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QString>
+
+namespace report {
+
+class ReportRows;
+struct PageModel;
+
+// The export format codes (the report engine's own numbers).
+namespace fmt {
+constexpr int Dif = 2;
+constexpr int Csv = 5;
+constexpr int Tsv = 6;
+constexpr int CharSeparated = 7;
+constexpr int DosText = 8;
+constexpr int TabText = 9;
+constexpr int PagedText = 10;
+constexpr int Word = 14;
+constexpr int Excel50 = 22;
+constexpr int Html32 = 24;
+constexpr int Html32Ext = 25;
+constexpr int Excel70 = 28;
+constexpr int Excel80 = 30;
+constexpr int Pdf = 31;
+constexpr int Dhtml = 32;
+constexpr int Rtf = 35;
+constexpr int Xml = 36;
+} // namespace fmt
+
+// What an export writes: the format and its parameters, named after the engine's export options.
+struct ExportOptions
+{
+    int FormatType = fmt::Pdf;
+    QString CharFieldDelimiter = QStringLiteral(",");
+    QString CharStringDelimiter = QStringLiteral("\"");
+    int ExcelConstantColumnWidth = 10; // characters
+    bool ExcelTabHasColumnHeadings = false;
+    bool ExcelUseConstantColumnWidth = false;
+    bool HTMLEnableSeparatedPages = false;
+    bool HTMLHasPageNavigator = false;
+    bool PDFExportAllPages = true;
+    int PDFFirstPageNumber = 1;
+    int PDFLastPageNumber = 1;
+    bool RTFExportAllPages = true;
+    int RTFFirstPageNumber = 1;
+    int RTFLastPageNumber = 1;
+    QString title; // of the document, where the format keeps one
+};
+
+// The error of a file that cannot be written.
+constexpr long ErrExportFile = 75;
+
+// Writes the report to path in the chosen format: the data formats (delimited text, DIF, XML, the
+// spreadsheet) from the rows, the others from the laid-out pages. Every file is written under a temporary
+// name in the target folder and renamed over path only when it is complete, so a failed export leaves an
+// old file as it was. Split HTML pages go to path and, for page n > 1, to "<name>_n.<suffix>" beside it.
+// Throws DzError (ErrExportFile, or 5 for an unknown format).
+void ExportReport(const ReportRows& rows, const PageModel& pages, const ExportOptions& options,
+                  const QString& path);
+
+} // namespace report

@@ -1,0 +1,272 @@
+#include "DzError.h"
+#include "ExportFile.h"
+#include "ExportFormat.h"
+#include "PageModel.h"
+#include "ReportRows.h"
+#include "RtfReader.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QXmlStreamReader>
+
+using namespace report;
+
+namespace {
+
+// Two records with a text that needs quoting, a whole number, a fraction, a date, a truth value and a Null.
+ReportRows fixtureRows()
+{
+    std::vector<std::vector<jet::Value>> rows;
+    rows.push_back({jet::Value(QStringLiteral("Zażółć \"gęślą\", jaźń")), jet::Value(2), jet::Value(12.5),
+                    jet::Value(QDate(2024, 3, 1)), jet::Value(true), jet::Value::null()});
+    rows.push_back({jet::Value(QStringLiteral("Monitor")), jet::Value(-1), jet::Value(0.25),
+                    jet::Value(QDate(2023, 12, 31), QTime(8, 30)), jet::Value(false),
+                    jet::Value(QStringLiteral("x"))});
+    return ReportRows({"Nazwa", "Ilosc", "Cena", "Data", "Aktywny", "Uwagi"}, std::move(rows));
+}
+
+// Three pages, each with a heading on its first line and two texts on one line further down.
+PageModel fixturePages()
+{
+    PageModel model;
+    model.pageSize = QSizeF(11906, 16838);
+    for (int p = 1; p <= 3; ++p) {
+        Page page;
+        PageItem heading;
+        heading.rect = QRect(1200, 480, 6000, 240);
+        heading.text = QStringLiteral("Strona %1 – Łódź").arg(p);
+        heading.font.bold = true;
+        page.items << heading;
+        PageItem left = heading;
+        left.font.bold = false;
+        left.rect = QRect(1200, 960, 2400, 240);
+        left.text = QStringLiteral("lewa%1").arg(p);
+        PageItem right = left;
+        right.rect = QRect(4800, 960, 2400, 240);
+        right.text = QStringLiteral("prawa%1").arg(p);
+        PageItem line;
+        line.type = PageItem::Line;
+        line.rect = QRect(1200, 1300, 6000, 0);
+        page.items << left << right << line;
+        model.pages << page;
+    }
+    return model;
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QString run(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+} // namespace
+
+class tst_ExportReport : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    ReportRows m_rows = fixtureRows();
+    PageModel m_pages = fixturePages();
+
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+
+    QByteArray exported(const ExportOptions& o, const QString& name)
+    {
+        ExportReport(m_rows, m_pages, o, path(name));
+        return readAll(path(name));
+    }
+
+private slots:
+    void delimited_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QString>("separator");
+        QTest::addColumn<QString>("delimiter");
+        QTest::addColumn<QString>("expected");
+        const QString csv = QStringLiteral("\"Nazwa\",\"Ilosc\",\"Cena\",\"Data\",\"Aktywny\",\"Uwagi\"\r\n"
+                                           "\"Zażółć \"\"gęślą\"\", jaźń\",2,12.5,\"2024-03-01\",True,\r\n"
+                                           "\"Monitor\",-1,0.25,\"2023-12-31 08:30:00\",False,\"x\"\r\n");
+        QTest::newRow("csv") << fmt::Csv << ","
+                             << "\"" << csv;
+        QTest::newRow("character separated")
+            << fmt::CharSeparated << ";"
+            << "'"
+            << QStringLiteral("'Nazwa';'Ilosc';'Cena';'Data';'Aktywny';'Uwagi'\r\n"
+                              "'Zażółć \"gęślą\", jaźń';2;12.5;'2024-03-01';True;\r\n"
+                              "'Monitor';-1;0.25;'2023-12-31 08:30:00';False;'x'\r\n");
+        QTest::newRow("tsv") << fmt::Tsv << ","
+                             << "\""
+                             << QStringLiteral(
+                                    "\"Nazwa\"\t\"Ilosc\"\t\"Cena\"\t\"Data\"\t\"Aktywny\"\t\"Uwagi\"\r\n"
+                                    "\"Zażółć \"\"gęślą\"\", jaźń\"\t2\t12.5\t\"2024-03-01\"\tTrue\t\r\n"
+                                    "\"Monitor\"\t-1\t0.25\t\"2023-12-31 08:30:00\"\tFalse\t\"x\"\r\n");
+        QTest::newRow("tab text") << fmt::TabText << ","
+                                  << "\""
+                                  << QStringLiteral("Nazwa\tIlosc\tCena\tData\tAktywny\tUwagi\r\n"
+                                                    "Zażółć \"gęślą\", jaźń\t2\t12.5\t2024-03-01\tTrue\t\r\n"
+                                                    "Monitor\t-1\t0.25\t2023-12-31 08:30:00\tFalse\tx\r\n");
+    }
+
+    void delimited()
+    {
+        QFETCH(int, format);
+        QFETCH(QString, separator);
+        QFETCH(QString, delimiter);
+        QFETCH(QString, expected);
+        ExportOptions o;
+        o.FormatType = format;
+        o.CharFieldDelimiter = separator;
+        o.CharStringDelimiter = delimiter;
+        QCOMPARE(exported(o, QStringLiteral("dane.txt")), QByteArray("\xEF\xBB\xBF") + expected.toUtf8());
+    }
+
+    void difAndXml()
+    {
+        ExportOptions o;
+        o.FormatType = fmt::Dif;
+        const QString dif = QString::fromUtf8(exported(o, QStringLiteral("dane.dif")));
+        QVERIFY(dif.startsWith(
+            QStringLiteral("TABLE\r\n0,1\r\n\"\"\r\nVECTORS\r\n0,6\r\n\"\"\r\nTUPLES\r\n0,3\r\n")));
+        QVERIFY(dif.contains(
+            QStringLiteral("BOT\r\n1,0\r\n\"Zażółć \"\"gęślą\"\", jaźń\"\r\n0,2\r\nV\r\n0,12.5\r\nV\r\n")));
+        QVERIFY(dif.endsWith(QStringLiteral("-1,0\r\nEOD\r\n")));
+
+        o.FormatType = fmt::Xml;
+        QXmlStreamReader xml(exported(o, QStringLiteral("dane.xml")));
+        QStringList fields;
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (xml.isStartElement() && xml.name() == QLatin1String("Pole")) {
+                const QString name = xml.attributes().value(QLatin1String("nazwa")).toString();
+                fields << name + u'=' + xml.readElementText();
+            }
+        }
+        QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+        QCOMPARE(fields, QStringList({"Nazwa=Zażółć \"gęślą\", jaźń", "Ilosc=2", "Cena=12.5",
+                                      "Data=2024-03-01", "Aktywny=True", "Nazwa=Monitor", "Ilosc=-1",
+                                      "Cena=0.25", "Data=2023-12-31T08:30:00", "Aktywny=False", "Uwagi=x"}));
+    }
+
+    // The sheet as a spreadsheet program reads it: headings, numbers as numbers, dates as date serials.
+    void spreadsheet()
+    {
+        ExportOptions o;
+        o.FormatType = fmt::Excel80;
+        o.ExcelTabHasColumnHeadings = true;
+        ExportReport(m_rows, m_pages, o, path(QStringLiteral("arkusz.xls")));
+        const QString sheet = run(QStringLiteral("unzip"),
+                                  {"-p", path(QStringLiteral("arkusz.xls")), "xl/worksheets/sheet1.xml"});
+        const QString strings =
+            run(QStringLiteral("unzip"), {"-p", path(QStringLiteral("arkusz.xls")), "xl/sharedStrings.xml"});
+        QVERIFY(strings.contains(QStringLiteral("<t>Nazwa</t>")));
+        QVERIFY(strings.contains(QStringLiteral("Zażółć &quot;gęślą&quot;, jaźń")) ||
+                strings.contains(QStringLiteral("Zażółć \"gęślą\", jaźń")));
+        QVERIFY(sheet.contains(QStringLiteral("<c r=\"B2\"><v>2</v></c>")));
+        QVERIFY(sheet.contains(QStringLiteral("<c r=\"C3\"><v>0.25</v></c>")));
+        QVERIFY(
+            sheet.contains(QRegularExpression(QStringLiteral("<c r=\"D2\" s=\"\\d+\"><v>45352</v></c>"))));
+        QVERIFY(sheet.contains(QStringLiteral("<c r=\"E2\" t=\"b\"><v>1</v></c>")));
+        QVERIFY(!sheet.contains(QStringLiteral("r=\"F2\"")));
+        QVERIFY(sheet.contains(QStringLiteral("<cols>")));
+    }
+
+    // The page formats: a page range for PDF and RTF, split HTML pages with a navigator, text with and
+    // without page breaks.
+    void pageFormats()
+    {
+        ExportOptions o;
+        o.FormatType = fmt::Pdf;
+        o.PDFExportAllPages = false;
+        o.PDFFirstPageNumber = 2;
+        o.PDFLastPageNumber = 3;
+        ExportReport(m_rows, m_pages, o, path(QStringLiteral("raport.pdf")));
+        QVERIFY(run(QStringLiteral("pdfinfo"), {path(QStringLiteral("raport.pdf"))})
+                    .contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n"))));
+        const QString pdfText = run(QStringLiteral("pdftotext"), {path(QStringLiteral("raport.pdf")), "-"});
+        QVERIFY(pdfText.contains(QStringLiteral("Strona 2 – Łódź")));
+        QVERIFY(!pdfText.contains(QStringLiteral("Strona 1")));
+
+        o.FormatType = fmt::Rtf;
+        o.RTFExportAllPages = false;
+        o.RTFFirstPageNumber = 2;
+        o.RTFLastPageNumber = 3;
+        QTextDocument doc;
+        QCOMPARE(rtf::Read(exported(o, QStringLiteral("raport.rtf")), doc).status, rtf::ReadStatus::Ok);
+        QCOMPARE(doc.toPlainText(),
+                 QStringLiteral("Strona 2 – Łódź\nlewa2\tprawa2\nStrona 3 – Łódź\nlewa3\tprawa3"));
+        QVERIFY(doc.findBlockByNumber(2).blockFormat().pageBreakPolicy() &
+                QTextFormat::PageBreak_AlwaysBefore);
+        QVERIFY(!(doc.findBlockByNumber(1).blockFormat().pageBreakPolicy() &
+                  QTextFormat::PageBreak_AlwaysBefore));
+        QCOMPARE(rtf::PxToTwips(doc.findBlockByNumber(1).blockFormat().tabPositions().value(0).position),
+                 4800);
+
+        o.FormatType = fmt::Dhtml;
+        o.HTMLEnableSeparatedPages = true;
+        o.HTMLHasPageNavigator = true;
+        const QString first = QString::fromUtf8(exported(o, QStringLiteral("raport.html")));
+        const QString second = QString::fromUtf8(readAll(path(QStringLiteral("raport_2.html"))));
+        QVERIFY(QFile::exists(path(QStringLiteral("raport_3.html"))));
+        QVERIFY(first.contains(QStringLiteral("Strona 1 – Łódź")) &&
+                !first.contains(QStringLiteral("Strona 2")));
+        QVERIFY(second.contains(
+            QStringLiteral("<a href=\"raport.html\">Pierwsza</a> <a href=\"raport.html\">Poprzednia</a> "
+                           "<a href=\"raport_3.html\">Następna</a> <a href=\"raport_3.html\">Ostatnia</a>")));
+
+        o.FormatType = fmt::PagedText;
+        const QString paged = QString::fromUtf8(exported(o, QStringLiteral("raport.txt")));
+        QCOMPARE(paged.count(u'\f'), 2);
+        QCOMPARE(paged.section(u'\f', 0, 0),
+                 QStringLiteral("\r\n\r\n          Strona 1 – Łódź\r\n\r\n          lewa1"
+                                "                         prawa1\r\n"));
+        o.FormatType = fmt::DosText;
+        QCOMPARE(QString::fromUtf8(exported(o, QStringLiteral("raport.txt"))).count(u'\f'), 0);
+    }
+
+    // A failed export leaves the old file byte for byte and no temporary file behind.
+    void failureKeepsOldFile()
+    {
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("stary.pdf"));
+        QFile old(target);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("stara zawartość");
+        old.close();
+
+        QVERIFY_THROWS_EXCEPTION(DzError, ExportAtomically(target, [](const QString& temporaryPath) {
+                                     QFile part(temporaryPath);
+                                     QVERIFY(part.open(QIODevice::WriteOnly));
+                                     part.write("połowa");
+                                     part.close();
+                                     throw DzError(ErrExportFile, QStringLiteral("przerwany zapis"));
+                                 }));
+        ExportOptions o;
+        o.FormatType = 99;
+        QVERIFY_THROWS_EXCEPTION(DzError, ExportReport(m_rows, m_pages, o, target));
+        QCOMPARE(readAll(target), QByteArray("stara zawartość"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"stary.pdf"});
+
+        o.FormatType = fmt::Csv;
+        ExportReport(m_rows, m_pages, o, target);
+        QVERIFY(readAll(target).startsWith("\xEF\xBB\xBF\"Nazwa\""));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"stary.pdf"});
+    }
+};
+
+QTEST_MAIN(tst_ExportReport)
+#include "tst_ExportReport.moc"
