@@ -1,6 +1,7 @@
 #include "AppInfo.h"
 #include "DesktopGui.h"
 #include "DialogiKomendy.h"
+#include "FiltryKomendy.h"
 #include "ModPrgMain.h"
 #include "PracownicyKomendy.h"
 #include "RejestryKomendy.h"
@@ -25,6 +26,7 @@ int main(int argc, char* argv[])
     SlownikiKomendyInstaluj();
     PracownicyKomendyInstaluj();
     DialogiKomendyInstaluj();
+    FiltryKomendyInstaluj();
 
     // The start-up creates and opens the settings keys first; everything after reads its options from them.
     if (!Main())
