@@ -1,6 +1,7 @@
 #include "AppInfo.h"
 #include "DesktopGui.h"
 #include "DialogiKomendy.h"
+#include "FiltryKomendy.h"
 #include "ModPrgMain.h"
 #include "PracownicyKomendy.h"
 #include "RejestryKomendy.h"
@@ -27,6 +28,7 @@ int main(int argc, char* argv[])
     PracownicyKomendyInstaluj();
     DialogiKomendyInstaluj();
     UzytkownicyKomendyInstaluj();
+    FiltryKomendyInstaluj();
 
     // The start-up creates and opens the settings keys first; everything after reads its options from them.
     if (!Main())

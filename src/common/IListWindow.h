@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class DataControl;
 class DataGrid;
@@ -18,4 +19,7 @@ public:
     virtual QString FiltrOpis() const = 0;
     virtual DataGrid* grid() const = 0;
     virtual DataControl* DataSource() const = 0;
+    // The field expression of each grid column, in lower case without its alias (what a stored filter
+    // condition may test); empty for a window without a grid.
+    virtual QStringList PolaFiltra() const { return {}; }
 };

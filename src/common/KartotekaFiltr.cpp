@@ -1,6 +1,7 @@
 #include "KartotekaFiltr.h"
 
 #include <QRegularExpression>
+#include <QVariant>
 #include <algorithm>
 
 namespace {
@@ -65,8 +66,14 @@ public:
         return std::nullopt;
     }
 
-    // A literal value, rebuilt.
-    std::optional<QString> wartosc()
+    // A literal value: its rebuilt text and, for a bound form, the SQL with a parameter marker and the value.
+    struct Wartosc
+    {
+        QString tekst;
+        QString sql;
+        std::optional<QVariant> param;
+    };
+    std::optional<Wartosc> wartosc()
     {
         if (koniec())
             return std::nullopt;
@@ -81,7 +88,8 @@ public:
                         continue;
                     }
                     m_p = p + 1;
-                    return QLatin1Char('\'') + KarTekstSql(s) + QLatin1Char('\'');
+                    return Wartosc{QLatin1Char('\'') + KarTekstSql(s) + QLatin1Char('\''),
+                                   QStringLiteral("?"), s};
                 }
                 s += m_t.at(p++);
             }
@@ -95,13 +103,19 @@ public:
         if (!m.hasMatch())
             return std::nullopt;
         m_p = m.capturedEnd();
-        if (!m.captured(1).isEmpty())
-            return m.captured(1).compare(QLatin1String("True"), Qt::CaseInsensitive) == 0
-                       ? QStringLiteral("True")
-                       : QStringLiteral("False");
+        if (!m.captured(1).isEmpty()) {
+            const QString b = m.captured(1).compare(QLatin1String("True"), Qt::CaseInsensitive) == 0
+                                  ? QStringLiteral("True")
+                                  : QStringLiteral("False");
+            return Wartosc{b, b, std::nullopt};
+        }
         if (!m.captured(2).isEmpty())
-            return QStringLiteral("DateValue('") + m.captured(2) + QStringLiteral("')");
-        return m.captured(3);
+            return Wartosc{QStringLiteral("DateValue('") + m.captured(2) + QStringLiteral("')"),
+                           QStringLiteral("DateValue(?)"), m.captured(2)};
+        const QString liczba = m.captured(3);
+        const QVariant v =
+            liczba.contains(QLatin1Char('.')) ? QVariant(liczba.toDouble()) : QVariant(liczba.toLongLong());
+        return Wartosc{liczba, QStringLiteral("?"), v};
     }
 
 private:
@@ -130,53 +144,88 @@ QStringList KarPolaListy(const QStringList& selectItems)
     return pola;
 }
 
-std::optional<QString> KarFiltrSprawdz(const QString& query, const QStringList& pola)
+namespace {
+
+// Reads a stored condition; fills the rebuilt text and the bound form. False when it is refused.
+bool KarFiltrCzytaj(const QString& query, const QStringList& pola, QString& tekst, KarFiltrWiazany& wiazany)
 {
-    if (query.trimmed().isEmpty())
-        return QString();
     Czytnik c(query);
     c.spacje();
     if (!c.wez(QStringLiteral("And"), true))
-        return std::nullopt;
+        return false;
     c.spacje();
     if (!c.wez(QStringLiteral("("), false))
-        return std::nullopt;
-    QString wynik = QStringLiteral(" And ( ");
+        return false;
+    tekst = QStringLiteral(" And ( ");
+    wiazany.sql = tekst;
     bool pierwszy = true;
     for (;;) {
         c.spacje();
         if (!pierwszy) {
             const auto log = c.jedenZ({QStringLiteral("And"), QStringLiteral("Or")}, true);
             if (!log)
-                return std::nullopt;
-            wynik += QLatin1Char(' ') +
-                     (log->compare(QLatin1String("Or"), Qt::CaseInsensitive) == 0 ? QStringLiteral("Or")
-                                                                                  : QStringLiteral("And")) +
-                     QLatin1Char(' ');
+                return false;
+            const QString l =
+                QLatin1Char(' ') +
+                (log->compare(QLatin1String("Or"), Qt::CaseInsensitive) == 0 ? QStringLiteral("Or")
+                                                                             : QStringLiteral("And")) +
+                QLatin1Char(' ');
+            tekst += l;
+            wiazany.sql += l;
             c.spacje();
         }
         const auto pole = c.jedenZ(pola, true);
         if (!pole)
-            return std::nullopt;
+            return false;
         c.spacje();
         const auto op = c.jedenZ(operatory(), false);
         if (!op)
-            return std::nullopt;
-        wynik += *pole + QLatin1Char(' ') + *op;
+            return false;
+        tekst += *pole + QLatin1Char(' ') + *op;
+        wiazany.sql += *pole + QLatin1Char(' ') + *op;
         c.spacje();
         if (!bezWartosci(*op)) {
             const auto w = c.wartosc();
             if (!w)
-                return std::nullopt;
-            wynik += QLatin1Char(' ') + *w;
+                return false;
+            tekst += QLatin1Char(' ') + w->tekst;
+            wiazany.sql += QLatin1Char(' ') + w->sql;
+            if (w->param)
+                wiazany.params << *w->param;
         }
         pierwszy = false;
         c.spacje();
         if (c.wez(QStringLiteral(")"), false)) {
             c.spacje();
             if (!c.koniec())
-                return std::nullopt;
-            return wynik + QStringLiteral(" )");
+                return false;
+            tekst += QStringLiteral(" )");
+            wiazany.sql += QStringLiteral(" )");
+            return true;
         }
     }
+}
+
+} // namespace
+
+std::optional<QString> KarFiltrSprawdz(const QString& query, const QStringList& pola)
+{
+    if (query.trimmed().isEmpty())
+        return QString();
+    QString tekst;
+    KarFiltrWiazany wiazany;
+    if (!KarFiltrCzytaj(query, pola, tekst, wiazany))
+        return std::nullopt;
+    return tekst;
+}
+
+std::optional<KarFiltrWiazany> KarFiltrWiaz(const QString& query, const QStringList& pola)
+{
+    if (query.trimmed().isEmpty())
+        return KarFiltrWiazany{};
+    QString tekst;
+    KarFiltrWiazany wiazany;
+    if (!KarFiltrCzytaj(query, pola, tekst, wiazany))
+        return std::nullopt;
+    return wiazany;
 }

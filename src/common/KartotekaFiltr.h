@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <optional>
 
 // The SQL texts of a list window's filters, built from checked parts only.
@@ -20,3 +21,12 @@ QStringList KarPolaListy(const QStringList& selectItems);
 // DateValue('date'), or none for Is Null, Is Not Null and the Date() forms). Empty text gives empty text;
 // anything else gives nothing.
 std::optional<QString> KarFiltrSprawdz(const QString& query, const QStringList& pola);
+
+// The same check, giving the condition with its values bound: texts, numbers and the dates inside
+// DateValue(...) become parameter markers ("?") with their values in order; True and False stay words.
+struct KarFiltrWiazany
+{
+    QString sql;
+    QVariantList params;
+};
+std::optional<KarFiltrWiazany> KarFiltrWiaz(const QString& query, const QStringList& pola);

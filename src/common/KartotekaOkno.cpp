@@ -133,46 +133,71 @@ void KartotekaOkno::Zaladuj()
 void KartotekaOkno::KarRefresh(bool UseFilter, const QString& Query, const QString&, const QString& opisFiltr,
                                const QString& nazwaFiltr)
 {
+    if (!opisFiltr.isEmpty())
+        FiltrOpisTxt = opisFiltr;
+    if (!Query.isEmpty())
+        FiltrQuery = Query;
+    if (!nazwaFiltr.isEmpty())
+        FiltrNazwa = nazwaFiltr;
+    KarFiltrWiazany filtr;
+    if (UseFilter && !FiltrQuery.isEmpty()) {
+        const std::optional<QString> sprawdzony = KarFiltrSprawdz(FiltrQuery, PolaFiltra());
+        const std::optional<KarFiltrWiazany> wiazany = KarFiltrWiaz(FiltrQuery, PolaFiltra());
+        if (sprawdzony && wiazany) {
+            FiltrQuery = *sprawdzony;
+            filtr = *wiazany;
+        } else {
+            UseFilter = false;
+            Desktop().MsgBox(QStringLiteral("Filtr \"") + FiltrNazwa +
+                                 QStringLiteral("\" jest niepoprawny i nie zostanie użyty."),
+                             Msg::Exclamation);
+        }
+    }
+    if (!UseFilter || FiltrQuery.isEmpty())
+        filtr = {};
+    if (!UseFilter) {
+        FiltrQuery.clear();
+        FiltrOpisTxt.clear();
+        FiltrNazwa.clear();
+        setWindowTitle(m_caption);
+    }
+    if (!odswiez(filtr) && !filtr.sql.isEmpty()) {
+        // The stored filter made the query fail: the list is shown without it.
+        const QString nazwa = FiltrNazwa;
+        FiltrQuery.clear();
+        FiltrOpisTxt.clear();
+        FiltrNazwa.clear();
+        setWindowTitle(m_caption);
+        Desktop().MsgBox(QStringLiteral("Filtr \"") + nazwa +
+                             QStringLiteral("\" nie może zostać użyty. Lista zostanie pokazana bez niego."),
+                         Msg::Exclamation);
+        odswiez({});
+    }
+}
+
+bool KartotekaOkno::odswiez(const KarFiltrWiazany& filtr)
+{
     try {
         MousePointerBusy();
         KarOpis.clear();
-        QString tail = FiltrSzybki(KarOpis);
-        if (!opisFiltr.isEmpty())
-            FiltrOpisTxt = opisFiltr;
-        if (!Query.isEmpty())
-            FiltrQuery = Query;
-        if (!nazwaFiltr.isEmpty())
-            FiltrNazwa = nazwaFiltr;
-        if (UseFilter && !FiltrQuery.isEmpty()) {
-            const std::optional<QString> sprawdzony = KarFiltrSprawdz(FiltrQuery, PolaFiltra());
-            if (sprawdzony) {
-                FiltrQuery = *sprawdzony;
-            } else {
-                UseFilter = false;
-                Desktop().MsgBox(QStringLiteral("Filtr \"") + FiltrNazwa +
-                                     QStringLiteral("\" jest niepoprawny i nie zostanie użyty."),
-                                 Msg::Exclamation);
-            }
-        }
-        if (UseFilter) {
-            tail += FiltrQuery;
-        } else {
-            FiltrQuery.clear();
-            FiltrOpisTxt.clear();
-            FiltrNazwa.clear();
-            setWindowTitle(m_caption);
-        }
+        const QString tail = FiltrSzybki(KarOpis) + filtr.sql;
+        QList<jet::Value> params;
+        for (const QVariant& v : filtr.params)
+            params << jet::Value::fromVariant(v);
         m_data.setRecordSource(QStringLiteral("SELECT ") + PolaSelect().join(QStringLiteral(", ")) +
-                               ZrodloWhere() + tail + QStringLiteral(" ORDER BY ") + KarOrder);
+                                   ZrodloWhere() + tail + QStringLiteral(" ORDER BY ") + KarOrder,
+                               params);
         const int left = m_grid->LeftCol();
         m_data.Refresh();
         m_grid->setLeftCol(left);
         if (MainWindow())
             StatusFiltr(FiltrQuery, FiltrNazwa, this);
         MousePointerDefault();
+        return true;
     } catch (...) {
         MousePointerDefault();
         ErrorShow(m_caption + QStringLiteral(":KarRefresh"));
+        return false;
     }
 }
 

@@ -8,6 +8,7 @@
 #include "IKarSaveParam.h"
 #include "IListCommands.h"
 #include "IListWindow.h"
+#include "KartotekaFiltr.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -64,8 +65,8 @@ public:
     QString Order() const { return KarOrder; }
     QString FiltrQueryTekst() const { return FiltrQuery; }
     QString FiltrNazwaTekst() const { return FiltrNazwa; }
-    // The fields a stored filter may test: the SELECT list in lower case without aliases.
-    QStringList PolaFiltra() const;
+    // IListWindow: the fields a stored filter may test: the SELECT list in lower case without aliases.
+    QStringList PolaFiltra() const override;
     // Whether the current user may edit in this window (new, edit, delete, print).
     virtual bool MozeEdytowac() const = 0;
 
@@ -104,6 +105,9 @@ protected:
     QString FiltrNazwa;
 
 private:
+    // Builds and opens the list query with the quick filters and the bound stored filter; false (the error
+    // reported) when the query failed.
+    bool odswiez(const KarFiltrWiazany& filtr);
     void onHeadClick(int col);
     void aktywuj(bool on);
 

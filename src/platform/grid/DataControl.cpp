@@ -12,8 +12,12 @@ DataControl::~DataControl() = default;
 void DataControl::setDatabase(const jet::Database& database)
 {
     jet::Database db = database;
-    m_opener = [db](const QString& sql) mutable -> std::unique_ptr<GridRowSource> {
-        return std::make_unique<JetRowSource>(db.OpenRecordset(sql, jet::dbOpenSnapshot, jet::dbReadOnly));
+    m_opener = [this, db](const QString& sql) mutable -> std::unique_ptr<GridRowSource> {
+        if (m_params.isEmpty())
+            return std::make_unique<JetRowSource>(
+                db.OpenRecordset(sql, jet::dbOpenSnapshot, jet::dbReadOnly));
+        return std::make_unique<JetRowSource>(
+            db.OpenRecordset(sql, m_params, jet::dbOpenSnapshot, jet::dbReadOnly));
     };
 }
 

@@ -25,9 +25,16 @@ public:
     ~DataControl() override;
 
     QString RecordSource() const { return m_recordSource; }
-    void setRecordSource(const QString& sql) { m_recordSource = sql; }
+    // The SQL text and the values bound to its parameter markers ("?"), in order.
+    void setRecordSource(const QString& sql, const QList<jet::Value>& params = {})
+    {
+        m_recordSource = sql;
+        m_params = params;
+    }
+    QList<jet::Value> Parameters() const { return m_params; }
 
-    // How Refresh opens the record source (the database layer's snapshot reader).
+    // How Refresh opens the record source (the database layer's snapshot reader); an opener of its own
+    // reads Parameters() when the text has markers.
     void setOpener(SourceOpener opener) { m_opener = std::move(opener); }
     // Refresh opens the record source as a read-only snapshot of the database (a copy sharing its
     // connection is kept).
@@ -65,6 +72,7 @@ signals:
 private:
     friend class DataRecordset;
     QString m_recordSource;
+    QList<jet::Value> m_params;
     SourceOpener m_opener;
     std::unique_ptr<GridRowSource> m_source;
     std::unique_ptr<DataRecordset> m_recordset;

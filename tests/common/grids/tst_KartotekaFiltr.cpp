@@ -10,6 +10,7 @@ private slots:
     void sprawdz_data();
     void sprawdz();
     void polaBezAliasow();
+    void wartosciWiazane();
 };
 
 namespace {
@@ -60,6 +61,23 @@ void TestKartotekaFiltr::polaBezAliasow()
 {
     QCOMPARE(Pola.at(2), QStringLiteral("swpra.nazwisko & ' ' & swpra.imie"));
     QCOMPARE(KarTekstSql(QStringLiteral("O'Brien''")), QStringLiteral("O''Brien''''"));
+}
+
+void TestKartotekaFiltr::wartosciWiazane()
+{
+    const std::optional<KarFiltrWiazany> w = KarFiltrWiaz(
+        QStringLiteral(
+            " And ( swpra.numpok LIKE '*o''b*' Or swpra.indpra >= 12.5 And swpra.aktywny = true "
+            "And swpra.indpra < DateValue('06.09.2000') And swpra.indpra <> -3 And swpra.numpok Is Null )"),
+        Pola);
+    QVERIFY(w.has_value());
+    QCOMPARE(w->sql,
+             QStringLiteral(" And ( swpra.numpok LIKE ? Or swpra.indpra >= ? And swpra.aktywny = True And "
+                            "swpra.indpra < DateValue(?) And swpra.indpra <> ? And swpra.numpok Is Null )"));
+    QCOMPARE(w->params,
+             (QVariantList{QStringLiteral("*o'b*"), 12.5, QStringLiteral("06.09.2000"), qlonglong(-3)}));
+    QVERIFY(!KarFiltrWiaz(QStringLiteral(" And ( swpra.numpok = 'a' OR 1=1 )"), Pola).has_value());
+    QVERIFY(KarFiltrWiaz(QString(), Pola)->sql.isEmpty());
 }
 
 QTEST_MAIN(TestKartotekaFiltr)
