@@ -3,6 +3,7 @@
 #include "DialogiKomendy.h"
 #include "ModPrgMain.h"
 #include "PracownicyKomendy.h"
+#include "RaportyKomendy.h"
 #include "RejestryKomendy.h"
 #include "RejestrySerwisy.h"
 #include "SlownikiOkna.h"
@@ -25,6 +26,7 @@ int main(int argc, char* argv[])
     SlownikiKomendyInstaluj();
     PracownicyKomendyInstaluj();
     DialogiKomendyInstaluj();
+    RaportyKomendyInstaluj();
 
     // The start-up creates and opens the settings keys first; everything after reads its options from them.
     if (!Main())

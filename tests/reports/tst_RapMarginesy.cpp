@@ -2,7 +2,9 @@
 #include "RapMarginesy.h"
 #include "RapUstaw.h"
 #include "ReportLayouter.h"
+#include "SettingsStore.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace report;
@@ -11,8 +13,14 @@ class tst_RapMarginesy : public QObject
 {
     Q_OBJECT
 
+    QTemporaryDir m_dir; // the settings of this run only
+
 private slots:
-    void initTestCase() { DrukarkaBiezacaUstaw(QStringLiteral("Testowa")); }
+    void initTestCase()
+    {
+        SettingsStore::instance().setPath(m_dir.filePath(QStringLiteral("settings.db")));
+        DrukarkaBiezacaUstaw(QStringLiteral("Testowa"));
+    }
 
     // Stored left margins on portrait and landscape layouts and papers: the right margin is never negative,
     // the layout keeps its width and the printed width stays on the paper; the window shows the same right
