@@ -4,6 +4,7 @@
 #include "FiltryKomendy.h"
 #include "ModPrgMain.h"
 #include "PracownicyKomendy.h"
+#include "RaportyKomendy.h"
 #include "RejestryKomendy.h"
 #include "RejestrySerwisy.h"
 #include "SlownikiOkna.h"
@@ -29,6 +30,7 @@ int main(int argc, char* argv[])
     DialogiKomendyInstaluj();
     UzytkownicyKomendyInstaluj();
     FiltryKomendyInstaluj();
+    RaportyKomendyInstaluj();
 
     // The start-up creates and opens the settings keys first; everything after reads its options from them.
     if (!Main())

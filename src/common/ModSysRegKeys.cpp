@@ -154,10 +154,14 @@ bool RegPrintKeyRead(const QString& printer, const QString& paper, qint16& stand
     try {
         const QString key = RegPrintKeyPath(printer, paper);
         existed = RegKeyExists(key);
-        standard = marginNumber(RegRead(key, QStringLiteral("Standard"), QStringLiteral("1")));
-        top = marginNumber(RegRead(key, QStringLiteral("Margines gorny"), QStringLiteral("15")));
-        bottom = marginNumber(RegRead(key, QStringLiteral("Margines dolny"), QStringLiteral("15")));
-        left = marginNumber(RegRead(key, QStringLiteral("Margines lewy"), QStringLiteral("20")));
+        standard =
+            marginNumber(RegRead(key, QStringLiteral("Standard"), QString::number(RegPrintStandardDomyslny)));
+        top = marginNumber(
+            RegRead(key, QStringLiteral("Margines gorny"), QString::number(RegPrintGornyDomyslny)));
+        bottom = marginNumber(
+            RegRead(key, QStringLiteral("Margines dolny"), QString::number(RegPrintDolnyDomyslny)));
+        left = marginNumber(
+            RegRead(key, QStringLiteral("Margines lewy"), QString::number(RegPrintLewyDomyslny)));
     } catch (...) {
         ErrorShow(QStringLiteral("RegPrintKeyRead"));
     }

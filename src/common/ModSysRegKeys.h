@@ -17,10 +17,14 @@ void RegBaseKeySave(const QString& baseName, const QString& filePath);
 // replica values carried over, the old key deleted. All or nothing.
 void RegBaseKeyRename(const QString& oldName, const QString& newName, const QString& filePath);
 
-// Printer margins in millimetres and the "Standard" switch.
+// Printer margins in millimetres and the "Standard" switch; what a missing value reads as.
+inline constexpr qint16 RegPrintStandardDomyslny = 1;
+inline constexpr qint16 RegPrintGornyDomyslny = 15;
+inline constexpr qint16 RegPrintDolnyDomyslny = 15;
+inline constexpr qint16 RegPrintLewyDomyslny = 20;
 void RegPrintKeySave(const QString& printer, const QString& paper, qint16 standard, qint16 top, qint16 bottom,
                      qint16 left);
-// Reads them with the defaults 1, 15, 15, 20; true when the key existed before the call.
+// Reads them with the defaults above; true when the key existed before the call.
 bool RegPrintKeyRead(const QString& printer, const QString& paper, qint16& standard, qint16& top,
                      qint16& bottom, qint16& left);
 

@@ -1,0 +1,5 @@
+#pragma once
+
+// Installs the main window's report commands: "mnuBazaUstawStyl" (the report style) and "mnuBazaUstawMarg"
+// (the printer margins).
+void RaportyKomendyInstaluj();
