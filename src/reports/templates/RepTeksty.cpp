@@ -1,0 +1,127 @@
+#include "RepTeksty.h"
+
+#include "DzError.h"
+#include "ModSysUzytkownik.h"
+#include "RejestrBiezacy.h"
+#include "RepParametry.h"
+
+namespace {
+
+bool rodzina(const QString& klucz, const char* rdzen, int ostatni)
+{
+    const QString r = QLatin1String(rdzen);
+    if (klucz.size() != r.size() + 1 || !klucz.startsWith(r, Qt::CaseInsensitive))
+        return false;
+    const int n = klucz.back().digitValue();
+    return n >= 1 && n <= ostatni;
+}
+
+bool jest(const QString& klucz, const char* k)
+{
+    return klucz.compare(QLatin1String(k), Qt::CaseInsensitive) == 0;
+}
+
+// Texts of one template; a null text sets nothing.
+struct Teksty
+{
+    QString tytSymbol;
+    QString tytTytul;
+    QString rapFiltr;
+    QString ptyRejestr;
+    QString txtWystawil;
+    QString opiOdbior;
+};
+
+struct Dokument
+{
+    const char* klucz;
+    const char* symbol;
+    QString tytul;
+    QString odbior;
+};
+
+} // namespace
+
+void RepTeksty(const RepStan& stan, report::Report& raport, const QString& klucz)
+{
+    const QString rejestr = QStringLiteral("Rejestr: ") + RejestrBiezacy.Nazwa;
+    const QString kartoteka = QStringLiteral("Kartoteka wyposażenia");
+    const QString wlasciciel = stan.par(2).isNothing() ? QStringLiteral("") : stan.par(2).toString();
+    const QString pierwszy = stan.params.isEmpty() ? QString() : RepParamTekst(stan.params[0]);
+    static const QList<Dokument> dokumenty{
+        {"rapDOKWP1", "WPP", QStringLiteral("Wydanie przedmiotu pracownikowi"),
+         QStringLiteral("Potwierdzam przyjęcie")},
+        {"rapDOKZW1", "ZWP", QStringLiteral("Zwrot przedmiotu od pracownika"),
+         QStringLiteral("Potwierdzam zwrot")},
+        {"rapDOKPZ1", "MPZ", QStringLiteral("Przyjęcie na kvolancję"),
+         QStringLiteral("Potwierdzam przyjęcie")},
+        {"rapDOKWZ1", "MWZ", QStringLiteral("Wydanie na zewnątrz"), QStringLiteral("Potwierdzam wydanie")},
+        {"rapDOKPL1", "PLP", QStringLiteral("Protokół likwidacji"),
+         QStringLiteral("Potwierdzam likwidację")}};
+
+    Teksty t;
+    bool ukryjPracownika = false;
+    if (rodzina(klucz, "rapKVKAR", 7)) {
+        t.tytTytul = kartoteka;
+        t.ptyRejestr = rejestr;
+    } else if (rodzina(klucz, "rapMAKVI", 3)) {
+        t = {QString(), kartoteka, rejestr, QStringLiteral("[Magazyn]"), QString(), QString()};
+    } else if (rodzina(klucz, "rapKOKVI", 3)) {
+        t = {QString(), kartoteka, rejestr, QStringLiteral("Kartoteka likwidacji"), QString(), QString()};
+    } else if (rodzina(klucz, "rapKVKWP", 3)) {
+        // An empty title keeps the layout's own.
+        t = {QString(), pierwszy.isEmpty() ? QString() : pierwszy, rejestr, wlasciciel, QString(), QString()};
+    } else if (rodzina(klucz, "rapKVKSP", 5)) {
+        t = {QString(), pierwszy.isEmpty() ? QStringLiteral("Karta wyposażenia pracownika") : pierwszy,
+             rejestr,   wlasciciel,
+             QString(), QString()};
+    } else if (rodzina(klucz, "rapKVKSM", 5)) {
+        t = {QString(), kartoteka, rejestr, QStringLiteral("[Magazyn]"), QString(), QString()};
+        ukryjPracownika = true;
+    } else if (rodzina(klucz, "rapKVKSK", 5)) {
+        t = {QString(), kartoteka, rejestr, QStringLiteral("[Kartoteka likwidacji]"), QString(), QString()};
+        ukryjPracownika = true;
+    } else if (rodzina(klucz, "rapRPKAR", 7)) {
+        t.tytTytul = kartoteka;
+    } else if (rodzina(klucz, "rapRPPRA", 3)) {
+        if (!pierwszy.isEmpty())
+            raport.ReportComments = pierwszy;
+        return;
+    } else {
+        for (const Dokument& d : dokumenty)
+            if (jest(klucz, d.klucz))
+                t = {QLatin1String(d.symbol),
+                     d.tytul,
+                     rejestr,
+                     wlasciciel,
+                     UzytNazwa.isNull() ? QStringLiteral("") : UzytNazwa,
+                     d.odbior};
+    }
+
+    const auto ustaw = [&](const char* obiekt, const QString& tekst) {
+        if (tekst.isNull())
+            return;
+        IgnoreErrors("a layout without this object keeps its other texts",
+                     [&] { raport.SetText(QLatin1String(obiekt), tekst); });
+    };
+    ustaw("tytSymbol", t.tytSymbol);
+    ustaw("tytTytul", t.tytTytul);
+    ustaw("rapFiltr", t.rapFiltr);
+    ustaw("ptyRejestr", t.ptyRejestr);
+    ustaw("txtWystawil", t.txtWystawil);
+    ustaw("opiOdbior", t.opiOdbior);
+    if (ukryjPracownika)
+        for (const char* obiekt : {"txtWystawil", "opiOdbior", "opiPracownik", "rapKoniec1", "rapKoniec"})
+            IgnoreErrors("a layout without this object hides the others",
+                         [&] { raport.Suppress(QLatin1String(obiekt), true); });
+}
+
+int RepWydrukIlosc(const RepStan&, const QString&)
+{
+    return 1;
+}
+
+bool RepWydrukPrzebieg(const RepStan&, int)
+{
+    return true;
+}

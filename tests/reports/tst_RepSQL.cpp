@@ -1,0 +1,370 @@
+#include "KartaDrzewo.h"
+#include "RejestrBiezacy.h"
+#include "RepSQL.h"
+#include "RepSzablony.h"
+#include "ReportLayouter.h"
+#include "Strukton.h"
+
+#include "jet/DBEngine.h"
+#include "jet/Database.h"
+#include "jet/Recordset.h"
+
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+
+Q_DECLARE_METATYPE(ElementDrzewa)
+
+namespace {
+
+// Register 1 ("S") holds a nested set of employee 1 with an item that is its own parent, two items of
+// employee 2, a set in the warehouse and one item in the bin; registers 2 and 3 share a name and hold one
+// item each. Employee 3 has no group and is left out of the employee lists.
+struct Przedmiot
+{
+    int id;
+    int rejestr;
+    const char* nazwa;
+    int wlasciciel;
+    jet::Value parent;
+};
+
+const QList<Przedmiot> Przedmioty{{10, 1, "Komputer", 1, jet::Value::null()},
+                                  {11, 1, "Monitor", 1, 10},
+                                  {12, 1, "Dysk", 1, 10},
+                                  {13, 1, "Głowica", 1, 12},
+                                  {14, 1, "Biurko", 1, jet::Value::null()},
+                                  {15, 1, "Antena", 1, 15},
+                                  {20, 1, "Krzesło", 2, jet::Value::null()},
+                                  {21, 1, "Lampa", 2, jet::Value::null()},
+                                  {30, 1, "Szafa", 0, jet::Value::null()},
+                                  {31, 1, "Półka", 0, 30},
+                                  {40, 1, "Drukarka", -1, jet::Value::null()},
+                                  {50, 2, "Wiertarka", 1, jet::Value::null()},
+                                  {70, 3, "Szlifierka", 2, jet::Value::null()}};
+
+const QString NazwiskoDlugie = QStringLiteral("Kowalski-Wiśniewski Jan Bartłomiej");
+
+// The query an employee list window hands over: its text with a bound filter value.
+RepZapytanie listaPracownikow()
+{
+    RepZapytanie z;
+    z.sql = QStringLiteral(
+        "SELECT swpra.indpra, swpra.Aktywny, swgpc.nazwa, swkom.Nazwa, swpra.Nazwisko & ' ' & "
+        "swpra.Imie As [NazwiskoImie], swpra.Numpok, swpra.Telefon, swpra.email, swpra.wzrost, "
+        "swpra.kolnierz, swpra.obuwie, swpra.Uwagi FROM (swpra LEFT JOIN swgpc ON swpra.indgpc "
+        "= swgpc.indgpc) LEFT JOIN swkom ON swpra.indkom = swkom.Indkom WHERE swpra.Aktywny = ? "
+        "ORDER BY swpra.Nazwisko");
+    z.params = {-1};
+    return z;
+}
+
+RepZapytanie listaPrzedmiotow()
+{
+    QString sql = PrzedmiotySQL();
+    sql.replace(QStringLiteral("warwhere"), QStringLiteral(" And kvkar.Indrkv = ?"));
+    RepZapytanie z;
+    z.sql = sql + QStringLiteral(" ORDER BY 13");
+    z.params = {1, 1, 1};
+    return z;
+}
+
+} // namespace
+
+class tst_RepSQL : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_path;
+    jet::Database m_db;
+
+    void exec(const QString& sql, const QList<jet::Value>& p = {})
+    {
+        m_db.Execute(sql, p, jet::dbFailOnError);
+    }
+
+    // The print window's state for a set, the parameters on their defaults.
+    RepStan stan(const QString& zestaw, const jet::Value& wlasciciel = jet::Value())
+    {
+        RejestrBiezacy = {};
+        RejestrBiezacy.Indrkv = 1;
+        RejestrBiezacy.Nazwa = QStringLiteral("Sprzęt biurowy");
+        RejestrBiezacy.Rodzaj = QStringLiteral("S");
+        RepStan s;
+        s.MasSzab = zestaw;
+        s.caption = QStringLiteral("Test zapytań ") + zestaw;
+        s.ParRap[1] = wlasciciel;
+        RepSzablony(s, nullptr);
+        return s;
+    }
+
+    report::ReportRows wiersze(RepStan& s, const QString& klucz, QString* filtr = nullptr)
+    {
+        QString f;
+        const RepZapytanie z = RepSQL(s, klucz, f);
+        if (filtr)
+            *filtr = f;
+        return RepDane(m_db, z);
+    }
+
+    static QStringList kolumna(const report::ReportRows& r, const QString& pole)
+    {
+        QStringList l;
+        for (qsizetype i = 0; i < r.count(); ++i)
+            l << r.value(i, pole).toString();
+        return l;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_path = m_dir.filePath(QStringLiteral("raporty.mdb"));
+        StruktonUtworz(m_path);
+        m_db = jet::DBEngine::OpenDatabase(m_path);
+        exec(QStringLiteral("INSERT INTO swrkv (Indrkv, nazwa, Rodzaj) VALUES (1, 'Sprzęt biurowy', 'S'), "
+                            "(2, 'Narzędzia', 'L'), (3, 'Narzędzia', 'L')"));
+        exec(QStringLiteral("INSERT INTO swgkv (Indgkv, Nazwa) VALUES (1, 'Meble'), (2, 'Elektronika')"));
+        exec(QStringLiteral("INSERT INTO swskv (Indskv, Nazwa) VALUES (1, 'W użyciu'), (2, 'Uszkodzony')"));
+        exec(QStringLiteral(
+            "INSERT INTO swgpc (Indgpc, Nazwa) VALUES (1, 'Administracja'), (2, 'Produkcja')"));
+        exec(QStringLiteral("INSERT INTO swkom (Indkom, Nazwa) VALUES (1, 'Kadry'), (2, 'Księgowość')"));
+        exec(QStringLiteral(
+            "INSERT INTO swpra (indpra, Nazwisko, Imie, Aktywny, Indgpc, Indkom) VALUES "
+            "(1, 'Nowak', 'Anna', -1, 1, 1), (2, 'Kowalski-Wiśniewski', 'Jan Bartłomiej', 0, 2, 2), "
+            "(3, 'Zieliński', 'Piotr', -1, NULL, 1)"));
+        for (const Przedmiot& p : Przedmioty)
+            exec(QStringLiteral(
+                     "INSERT INTO kvkar (Indkvi, Indrkv, Nazwa, Indpra, Parent, Indgkv, Indskv, Ilosc, "
+                     "Indjed, Cenazak, Numkvi, Strord, Strpoz) VALUES (?, ?, ?, ?, ?, ?, 1, 1, 'szt.', "
+                     "10, ?, 99, 7)"),
+                 {p.id, p.rejestr, QString::fromUtf8(p.nazwa), p.wlasciciel, p.parent, p.id % 2 + 1,
+                  QStringLiteral("KV/%1").arg(p.id)});
+    }
+
+    // Every template the catalogue offers: its query runs with a known number of rows, and its layout lays
+    // those rows out into pages that show them.
+    void kazdySzablon_data()
+    {
+        QTest::addColumn<QString>("zestaw");
+        QTest::addColumn<QString>("klucz");
+        QTest::addColumn<QString>("papier");
+        struct Zestaw
+        {
+            const char* kod;
+            jet::Value wlasciciel;
+            int wierszy;
+            const char* probka;
+        };
+        const QList<Zestaw> zestawy{
+            {"DOKPP", 1, 6, "Głowica"},    {"DOMAG", 0, 2, "Półka"},      {"DOKOS", -1, 1, "Drukarka"},
+            {"KVKWP", 1, 6, "Głowica"},    {"MAKVI", 0, 2, "Półka"},      {"KOKVI", -1, 1, "Drukarka"},
+            {"KVKAR", 0, 11, "Głowica"},   {"RPKAR", 0, 11, "Głowica"},   {"SWPRA", 1, 2, "Nowak Anna"},
+            {"LIPRA", 0, 2, "Nowak Anna"}, {"RPPRA", 0, 2, "Nowak Anna"}, {"RPSTA", 0, 13, "Narzędzia"}};
+        QSet<QString> klucze;
+        for (const Zestaw& z : zestawy)
+            for (const char* rodzaj : {"L", "S"}) {
+                RejestrBiezacy.Rodzaj = QLatin1String(rodzaj);
+                RepStan s;
+                s.MasSzab = QLatin1String(z.kod);
+                RepSzablony(s, nullptr);
+                for (const RepSzablon& t : s.szablony)
+                    if (!klucze.contains(t.klucz)) {
+                        klucze.insert(t.klucz);
+                        QTest::newRow(qPrintable(t.klucz))
+                            << QString::fromLatin1(z.kod) << t.klucz << t.papier;
+                        wlasciciele.insert(t.klucz, z.wlasciciel);
+                        liczby.insert(t.klucz, z.wierszy);
+                        probki.insert(t.klucz, QString::fromUtf8(z.probka));
+                    }
+            }
+        QCOMPARE(klucze.size(), 53);
+    }
+
+    void kazdySzablon()
+    {
+        QFETCH(QString, zestaw);
+        QFETCH(QString, klucz);
+        QFETCH(QString, papier);
+        RepStan s = stan(zestaw, wlasciciele.value(klucz));
+        if (!s.params.isEmpty() && s.params[0].Nazwa == QLatin1String("Zakres drukowania"))
+            s.params[0].Wartosc = jet::Value("W");
+        s.lista = zestaw == QLatin1String("SWPRA") ? listaPracownikow() : listaPrzedmiotow();
+        QString filtr;
+        const RepZapytanie z = RepSQL(s, klucz, filtr);
+        QVERIFY2(z.komunikat.isEmpty(), qPrintable(z.komunikat));
+        const report::ReportRows rows = RepDane(m_db, z);
+        QCOMPARE(rows.count(), liczby.value(klucz));
+        std::optional<report::LayoutReport> r = RepDesigner(klucz, papier);
+        QVERIFY(r);
+        r->SetDataSource(rows);
+        const report::PageModel model = report::layoutReport(*r);
+        QVERIFY(!model.pages.isEmpty());
+        QStringList teksty;
+        for (int i = 0; i < model.pages.size(); ++i)
+            teksty << model.texts(i);
+        const QString probka = probki.value(klucz);
+        QVERIFY2(teksty.filter(probka).size() > 0, qPrintable(probka + QStringLiteral(" missing")));
+    }
+
+    // A tree card takes the order and depth of the owner's tree from the Parent links and writes nothing.
+    void kartaDrzewa()
+    {
+        RepStan s = stan(QStringLiteral("KVKWP"), 1);
+        const report::ReportRows rows = wiersze(s, QStringLiteral("rapKVKSP1"));
+        QCOMPARE(kolumna(rows, QStringLiteral("indkvi")), (QStringList{"14", "10", "12", "13", "11", "15"}));
+        QCOMPARE(kolumna(rows, QStringLiteral("Strpoz")), (QStringList{"0", "0", "1", "2", "1", "0"}));
+        QCOMPARE(kolumna(rows, QStringLiteral("Strord")), (QStringList{"1", "2", "3", "4", "5", "6"}));
+        jet::Recordset rs =
+            m_db.OpenRecordset(QStringLiteral("SELECT Count(*) FROM kvkar WHERE Strord <> 99 Or Strpoz <> 7"),
+                               jet::dbOpenSnapshot);
+        QCOMPARE(rs.Fields(0).Value().toInt(), 0);
+        rs.Close();
+
+        // On a database opened read-only too.
+        jet::Database tylkoOdczyt = jet::DBEngine::OpenDatabase(m_path, false, true);
+        QString f;
+        RepStan magazyn = stan(QStringLiteral("MAKVI"), 0);
+        const report::ReportRows m = RepDane(tylkoOdczyt, RepSQL(magazyn, QStringLiteral("rapKVKSM2"), f));
+        QCOMPARE(kolumna(m, QStringLiteral("Nazpra")), (QStringList{"[Magazyn]", "[Magazyn]"}));
+        QCOMPARE(kolumna(m, QStringLiteral("Strpoz")), (QStringList{"0", "1"}));
+        tylkoOdczyt.Close();
+    }
+
+    void porzadekDrzewa_data()
+    {
+        QTest::addColumn<QList<ElementDrzewa>>("elementy");
+        QTest::addColumn<QString>("porzadek");
+        const jet::Value n = jet::Value::null();
+        QTest::newRow("siblings by name, depth first") << QList<ElementDrzewa>{{1, n, "Zestaw"},
+                                                                               {2, 1, "Ściana"},
+                                                                               {3, 1, "Stół"},
+                                                                               {4, 3, "Noga"},
+                                                                               {5, n, "Ława"}}
+                                                       << "5:0 1:0 3:1 4:2 2:1";
+        QTest::newRow("loops after the roots, leftovers last")
+            << QList<ElementDrzewa>{{1, n, "B"},        {2, 3, "Para2"}, {3, 2, "Para1"}, {4, 4, "Sam"},
+                                    {5, 99, "Sierota"}, {6, 7, "Krąg1"}, {7, 8, "Krąg2"}, {8, 6, "Krąg3"}}
+            << "1:0 3:0 2:0 4:0 6:0 7:0 8:0 5:0";
+    }
+
+    void porzadekDrzewa()
+    {
+        QFETCH(QList<ElementDrzewa>, elementy);
+        QStringList l;
+        for (const WezelDrzewa& w : KartaDrzewoPorzadek(elementy))
+            l << QStringLiteral("%1:%2").arg(w.indkvi).arg(w.poziom);
+        QTEST(l.join(QLatin1Char(' ')), "porzadek");
+    }
+
+    // "Wskazane wiersze" prints the marked items, and nothing with a message when none is marked.
+    void zakresDrukowania()
+    {
+        RepStan s = stan(QStringLiteral("DOKPP"), 1);
+        QCOMPARE(s.params[0].Wartosc.toString(), QStringLiteral("Z"));
+        s.wybrane = {14, 10};
+        QString f;
+        const RepZapytanie z = RepSQL(s, QStringLiteral("rapDOKWP1"), f);
+        QVERIFY(z.sql.contains(QStringLiteral(" And kvkar.indkvi in (?, ?)  ORDER BY kvkar.nazwa ")));
+        QCOMPARE(kolumna(RepDane(m_db, z), QStringLiteral("kvkar.Nazwa")),
+                 (QStringList{"Biurko", "Komputer"}));
+        s.wybrane.clear();
+        const RepZapytanie pusty = RepSQL(s, QStringLiteral("rapDOKWP1"), f);
+        QVERIFY(pusty.sql.isEmpty());
+        QCOMPARE(pusty.komunikat, QStringLiteral("Nie zaznaczono przedmiotów do wydruku."));
+    }
+
+    // A print from a list without a current row, or a list template without its list, gives a message.
+    void brakWiersza()
+    {
+        QString f;
+        RepStan s = stan(QStringLiteral("KVKWP"));
+        for (const char* k : {"rapKVKWP1", "rapKVKSP3"}) {
+            const RepZapytanie z = RepSQL(s, QLatin1String(k), f);
+            QVERIFY(z.sql.isEmpty());
+            QVERIFY(!z.komunikat.isEmpty());
+        }
+        RepStan lista = stan(QStringLiteral("SWPRA"));
+        QVERIFY(!RepSQL(lista, QStringLiteral("rapSWPRA1"), f).komunikat.isEmpty());
+        lista.lista = listaPracownikow();
+        lista.listaOpis = QStringLiteral("Aktywny = Tak; ");
+        QCOMPARE(RepSQL(lista, QStringLiteral("rapSWPRA1"), f).params.size(), 1);
+        QCOMPARE(f, QStringLiteral(" Aktywny = Tak; "));
+        QCOMPARE(RepSQL(lista, QStringLiteral("rapNIEMA1"), f).sql, QString());
+    }
+
+    void raportPrzedmiotow()
+    {
+        RepStan s = stan(QStringLiteral("RPKAR"));
+        s.params[0].Tekst = QStringLiteral("Sprzęt biurowy");
+        s.params[1].Wartosc = jet::Value(-1);
+        s.params[1].Tekst = QStringLiteral("[Kosz]");
+        QString filtr;
+        report::ReportRows r = wiersze(s, QStringLiteral("rapRPKAR1"), &filtr);
+        QCOMPARE(kolumna(r, QStringLiteral("kvkar.Nazwa")), QStringList{"Drukarka"});
+        QCOMPARE(filtr, QStringLiteral("Rejestr = Sprzęt biurowy; Użytkownik = [Kosz]"));
+
+        // All registers, names descending.
+        RepStan wszystkie = stan(QStringLiteral("RPKAR"));
+        wszystkie.params[0].Wartosc = jet::Value::null();
+        wszystkie.params[6].Wartosc = jet::Value("DESC");
+        r = wiersze(wszystkie, QStringLiteral("rapRPKAR7"), &filtr);
+        const QStringList nazwy = kolumna(r, QStringLiteral("kvkar.Nazwa"));
+        QCOMPARE(nazwy.size(), 13);
+        QCOMPARE(nazwy.first(), QStringLiteral("Wiertarka"));
+        QCOMPARE(nazwy.mid(1, 3), (QStringList{"Szlifierka", "Szafa", "Półka"}));
+        QCOMPARE(nazwy.last(), QStringLiteral("Antena"));
+        QCOMPARE(filtr, QString());
+    }
+
+    void raportPracownikow()
+    {
+        RepStan s = stan(QStringLiteral("RPPRA"));
+        QString filtr;
+        const RepZapytanie z = RepSQL(s, QStringLiteral("rapRPPRA1"), filtr);
+        QVERIFY(z.sql.endsWith(QStringLiteral("swpra.indkom = swkom.Indkom ORDER BY 5 ASC")));
+        QCOMPARE(kolumna(RepDane(m_db, z), QStringLiteral("NazwiskoImie")),
+                 (QStringList{NazwiskoDlugie, "Nowak Anna"}));
+        s.params[1].Wartosc = jet::Value(1);
+        s.params[1].Tekst = QStringLiteral("Nowak Anna");
+        s.params[4].Wartosc = jet::Value("-1");
+        s.params[4].Tekst = QStringLiteral("Tak");
+        const report::ReportRows r = wiersze(s, QStringLiteral("rapRPPRA2"), &filtr);
+        QCOMPARE(kolumna(r, QStringLiteral("NazwiskoImie")), QStringList{"Nowak Anna"});
+        QCOMPARE(filtr, QStringLiteral("Pracownik = Nowak Anna; Aktywny = Tak"));
+    }
+
+    void statystyka()
+    {
+        RepStan s = stan(QStringLiteral("RPSTA"));
+        for (int i : {0, 1, 3, 4})
+            s.params[i].Tekst = QStringLiteral("Nie");
+        s.params[2].Tekst = QStringLiteral("Tak");
+        QString f;
+        const RepZapytanie z = RepSQL(s, QStringLiteral("rapRPSTA1"), f);
+        QVERIFY(z.sql.startsWith(QStringLiteral("SELECT '3. Wg użytkowników' As [Rodzaj], '[Magazyn]'")));
+        const report::ReportRows r = RepDane(m_db, z);
+        QCOMPARE(kolumna(r, QStringLiteral("Nazwa")),
+                 (QStringList{"[Kosz]", "[Magazyn]", NazwiskoDlugie, "Nowak Anna"}));
+        QCOMPARE(kolumna(r, QStringLiteral("Liczba")), (QStringList{"1", "2", "3", "7"}));
+
+        // Registers of one name stay apart.
+        s.params[0].Tekst = QStringLiteral("Tak");
+        s.params[2].Tekst = QStringLiteral("Nie");
+        const report::ReportRows rej = wiersze(s, QStringLiteral("rapRPSTA1"));
+        QCOMPARE(kolumna(rej, QStringLiteral("Nazwa")),
+                 (QStringList{"Narzędzia", "Narzędzia", "Sprzęt biurowy"}));
+        QCOMPARE(kolumna(rej, QStringLiteral("Elementy")), (QStringList{"0", "0", "5"}));
+
+        s.params[0].Tekst = QStringLiteral("Nie");
+        QCOMPARE(RepSQL(s, QStringLiteral("rapRPSTA1"), f).sql, QString());
+    }
+
+private:
+    QHash<QString, jet::Value> wlasciciele;
+    QHash<QString, int> liczby;
+    QHash<QString, QString> probki;
+};
+
+QTEST_MAIN(tst_RepSQL)
+#include "tst_RepSQL.moc"
