@@ -1,4 +1,5 @@
 #include "AppInfo.h"
+#include "BazaKomendy.h"
 #include "DesktopGui.h"
 #include "DialogiKomendy.h"
 #include "ModPrgMain.h"
@@ -25,6 +26,7 @@ int main(int argc, char* argv[])
     SlownikiKomendyInstaluj();
     PracownicyKomendyInstaluj();
     DialogiKomendyInstaluj();
+    BazaKomendyInstaluj();
 
     // The start-up creates and opens the settings keys first; everything after reads its options from them.
     if (!Main())
