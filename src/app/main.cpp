@@ -1,4 +1,5 @@
 #include "AppInfo.h"
+#include "BazaKomendy.h"
 #include "DesktopGui.h"
 #include "DialogiKomendy.h"
 #include "FiltryKomendy.h"
@@ -31,6 +32,7 @@ int main(int argc, char* argv[])
     UzytkownicyKomendyInstaluj();
     FiltryKomendyInstaluj();
     RaportyKomendyInstaluj();
+    BazaKomendyInstaluj();
 
     // The start-up creates and opens the settings keys first; everything after reads its options from them.
     if (!Main())

@@ -116,6 +116,12 @@ void RegBaseKeyRename(const QString& oldName, const QString& newName, const QStr
             QList<std::pair<QString, QString>> values;
             for (const auto& [name, def] : carried)
                 values.append({QString::fromUtf16(name), RegRead(oldKey, QString::fromUtf16(name), def)});
+            // The dates and the daily-copy switch go along only when they are there.
+            for (const char16_t* name : {u"Defragmentacja data", u"Kopia data", u"Kopia dzienna"}) {
+                const QVariant v = RegValueGet(oldKey, QString::fromUtf16(name));
+                if (v.isValid())
+                    values.append({QString::fromUtf16(name), v.toString()});
+            }
             if (sameKey)
                 deleteOld();
             baseKeySave(newName, filePath);

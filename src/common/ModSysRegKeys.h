@@ -14,7 +14,8 @@ QString RegReportKeyPath(const QString& report);
 void RegBaseKeySave(const QString& baseName, const QString& filePath);
 
 // Moves a known database's settings to a new name: new key with "Folder" = path, the maintenance and
-// replica values carried over, the old key deleted. All or nothing.
+// replica values carried over (the dates and the daily-copy switch when they are set), the old key
+// deleted. All or nothing.
 void RegBaseKeyRename(const QString& oldName, const QString& newName, const QString& filePath);
 
 // Printer margins in millimetres and the "Standard" switch; what a missing value reads as.

@@ -36,6 +36,8 @@ public:
     void ParBazyZapisz();
     // The current subkey's name ("" before the first reading).
     QString Klucz() const { return m_klucz; }
+    // Points the next saving at another subkey (the database's key after a rename); the controls stay.
+    void KluczUstaw(const QString& nazwa) { m_klucz = nazwa; }
 
     QWidget* fraPlik() const;
     QGroupBox* fraDefrag() const;

@@ -145,11 +145,11 @@ private slots:
             {QStringLiteral("Aktywna"), QStringLiteral("1")},
             {QStringLiteral("Defragmentacja"), QStringLiteral("1")},
             {QStringLiteral("Defragmentacja co dni"), QStringLiteral("30")},
-            {QStringLiteral("Defragmentacja data"), QString()},
+            {QStringLiteral("Defragmentacja data"), QStringLiteral("2024-03-01 10:00:00")},
             {QStringLiteral("Kopia co dni"), QStringLiteral("7")},
-            {QStringLiteral("Kopia data"), QString()},
+            {QStringLiteral("Kopia data"), QStringLiteral("2024-03-02 10:00:00")},
             {QStringLiteral("Kopia folder"), QStringLiteral("/kopie")},
-            {QStringLiteral("Kopia dzienna"), QStringLiteral("<brak>")},
+            {QStringLiteral("Kopia dzienna"), QStringLiteral("1")},
             {QStringLiteral("Replika"), withReplica ? QStringLiteral("1") : m_archiwum},
             {QStringLiteral("Replika folder"), withReplica ? QStringLiteral("/replika") : m_archiwum},
             {QStringLiteral("Replika otworz"), m_archiwum},
@@ -157,7 +157,7 @@ private slots:
         };
         for (const auto& [name, value] : expected)
             QCOMPARE(stored(key, name), value);
-        QCOMPARE(valuesOf(newName).size(), 11 + 7);
+        QCOMPARE(valuesOf(newName).size(), 11 + 7 + 1);
     }
 
     // A rename that fails on the way leaves the old key whole and makes no new one.

@@ -91,6 +91,7 @@ QString runFileDialog(const FileDialogOptions& options, QFileDialog::AcceptMode 
     }
     if (!options.fileName.isEmpty())
         dialog.selectFile(options.fileName);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !options.confirmOverwrite);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
     return QDir::toNativeSeparators(dialog.selectedFiles().first());

@@ -63,7 +63,8 @@ struct FileDialogOptions
     QString initDir;
     QString fileName;
     QString filter;
-    int filterIndex = 1; // 1-based pair of the filter shown first
+    int filterIndex = 1;          // 1-based pair of the filter shown first
+    bool confirmOverwrite = true; // a save dialog asks before a file is replaced
 };
 
 // The filter as Qt file dialogs take it: one "description (patterns)" per pair; "*.*" becomes "*".
@@ -114,7 +115,8 @@ public:
     virtual std::optional<QString> InputBox(const QString& prompt, const QString& title,
                                             const QString& defaultText, const QPoint& topLeft = QPoint()) = 0;
 
-    // File dialogs: the chosen path, or "" when cancelled. Saving asks before replacing a file.
+    // File dialogs: the chosen path, or "" when cancelled. Saving asks before replacing a file unless
+    // the options say that the caller asks itself.
     virtual QString FileOpen(const FileDialogOptions& options) = 0;
     virtual QString FileSave(const FileDialogOptions& options) = 0;
 

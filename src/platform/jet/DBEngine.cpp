@@ -19,6 +19,7 @@
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <limits>
 #include <sys/stat.h>
@@ -486,6 +487,84 @@ void DBEngine::RepairDatabase(const QString& path)
         QFile::remove(temp + QStringLiteral("-shm"));
         throw;
     }
+}
+
+void DBEngine::CopyFile(const QString& source, const QString& destination)
+{
+    const QFileInfo sfi(source);
+    if (source.trimmed().isEmpty() || !sfi.isFile())
+        raise(ErrFileNotFound, kEngine, source);
+    const QFileInfo dfi(destination);
+    if (destination.trimmed().isEmpty() || !dfi.absoluteDir().exists() || dfi.isDir())
+        raise(ErrInvalidPath, kEngine, destination);
+    const QString dst = dfi.absoluteFilePath();
+    if (dst == sfi.absoluteFilePath())
+        raise(ErrInvalidArgument, kEngine);
+    FileLock dstLock;
+    if (!dstLock.acquire(dst, FileLock::Exclusive))
+        raise(ErrFileInUse, kEngine, dst);
+    const QString temp = detail::tempFileBeside(dst, sfi.absoluteFilePath());
+    try {
+        QFile in(source);
+        QFile out(temp);
+        if (!in.open(QIODevice::ReadOnly))
+            raise(ErrFileLocked, kEngine, source);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            raise(ErrDiskOrNetwork, kEngine);
+        while (!in.atEnd()) {
+            const QByteArray chunk = in.read(1 << 20);
+            if (chunk.isEmpty() && in.error() != QFileDevice::NoError)
+                raise(ErrDiskOrNetwork, kEngine);
+            if (out.write(chunk) != chunk.size())
+                raise(ErrDiskFull, kEngine);
+        }
+        if (!out.flush())
+            raise(ErrDiskFull, kEngine);
+        out.close();
+        detail::installNew(temp, dst, true);
+    } catch (...) {
+        QFile::remove(temp);
+        throw;
+    }
+}
+
+void DBEngine::RenameDatabase(const QString& from, const QString& to, bool replace)
+{
+    requireDatabaseFile(from);
+    const QString src = QFileInfo(from).absoluteFilePath();
+    const QFileInfo dfi(to);
+    if (to.trimmed().isEmpty() || !dfi.absoluteDir().exists() || dfi.isDir())
+        raise(ErrInvalidPath, kEngine, to);
+    const QString dst = dfi.absoluteFilePath();
+    if (dst == src)
+        return;
+    FileLock srcLock;
+    if (!srcLock.acquire(src, FileLock::Exclusive))
+        raise(ErrFileInUse, kEngine, src);
+    FileLock dstLock;
+    if (!dstLock.acquire(dst, FileLock::Exclusive))
+        raise(ErrFileInUse, kEngine, dst);
+    {
+        // Rows still in the journal go into the file, which then moves alone.
+        RawDb db;
+        db.open(src, false);
+        detail::exec(db.db, QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"), kEngine);
+    }
+    QFile::remove(src + QStringLiteral("-wal"));
+    QFile::remove(src + QStringLiteral("-shm"));
+    const QByteArray a = QFile::encodeName(src);
+    const QByteArray b = QFile::encodeName(dst);
+    if (replace) {
+        QFile::remove(dst + QStringLiteral("-wal"));
+        QFile::remove(dst + QStringLiteral("-shm"));
+        if (::rename(a.constData(), b.constData()) != 0)
+            raise(ErrDiskOrNetwork, kEngine);
+    } else {
+        if (::link(a.constData(), b.constData()) != 0)
+            raise(errno == EEXIST ? ErrDatabaseExists : ErrDiskOrNetwork, kEngine);
+        ::unlink(a.constData());
+    }
+    detail::syncPath(dfi.absolutePath());
 }
 
 bool DBEngine::IsDatabaseFile(const QString& path)

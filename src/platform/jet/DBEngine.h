@@ -31,6 +31,15 @@ public:
     // replaced atomically.
     static void CopyDatabase(const QString& source, const QString& destination);
 
+    // A byte-for-byte copy of a closed file (a damaged database too), written beside destination and
+    // renamed over it.
+    static void CopyFile(const QString& source, const QString& destination);
+
+    // Moves a closed database file to a new name in one step (its journal is written into it first).
+    // With replace, a file at the new name is replaced; otherwise 3204 when one exists. Both names must
+    // be free of other holders (3045).
+    static void RenameDatabase(const QString& from, const QString& to, bool replace);
+
     // True when the file is a database this layer can open (no password check).
     static bool IsDatabaseFile(const QString& path);
 };

@@ -1,6 +1,8 @@
 #include "FileLock.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -9,12 +11,32 @@
 
 namespace jet {
 
+namespace {
+
+// The files this process holds for maintenance, by their resolved path.
+QHash<QString, int>& holds()
+{
+    static QHash<QString, int> h;
+    return h;
+}
+
+QString holdKey(const QString& databasePath)
+{
+    const QFileInfo fi(databasePath);
+    const QString canonical = fi.canonicalFilePath();
+    return canonical.isEmpty() ? fi.absoluteFilePath() : canonical;
+}
+
+} // namespace
+
 FileLock& FileLock::operator=(FileLock&& o) noexcept
 {
     if (this != &o) {
         release();
         m_fd = o.m_fd;
+        m_borrowed = o.m_borrowed;
         o.m_fd = -1;
+        o.m_borrowed = false;
     }
     return *this;
 }
@@ -27,6 +49,10 @@ QString FileLock::lockPathFor(const QString& databasePath)
 bool FileLock::acquire(const QString& databasePath, Mode mode)
 {
     release();
+    if (FileHold::heldHere(databasePath)) {
+        m_borrowed = true;
+        return true;
+    }
     const QByteArray lockPath = QFile::encodeName(lockPathFor(databasePath));
     int fd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0) // a lock file made by another user: a read-only handle locks as well
@@ -49,11 +75,44 @@ bool FileLock::acquire(const QString& databasePath, Mode mode)
 
 void FileLock::release()
 {
+    m_borrowed = false;
     if (m_fd >= 0) {
         ::flock(m_fd, LOCK_UN);
         ::close(m_fd);
         m_fd = -1;
     }
+}
+
+bool FileHold::acquire(const QString& databasePath)
+{
+    release();
+    const QString key = holdKey(databasePath);
+    if (holds().contains(key)) { // a second hold in this process shares the first
+        ++holds()[key];
+        m_key = key;
+        return true;
+    }
+    if (!m_lock.acquire(QFileInfo(databasePath).absoluteFilePath(), FileLock::Exclusive))
+        return false;
+    holds().insert(key, 1);
+    m_key = key;
+    return true;
+}
+
+void FileHold::release()
+{
+    if (m_key.isEmpty())
+        return;
+    auto it = holds().find(m_key);
+    if (it != holds().end() && --it.value() <= 0)
+        holds().erase(it);
+    m_lock.release();
+    m_key.clear();
+}
+
+bool FileHold::heldHere(const QString& databasePath)
+{
+    return !holds().isEmpty() && holds().contains(holdKey(databasePath));
 }
 
 } // namespace jet

@@ -16,18 +16,48 @@ public:
     ~FileLock() { release(); }
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
-    FileLock(FileLock&& o) noexcept : m_fd(o.m_fd) { o.m_fd = -1; }
+    FileLock(FileLock&& o) noexcept : m_fd(o.m_fd), m_borrowed(o.m_borrowed)
+    {
+        o.m_fd = -1;
+        o.m_borrowed = false;
+    }
     FileLock& operator=(FileLock&& o) noexcept;
 
     // False when another holder's lock is in the way.
     bool acquire(const QString& databasePath, Mode mode);
     void release();
-    bool isHeld() const { return m_fd >= 0; }
+    bool isHeld() const { return m_fd >= 0 || m_borrowed; }
 
     static QString lockPathFor(const QString& databasePath);
 
 private:
+    friend class FileHold;
     int m_fd = -1;
+    bool m_borrowed = false; // passed under this process's FileHold of the file
+};
+
+// The exclusive hold of a database file for a whole maintenance run. While it is held, the locks this
+// process takes on the same file (test opens, copies, compaction) pass under it, and other processes
+// are refused. Taken only when no connection (of this process or another) has the file open.
+class FileHold
+{
+public:
+    FileHold() = default;
+    ~FileHold() { release(); }
+    FileHold(const FileHold&) = delete;
+    FileHold& operator=(const FileHold&) = delete;
+
+    // False when another connection (of this process too) or another process has the file open.
+    bool acquire(const QString& databasePath);
+    void release();
+    bool isHeld() const { return !m_key.isEmpty(); }
+
+    // True while this process holds the file.
+    static bool heldHere(const QString& databasePath);
+
+private:
+    FileLock m_lock;
+    QString m_key;
 };
 
 } // namespace jet

@@ -1,5 +1,6 @@
 // Compact, copy and repair: new files replace old ones only when complete; the only good copy stays.
 #include "JetTestDb.h"
+#include "jet/FileLock.h"
 #include "jet/JetErrorNumbers.h"
 
 #include <QDir>
@@ -176,6 +177,56 @@ private slots:
         const QString p = filledDb();
         Database open = DBEngine::OpenDatabase(p);
         QVERIFY_JET_ERROR(DBEngine::RepairDatabase(p), ErrFileInUse);
+    }
+
+    // A hold is refused while anyone has the file open; while held, this process's own steps pass.
+    void holdForAMaintenanceRun()
+    {
+        const QString p = filledDb();
+        {
+            Database open = DBEngine::OpenDatabase(p);
+            FileHold hold;
+            QVERIFY(!hold.acquire(p));
+            QVERIFY(!FileHold::heldHere(p));
+        }
+        FileHold hold;
+        QVERIFY(hold.acquire(p));
+        QVERIFY(
+            FileHold::heldHere(QDir(m_dir.path()).filePath(QStringLiteral("./") + QFileInfo(p).fileName())));
+        const QString copy = path(QStringLiteral("kopia trzymanej.mdb"));
+        DBEngine::CopyDatabase(p, copy);
+        QCOMPARE(rows(p), 100);
+        hold.release();
+        QVERIFY(!FileHold::heldHere(p));
+        Database again = DBEngine::OpenDatabase(p, true);
+        FileHold refused;
+        QVERIFY(!refused.acquire(p));
+    }
+
+    void renameMovesTheFileInOneStep()
+    {
+        const QString p = filledDb(QStringLiteral("haslo"));
+        {
+            // Rows left in the journal go with the file.
+            Database db = DBEngine::OpenDatabase(p, false, false, QStringLiteral("haslo"));
+            db.Execute(QStringLiteral("INSERT INTO kvkar (Nazwa) VALUES ('dziennik')"));
+            db.Close();
+        }
+        const QString q = path(QStringLiteral("nowa nazwa.mdb"));
+        DBEngine::RenameDatabase(p, q, false);
+        QVERIFY(!QFile::exists(p));
+        QCOMPARE(rows(q, QStringLiteral("haslo")), 101);
+        // An existing target is replaced only when asked; an open one never.
+        const QString other = filledDb();
+        QVERIFY_JET_ERROR(DBEngine::RenameDatabase(q, other, false), ErrDatabaseExists);
+        {
+            Database busy = DBEngine::OpenDatabase(other);
+            QVERIFY_JET_ERROR(DBEngine::RenameDatabase(q, other, true), ErrFileInUse);
+        }
+        QVERIFY(QFile::exists(q));
+        DBEngine::RenameDatabase(q, other, true);
+        QVERIFY(!QFile::exists(q));
+        QCOMPARE(rows(other, QStringLiteral("haslo")), 101);
     }
 };
 

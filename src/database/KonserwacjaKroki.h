@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+
+class IBazaSelektor;
+namespace jet {
+class FileHold;
+}
+
+// Steps the maintenance routines share (inside the maintenance module only).
+namespace konserwacja {
+
+// Panel 1 of the status bar; a missing main window is no failure here.
+void status(const QString& tekst);
+
+// Runs the test hook for a file step (a hook may throw to make the step fail).
+void krok(const char* nazwa);
+
+// Takes the exclusive hold of the file; when another connection or program has it open, tells the user
+// under the title given and gives false.
+bool trzymaj(jet::FileHold& hold, const QString& sciezka, const QString& tytul);
+
+// Opens and closes a database in a private workspace; throws what the engine throws.
+void probaOtwarcia(const QString& sciezka, const QString& haslo);
+
+// True when windows other than the main window are loaded.
+bool inneOkna();
+
+// When other windows are loaded, asks the question ("Komunikat", Yes/No, No preselected) and on Yes
+// closes them. False when the user answered No.
+bool oknaZamknij(const QString& pytanie);
+
+// Reopens the database of the selector's entry with its password and read-only flag; on failure shows
+// the message given, titled "Błąd otwarcia bazy". True when the database is open again.
+bool ponownieOtworz(IBazaSelektor& cmbBaza, const QString& komunikat, int styl);
+
+// The full path of a file in a folder.
+QString wFolderze(const QString& folder, const QString& plik);
+
+} // namespace konserwacja

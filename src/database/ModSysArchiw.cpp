@@ -1,0 +1,291 @@
+// Archive copies of a database and restoring the open database from a copy.
+#include "ModSysKonserwacja.h"
+
+#include "AppInfo.h"
+#include "DzError.h"
+#include "ErrorShow.h"
+#include "IBazaSelektor.h"
+#include "IDesktop.h"
+#include "KonserwacjaKroki.h"
+#include "ModSysBaza.h"
+#include "ModSysBazaSprawdz.h"
+#include "ModSysBazyLista.h"
+#include "ModSysFile.h"
+#include "ModSysRegKeys.h"
+#include "ModSysRegistry.h"
+#include "ModSysSettings.h"
+#include "MousePointer.h"
+#include "StruktonWspolne.h"
+#include "jet/DBEngine.h"
+#include "jet/FileLock.h"
+#include "jet/JetErrorNumbers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+using namespace konserwacja;
+
+namespace {
+
+const QString TytulKopii = QStringLiteral("Błąd kopiowania bazy");
+
+enum class Kopia { Dobra, Starsza, Zla };
+
+// What the chosen copy is: a database of this program opening with the database's password in this
+// structure version, an older one, or anything else.
+Kopia kopiaSprawdz(const QString& plik, const QString& haslo)
+{
+    try {
+        jet::Workspace ws = jet::DBEngine::CreateWorkspace();
+        jet::Database db = ws.OpenDatabase(plik, false, true, haslo);
+        for (const char* tabela : {"dbprg", "dboso"})
+            db.OpenRecordset(QStringLiteral("SELECT * FROM ") + QLatin1String(tabela), jet::dbOpenSnapshot)
+                .Close();
+        const std::optional<SchemaWersja> wersja = StruktonWersja(db);
+        db.Close();
+        ws.Close();
+        if (!wersja || SchemaWersjaProgramu < *wersja)
+            return Kopia::Zla;
+        return *wersja < SchemaWersjaProgramu ? Kopia::Starsza : Kopia::Dobra;
+    } catch (...) {
+        ErrIgnore("a copy that does not open as a database of this program is refused with a message");
+        return Kopia::Zla;
+    }
+}
+
+// A new empty file beside the database, on its file system, for the copy being restored.
+QString plikObok(const QString& sciezka)
+{
+    const QFileInfo fi(sciezka);
+    QTemporaryFile tmp(fi.absolutePath() + QStringLiteral("/.") + fi.fileName() +
+                       QStringLiteral(".XXXXXX.odtwarzana"));
+    tmp.setAutoRemove(false);
+    if (!tmp.open())
+        throw DzError(jet::ErrDiskOrNetwork,
+                      QStringLiteral("Nie można utworzyć pliku w folderze: ") + fi.absolutePath());
+    // The restored file keeps the permissions of the database it replaces.
+    QFile::setPermissions(tmp.fileName(), QFile::permissions(sciezka));
+    return tmp.fileName();
+}
+
+void usunPlik(const QString& plik)
+{
+    for (const QString& f : {plik, plik + QStringLiteral("-wal"), plik + QStringLiteral("-shm"),
+                             jet::FileLock::lockPathFor(plik)})
+        QFile::remove(f);
+}
+
+} // namespace
+
+void BaseArchiw(const QString& sciezka, const QString& haslo, bool wymus)
+{
+    Q_UNUSED(haslo); // the copy keeps whatever password the file has
+    const QString klucz = KonserwacjaKlucz(sciezka);
+    const QString regKlucz = RegBaseKeyPath(klucz);
+    QString wlacz = RegRead(regKlucz, QStringLiteral("Kopia"), QString());
+    QString potwierdz = RegRead(regKlucz, QStringLiteral("Kopia potwierdz"), QString());
+    if (wymus) {
+        wlacz = QStringLiteral("1");
+        potwierdz = QStringLiteral("1");
+    }
+    if (wlacz != QLatin1String("1"))
+        return;
+
+    const QString dataTekst = RegRead(regKlucz, QStringLiteral("Kopia data"), QString());
+    const QString coDni = RegRead(regKlucz, QStringLiteral("Kopia co dni"), QString());
+    const QDateTime teraz = Desktop().Now();
+    if (!wymus && !KonserwacjaTermin(dataTekst, coDni, teraz)) {
+        status(QString());
+        return;
+    }
+    if (potwierdz == QLatin1String("1") &&
+        Desktop().MsgBox(QStringLiteral("Wykonana zostanie kopia bazy: ") + klucz +
+                             QStringLiteral(". Ostatni raz kopia została wykonana: ") +
+                             (dataTekst.isEmpty() ? QStringLiteral("?") : dataTekst) +
+                             QStringLiteral(". Wykonać kopię teraz?"),
+                         Msg::YesNo | Msg::Question | Msg::Default2,
+                         QStringLiteral("Archiwizacja bazy")) != MsgAnswer::Yes)
+        return;
+
+    status(QStringLiteral("Kopiowanie bazy ") + klucz + QStringLiteral("..."));
+    QString folder = RegRead(regKlucz, QStringLiteral("Kopia folder"), QString());
+    if (folder.isEmpty())
+        folder = FolderArchiwum;
+    if (folder.isEmpty()) {
+        Desktop().MsgBox(QStringLiteral("Ustaw folder kopiowania. Menu Baza, polecenie Właściwości, zakładka "
+                                        "Kopia bazy."),
+                         Msg::OK | Msg::Exclamation, TytulKopii);
+        status(QString());
+        return;
+    }
+    jet::FileHold hold;
+    if (!trzymaj(hold, sciezka, TytulKopii)) {
+        status(QString());
+        return;
+    }
+
+    // Each copy is written beside its name and renamed over it: until a new copy is whole, the previous
+    // one stays under its own name.
+    const QString nazwa = KonserwacjaNazwa(sciezka);
+    const QString kopia = wFolderze(folder, QStringLiteral("Kopia ") + nazwa + QStringLiteral(".mdb"));
+    try {
+        krok("kopia");
+        jet::DBEngine::CopyDatabase(sciezka, kopia);
+    } catch (...) {
+        ErrIgnore("the warning below tells the user");
+        Desktop().MsgBox(QStringLiteral("Kopiowanie bazy: ") + klucz +
+                             QStringLiteral(" nie powiodła się. Błąd kopiowania pliku. Sprawdź czy baza nie "
+                                            "jest otwarta przez innego użytkownika lub program. Sprawdź "
+                                            "ilość wolnego miejsca na dysku."),
+                         Msg::OK | Msg::Exclamation, TytulKopii);
+        status(QString());
+        return;
+    }
+    if (RegRead(regKlucz, QStringLiteral("Kopia dzienna"), QString()) == QLatin1String("1")) {
+        const QString dzienna =
+            wFolderze(folder, QStringLiteral("Kopia ") + nazwa + QStringLiteral(" z dnia ") +
+                                  teraz.toString(QStringLiteral("dd-MM-yyyy")) + QStringLiteral(".mdb"));
+        try {
+            krok("kopia dzienna");
+            jet::DBEngine::CopyDatabase(sciezka, dzienna);
+        } catch (...) {
+            ErrIgnore("the warning below tells the user");
+            Desktop().MsgBox(QStringLiteral("Kopiowanie pliku dziennego bazy: ") + klucz +
+                                 QStringLiteral(" nie powiodła się. Błąd kopiowania pliku. Sprawdź ilość "
+                                                "wolnego miejsca na dysku."),
+                             Msg::OK | Msg::Exclamation, TytulKopii);
+            status(QString());
+            return;
+        }
+    }
+    hold.release();
+    RegSave(regKlucz, QStringLiteral("Kopia data"), KonserwacjaDataTekst(teraz));
+    if (potwierdz == QLatin1String("1")) {
+        MousePointerDefault();
+        Desktop().MsgBox(QStringLiteral("Kopia bazy: ") + klucz +
+                             QStringLiteral(" została wykonana poprawnie. Kopia znajduje się w katalogu: ") +
+                             folder,
+                         Msg::OK | Msg::Information, QStringLiteral("Sukces"));
+    }
+    status(QString());
+}
+
+void BaseFromArchiw(IBazaSelektor& cmbBaza)
+{
+    const QString programFolder = QDir::currentPath();
+    const auto folderWroc = [&] { QDir::setCurrent(programFolder); };
+    const QString sciezka = cmbBaza.Value();
+    QString folder;
+    QString plik;
+    QString wybrana;
+    try {
+        PathSplit(sciezka, folder, plik);
+        FileDialogOptions o;
+        o.title = QStringLiteral("Odtwórz z kopi: ") + plik.left(plik.size() - 4);
+        o.initDir = FolderArchiwum;
+        o.fileName = QStringLiteral("Kopia ") + plik;
+        o.filter = QStringLiteral("Baza danych MS Access (*.mdb)|*.mdb");
+        wybrana = Desktop().FileOpen(o);
+        if (wybrana.isEmpty()) {
+            folderWroc();
+            MousePointerDefault();
+            return;
+        }
+        wybrana = KonserwacjaRozszerzenie(wybrana);
+        if (KonserwacjaTenSamPlik(wybrana, sciezka)) {
+            Desktop().MsgBox(QStringLiteral("Baza archiwalna nie może być aktualną wersją bazy: ") + sciezka,
+                             Msg::OK | Msg::Information);
+            return;
+        }
+        if (!oknaZamknij(QStringLiteral("Przed odtworzeniem bazy wymagane jest zamknięcie wszystkich okien "
+                                        "programu. Zamknąć okna i kontynuować?")))
+            return;
+        const QString data = QFileInfo(wybrana).lastModified().toString(QStringLiteral("dd-MM-yyyy HH:mm"));
+        if (Desktop().MsgBox(
+                QStringLiteral("Aktualna wersja bazy: ") + sciezka +
+                    QStringLiteral(" zostanie zastąpiona kopią: ") + wybrana + QStringLiteral(" z dnia ") +
+                    data +
+                    QStringLiteral(
+                        ". Przed zastąpieniem aktualna wersja bazy zostanie skopiowana do katalogu "
+                        "roboczego: ") +
+                    FolderRoboczy + QStringLiteral(". Zastąpić aktualną wersję bazy kopią?"),
+                Msg::YesNo | Msg::Question | Msg::Default2, QStringLiteral("Komunikat")) != MsgAnswer::Yes)
+            return;
+    } catch (...) {
+        folderWroc();
+        ErrorShow(QStringLiteral("BaseFromArchiw"));
+        return;
+    }
+
+    BaseDisconnect();
+    MousePointerBusy();
+    QString odtwarzana;
+    [&] {
+        if (FolderRoboczy.isEmpty() || !QFileInfo(FolderRoboczy).isDir()) {
+            Desktop().MsgBox(QStringLiteral("Błędny folder roboczy: ") + FolderRoboczy +
+                                 QStringLiteral(". Ustaw folder roboczy: Menu Narzędzia polecenie Parametry "
+                                                "programu, zakładka FOldery."),
+                             Msg::OK | Msg::Exclamation, QStringLiteral("Komunikat"));
+            return;
+        }
+        jet::FileHold hold;
+        if (!trzymaj(hold, sciezka, QStringLiteral("Komunikat")))
+            return;
+        const int i = cmbBaza.ListIndex();
+        const QString haslo = i >= 0 && i < BazaLista.size() ? BazaLista.at(i).Haslo : QString();
+
+        // The chosen copy is taken beside the database and checked there; the copy itself and the
+        // database stay untouched until the check passed.
+        Kopia stan = Kopia::Zla;
+        try {
+            odtwarzana = plikObok(sciezka);
+            krok("odtworzenie");
+            jet::DBEngine::CopyDatabase(wybrana, odtwarzana);
+            stan = kopiaSprawdz(odtwarzana, haslo);
+        } catch (...) {
+            ErrIgnore("a copy that cannot be read is refused with the message below");
+        }
+        if (stan == Kopia::Starsza && !BaseStructUpdate(odtwarzana, QFileInfo(wybrana).fileName(), haslo))
+            return; // the upgrade told the user why
+        if (stan == Kopia::Zla) {
+            Desktop().MsgBox(QStringLiteral("Plik: ") + wybrana +
+                                 QStringLiteral(" nie jest kopią bazy programu: ") + AppTitle() +
+                                 QStringLiteral(" albo nie otwiera się hasłem tej bazy. Aktualna wersja bazy "
+                                                "nie została zmieniona."),
+                             Msg::OK | Msg::Exclamation, QStringLiteral("Komunikat"));
+            return;
+        }
+
+        const QString zapisana = wFolderze(FolderRoboczy, plik);
+        try {
+            krok("zapis");
+            jet::DBEngine::CopyDatabase(sciezka, zapisana);
+        } catch (...) {
+            const ErrInfo blad = ErrCurrent();
+            Desktop().MsgBox(QStringLiteral("Błąd kopiowania pliku bazy: ") + sciezka, Msg::OK,
+                             blad.Description);
+            return;
+        }
+        try {
+            krok("zamiana");
+            jet::DBEngine::RenameDatabase(odtwarzana, sciezka, true);
+        } catch (...) {
+            // The rename either happened whole or not at all: the database is as it was.
+            const ErrInfo blad = ErrCurrent();
+            Desktop().MsgBox(QStringLiteral("Błąd kopiowania pliku z archiwum: ") + wybrana +
+                                 QStringLiteral(". Przywrócona zostanie pierwotna wersja bazy."),
+                             Msg::OK, blad.Description);
+        }
+    }();
+    if (!odtwarzana.isEmpty())
+        usunPlik(odtwarzana);
+
+    ponownieOtworz(
+        cmbBaza,
+        QStringLiteral("Ponowne otwarcie bazy nie powiodło się. Zamknij i uruchom program ponownie."),
+        Msg::OK);
+    folderWroc();
+    MousePointerDefault();
+}

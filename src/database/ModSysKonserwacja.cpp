@@ -1,0 +1,226 @@
+#include "ModSysKonserwacja.h"
+
+#include "DzError.h"
+#include "IBazaKonserwacja.h"
+#include "IBazaSelektor.h"
+#include "IDesktop.h"
+#include "KonserwacjaKroki.h"
+#include "ModSysBaza.h"
+#include "ModSysBazyLista.h"
+#include "ModSysForm.h"
+#include "ModSysSettings.h"
+#include "ModSysStatus.h"
+#include "WindowRegistry.h"
+#include "jet/DBEngine.h"
+#include "jet/FileLock.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+namespace {
+
+KonserwacjaHook& hook()
+{
+    static KonserwacjaHook h;
+    return h;
+}
+
+class KonserwacjaSystem : public IBazaKonserwacja
+{
+public:
+    void BaseDefrag(const QString& sciezka, const QString& haslo, bool wymus) override
+    {
+        ::BaseDefrag(sciezka, haslo, wymus);
+    }
+    void BaseArchiw(const QString& sciezka, const QString& haslo, bool wymus) override
+    {
+        ::BaseArchiw(sciezka, haslo, wymus);
+    }
+};
+
+QString rozwiazana(const QString& sciezka)
+{
+    const QFileInfo fi(sciezka);
+    const QString c = fi.canonicalFilePath();
+    return c.isEmpty() ? QDir::cleanPath(fi.absoluteFilePath()) : c;
+}
+
+} // namespace
+
+namespace konserwacja {
+
+void status(const QString& tekst)
+{
+    IgnoreErrors("the status bar may be missing", [&] { StatusText(tekst); });
+}
+
+void krok(const char* nazwa)
+{
+    if (hook())
+        hook()(QString::fromUtf8(nazwa));
+}
+
+bool trzymaj(jet::FileHold& hold, const QString& sciezka, const QString& tytul)
+{
+    if (hold.acquire(sciezka))
+        return true;
+    Desktop().MsgBox(QStringLiteral("Baza danych: ") + sciezka +
+                         QStringLiteral(" jest otwarta przez innego użytkownika, inny program lub okno "
+                                        "programu. Zamknij ją wszędzie i spróbuj ponownie."),
+                     Msg::OK | Msg::Exclamation, tytul);
+    return false;
+}
+
+void probaOtwarcia(const QString& sciezka, const QString& haslo)
+{
+    jet::Workspace ws = jet::DBEngine::CreateWorkspace();
+    jet::Database db = ws.OpenDatabase(sciezka, false, false, haslo);
+    db.Close();
+    ws.Close();
+}
+
+bool inneOkna()
+{
+    const QList<QWidget*> okna = WindowRegistry::Forms();
+    for (QWidget* w : okna)
+        if (WindowRegistry::FormKind(w) != QLatin1String("mdi"))
+            return true;
+    return false;
+}
+
+bool oknaZamknij(const QString& pytanie)
+{
+    if (!inneOkna())
+        return true;
+    if (Desktop().MsgBox(pytanie, Msg::YesNo | Msg::Question | Msg::Default2, QStringLiteral("Komunikat")) !=
+        MsgAnswer::Yes)
+        return false;
+    FormCloseAll();
+    return true;
+}
+
+bool ponownieOtworz(IBazaSelektor& cmbBaza, const QString& komunikat, int styl)
+{
+    const int i = cmbBaza.ListIndex();
+    const bool mamy = i >= 0 && i < BazaLista.size();
+    const QString haslo = mamy ? BazaLista.at(i).Haslo : QString();
+    const bool tylkoOdczyt = mamy && BazaLista.at(i).TylkoOdczyt;
+    if (BaseConnect(cmbBaza.Value(), haslo, tylkoOdczyt))
+        return true;
+    Desktop().MsgBox(komunikat, styl, QStringLiteral("Błąd otwarcia bazy"));
+    return false;
+}
+
+QString wFolderze(const QString& folder, const QString& plik)
+{
+    return QDir::toNativeSeparators(QDir(folder).filePath(plik));
+}
+
+} // namespace konserwacja
+
+QString KonserwacjaKlucz(const QString& sciezka)
+{
+    const QString plik = QFileInfo(sciezka).fileName();
+    return plik.left(plik.size() - 4);
+}
+
+QString KonserwacjaNazwa(const QString& sciezka)
+{
+    const QString klucz = KonserwacjaKlucz(sciezka);
+    for (const BazaInfo& b : std::as_const(BazaLista)) {
+        if (KonserwacjaKlucz(b.Sciezka).compare(klucz, Qt::CaseInsensitive) != 0 ||
+            KonserwacjaTenSamPlik(b.Sciezka, sciezka))
+            continue;
+        const QByteArray folder = QFileInfo(rozwiazana(sciezka)).absolutePath().toUtf8();
+        const QByteArray skrot = QCryptographicHash::hash(folder, QCryptographicHash::Sha1).toHex().left(8);
+        return klucz + QStringLiteral(" [") + QString::fromLatin1(skrot) + QLatin1Char(']');
+    }
+    return klucz;
+}
+
+QString KonserwacjaFolderRoboczy()
+{
+    if (!FolderRoboczy.isEmpty() && QFileInfo(FolderRoboczy).isDir())
+        return FolderRoboczy;
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    if (cache.isEmpty())
+        return QString();
+    const QString folder = QDir(cache).filePath(QStringLiteral("robocze"));
+    if (!QDir().mkpath(folder))
+        return QString();
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString wynik = QDir::toNativeSeparators(folder);
+    if (FolderRoboczy.isEmpty())
+        FolderRoboczy = wynik;
+    return wynik;
+}
+
+QDate KonserwacjaData(const QString& tekst)
+{
+    const QString data = tekst.trimmed().section(QLatin1Char(' '), 0, 0);
+    for (const char* format :
+         {"dd.MM.yyyy", "d.M.yyyy", "yyyy-MM-dd", "dd-MM-yyyy", "d-M-yyyy", "dd/MM/yyyy"}) {
+        const QDate d = QDate::fromString(data, QLatin1String(format));
+        if (d.isValid())
+            return d;
+    }
+    return QDate();
+}
+
+QString KonserwacjaDataTekst(const QDateTime& chwila)
+{
+    return chwila.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+}
+
+bool KonserwacjaTermin(const QString& dataTekst, const QString& coDniTekst, const QDateTime& teraz)
+{
+    static const QRegularExpression liczba(QStringLiteral(R"(^\s*([+-]?(\d+([.,]\d*)?|[.,]\d+)))"));
+    double dni = 0;
+    const QRegularExpressionMatch m = liczba.match(coDniTekst);
+    if (m.hasMatch())
+        dni = m.captured(1).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
+    const QDate ostatnia = KonserwacjaData(dataTekst);
+    if (!ostatnia.isValid())
+        return true;
+    const QDateTime termin = QDateTime(ostatnia, QTime(0, 0)).addMSecs(qint64(dni * 86400000.0));
+    return termin < teraz;
+}
+
+bool KonserwacjaNazwaPoprawna(const QString& nazwa)
+{
+    if (nazwa.trimmed().isEmpty() || nazwa == QLatin1String(".") || nazwa.contains(QLatin1String("..")))
+        return false;
+    for (const QChar c : nazwa) {
+        if (c.unicode() < 0x20 || QStringLiteral("/\\:*?\"<>|").contains(c))
+            return false;
+    }
+    return true;
+}
+
+QString KonserwacjaRozszerzenie(const QString& sciezka)
+{
+    if (QFileInfo(sciezka).fileName().endsWith(QLatin1String(".mdb"), Qt::CaseInsensitive))
+        return sciezka.left(sciezka.size() - 4) + QStringLiteral(".mdb");
+    return sciezka + QStringLiteral(".mdb");
+}
+
+bool KonserwacjaTenSamPlik(const QString& a, const QString& b)
+{
+    return rozwiazana(a) == rozwiazana(b);
+}
+
+KonserwacjaHook KonserwacjaHookSet(KonserwacjaHook h)
+{
+    KonserwacjaHook poprzedni = std::move(hook());
+    hook() = std::move(h);
+    return poprzedni;
+}
+
+void KonserwacjaInstaluj()
+{
+    static KonserwacjaSystem system;
+    BazaKonserwacjaSet(&system);
+}

@@ -1,0 +1,236 @@
+// Saving the open database under another name, repairing it and renaming its file.
+#include "ModSysKonserwacja.h"
+
+#include "DzError.h"
+#include "ErrorShow.h"
+#include "IBazaSelektor.h"
+#include "IDesktop.h"
+#include "KonserwacjaKroki.h"
+#include "ModSysBaza.h"
+#include "ModSysBazy.h"
+#include "ModSysFile.h"
+#include "ModSysRegKeys.h"
+#include "MousePointer.h"
+#include "jet/DBEngine.h"
+#include "jet/FileLock.h"
+#include "jet/JetErrorNumbers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+using namespace konserwacja;
+
+void BaseSaveAs(IBazaSelektor& cmbBaza)
+{
+    const QString programFolder = QDir::currentPath();
+    const auto folderWroc = [&] { QDir::setCurrent(programFolder); };
+    const QString sciezka = cmbBaza.Value();
+    QString cel;
+    try {
+        QString folder;
+        QString plik;
+        PathSplit(sciezka, folder, plik);
+        FileDialogOptions o;
+        o.title = QStringLiteral("Zapisz bazę: ") + plik.left(plik.size() - 4) + QStringLiteral(" jako...");
+        o.initDir = folder;
+        o.fileName = plik;
+        o.filter = QStringLiteral("Baza danych MS Access (*.mdb)|*.mdb");
+        o.confirmOverwrite = false; // asked below, with "Nie" preselected
+        const QString wybrana = Desktop().FileSave(o);
+        if (wybrana.isEmpty()) {
+            folderWroc();
+            MousePointerDefault();
+            return;
+        }
+        cel = KonserwacjaRozszerzenie(wybrana);
+        if (KonserwacjaTenSamPlik(cel, sciezka)) {
+            Desktop().MsgBox(QStringLiteral("Nie można zapisać bazy w miejsce istniejącej bazy: ") + sciezka,
+                             Msg::OK | Msg::Information);
+            return;
+        }
+        if (QFileInfo::exists(cel) &&
+            Desktop().MsgBox(QStringLiteral("Plik o nazwie ") + cel +
+                                 QStringLiteral(" istnieje na dysku. Zastapić istniejący plik?"),
+                             Msg::YesNo | Msg::Question | Msg::Default2) != MsgAnswer::Yes)
+            return;
+        if (!oknaZamknij(QStringLiteral("Przed zapisaniem bazy wymagane jest zamknięcie wszystkich okien "
+                                        "programu. Zamknąć okna i kontynuować?")))
+            return;
+    } catch (...) {
+        folderWroc();
+        ErrorShow(QStringLiteral("BaseSaveAs"));
+        return;
+    }
+
+    BaseDisconnect();
+    MousePointerBusy();
+    {
+        jet::FileHold hold;
+        if (trzymaj(hold, sciezka, QStringLiteral("Błąd kopiowania pliku: ") + cel)) {
+            try {
+                krok("zapis");
+                jet::DBEngine::CopyDatabase(sciezka, cel);
+            } catch (...) {
+                const ErrInfo blad = ErrCurrent();
+                MousePointerDefault();
+                Desktop().MsgBox(QStringLiteral("Aby wykonać kopię bazy wymagane jest zamknięcie innych "
+                                                "aplikacji korzystających z bazy."),
+                                 Msg::OK | Msg::Exclamation,
+                                 QStringLiteral("Błąd kopiowania pliku: ") + cel + QStringLiteral(" - ") +
+                                     blad.Description);
+            }
+        }
+    }
+    if (!ponownieOtworz(
+            cmbBaza,
+            QStringLiteral("Ponowne otwarcie bazy po zapisaniu nie powiodło się. Zamknij i uruchom "
+                           "program ponownie."),
+            Msg::OK | Msg::Critical))
+        MousePointerDefault();
+    folderWroc();
+    MousePointerDefault();
+}
+
+void BaseReapir(IBazaSelektor& cmbBaza)
+{
+    const QString sciezka = cmbBaza.Value();
+    const QString plik = QFileInfo(sciezka).fileName();
+    if (sciezka.isEmpty() || !QFileInfo(sciezka).isFile()) {
+        MousePointerDefault();
+        status(QString());
+        return;
+    }
+    if (Desktop().MsgBox(QStringLiteral("Wykonana zostanie próba naprawy bazy danych ") + plik +
+                             QStringLiteral(". Naprawić bazę danych?"),
+                         Msg::YesNo | Msg::Question) != MsgAnswer::Yes)
+        return;
+    if (!oknaZamknij(QStringLiteral("Przed wykonaniem naprawy bazy wymagane jest zamknięcie wszystkich okien "
+                                    "programu. Zamknąć okna i kontynuować?")))
+        return;
+
+    BaseDisconnect();
+    status(QStringLiteral("Naprawa bazy ") + plik + QStringLiteral("..."));
+    MousePointerBusy();
+    {
+        jet::FileHold hold;
+        if (trzymaj(hold, sciezka, QStringLiteral("Komunikat"))) {
+            try {
+                // The original as it was, byte for byte, stays in the work folder.
+                const QString folder = KonserwacjaFolderRoboczy();
+                if (folder.isEmpty())
+                    throw DzError(jet::ErrInvalidPath, QStringLiteral("Brak folderu roboczego."));
+                krok("kopia");
+                jet::DBEngine::CopyFile(sciezka, wFolderze(folder, KonserwacjaNazwa(sciezka) +
+                                                                       QStringLiteral(" przed naprawą.mdb")));
+                krok("naprawa");
+                jet::DBEngine::RepairDatabase(sciezka);
+                MousePointerDefault();
+                Desktop().MsgBox(QStringLiteral("Operacja naprawy bazy: ") + plik +
+                                     QStringLiteral(" zakończyła się sukcesem."),
+                                 Msg::OK | Msg::Information, QStringLiteral("Komunikat"));
+            } catch (...) {
+                MousePointerDefault();
+                ErrorShow(QStringLiteral("BaseReapir"));
+            }
+        }
+    }
+    if (!ponownieOtworz(
+            cmbBaza,
+            QStringLiteral("Ponowne otwarcie bazy po naprawie nie powiodło się. Zamknij i uruchom "
+                           "program ponownie."),
+            Msg::OK | Msg::Critical))
+        status(QString());
+    MousePointerDefault();
+    status(QString());
+}
+
+bool BaseRename(IBazaSelektor& cmbBaza, const QString& sciezka, const QString& staraNazwa,
+                const QString& nowaNazwa)
+{
+    if (staraNazwa == nowaNazwa)
+        return true;
+    if (!KonserwacjaNazwaPoprawna(nowaNazwa)) {
+        Desktop().MsgBox(QStringLiteral("Nazwa bazy danych: ") + nowaNazwa +
+                             QStringLiteral(" jest nieprawidłowa. Nazwa nie może być pusta, zawierać znaków "
+                                            "\\ / : * ? \" < > | ani dwóch kropek obok siebie."),
+                         Msg::OK | Msg::Exclamation, QStringLiteral("Błąd zmiany nazwy bazy danych"));
+        return false;
+    }
+    const QString nowaSciezka =
+        wFolderze(QFileInfo(sciezka).absolutePath(), nowaNazwa + QStringLiteral(".mdb"));
+    const QString folder = KonserwacjaFolderRoboczy();
+    const QString kopia =
+        folder.isEmpty()
+            ? QString()
+            : wFolderze(folder, KonserwacjaNazwa(sciezka) + QStringLiteral(" przed zmianą nazwy.mdb"));
+    // Only letter case changes on a file system that ignores it: the same file, nothing to replace.
+    const bool zastap = QFileInfo::exists(nowaSciezka) && !KonserwacjaTenSamPlik(nowaSciezka, sciezka);
+    if (zastap &&
+        Desktop().MsgBox(QStringLiteral("Baza danych o nazwie: ") + nowaNazwa +
+                             QStringLiteral(" istnieje na dysku. Baza może zawierać dane. Zamiana nazwy bazy "
+                                            "spowoduje usunięcie istniejącego pliku bazy. Operacja jest "
+                                            "nieodwracalna. Kontynuować?"),
+                         Msg::YesNo | Msg::Question | Msg::Default2) != MsgAnswer::Yes)
+        return false;
+
+    BaseDisconnect();
+    MousePointerBusy();
+    bool wynik = false;
+    [&] {
+        jet::FileHold hold;
+        jet::FileHold holdNowej;
+        if (!trzymaj(hold, sciezka, QStringLiteral("Błąd zmiany nazwy bazy danych")) ||
+            (zastap && !trzymaj(holdNowej, nowaSciezka, QStringLiteral("Błąd zmiany nazwy bazy danych"))))
+            return;
+        try {
+            if (kopia.isEmpty())
+                throw DzError(jet::ErrInvalidPath, QStringLiteral("Brak folderu roboczego."));
+            krok("kopia");
+            jet::DBEngine::CopyDatabase(sciezka, kopia);
+        } catch (...) {
+            ErrIgnore("the warning below tells the user");
+            MousePointerDefault();
+            Desktop().MsgBox(QStringLiteral("Błąd kopiowania pliku: ") + sciezka +
+                                 QStringLiteral(". Sprawź czy baza nie jest otwarta przez inny program i/lub "
+                                                "użytkownika oraz ilość wolnego miejsca na dysku."),
+                             Msg::OK | Msg::Exclamation, QStringLiteral("Błąd zmiany bazy danych"));
+            return;
+        }
+        try {
+            krok("zmiana nazwy");
+            jet::DBEngine::RenameDatabase(sciezka, nowaSciezka, true);
+        } catch (...) {
+            // A rename happens whole or not at all: the file keeps its old name.
+            ErrIgnore("the warning below tells the user");
+            MousePointerDefault();
+            Desktop().MsgBox(QStringLiteral("Błąd zmiany nazwy bazy: ") + staraNazwa +
+                                 QStringLiteral(". Sprawź czy baza nie jest otwarta przez inny program i/lub "
+                                                "użytkownika."),
+                             Msg::OK | Msg::Exclamation, QStringLiteral("Błąd zmiany nazwy bazy danych"));
+            return;
+        }
+        QFile::remove(jet::FileLock::lockPathFor(sciezka));
+        wynik = true;
+    }();
+    if (wynik) {
+        RegBaseKeyRename(staraNazwa, nowaNazwa, nowaSciezka);
+        const int i = cmbBaza.ListIndex();
+        if (i >= 0 && i < BazaLista.size()) {
+            BazaLista[i].Sciezka = nowaSciezka;
+            BazaLista[i].Nazwa = nowaNazwa + QStringLiteral(".mdb");
+        }
+        const bool blokada = cmbBaza.BlockClick();
+        cmbBaza.SetBlockClick(true);
+        BaseListFill(cmbBaza);
+        cmbBaza.SetValue(nowaSciezka);
+        cmbBaza.SetBlockClick(blokada);
+    }
+    ponownieOtworz(
+        cmbBaza,
+        QStringLiteral("Ponowne otwarcie bazy po zmianie nazwy nie powiodło się. Zamknij i uruchom "
+                       "program ponownie."),
+        Msg::OK);
+    MousePointerDefault();
+    return wynik;
+}

@@ -1,0 +1,84 @@
+#include "KonserwacjaFixture.h"
+
+#include "BazyFixture.h"
+#include "ModSysBazyLista.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+namespace {
+
+bool wykonaj(const QString& sciezka, const char* sql, int flags = SQLITE_OPEN_READWRITE)
+{
+    sqlite3* db = nullptr;
+    bool ok = sqlite3_open_v2(QFile::encodeName(sciezka).constData(), &db, flags, nullptr) == SQLITE_OK &&
+              sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close_v2(db);
+    return ok;
+}
+
+void dodaj(const QString& sciezka, int n)
+{
+    const QByteArray sql =
+        QByteArray("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < ") +
+        QByteArray::number(n) +
+        ") INSERT INTO kvtest (tekst) SELECT printf('wiersz %d %s', x, hex(randomblob(40))) FROM c";
+    wykonaj(sciezka, sql.constData());
+}
+
+} // namespace
+
+QString KonserwacjaBaza(const QString& sciezka, int n, const QString& haslo)
+{
+    BazaUtworz(sciezka, SchemaWersjaProgramu, haslo);
+    wykonaj(sciezka, "CREATE TABLE kvtest (id INTEGER PRIMARY KEY AUTOINCREMENT, tekst TEXT)");
+    dodaj(sciezka, n);
+    return sciezka;
+}
+
+void KonserwacjaDodaj(const QString& sciezka, int n)
+{
+    dodaj(sciezka, n);
+}
+
+qint64 KonserwacjaWiersze(const QString& sciezka)
+{
+    if (!QFile::exists(sciezka))
+        return -1;
+    sqlite3* db = nullptr;
+    qint64 wynik = -1;
+    if (sqlite3_open_v2(QFile::encodeName(sciezka).constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+        SQLITE_OK) {
+        // Every page of the table is read: a damaged one fails the query.
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT count(*), sum(length(tekst)) FROM kvtest", -1, &st, nullptr) ==
+                SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            wynik = sqlite3_column_int64(st, 0);
+        else
+            qWarning("%s: %s", qPrintable(sciezka), sqlite3_errmsg(db));
+        sqlite3_finalize(st);
+    }
+    sqlite3_close_v2(db);
+    return wynik;
+}
+
+QByteArray KonserwacjaSkrot(const QString& sciezka)
+{
+    QFile f(sciezka);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1).toHex();
+}
+
+BazaInfo KonserwacjaWpis(const QString& sciezka, const QString& haslo)
+{
+    BazaInfo b;
+    b.Nazwa = QFileInfo(sciezka).fileName();
+    b.Sciezka = sciezka;
+    b.Haslo = haslo;
+    return b;
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Fixture databases of the maintenance tests: a database of this program with a table of numbered rows
+// beside the program's own tables, read back through SQLite directly.
+
+// Makes the database (with a password when given) and fills the table "kvtest" with n rows.
+QString KonserwacjaBaza(const QString& sciezka, int n = 2000, const QString& haslo = QString());
+
+// Rows of "kvtest" in a whole file (its pages check out), or -1 when the file is not a whole database.
+qint64 KonserwacjaWiersze(const QString& sciezka);
+
+// Adds n more rows.
+void KonserwacjaDodaj(const QString& sciezka, int n);
+
+// A hash of the file's bytes ("" when it cannot be read).
+QByteArray KonserwacjaSkrot(const QString& sciezka);
+
+struct BazaInfo;
+// A quick-list entry of a database file (name = the file name).
+BazaInfo KonserwacjaWpis(const QString& sciezka, const QString& haslo = QString());
