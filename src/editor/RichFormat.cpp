@@ -8,7 +8,7 @@
 
 namespace {
 
-// Calls f on every fragment of the selection (each piece within it), or on the caret's format.
+// Calls f on every fragment of the selection (the part of each within it), or on the caret's format.
 void eachFormat(const QTextCursor& cursor, const std::function<void(const QTextCharFormat&)>& f)
 {
     if (!cursor.hasSelection()) {

@@ -244,9 +244,8 @@ void frmRichBox::budujPasek()
                              themeOr(QStringLiteral("insert-text"), letter(QStringLiteral("@"))), false);
     insert->setMenu(m_mnuInsert);
     insert->setEnabled(false);
-    m_insertButton = qobject_cast<QToolButton*>(m_toolbar->widgetForAction(insert));
-    if (m_insertButton)
-        m_insertButton->setPopupMode(QToolButton::MenuButtonPopup);
+    if (auto* insertButton = qobject_cast<QToolButton*>(m_toolbar->widgetForAction(insert)))
+        insertButton->setPopupMode(QToolButton::MenuButtonPopup);
     connect(m_mnuInsert, &QMenu::triggered, this, [this](QAction* a) { PoleWstaw(a->data().toString()); });
 
     m_toolbar->setFixedHeight(std::max(TwipsToPixelsY(330), m_toolbar->sizeHint().height()));

@@ -9,7 +9,6 @@ class QMenu;
 class QPushButton;
 class QTextEdit;
 class QToolBar;
-class QToolButton;
 class QVBoxLayout;
 class QKeyEvent;
 
@@ -107,7 +106,6 @@ private:
     QToolBar* m_toolbar = nullptr;
     QComboBox* m_cmbFontName = nullptr;
     QComboBox* m_cmbFontSize = nullptr;
-    QToolButton* m_insertButton = nullptr;
     QMenu* m_mnuInsert = nullptr;
     QPushButton* m_cmdZapisz = nullptr;
     QPushButton* m_cmdAnuluj = nullptr;
@@ -123,5 +121,4 @@ private:
     QAction* m_mnuZaznacz = nullptr;
 
     bool m_rtfTools = true;
-    bool m_rmenuSet = false;
 };

@@ -120,7 +120,6 @@ void frmRichBox::setRMenu(const QString& definicja)
     if (!wynik.pola.isEmpty()) {
         Przycisk(QStringLiteral("Insert"))->setEnabled(true);
         m_mnuPola->setEnabled(true);
-        m_rmenuSet = true;
     }
 }
 
