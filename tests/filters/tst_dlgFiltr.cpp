@@ -3,6 +3,7 @@
 #include "FiltrZapisany.h"
 #include "ModSysRegistry.h"
 #include "ModalDriver.h"
+#include "SettingsStore.h"
 #include "VorCombo.h"
 #include "VorDate.h"
 #include "VorList.h"
@@ -13,6 +14,8 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <sqlite3.h>
 
 // The filter list and the filter editor on the employee list: a filter defined in the editor, stored and
 // applied with bound values; tampered stored conditions refused; the editor's value forms, deletion,
@@ -30,6 +33,7 @@ private slots:
     void wartosciEdytora();
     void usuwanieZmianaNazwyIPusty();
     void tenSamFiltrZastapionyPoPytaniu();
+    void nieudanyZapisNicNieZmienia();
     void listaFiltrow();
 };
 
@@ -358,6 +362,35 @@ void TestDlgFiltr::tenSamFiltrZastapionyPoPytaniu()
     const QList<WarunekFiltra> odczyt = FiltrWarunki(Sekcja, QStringLiteral("Biuro"));
     QCOMPARE(odczyt.size(), 1);
     QCOMPARE(odczyt.first().Wartosc, QStringLiteral("False"));
+}
+
+void TestDlgFiltr::nieudanyZapisNicNieZmienia()
+{
+    RejestryFixture f;
+    const Kadra k;
+    karSWPRA okno;
+    const WarunekFiltra w{"Nr pokoju", "swpra.numpok", "=", "=", "'1'", "And"};
+    FiltrZapiszWarunki(Sekcja, QString(), QStringLiteral("Stary"), {w, w});
+    // The store refuses one value half-way through the save.
+    sqlite3* db = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(SettingsStore::instance().path()).constData(), &db), SQLITE_OK);
+    const auto sql = [db](const char* text) { return sqlite3_exec(db, text, nullptr, nullptr, nullptr); };
+    QCOMPARE(sql("CREATE TRIGGER zepsuj BEFORE INSERT ON regvalue WHEN NEW.data = '''zly''' "
+                 "BEGIN SELECT RAISE(ABORT, 'odmowa'); END"),
+             SQLITE_OK);
+
+    dlgFiltrEdycja ed;
+    ed.Odczyt(QStringLiteral("Popraw"), &okno, QStringLiteral("Stary"));
+    ed.txtNazwa()->setText(QStringLiteral("Nowy"));
+    warunek(ed, 5, QStringLiteral("="), [&] { ed.txtWartosc()->setText(QStringLiteral("zly")); });
+    ed.cmdZapisz()->click();
+    QCOMPARE(sql("DROP TRIGGER zepsuj"), SQLITE_OK);
+    sqlite3_close(db);
+
+    QCOMPARE(ed.result(), int(QDialog::Rejected));
+    QCOMPARE(f.bledy, QStringList{QStringLiteral("Definicja filtra:FiltrZapisz")});
+    QCOMPARE(FiltryNazwy(Sekcja), QStringList{QStringLiteral("Stary")});
+    QCOMPARE(FiltrWarunki(Sekcja, QStringLiteral("Stary")).size(), 2);
 }
 
 void TestDlgFiltr::listaFiltrow()
