@@ -265,7 +265,7 @@ void dlgImport::SymulacjaImportu()
     pokaz(wynik, wiersze.size() - 1);
     ui->prgSymulacja->setValue(wynik.koniec ? ui->prgSymulacja->maximum() : ui->prgSymulacja->value());
     ui->cmdImport->setEnabled(wynik.koniec);
-    if (!wynik.duplikaty.isEmpty()) {
+    if (!wynik.duplikaty.isEmpty() && !m_zamkniety) {
         QString tekst = QStringLiteral("Oznaczenie zewnętrzne kontrahenta powtarza się w pliku:\n") +
                         wynik.duplikaty.mid(0, ImportPowodowMax).join(u'\n');
         if (wynik.duplikaty.size() > ImportPowodowMax)
@@ -345,6 +345,7 @@ void dlgImport::Importuj()
 void dlgImport::reject()
 {
     m_stop = true;
+    m_zamkniety = true;
     QDialog::reject();
 }
 

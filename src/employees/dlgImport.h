@@ -51,6 +51,7 @@ private:
     bool m_calyPlik = false;       // the simulation took every line (no external-number filter)
     bool m_stop = false;
     bool m_dziala = false;
+    bool m_zamkniety = false; // closed while a simulation or an import ran
     QElapsedTimer m_zegar;
 };
 
