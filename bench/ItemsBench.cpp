@@ -80,16 +80,19 @@ int main(int argc, char** argv)
     std::printf("%d items written in %.0f ms\n", n, wstaw);
 
     const QDate data(2024, 5, 10);
+    const auto numer = [&data](const char* nazwa) {
+        QString n;
+        const double t = ms([&] { n = NumerNowy(data, 3).Numer; }, 20);
+        std::printf("NumerNowy %s: %.2f ms (%s)\n", nazwa, t, qPrintable(n));
+    };
     szablon("Numer/Miesiąc/Rok[4]", true, false);
-    QString numer;
-    std::printf("NumerNowy monthly: %.2f ms (%s)\n", ms([&] { numer = NumerNowy(data, 3).Numer; }, 20),
-                qPrintable(numer));
+    numer("monthly");
     szablon("Numer-Grupa", false, true);
-    std::printf("NumerNowy group:   %.2f ms (%s)\n", ms([&] { numer = NumerNowy(data, 3).Numer; }, 20),
-                qPrintable(numer));
+    numer("group");
     szablon("Rok[4]/Numer", false, false);
-    std::printf("NumerNowy yearly:  %.2f ms (%s)\n", ms([&] { numer = NumerNowy(data, 3).Numer; }, 20),
-                qPrintable(numer));
+    numer("yearly, counter second");
+    szablon("Numer/Rok[4]", false, false);
+    numer("yearly, counter first");
 
     // A set of employee 1 with 50 components, two levels deep.
     BazaDatabase.Execute(QStringLiteral("INSERT INTO kvkar (Indrkv, Nazwa, Indpra) VALUES (1, 'Zestaw', 1)"));

@@ -18,8 +18,10 @@ void PrzedmiotKartaPokaz(QWidget* rodzic, const QString& tag, qint32 indkvi, QWi
         FormLoad(karta);
     }
     const QString klucz = tag == u"Nowy" ? QString() : QString::number(indkvi);
-    // Another item while the card holds unsaved edits: asked before they are replaced.
-    if (karta->isVisible() && (klucz != karta->Klucz() || tag == u"Nowy") && FormDataChanged(karta)) {
+    // Another item while the card holds unsaved edits: asked before they are replaced. The item the card
+    // shows stays as it is, edits included.
+    const bool inny = !karta->isVisible() || klucz != karta->Klucz() || tag == u"Nowy";
+    if (karta->isVisible() && inny && FormDataChanged(karta)) {
         const MsgAnswer odp = Desktop().MsgBox(QStringLiteral("Dane zostały zmienione. Zapisać zmiany?"),
                                                Msg::Question | Msg::YesNoCancel | Msg::Default1);
         if (odp == MsgAnswer::Cancel || (odp == MsgAnswer::Yes && !karta->KarZapisz(karta->Tag()))) {
@@ -39,7 +41,8 @@ void PrzedmiotKartaPokaz(QWidget* rodzic, const QString& tag, qint32 indkvi, QWi
             karta->ParentUstaw(parent);
     }
     karta->setWindowState(karta->windowState() & ~Qt::WindowMinimized);
-    FormDataChangedSet(karta, false);
+    if (inny)
+        FormDataChangedSet(karta, false);
     karta->show();
     karta->raise();
     karta->activateWindow();

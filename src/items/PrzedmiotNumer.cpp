@@ -51,38 +51,58 @@ QString NumerLicznikSql(const QString& szablon, const QString& pole, QList<jet::
     return QStringLiteral("IIf(%1 >= %2, 0, %1)").arg(surowy, QString::number(LicznikGranica, 'f', 1));
 }
 
+namespace {
+
+// The highest value of the counter expression over the scope's rows; Null when there is none.
+jet::Value najwyzszy(const QString& licznik, QList<jet::Value> p, const QString& zakres,
+                     const QList<jet::Value>& zakresParametry)
+{
+    p << zakresParametry;
+    jet::Recordset rs = BazaDatabase.OpenRecordset(
+        QStringLiteral("SELECT Max(%1) FROM kvkar WHERE %2").arg(licznik, zakres), p, jet::dbOpenSnapshot);
+    const jet::Value v = rs.Fields(0).Value();
+    rs.Close();
+    return v;
+}
+
+} // namespace
+
 qint32 NumerOstatniLicznik(const QDate& datazak, qint32 grupa)
 {
     try {
         NumerParametry par;
         if (!NumerSzablonOdczyt(QStringLiteral("swrkv"), RejestrBiezacy.Indrkv, par))
             return 0;
-        QList<jet::Value> p;
-        const QString licznik = NumerLicznikSql(par.NumSzablon, QStringLiteral("numkvi"), p);
-        QString sql = QStringLiteral("SELECT Max(%1) FROM kvkar WHERE indrkv = ?").arg(licznik);
-        p << RejestrBiezacy.Indrkv;
         const int rok = datazak.isValid() ? datazak.year() : 0;
+        QString zakres = QStringLiteral("indrkv = ?");
+        QList<jet::Value> zp{RejestrBiezacy.Indrkv};
         if (par.NumMiesieczna) {
             const int miesiac = datazak.isValid() ? datazak.month() : 0;
             if (miesiac < 1)
                 return 0;
-            sql += QStringLiteral(" And Miesiac = ? And Rok = ?");
-            p << miesiac << rok;
+            zakres += QStringLiteral(" And Miesiac = ? And Rok = ?");
+            zp << miesiac << rok;
         } else if (par.NumGrupa) {
             if (grupa < 1)
                 return 0;
-            sql += QStringLiteral(" And Indgkv = ?");
-            p << grupa;
+            zakres += QStringLiteral(" And Indgkv = ?");
+            zp << grupa;
         } else {
-            sql += QStringLiteral(" And Rok = ?");
-            p << rok;
+            zakres += QStringLiteral(" And Rok = ?");
+            zp << rok;
         }
-        jet::Recordset rs = BazaDatabase.OpenRecordset(sql, p, jet::dbOpenSnapshot);
-        const jet::Value najwyzszy = rs.Fields(0).Value();
-        rs.Close();
-        if (najwyzszy.isNull())
+        // The counter is read once per row; only a number beyond 32 bits, which counts 0, needs the
+        // guarded reading.
+        QList<jet::Value> p;
+        const QString surowy = licznikSurowy(par.NumSzablon, QStringLiteral("numkvi"), p);
+        jet::Value wynik = najwyzszy(surowy, p, zakres, zp);
+        if (!wynik.isNull() && wynik.toDouble() >= LicznikGranica) {
+            p.clear();
+            wynik = najwyzszy(NumerLicznikSql(par.NumSzablon, QStringLiteral("numkvi"), p), p, zakres, zp);
+        }
+        if (wynik.isNull())
             return 0;
-        return qint32(std::max(0.0, std::nearbyint(najwyzszy.toDouble())));
+        return qint32(std::max(0.0, std::nearbyint(wynik.toDouble())));
     } catch (...) {
         ErrIgnore("a scope that cannot be read counts as empty; the number is checked at the save");
         return 0;

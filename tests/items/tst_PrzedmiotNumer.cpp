@@ -57,11 +57,9 @@ void TestPrzedmiotNumer::zakresy_data()
         << "Numer-Grupa" << false << true << grupy << Kwiecien << 0 << "? - Błędna grupa" << false;
 
     // Items without a purchase date (year 0) never count in a yearly scope.
-    const QList<Numer> lata = {{"10000/2024", Marzec},
-                               {"12/2023", QDate(2023, 1, 1)},
-                               {"50000", QDate()},
-                               {"", Marzec},
-                               {"x/2024", Marzec}};
+    const QList<Numer> lata = {
+        {"10000/2024", Marzec},         {"99999999999/2024", Marzec}, // beyond 32 bits: counts 0
+        {"12/2023", QDate(2023, 1, 1)}, {"50000", QDate()},           {"", Marzec}, {"x/2024", Marzec}};
     QTest::newRow("year past 9999") << "Numer/Rok[4]" << false << false << lata << Kwiecien << 0
                                     << "10001/2024" << true;
     QTest::newRow("year: counter second")

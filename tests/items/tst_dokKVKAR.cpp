@@ -313,6 +313,9 @@ void TestDokKVKAR::innyPrzedmiotPytaIOdmowaZostawia()
     PrzedmiotKartaPokaz(&f.lista, QStringLiteral("Popraw"), b);
     QCOMPARE(f.karta()->Klucz(), QString::number(a));
     QCOMPARE(f.c<QPlainTextEdit>("txtNazwa")->toPlainText(), QStringLiteral("A\\zmieniony"));
+    // The same item asked for again keeps the edits, still marked changed.
+    PrzedmiotKartaPokaz(&f.lista, QStringLiteral("Popraw"), a);
+    QCOMPARE(f.c<QPlainTextEdit>("txtNazwa")->toPlainText(), QStringLiteral("A\\zmieniony"));
     f.desktop.msgAnswers << MsgAnswer::Yes;
     QVERIFY(!f.karta()->Anuluj());
     QVERIFY(f.karta()->isVisible());
