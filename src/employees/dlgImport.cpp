@@ -72,6 +72,8 @@ dlgImport::dlgImport(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui:
     ui->setupUi(this);
     ui->gridSym->setMinimumSize(TwipsToSize(8565, 3840));
     ui->tabParam->setMinimumSize(TwipsToSize(6990, 2850));
+    ui->tabParam->SetColWidthTwips(0, 3000);
+    ui->cmdPrzegladaj->setMinimumWidth(ui->cmdPrzegladaj->sizeHint().width() + 8);
     DialogLookSet(this);
 
     connect(ui->cmbSlownik, &VorCombo::ValueChanged, this, &dlgImport::SlownikUstaw);
