@@ -2,6 +2,7 @@
 
 #include "KartaDrzewo.h"
 #include "RejestrBiezacy.h"
+#include "RepKlucze.h"
 #include "RepParamWhere.h"
 #include "RepParametry.h"
 
@@ -55,24 +56,6 @@ const QString Pracownicy = QStringLiteral(
     "swkom.Indkom ");
 
 const QString PoNazwie = QStringLiteral(" ORDER BY kvkar.nazwa ");
-
-bool w(const QString& klucz, std::initializer_list<const char*> klucze)
-{
-    for (const char* k : klucze)
-        if (klucz.compare(QLatin1String(k), Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
-}
-
-// A key of the given stem and a number from 1 to ostatni ("rapKVKAR", 7).
-bool rodzina(const QString& klucz, const char* rdzen, int ostatni)
-{
-    const QString r = QLatin1String(rdzen);
-    if (klucz.size() != r.size() + 1 || !klucz.startsWith(r, Qt::CaseInsensitive))
-        return false;
-    const int n = klucz.back().digitValue();
-    return n >= 1 && n <= ostatni;
-}
 
 // Every part names the six columns, groups by key and name and adds up all registers.
 QString statystyka(const RepParams& params)
@@ -227,11 +210,11 @@ RepZapytanie RepSQL(RepStan& stan, const QString& klucz, QString& filtr)
         }
     };
 
-    if (rodzina(klucz, "rapSWPRA", 3) || rodzina(klucz, "rapKVKAR", 7)) {
+    if (RepKluczRodziny(klucz, "rapSWPRA", 3) || RepKluczRodziny(klucz, "rapKVKAR", 7)) {
         zListy();
-    } else if (rodzina(klucz, "rapLIPRA", 3)) {
+    } else if (RepKluczRodziny(klucz, "rapLIPRA", 3)) {
         z.sql = Pracownicy + QStringLiteral("ORDER BY swpra.Nazwisko, swpra.Imie ");
-    } else if (rodzina(klucz, "rapRPPRA", 3)) {
+    } else if (RepKluczRodziny(klucz, "rapRPPRA", 3)) {
         z.sql = Pracownicy;
         if (RepParamJest(stan)) {
             const RepWarunek war = RepParamWhere(stan.params);
@@ -242,25 +225,25 @@ RepZapytanie RepSQL(RepStan& stan, const QString& klucz, QString& filtr)
             z.sql += war.order;
             filtr = war.opis;
         }
-    } else if (rodzina(klucz, "rapKVKWP", 3)) {
+    } else if (RepKluczRodziny(klucz, "rapKVKWP", 3)) {
         karta(Wlasciciel::Pracownik);
-    } else if (rodzina(klucz, "rapKVKSP", 5)) {
+    } else if (RepKluczRodziny(klucz, "rapKVKSP", 5)) {
         drzewo(Wlasciciel::Pracownik);
-    } else if (rodzina(klucz, "rapKVKSM", 5)) {
+    } else if (RepKluczRodziny(klucz, "rapKVKSM", 5)) {
         drzewo(Wlasciciel::Magazyn);
-    } else if (rodzina(klucz, "rapKVKSK", 5)) {
+    } else if (RepKluczRodziny(klucz, "rapKVKSK", 5)) {
         drzewo(Wlasciciel::Kosz);
-    } else if (rodzina(klucz, "rapMAKVI", 3)) {
+    } else if (RepKluczRodziny(klucz, "rapMAKVI", 3)) {
         karta(Wlasciciel::Magazyn);
-    } else if (rodzina(klucz, "rapKOKVI", 3)) {
+    } else if (RepKluczRodziny(klucz, "rapKOKVI", 3)) {
         karta(Wlasciciel::Kosz);
-    } else if (w(klucz, {"rapDOKWP1", "rapDOKZW1"})) {
+    } else if (RepKluczJeden(klucz, {"rapDOKWP1", "rapDOKZW1"})) {
         dokument(Wlasciciel::Pracownik);
-    } else if (w(klucz, {"rapDOKPZ1", "rapDOKWZ1"})) {
+    } else if (RepKluczJeden(klucz, {"rapDOKPZ1", "rapDOKWZ1"})) {
         dokument(Wlasciciel::Magazyn);
-    } else if (w(klucz, {"rapDOKPL1"})) {
+    } else if (RepKluczJeden(klucz, {"rapDOKPL1"})) {
         dokument(Wlasciciel::Protokol);
-    } else if (rodzina(klucz, "rapRPKAR", 7)) {
+    } else if (RepKluczRodziny(klucz, "rapRPKAR", 7)) {
         QString tekst = PrzedmiotySQL();
         RepWarunek war;
         if (RepParamJest(stan)) {
@@ -273,7 +256,7 @@ RepZapytanie RepSQL(RepStan& stan, const QString& klucz, QString& filtr)
         for (int i = 0; i < 3 && !warunek.isEmpty(); ++i)
             z.params += war.params;
         z.sql = tekst + war.order;
-    } else if (w(klucz, {"rapRPSTA1"})) {
+    } else if (RepKluczJeden(klucz, {"rapRPSTA1"})) {
         if (RepParamJest(stan))
             z.sql = statystyka(stan.params);
     }

@@ -2,6 +2,7 @@
 
 #include "ErrorShow.h"
 #include "RejestrBiezacy.h"
+#include "RepKlucze.h"
 #include "RepParametry.h"
 
 namespace {
@@ -180,11 +181,6 @@ QList<Wpis> szablony(const QString& zestaw, bool struktura)
     return {};
 }
 
-bool zaczyna(const QString& klucz, const char* przedrostek)
-{
-    return klucz.startsWith(QLatin1String(przedrostek), Qt::CaseInsensitive);
-}
-
 } // namespace
 
 void RepSzablony(RepStan& stan, IRepParamSiatka* siatka)
@@ -202,27 +198,28 @@ void RepSzablony(RepStan& stan, IRepParamSiatka* siatka)
 QString RepUklad(const QString& klucz)
 {
     const QString k = klucz.trimmed();
-    const QChar n = k.isEmpty() ? QChar() : k.back();
-    if (k.size() != 9 || !zaczyna(k, "rap") || !n.isDigit())
-        return QString();
-    const auto uklad = [](const char* nazwa, QChar numer) { return QString::fromLatin1(nazwa) + numer; };
-    if (zaczyna(k, "rapSWPRA") || zaczyna(k, "rapLIPRA") || zaczyna(k, "rapRPPRA"))
-        return n >= u'1' && n <= u'3' ? uklad("rapSWPRA", n) : QString();
-    if (zaczyna(k, "rapKVKAR") || zaczyna(k, "rapRPKAR"))
-        return n >= u'1' && n <= u'7' ? uklad("rapKVKAR", n) : QString();
-    if (zaczyna(k, "rapMAKVI") || zaczyna(k, "rapKOKVI")) {
+    struct Rodzina
+    {
+        const char* rdzen;
+        int ostatni;
+        const char* uklad;
+    };
+    // A family of keys printed by the layout family of the same number.
+    static const Rodzina rodziny[] = {
+        {"rapSWPRA", 3, "rapSWPRA"}, {"rapLIPRA", 3, "rapSWPRA"}, {"rapRPPRA", 3, "rapSWPRA"},
+        {"rapKVKAR", 7, "rapKVKAR"}, {"rapRPKAR", 7, "rapKVKAR"}, {"rapKVKWP", 3, "rapKVKWP"},
+        {"rapKVKSP", 5, "rapKVKSP"}, {"rapKVKSM", 5, "rapKVKSP"}, {"rapKVKSK", 5, "rapKVKSP"}};
+    for (const Rodzina& r : rodziny)
+        if (RepKluczRodziny(k, r.rdzen, r.ostatni))
+            return QString::fromLatin1(r.uklad) + k.back();
+    if (RepKluczRodziny(k, "rapMAKVI", 3) || RepKluczRodziny(k, "rapKOKVI", 3)) {
         // The card with price and value has no layout of its own: the item list with price and value.
         static const char* const uklady[] = {"rapKVKAR1", "rapKVKAR4", "rapKVKAR6"};
-        return n >= u'1' && n <= u'3' ? QString::fromLatin1(uklady[n.digitValue() - 1]) : QString();
+        return QString::fromLatin1(uklady[k.back().digitValue() - 1]);
     }
-    if (zaczyna(k, "rapKVKWP"))
-        return n >= u'1' && n <= u'3' ? uklad("rapKVKWP", n) : QString();
-    if (zaczyna(k, "rapKVKSP") || zaczyna(k, "rapKVKSM") || zaczyna(k, "rapKVKSK"))
-        return n >= u'1' && n <= u'5' ? uklad("rapKVKSP", n) : QString();
-    for (const char* d : {"rapDOKWP1", "rapDOKZW1", "rapDOKPZ1", "rapDOKWZ1", "rapDOKPL1"})
-        if (k.compare(QLatin1String(d), Qt::CaseInsensitive) == 0)
-            return QStringLiteral("rapKVDOK1");
-    if (k.compare(QLatin1String("rapRPSTA1"), Qt::CaseInsensitive) == 0)
+    if (RepKluczJeden(k, {"rapDOKWP1", "rapDOKZW1", "rapDOKPZ1", "rapDOKWZ1", "rapDOKPL1"}))
+        return QStringLiteral("rapKVDOK1");
+    if (RepKluczJeden(k, {"rapRPSTA1"}))
         return QStringLiteral("rapRPSTA1");
     return QString();
 }

@@ -3,23 +3,10 @@
 #include "DzError.h"
 #include "ModSysUzytkownik.h"
 #include "RejestrBiezacy.h"
+#include "RepKlucze.h"
 #include "RepParametry.h"
 
 namespace {
-
-bool rodzina(const QString& klucz, const char* rdzen, int ostatni)
-{
-    const QString r = QLatin1String(rdzen);
-    if (klucz.size() != r.size() + 1 || !klucz.startsWith(r, Qt::CaseInsensitive))
-        return false;
-    const int n = klucz.back().digitValue();
-    return n >= 1 && n <= ostatni;
-}
-
-bool jest(const QString& klucz, const char* k)
-{
-    return klucz.compare(QLatin1String(k), Qt::CaseInsensitive) == 0;
-}
 
 // Texts of one template; a null text sets nothing.
 struct Teksty
@@ -61,35 +48,35 @@ void RepTeksty(const RepStan& stan, report::Report& raport, const QString& klucz
 
     Teksty t;
     bool ukryjPracownika = false;
-    if (rodzina(klucz, "rapKVKAR", 7)) {
+    if (RepKluczRodziny(klucz, "rapKVKAR", 7)) {
         t.tytTytul = kartoteka;
         t.ptyRejestr = rejestr;
-    } else if (rodzina(klucz, "rapMAKVI", 3)) {
+    } else if (RepKluczRodziny(klucz, "rapMAKVI", 3)) {
         t = {QString(), kartoteka, rejestr, QStringLiteral("[Magazyn]"), QString(), QString()};
-    } else if (rodzina(klucz, "rapKOKVI", 3)) {
+    } else if (RepKluczRodziny(klucz, "rapKOKVI", 3)) {
         t = {QString(), kartoteka, rejestr, QStringLiteral("Kartoteka likwidacji"), QString(), QString()};
-    } else if (rodzina(klucz, "rapKVKWP", 3)) {
+    } else if (RepKluczRodziny(klucz, "rapKVKWP", 3)) {
         // An empty title keeps the layout's own.
         t = {QString(), pierwszy.isEmpty() ? QString() : pierwszy, rejestr, wlasciciel, QString(), QString()};
-    } else if (rodzina(klucz, "rapKVKSP", 5)) {
+    } else if (RepKluczRodziny(klucz, "rapKVKSP", 5)) {
         t = {QString(), pierwszy.isEmpty() ? QStringLiteral("Karta wyposażenia pracownika") : pierwszy,
              rejestr,   wlasciciel,
              QString(), QString()};
-    } else if (rodzina(klucz, "rapKVKSM", 5)) {
+    } else if (RepKluczRodziny(klucz, "rapKVKSM", 5)) {
         t = {QString(), kartoteka, rejestr, QStringLiteral("[Magazyn]"), QString(), QString()};
         ukryjPracownika = true;
-    } else if (rodzina(klucz, "rapKVKSK", 5)) {
+    } else if (RepKluczRodziny(klucz, "rapKVKSK", 5)) {
         t = {QString(), kartoteka, rejestr, QStringLiteral("[Kartoteka likwidacji]"), QString(), QString()};
         ukryjPracownika = true;
-    } else if (rodzina(klucz, "rapRPKAR", 7)) {
+    } else if (RepKluczRodziny(klucz, "rapRPKAR", 7)) {
         t.tytTytul = kartoteka;
-    } else if (rodzina(klucz, "rapRPPRA", 3)) {
+    } else if (RepKluczRodziny(klucz, "rapRPPRA", 3)) {
         if (!pierwszy.isEmpty())
             raport.ReportComments = pierwszy;
         return;
     } else {
         for (const Dokument& d : dokumenty)
-            if (jest(klucz, d.klucz))
+            if (RepKluczJeden(klucz, {d.klucz}))
                 t = {QLatin1String(d.symbol),
                      d.tytul,
                      rejestr,
