@@ -41,8 +41,8 @@ private slots:
     void defragBladKroku();
     void defragBezPrzywrocenia();
     void defragDrugiePolaczenie();
-    void defragPrzerwanyProces_data();
-    void defragPrzerwanyProces();
+    void przerwanyProces_data();
+    void przerwanyProces();
 
     void archiwDziennaKopia();
     void archiwBladZostawiaPoprzednia();
@@ -356,7 +356,7 @@ void TestModSysKonserwacja::defragDrugiePolaczenie()
     QCOMPARE(plikiMdb(m_archiwum), QStringList());
 }
 
-void TestModSysKonserwacja::defragPrzerwanyProces_data()
+void TestModSysKonserwacja::przerwanyProces_data()
 {
     QTest::addColumn<QString>("operacja");
     QTest::addColumn<QString>("krok");
@@ -364,23 +364,31 @@ void TestModSysKonserwacja::defragPrzerwanyProces_data()
         QTest::newRow(k) << "defrag" << k;
     QTest::newRow("kopia archiwalna") << "archiw"
                                       << "kopia";
+    for (const char* k : {"odtworzenie", "zapis", "zamiana"})
+        QTest::newRow(qPrintable(QStringLiteral("odtworzenie: ") + QLatin1String(k))) << "odtworz" << k;
+    for (const char* k : {"kopia", "zmiana nazwy"})
+        QTest::newRow(qPrintable(QStringLiteral("zmiana nazwy: ") + QLatin1String(k))) << "zmien" << k;
 }
 
 // A child process running the operation is killed at a step: the database path holds a whole database
-// with every row, and the next run in this process succeeds.
-void TestModSysKonserwacja::defragPrzerwanyProces()
+// with every row, the chosen copy is untouched, and the next compaction or copy in this process succeeds.
+void TestModSysKonserwacja::przerwanyProces()
 {
     QFETCH(QString, operacja);
     QFETCH(QString, krok);
+    const QString kopia = KonserwacjaBaza(QDir(m_archiwum).filePath(QStringLiteral("Kopia Firma.mdb")), 100);
     QProcess p;
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.start(QStringLiteral(DZ_POMOCNIK), {operacja, m_baza, krok, m_robocze, m_archiwum});
+    p.start(QStringLiteral(DZ_POMOCNIK), {operacja, m_baza, krok, m_robocze, m_archiwum, kopia});
     QVERIFY(p.waitForStarted());
     QByteArray wyjscie;
     QTRY_VERIFY_WITH_TIMEOUT((wyjscie += p.readAllStandardOutput()).contains("krok"), 60000);
     p.kill();
     QVERIFY(p.waitForFinished());
     QCOMPARE(KonserwacjaWiersze(m_baza), 2000);
+    QCOMPARE(KonserwacjaWiersze(kopia), 100);
+    if (operacja == QLatin1String("odtworz") || operacja == QLatin1String("zmien"))
+        return; // the file keeps its name and its rows: the kill came before the step
     m_desktop->msgAnswers = {MsgAnswer::Yes};
     if (operacja == QLatin1String("defrag"))
         BaseDefrag(m_baza, QString(), true);
