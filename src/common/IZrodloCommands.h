@@ -8,4 +8,6 @@ public:
     virtual void ZrodloNowy() = 0;
     virtual void ZrodloUsun() = 0;
     virtual void ZrodloPlik() = 0;
+    // Starts editing the selected attachment's name in place.
+    virtual void ZrodloNazwa() = 0;
 };

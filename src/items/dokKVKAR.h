@@ -53,7 +53,7 @@ public:
     void ZrodloNowy() override;
     void ZrodloUsun() override;
     void ZrodloPlik() override;
-    void ZrodloNazwa(); // starts renaming the selected attachment in place
+    void ZrodloNazwa() override;
     QList<ZrodloWiersz> ZrodloLista() const;
 
 protected:

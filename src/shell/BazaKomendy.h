@@ -1,13 +1,7 @@
 #pragma once
 
-class mdiMenu;
-
-// Installs the main window's database maintenance commands ("mnuNarzDefrag", "mnuNarzArchiw",
-// "mnuNarzOdtworz", "mnuNarzZapisz", "mnuNarzNapraw"), the database properties ("mnuBazaZab") and
-// known-databases ("mnuBazaLista") dialogs, and the maintenance that runs at start. Each checks the
-// administrator's right when it runs.
+// Installs the file maintenance (the maintenance that runs at start and the main window's sequence around
+// Defragmentuj and Utwórz kopię reach it through IBazaKonserwacja), the main window's commands
+// "mnuNarzOdtworz", "mnuNarzZapisz", "mnuNarzNapraw", and the database properties ("mnuBazaZab") and
+// known-databases ("mnuBazaLista") dialogs. The main window checks the administrator's right of each.
 void BazaKomendyInstaluj();
-
-// The maintenance sequence of Defragmentuj (defrag true) and Utwórz kopię: closes the other windows on
-// the user's consent, closes the connection, runs the forced operation and reconnects.
-void BazaKonserwacjaKomenda(mdiMenu& m, bool defrag);

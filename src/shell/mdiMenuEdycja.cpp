@@ -7,6 +7,7 @@
 #include "IKarRefresh.h"
 #include "IKarSumuj.h"
 #include "IPanelWindow.h"
+#include "IZrodloCommands.h"
 #include "KartotekaOkno.h"
 #include "ModSysSuma.h"
 #include "MousePointer.h"
@@ -154,6 +155,14 @@ void wszystkieRejestry(mdiMenu& m)
         r->KarRefresh(false);
 }
 
+template <class F> mdiMenu::CommandHandler naKarcie(F f)
+{
+    return [f](mdiMenu&) {
+        if (auto* k = FormAs<IZrodloCommands>(WindowRegistry::ActiveForm()))
+            f(*k);
+    };
+}
+
 template <class F> mdiMenu::CommandHandler naPanelu(F f)
 {
     return [f](mdiMenu&) {
@@ -239,4 +248,13 @@ void KomendyEdycja(mdiMenu& m, const KomendaWlasna& own)
     own("mnuRSprzPodziel", naPanelu([](IPanelWindow& p) { p.SprzetPodziel(); }));
     own("mnuRSprzKopiuj", naPanelu([](IPanelWindow& p) { p.SprzetKopiuj(); }));
     own("mnuRSprzWklej", naPanelu([](IPanelWindow& p) { p.SprzetWklej(); }));
+
+    // The attachment list's pop-up menu, on the card that is active. Pasting from the clipboard has no
+    // command: the entry is not shown.
+    own("mnuZrodloNowy", naKarcie([](IZrodloCommands& k) { k.ZrodloNowy(); }));
+    own("mnuZrodloUsun", naKarcie([](IZrodloCommands& k) { k.ZrodloUsun(); }));
+    own("mnuZrodloNazwa", naKarcie([](IZrodloCommands& k) { k.ZrodloNazwa(); }));
+    own("mnuZrodloPlik", naKarcie([](IZrodloCommands& k) { k.ZrodloPlik(); }));
+    if (QAction* a = m.Command(QStringLiteral("mnuZrodloWklej")))
+        a->setVisible(false);
 }

@@ -47,13 +47,14 @@ void TestUzytkownicyKomendy::komenda()
     QVERIFY(modal.done());
     QCOMPARE(UzytNazwa, QStringLiteral("Główny Administrator"));
 
-    // A menu left enabled is no right: the dialog refuses on its own.
+    // A menu left enabled is no right: the main window refuses the administrator command (the dialog's own
+    // refusal is tested with the dialog).
     BaseSetUser(BazaDatabase, QStringLiteral("JK"));
     m->CommandEnable(QStringLiteral("mnuBazaUzyt"), true);
     m->RunCommand(QStringLiteral("mnuBazaUzyt"));
     QCOMPARE(modal.seen.size(), 1);
     QCOMPARE(fx.desktop.msgBoxes.last().text,
-             QStringLiteral("Użytkowników bazy i ich uprawnienia może zmieniać tylko administrator."));
+             QStringLiteral("Polecenie jest dostępne tylko dla administratora bazy."));
     QVERIFY(fx.errors.isEmpty());
 
     ShellFixture::zamknijOkno();

@@ -297,7 +297,7 @@ private slots:
         QTest::newRow("Zrodlo") << "mnuZrodlo" << QStringList{"mnuZrodloNowy|Dodaj...||",
                                                               "mnuZrodloUsun|Usuń||",
                                                               "-",
-                                                              "mnuZrodloWklej|Wklej ze schowka||",
+                                                              "mnuZrodloWklej|Wklej ze schowka||h",
                                                               "-",
                                                               "mnuZrodloNazwa|Zmień nazwę||",
                                                               "mnuZrodloPlik|Zmień łącze||"};
