@@ -5,6 +5,7 @@
 #include "FiltryKomendy.h"
 #include "ModPrgMain.h"
 #include "PracownicyKomendy.h"
+#include "PrzedmiotyKomendy.h"
 #include "RaportyKomendy.h"
 #include "RejestryKomendy.h"
 #include "RejestrySerwisy.h"
@@ -28,6 +29,7 @@ int main(int argc, char* argv[])
     RejestryKomendyInstaluj();
     SlownikiKomendyInstaluj();
     PracownicyKomendyInstaluj();
+    PrzedmiotyKomendyInstaluj();
     DialogiKomendyInstaluj();
     UzytkownicyKomendyInstaluj();
     FiltryKomendyInstaluj();

@@ -190,6 +190,9 @@ bool KartotekaOkno::odswiez(const KarFiltrWiazany& filtr)
         const int left = m_grid->LeftCol();
         m_data.Refresh();
         m_grid->setLeftCol(left);
+        m_warunek = tail;
+        m_parametry = params;
+        SumyOdswiez();
         if (MainWindow())
             StatusFiltr(FiltrQuery, FiltrNazwa, this);
         MousePointerDefault();
@@ -221,7 +224,7 @@ void KartotekaOkno::KarRefreshRow(const QString& opcja, const QVariant& key, qin
 void KartotekaOkno::KarSaveParam(const QString& opcja)
 {
     if (opcja == QLatin1String("0")) {
-        KarOrder = QStringLiteral("1 DESC");
+        KarOrder = PorzadekStandardowy();
         KarRefresh(true);
         Desktop().MsgBox(
             QStringLiteral(

@@ -93,6 +93,14 @@ protected:
     // The key of the current row (Null when there is none).
     QVariant KluczBiezacy() const;
     QString Caption() const { return m_caption; }
+    // The condition of the list now shown (quick filters and stored filter, after ZrodloWhere) and the
+    // values bound to its markers: aggregates over the list reuse them.
+    QString Warunek() const { return m_warunek; }
+    QList<jet::Value> WarunekParametry() const { return m_parametry; }
+    // The order the standard layout sorts by.
+    virtual QString PorzadekStandardowy() const { return QStringLiteral("1 DESC"); }
+    // The sums row, when the window has one: recomputed after every reload while it is shown.
+    virtual void SumyOdswiez() {}
 
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -116,5 +124,7 @@ private:
     BandBar* m_bar = nullptr;
     DataGrid* m_grid = nullptr;
     bool m_aktywne = false;
+    QString m_warunek;
+    QList<jet::Value> m_parametry;
     QPointer<QWidget> m_ramka; // the main window's frame around the list, once connected
 };

@@ -1,0 +1,165 @@
+// Speed of the item list over 100,000 items: opening it to the first screen, sorting it again by a header
+// click, a quick filter, the sums row and a jump to the last row, each against the same query run on plain
+// SQLite, with the load average beside each figure.
+// Usage: dz_bench_itemlist [items]
+#include "DataGrid.h"
+#include "FlexGrid.h"
+#include "ModSysBaza.h"
+#include "ModSysSettings.h"
+#include "PrzedmiotyLista.h"
+#include "RejestrBiezacy.h"
+#include "Strukton.h"
+#include "karKVKAR.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <sqlite3.h>
+
+namespace {
+
+void fill(int items)
+{
+    BazaWorkspace.BeginTrans();
+    BazaDatabase.Execute(QStringLiteral("INSERT INTO swrkv (Nazwa, Rodzaj) VALUES ('Sprzęt', 'L')"));
+    for (int g = 1; g <= 20; ++g) {
+        BazaDatabase.Execute(QStringLiteral("INSERT INTO swgkv (Nazwa) VALUES (?)"),
+                             {QStringLiteral("Grupa %1").arg(g)});
+        BazaDatabase.Execute(QStringLiteral("INSERT INTO swskv (Nazwa) VALUES (?)"),
+                             {QStringLiteral("Stan %1").arg(g)});
+    }
+    for (int e = 1; e <= 500; ++e)
+        BazaDatabase.Execute(QStringLiteral("INSERT INTO swpra (Nazwisko, Imie) VALUES (?, 'Jan')"),
+                             {QStringLiteral("Nowak%1").arg(e)});
+    for (int i = 0; i < items; ++i) {
+        const int owner = i % 10 == 0 ? 0 : (i % 10 == 1 ? -1 : i % 500 + 1);
+        BazaDatabase.Execute(
+            QStringLiteral(
+                "INSERT INTO kvkar (Indrkv, Nazwa, Indskv, Indgkv, Indpra, Ilosc, Cenazak, Numkvi, "
+                "Numser, Miesiac, Rok) VALUES (1, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0)"),
+            {QStringLiteral("Przedmiot %1").arg(i % 7919), i % 20 + 1, i % 20 + 1, owner, 1 + i % 3,
+             (i % 1000) / 10.0, QStringLiteral("%1/2024").arg(i), QStringLiteral("S%1").arg(i)});
+    }
+    BazaWorkspace.CommitTrans();
+}
+
+double ms(QElapsedTimer& t)
+{
+    return t.nsecsElapsed() / 1e6;
+}
+
+double load()
+{
+    double l[1] = {0};
+    return getloadavg(l, 1) == 1 ? l[0] : -1;
+}
+
+// The list query on plain SQLite: same joins, condition and order, stepped through to the limit.
+double plain(const QString& path, const QByteArray& select, const char* where, const char* order, int limit)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    QByteArray sql =
+        select +
+        " FROM ((kvkar JOIN swgkv ON kvkar.indgkv = swgkv.Indgkv) JOIN swskv ON kvkar.indskv = "
+        "swskv.indskv) LEFT JOIN swpra ON kvkar.indpra = swpra.indpra WHERE (kvkar.indpra <= 0 OR "
+        "swpra.indpra IS NOT NULL) AND kvkar.indrkv = 1 " +
+        where;
+    if (order)
+        sql += QByteArray(" ORDER BY ") + order;
+    if (limit > 0)
+        sql += " LIMIT " + QByteArray::number(limit);
+    QElapsedTimer t;
+    t.start();
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK)
+        std::printf("plain SQLite: %s\n", sqlite3_errmsg(db));
+    while (sqlite3_step(st) == SQLITE_ROW)
+        for (int c = 0; c < sqlite3_column_count(st); ++c)
+            sqlite3_column_text(st, c);
+    sqlite3_finalize(st);
+    const double r = ms(t);
+    sqlite3_close(db);
+    return r;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QTemporaryDir dir;
+    qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toUtf8());
+    QApplication app(argc, argv);
+    const int items = argc > 1 ? std::atoi(argv[1]) : 100000;
+    RegPakietKeyCreate();
+    RegPakietKeyOpen();
+    const QString path = dir.filePath(QStringLiteral("przedmioty.mdb"));
+    StruktonUtworz(path);
+    BaseConnect(path, QString());
+    fill(items);
+    RejestrBiezacy.Indrkv = 1;
+
+    const QByteArray cols =
+        "SELECT kvkar.indkvi, kvkar.Datazak, kvkar.Data, kvkar.Indgkv, swgkv.nazwa, kvkar.Indpra, CASE WHEN "
+        "kvkar.indpra > 0 THEN swpra.nazwisko || ' ' || swpra.imie WHEN kvkar.indpra = 0 THEN '[Magazyn]' "
+        "ELSE '[Kosz]' END, kvkar.Numkvi, kvkar.Numkat, kvkar.Numser, kvkar.Indskv, swskv.nazwa, "
+        "kvkar.Nazwa, "
+        "kvkar.Ilosc, kvkar.Indjed, kvkar.Cenazak, kvkar.Ilosc * kvkar.Cenazak, kvkar.Srodek, kvkar.Uwagi, "
+        "kvkar.Indoso";
+    const int screen = 40;
+
+    QElapsedTimer t;
+    t.start();
+    auto* okno = new karKVKAR;
+    okno->DataSource()->Recordset()->ValueAt(screen - 1, 0);
+    const double open = ms(t);
+    const double openLoad = load();
+    const double pOpen = plain(path, cols, "", "1", screen);
+
+    t.restart();
+    emit okno->grid()->horizontalHeader()->sectionClicked(12);
+    okno->DataSource()->Recordset()->ValueAt(screen - 1, 0);
+    const double sort = ms(t);
+    const double sortLoad = load();
+    const double pSort = plain(path, cols, "", "13 ASC", screen);
+
+    t.restart();
+    okno->txtNazwa()->setText(QStringLiteral("Przedmiot 12"));
+    okno->KarRefresh(false);
+    okno->DataSource()->Recordset()->ValueAt(screen - 1, 0);
+    const double filter = ms(t);
+    const double filterLoad = load();
+    const double pFilter = plain(path, cols, "AND kvkar.nazwa LIKE 'Przedmiot 12%'", "1", screen);
+    okno->txtNazwa()->clear();
+    okno->KarRefresh(false);
+
+    t.restart();
+    okno->KarSumuj(true);
+    const double sums = ms(t);
+    const double sumsLoad = load();
+    const double pSums =
+        plain(path, "SELECT count(*), sum(kvkar.Ilosc), sum(kvkar.Ilosc * kvkar.Cenazak)", "", nullptr, 0);
+
+    t.restart();
+    const int all = okno->DataSource()->Recordset()->FullCount();
+    okno->grid()->setBookmark(all - 1);
+    const double last = ms(t);
+    const double lastLoad = load();
+    const double pLast = plain(path, cols, "", "1", 0);
+
+    std::printf("items %d (list %d rows), sums row: %s items\n", items, all,
+                qPrintable(okno->gridSuma()->TextMatrix(0, 1)));
+    std::printf("first screen   %8.1f ms (load %.2f) | plain SQLite %8.1f ms\n", open, openLoad, pOpen);
+    std::printf("re-sort name   %8.1f ms (load %.2f) | plain SQLite %8.1f ms\n", sort, sortLoad, pSort);
+    std::printf("quick filter   %8.1f ms (load %.2f) | plain SQLite %8.1f ms\n", filter, filterLoad, pFilter);
+    std::printf("sums           %8.1f ms (load %.2f) | plain SQLite %8.1f ms\n", sums, sumsLoad, pSums);
+    std::printf("to last row    %8.1f ms (load %.2f) | plain SQLite %8.1f ms\n", last, lastLoad, pLast);
+    delete okno;
+    BaseDisconnect();
+    return 0;
+}

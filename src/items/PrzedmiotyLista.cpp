@@ -1,0 +1,115 @@
+#include "PrzedmiotyLista.h"
+
+#include "KartotekaFiltr.h"
+
+#include "jet/Recordset.h"
+
+namespace {
+
+bool wybrany(const QVariant& v)
+{
+    return !v.isNull() && v.isValid() && !v.toString().isEmpty();
+}
+
+// A prefix search on a text column; the typed text as a quoted literal with its quotes doubled.
+QString przedrostek(const char* kolumna, const QString& tekst)
+{
+    return QStringLiteral(" AND ") + QLatin1String(kolumna) + QStringLiteral(" LIKE '") + KarTekstSql(tekst) +
+           QStringLiteral("*' ");
+}
+
+} // namespace
+
+QStringList PrzedmiotyPola()
+{
+    return {QStringLiteral("kvkar.indkvi"),
+            QStringLiteral("kvkar.Datazak"),
+            QStringLiteral("kvkar.Data"),
+            QStringLiteral("kvkar.Indgkv"),
+            QStringLiteral("swgkv.nazwa"),
+            QStringLiteral("kvkar.Indpra"),
+            QStringLiteral("IIf(kvkar.indpra > 0, swpra.nazwisko & ' ' & swpra.imie, IIf(kvkar.indpra = 0, "
+                           "'[Magazyn]', '[Kosz]')) As [Nazpra]"),
+            QStringLiteral("kvkar.Numkvi"),
+            QStringLiteral("kvkar.Numkat"),
+            QStringLiteral("kvkar.Numser"),
+            QStringLiteral("kvkar.Indskv"),
+            QStringLiteral("swskv.nazwa"),
+            QStringLiteral("kvkar.Nazwa"),
+            QStringLiteral("kvkar.Ilosc"),
+            QStringLiteral("kvkar.Indjed"),
+            QStringLiteral("kvkar.Cenazak"),
+            QStringLiteral("kvkar.Ilosc * kvkar.Cenazak As [Wartosc]"),
+            QStringLiteral("kvkar.Srodek"),
+            QStringLiteral("kvkar.Uwagi"),
+            QStringLiteral("kvkar.Indoso")};
+}
+
+QStringList PrzedmiotyPolaFiltra()
+{
+    QStringList pola = KarPolaListy(PrzedmiotyPola());
+    for (QString& p : pola)
+        if (p.startsWith(QLatin1String("iif(")))
+            p = QStringLiteral("nazpra");
+    return pola;
+}
+
+QString PrzedmiotyZrodlo()
+{
+    return QStringLiteral(" FROM ((kvkar INNER JOIN swgkv ON kvkar.indgkv = swgkv.Indgkv) "
+                          "INNER JOIN swskv ON kvkar.indskv = swskv.indskv) "
+                          "LEFT JOIN swpra ON kvkar.indpra = swpra.indpra "
+                          "WHERE (kvkar.indpra <= 0 Or swpra.indpra Is Not Null) ");
+}
+
+QString PrzedmiotyWarunek(const PrzedmiotyFiltr& f, QString& opis)
+{
+    QString c;
+    if (!f.wszystkieRejestry)
+        c += QStringLiteral(" AND kvkar.indrkv = ") + QString::number(f.rejestr) + QLatin1Char(' ');
+    else
+        opis += QStringLiteral("Wszystki rejestry; ");
+    if (wybrany(f.grupa)) {
+        c +=
+            QStringLiteral(" AND kvkar.indgkv = ") + QString::number(f.grupa.toLongLong()) + QLatin1Char(' ');
+        opis += QStringLiteral("Grupa = ") + f.grupaTekst + QStringLiteral("; ");
+    }
+    if (wybrany(f.pracownik)) {
+        c += QStringLiteral(" AND kvkar.indpra = ") + QString::number(f.pracownik.toLongLong()) +
+             QLatin1Char(' ');
+        opis += QStringLiteral("Użytkownik = ") + f.pracownikTekst + QStringLiteral("; ");
+    }
+    if (!f.nazwa.isEmpty()) {
+        c += przedrostek("kvkar.nazwa", f.nazwa);
+        opis += QStringLiteral("Nazwa = ") + f.nazwa + QStringLiteral("; ");
+    }
+    if (!f.numkvi.isEmpty()) {
+        c += przedrostek("kvkar.numkvi", f.numkvi);
+        opis += QStringLiteral("Nr kvolancyjny = ") + f.numkvi + QStringLiteral("; ");
+    }
+    if (!f.numser.isEmpty()) {
+        c += przedrostek("kvkar.numser", f.numser);
+        opis += QStringLiteral("Nr seryjny = ") + f.numser + QStringLiteral("; ");
+    }
+    return c;
+}
+
+PrzedmiotySumy PrzedmiotySumyLicz(jet::Database& db, const QString& warunek, const QList<jet::Value>& params)
+{
+    PrzedmiotySumy s;
+    jet::Recordset rs = db.OpenRecordset(
+        QStringLiteral("SELECT Count(*), Sum(Ilosc), Sum(Wartosc) FROM (SELECT ") +
+            PrzedmiotyPola().join(QStringLiteral(", ")) + PrzedmiotyZrodlo() + warunek + QStringLiteral(")"),
+        params, jet::dbOpenSnapshot, jet::dbReadOnly);
+    if (!rs.Eof()) {
+        const auto liczba = [&](int i) {
+            const jet::Value v = rs.Fields(i).Value();
+            return v.isNothing() ? 0.0 : v.toDouble();
+        };
+        s.liczba = qint32(liczba(0));
+        s.ilosc = liczba(1);
+        s.wartosc = liczba(2);
+    }
+    rs.Close();
+    return s;
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "jet/Database.h"
+#include "jet/Value.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+// The query of the item list "Przedmioty" without widgets: its columns, its source, the condition of its
+// quick filters and the sums over the rows it shows.
+
+// The SELECT list, one item per grid column. The owner column names the employee, "[Magazyn]" for owner
+// 0 or "[Kosz]" for an owner below 0, in one expression, so a stored filter on it works for every owner.
+QStringList PrzedmiotyPola();
+
+// The fields a stored filter may test: the SELECT list in lower case without aliases, the owner column
+// by its name Nazpra (the query's WHERE sees the result column's name).
+QStringList PrzedmiotyPolaFiltra();
+
+// " FROM ... WHERE <a term> ": the items whose group and state exist, owned by an existing employee, the
+// warehouse or the bin. One SELECT over the three kinds of owner (they are disjoint, so nothing needs to
+// be merged), which keeps sorting and reading in blocks to the indexes.
+QString PrzedmiotyZrodlo();
+
+// The values of the quick filters; a Null selector value means "any".
+struct PrzedmiotyFiltr
+{
+    bool wszystkieRejestry = false;
+    qint32 rejestr = 0;
+    QVariant grupa;
+    QString grupaTekst;
+    QVariant pracownik; // an employee's key, 0 the warehouse, -1 the bin
+    QString pracownikTekst;
+    QString nazwa;
+    QString numkvi;
+    QString numser;
+};
+
+// The quick-filter terms (each beginning " AND ") with their description appended to opis.
+QString PrzedmiotyWarunek(const PrzedmiotyFiltr& filtr, QString& opis);
+
+// Number of items, total quantity and total value (quantity times price, a Null price adding nothing).
+struct PrzedmiotySumy
+{
+    qint32 liczba = 0;
+    double ilosc = 0;
+    double wartosc = 0;
+};
+
+// The sums over the list's rows: one aggregate over the list's query as a subquery, with the condition's
+// bound values.
+PrzedmiotySumy PrzedmiotySumyLicz(jet::Database& db, const QString& warunek, const QList<jet::Value>& params);

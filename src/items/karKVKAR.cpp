@@ -1,0 +1,378 @@
+#include "karKVKAR.h"
+
+#include "BandBar.h"
+#include "DataGrid.h"
+#include "DzError.h"
+#include "ErrorShow.h"
+#include "FlexGrid.h"
+#include "IDesktop.h"
+#include "IMainWindow.h"
+#include "ModPrgFun.h"
+#include "ModPrgRejestr.h"
+#include "ModSysBaza.h"
+#include "ModSysSettings.h"
+#include "ModSysSuma.h"
+#include "ModSysUprawnienia.h"
+#include "MousePointer.h"
+#include "PrzedmiotKarta.h"
+#include "PrzedmiotUsun.h"
+#include "RecordsetModel.h"
+#include "RejestrBiezacy.h"
+#include "VorCombo.h"
+#include "WindowRegistry.h"
+#include "jet/JetErrorNumbers.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSet>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString Tytul = QStringLiteral("Przedmioty");
+
+QPushButton* przycisk(const char* name, const QString& text, QWidget* parent)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+VorCombo* selektor(const char* name, const QString& sql, const QString& slownik)
+{
+    auto* c = new VorCombo;
+    c->setObjectName(QLatin1String(name));
+    c->SetSql(sql);
+    c->SetSlownik(slownik);
+    c->SetCanBeNull(true);
+    return c;
+}
+
+QLineEdit* pole(const char* name)
+{
+    auto* e = new QLineEdit;
+    e->setObjectName(QLatin1String(name));
+    return e;
+}
+
+bool wszystkieRejestry()
+{
+    IMainWindow* m = MainWindow();
+    const QAction* a =
+        m && m->MainForm() ? m->MainForm()->findChild<QAction*>(QStringLiteral("mnuRSWszystkie")) : nullptr;
+    return a && a->isChecked();
+}
+
+void komunikat(const QString& tekst)
+{
+    Desktop().MsgBox(tekst, Msg::Exclamation, QStringLiteral("Komunikat"));
+}
+
+} // namespace
+
+karKVKAR::karKVKAR(QWidget* parent) : KartotekaOkno(QStringLiteral("karKVKAR"), Tytul, parent)
+{
+    bar()->setObjectName(QStringLiteral("coolKVKAR"));
+    grid()->setObjectName(QStringLiteral("gridKVKAR"));
+    data().setObjectName(QStringLiteral("dataKVKAR"));
+
+    m_cmbGrupa = selektor("cmbGrupa", QStringLiteral("SELECT indgkv, nazwa FROM swgkv ORDER BY nazwa"),
+                          QStringLiteral("SWGKV"));
+    m_cmbPracownik =
+        selektor("cmbPracownik",
+                 QStringLiteral("SELECT -1, '[Kosz]' FROM dbfir "
+                                "UNION SELECT 0, '[Magazyn]' FROM dbfir "
+                                "UNION SELECT indpra, nazwisko & ' ' & imie FROM swpra ORDER BY 2"),
+                 QStringLiteral("SWPRA"));
+    m_txtNazwa = pole("txtNazwa");
+    m_txtNumkvi = pole("txtNumkvi");
+    m_txtNumser = pole("txtNumser");
+    DodajPasek(QStringLiteral("pboxGrupa"), QStringLiteral("Grupa"), m_cmbGrupa, 1470);
+    DodajPasek(QStringLiteral("pboxPracownik"), QStringLiteral("Użytkownik"), m_cmbPracownik, 1470);
+    DodajPasek(QStringLiteral("pboxNazwa"), QStringLiteral("Nazwa przedmiotu"), m_txtNazwa, 1500);
+    DodajPasek(QStringLiteral("pboxNumkvi"), QStringLiteral("Nr kvolancyjny"), m_txtNumkvi, 840);
+    DodajPasek(QStringLiteral("pboxNumser"), QStringLiteral("Nr seryjny"), m_txtNumser, 2505);
+
+    auto* przyciski = new QWidget;
+    auto* hl = new QHBoxLayout(przyciski);
+    hl->setContentsMargins(0, 0, 0, 0);
+    m_cmdWybierz = przycisk("cmdWybierz", QStringLiteral("Wybierz"), przyciski);
+    m_cmdNowy = przycisk("cmdNowy", QStringLiteral("&Nowy"), przyciski);
+    m_cmdPopraw = przycisk("cmdPopraw", QStringLiteral("&Popraw"), przyciski);
+    m_cmdUsun = przycisk("cmdUsun", QStringLiteral("&Usuń"), przyciski);
+    m_cmdZamknij = przycisk("cmdZamknij", QStringLiteral("Z&amknij"), przyciski);
+    for (QPushButton* b : {m_cmdWybierz, m_cmdNowy, m_cmdPopraw, m_cmdUsun, m_cmdZamknij})
+        hl->addWidget(b);
+    DodajPasek(QStringLiteral("pboxButtons"), QString(), przyciski, 5265);
+
+    struct Kolumna
+    {
+        const char* caption;
+        const char* field;
+        int width;
+        const char* format;
+    };
+    // Hidden at first: the key columns of group, owner and state, the catalogue and serial numbers.
+    static const Kolumna kolumny[] = {
+        {"Lp.", "indkvi", 600, ""},
+        {"Data nabycia", "Datazak", 1470, "Short Date"},
+        {"Data przyjęcia", "Data", 900, "Short Date"},
+        {"Nr grupy", "Indgkv", 0, ""},
+        {"Grupa", "swgkv.Nazwa", 1395, ""},
+        {"Nr użytkownika", "Indpra", 0, ""},
+        {"Użytkownik", "Nazpra", 1605, ""},
+        {"Nr kvolancyjny", "Numkvi", 1305, ""},
+        {"Nr katalogowy", "Numkat", 0, ""},
+        {"Nr seryjny", "Numser", 0, ""},
+        {"Nr stanu", "Indskv", 0, ""},
+        {"Stan", "swskv.Nazwa", 1005, ""},
+        {"Nazwa przedmiotu", "kvkar.Nazwa", 3000, ""},
+        {"Ilość", "Ilosc", 795, "General Number"},
+        {"Jm.", "Indjed", 600, ""},
+        {"Cena nabycia", "Cenazak", 1005, "#,##0.00"},
+        {"Wartość nabycia", "Wartosc", 1200, "#,##0.00"},
+        {"Środek trwały", "Srodek", 795, "Yes/No"},
+        {"Uwagi", "Uwagi", 3000, ""},
+        {"Wprowadził", "Indoso", 1095, ""},
+    };
+    for (const Kolumna& k : kolumny)
+        grid()->addColumn(QString::fromUtf8(k.caption), QLatin1String(k.field), k.width,
+                          QLatin1String(k.format));
+
+    // The sums row under the grid: a one-row flex grid and a scroll bar standing where the grid has its own.
+    m_pboxSuma = new QWidget(this);
+    m_pboxSuma->setObjectName(QStringLiteral("pboxSuma"));
+    auto* sl = new QHBoxLayout(m_pboxSuma);
+    sl->setContentsMargins(0, 2, 0, 0);
+    sl->setSpacing(0);
+    m_gridSuma = new FlexGrid(m_pboxSuma);
+    m_gridSuma->setObjectName(QStringLiteral("gridSuma"));
+    m_gridSuma->setRows(1);
+    m_gridSuma->setFixedCols(1);
+    m_scrSuma = new QScrollBar(Qt::Vertical, m_pboxSuma);
+    m_scrSuma->setObjectName(QStringLiteral("scrSuma"));
+    m_scrSuma->setRange(0, 0);
+    sl->addWidget(m_gridSuma, 1);
+    sl->addWidget(m_scrSuma);
+    static_cast<QVBoxLayout*>(layout())->addWidget(m_pboxSuma);
+    m_pboxSuma->hide();
+
+    connect(m_gridSuma, &FlexGrid::Scroll, this, [this] {
+        IgnoreErrors("the list follows the sums row only when it can",
+                     [this] { grid()->setLeftCol(std::max(0, m_gridSuma->LeftCol() - 1)); });
+    });
+    connect(grid(), &DataGrid::RowColChange, this, [this] {
+        if (!m_pboxSuma->isHidden())
+            IgnoreErrors("the sums row follows the list only when it can",
+                         [this] { m_gridSuma->setLeftCol(grid()->LeftCol() + 1); });
+    });
+    connect(grid(), &DataGrid::KeyDown, this, [this](int key, int) {
+        if (!m_pboxSuma->isHidden())
+            GridSumKey(key, grid(), m_gridSuma);
+    });
+    connect(grid(), &DataGrid::ColResize, this, [this](int col) {
+        if (!m_pboxSuma->isHidden())
+            GridSumResize(col, grid(), m_pboxSuma, m_gridSuma);
+    });
+
+    const auto odswiez = [this] { KarRefresh(false); };
+    connect(m_cmbGrupa, &VorCombo::ValueChanged, this, odswiez);
+    connect(m_cmbPracownik, &VorCombo::ValueChanged, this, odswiez);
+    connect(m_cmdWybierz, &QPushButton::clicked, this, odswiez);
+    for (QLineEdit* e : {m_txtNazwa, m_txtNumkvi, m_txtNumser})
+        connect(e, &QLineEdit::returnPressed, this, odswiez);
+    connect(m_cmdNowy, &QPushButton::clicked, this, &karKVKAR::cmdNowy_Click);
+    connect(m_cmdPopraw, &QPushButton::clicked, this, &karKVKAR::cmdPopraw_Click);
+    connect(m_cmdUsun, &QPushButton::clicked, this, &karKVKAR::cmdUsun_Click);
+    connect(m_cmdZamknij, &QPushButton::clicked, this, [this] { WindowRegistry::Unload(this); });
+
+    Zaladuj();
+}
+
+karKVKAR::~karKVKAR() = default;
+
+bool karKVKAR::MozeEdytowac() const
+{
+    return !UprCheck(QStringLiteral("swrkv"), RejestrBiezacy.Indrkv);
+}
+
+QString karKVKAR::FiltrSzybki(QString& opis) const
+{
+    PrzedmiotyFiltr f;
+    f.wszystkieRejestry = wszystkieRejestry();
+    f.rejestr = RejestrBiezacy.Indrkv;
+    f.grupa = m_cmbGrupa->Value();
+    f.grupaTekst = m_cmbGrupa->Text();
+    f.pracownik = m_cmbPracownik->Value();
+    f.pracownikTekst = m_cmbPracownik->Text();
+    f.nazwa = m_txtNazwa->text();
+    f.numkvi = m_txtNumkvi->text();
+    f.numser = m_txtNumser->text();
+    return PrzedmiotyWarunek(f, opis);
+}
+
+void karKVKAR::PolaczBaze()
+{
+    data().setDatabase(BazaDatabase);
+    for (VorCombo* c : {m_cmbGrupa, m_cmbPracownik}) {
+        c->SetNoEvents(true);
+        c->SetDatabase(BazaDatabase);
+        c->Refresh();
+        c->SetValue(QVariant());
+        c->SetNoEvents(false);
+    }
+}
+
+void karKVKAR::cmdNowy_Click()
+{
+    if (!RejestrWymagany())
+        return;
+    MousePointerBusy();
+    PrzedmiotKartaPokaz(this, QStringLiteral("Nowy"), 0);
+    MousePointerDefault();
+}
+
+void karKVKAR::cmdPopraw_Click()
+{
+    const QVariant key = KluczBiezacy();
+    if (key.isNull() || key.toString().isEmpty())
+        return;
+    MousePointerBusy();
+    PrzedmiotKartaPokaz(this, QStringLiteral("Popraw"), key.toInt());
+    MousePointerDefault();
+}
+
+void karKVKAR::cmdUsun_Click()
+{
+    try {
+        if (UprCheck(QStringLiteral("swrkv"), RejestrBiezacy.Indrkv))
+            return;
+        DataRecordset* rs = data().Recordset();
+        if (!rs || rs->AbsolutePosition() < 0)
+            throw DzError(jet::ErrNoCurrentRecord, QStringLiteral("Brak bieżącego rekordu."));
+        QList<int> wiersze;
+        for (int bm : grid()->SelBookmarks().items())
+            wiersze << bm;
+        if (wiersze.size() > 1) {
+            if (Desktop().MsgBox(QStringLiteral("Zostało zaznaczonych ") + QString::number(wiersze.size()) +
+                                     QStringLiteral(" przedmiotów do usunięcia. Usunąc z kartoteki "
+                                                    "zaznaczone przedmioty?"),
+                                 Msg::Question | Msg::YesNo | Msg::Default2,
+                                 QStringLiteral("Komunikat")) != MsgAnswer::Yes)
+                return;
+        } else {
+            wiersze = {rs->AbsolutePosition()};
+            if (Desktop().MsgBox(QStringLiteral("Przedmiot: ") +
+                                     rs->Fields(QStringLiteral("kvkar.Nazwa")).toString() +
+                                     QStringLiteral(" zostanie usunięty. Usunąć przedmiot?"),
+                                 Msg::Question | Msg::YesNo | Msg::Default2,
+                                 QStringLiteral("Komunikat")) != MsgAnswer::Yes)
+                return;
+        }
+        QList<qint32> klucze;
+        for (int w : wiersze)
+            klucze << rs->ValueAt(w, 0).toInt();
+        // The row to stand on afterwards: the nearest one after the first deleted, else before it.
+        const QSet<int> usuwane(wiersze.begin(), wiersze.end());
+        const int pierwszy = wiersze.first();
+        QVariant cel;
+        for (int w = pierwszy + 1; cel.isNull() && !rs->ValueAt(w, 0).isNull(); ++w)
+            if (!usuwane.contains(w))
+                cel = rs->ValueAt(w, 0);
+        for (int w = pierwszy - 1; cel.isNull() && w >= 0; --w)
+            if (!usuwane.contains(w))
+                cel = rs->ValueAt(w, 0);
+
+        switch (PrzedmiotyUsun(klucze)) {
+        case SprzetWynik::Odmowa:
+            komunikat(QStringLiteral("Nie masz uprawnień do usuwania przedmiotów w rejestrze jednego z "
+                                     "zaznaczonych przedmiotów. Nic nie zostało usunięte."));
+            return;
+        case SprzetWynik::MaSkladniki:
+            komunikat(QStringLiteral("Przedmiot jest zestawem i ma składniki, które nie zostały wskazane do "
+                                     "usunięcia. Nic nie zostało usunięte."));
+            return;
+        default:
+            break;
+        }
+        grid()->SelBookmarks().Clear();
+        KarRefreshRow(QStringLiteral("Usun"), cel.isNull() ? QVariant(0) : cel);
+        PanelRefresh(QString());
+    } catch (...) {
+        ErrorShow(Tytul + QStringLiteral(":UsunClick"));
+    }
+}
+
+void karKVKAR::BaseChange()
+{
+    MousePointerBusy();
+    PolaczBaze();
+    KarRefresh(false);
+    MousePointerDefault();
+}
+
+// The reload recomputes the sums row while it is shown.
+void karKVKAR::RejestrChange()
+{
+    KarRefresh(false);
+}
+
+void karKVKAR::KarSumuj(bool show)
+{
+    GridSumActivate(show, grid(), m_pboxSuma, m_gridSuma, 0);
+    if (!m_pboxSuma->isHidden())
+        KarSumyLicz();
+}
+
+void karKVKAR::SumyOdswiez()
+{
+    if (m_pboxSuma && !m_pboxSuma->isHidden())
+        KarSumyLicz();
+}
+
+void karKVKAR::KarSumyLicz()
+{
+    const PrzedmiotySumy s = PrzedmiotySumyLicz(BazaDatabase, Warunek(), WarunekParametry());
+    m_gridSuma->setTextMatrix(0, 1, QString::number(s.liczba));
+    m_gridSuma->setTextMatrix(0, 14, RecordsetModel::FormatValue(s.ilosc, QStringLiteral("General Number")));
+    m_gridSuma->setTextMatrix(0, 17, RecordsetModel::FormatValue(s.wartosc, QStringLiteral("#,##0.00")));
+}
+
+void karKVKAR::GridRefresh()
+{
+    const double size = FontKartoteka.toDouble();
+    if (size <= 0)
+        return;
+    for (QWidget* w : {static_cast<QWidget*>(grid()), static_cast<QWidget*>(m_gridSuma)}) {
+        QFont f = w->font();
+        f.setPointSizeF(size);
+        w->setFont(f);
+        w->update();
+    }
+}
+
+void karKVKAR::keyPressEvent(QKeyEvent* event)
+{
+    if (event->modifiers() == Qt::AltModifier && event->key() == Qt::Key_Right) {
+        grid()->setFocus();
+        return;
+    }
+    if (event->modifiers() == Qt::AltModifier && event->key() == Qt::Key_Left) {
+        m_cmbGrupa->setFocus();
+        return;
+    }
+    KartotekaOkno::keyPressEvent(event);
+}
+
+void karKVKAR::resizeEvent(QResizeEvent* event)
+{
+    KartotekaOkno::resizeEvent(event);
+    if (m_pboxSuma && !m_pboxSuma->isHidden())
+        IgnoreErrors("the sums row is re-aligned only when it can",
+                     [this] { GridSumResize(0, grid(), m_pboxSuma, m_gridSuma); });
+}

@@ -1,0 +1,272 @@
+#include "DataGrid.h"
+#include "FlexGrid.h"
+#include "PrzedmiotyFixture.h"
+#include "PrzedmiotyLista.h"
+#include "VorCombo.h"
+#include "karKVKAR.h"
+
+#include <QLineEdit>
+
+Q_DECLARE_METATYPE(PrzedmiotyFiltr)
+
+// The item list on a fixture database: the quick-filter condition, the three kinds of owner, a stored
+// filter on the owner column, the sums row, deletes in one transaction and the row kept after a reload.
+class TestKarKVKAR : public QObject
+{
+    Q_OBJECT
+private slots:
+    void warunek_data();
+    void warunek();
+    void listaWlasciciele();
+    void filtrTekstowyIZapisany();
+    void sumy();
+    void usunKilkaZAwaria();
+    void odswiezWierszZachowujeMiejsce();
+};
+
+namespace {
+
+qint32 slownik(const char* tabela, const char* kolumna, const QString& nazwa)
+{
+    BazaDatabase.Execute(QStringLiteral("INSERT INTO %1 (Nazwa) VALUES (?)").arg(QLatin1String(tabela)),
+                         {nazwa});
+    return qint32(PrzedmiotyFixture::liczba(
+        QStringLiteral("SELECT Max(%1) FROM %2").arg(QLatin1String(kolumna), QLatin1String(tabela))));
+}
+
+// Items with a group and a state, as the list shows them.
+struct Sklad
+{
+    qint32 grupa, stan;
+    Sklad()
+    {
+        grupa = slownik("swgkv", "Indgkv", QStringLiteral("Komputery"));
+        stan = slownik("swskv", "Indskv", QStringLiteral("Dobry"));
+        // The owner selector takes its two special rows from the company row.
+        BazaDatabase.Execute(QStringLiteral("INSERT INTO dbfir (nazwa) VALUES ('Firma')"));
+    }
+    qint32 dodaj(const QString& nazwa, qint32 wlasciciel, const jet::Value& ilosc = 1.0,
+                 const jet::Value& cena = jet::Value::null(), qint32 rejestr = 0, qint32 grupaPrz = -1)
+    {
+        BazaDatabase.Execute(
+            QStringLiteral(
+                "INSERT INTO kvkar (Indrkv, Nazwa, Indskv, Indgkv, Indpra, Ilosc, Cenazak, Miesiac, "
+                "Rok) VALUES (?, ?, ?, ?, ?, ?, ?, 0, 0)"),
+            {rejestr ? rejestr : RejestrBiezacy.Indrkv, nazwa, stan, grupaPrz < 0 ? grupa : grupaPrz,
+             wlasciciel, ilosc, cena});
+        return qint32(PrzedmiotyFixture::liczba(QStringLiteral("SELECT Max(indkvi) FROM kvkar")));
+    }
+};
+
+QList<qint32> klucze(karKVKAR& okno)
+{
+    QList<qint32> k;
+    DataRecordset* rs = okno.DataSource()->Recordset();
+    const int n = rs->FullCount();
+    for (int i = 0; i < n; ++i)
+        k << rs->ValueAt(i, 0).toInt();
+    std::sort(k.begin(), k.end());
+    return k;
+}
+
+} // namespace
+
+void TestKarKVKAR::warunek_data()
+{
+    QTest::addColumn<PrzedmiotyFiltr>("filtr");
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("opis");
+    PrzedmiotyFiltr f;
+    f.rejestr = 7;
+    QTest::newRow("rejestr") << f << " AND kvkar.indrkv = 7 "
+                             << "";
+    PrzedmiotyFiltr w;
+    w.wszystkieRejestry = true;
+    QTest::newRow("wszystkie") << w << ""
+                               << "Wszystki rejestry; ";
+    PrzedmiotyFiltr g = w;
+    g.grupa = 3;
+    g.grupaTekst = QStringLiteral("Meble");
+    QTest::newRow("grupa") << g << " AND kvkar.indgkv = 3 "
+                           << "Wszystki rejestry; Grupa = Meble; ";
+    PrzedmiotyFiltr k = w;
+    k.pracownik = -1;
+    k.pracownikTekst = QStringLiteral("[Kosz]");
+    QTest::newRow("kosz") << k << " AND kvkar.indpra = -1 "
+                          << "Wszystki rejestry; Użytkownik = [Kosz]; ";
+    PrzedmiotyFiltr m = w;
+    m.pracownik = 0;
+    m.pracownikTekst = QStringLiteral("[Magazyn]");
+    QTest::newRow("magazyn") << m << " AND kvkar.indpra = 0 "
+                             << "Wszystki rejestry; Użytkownik = [Magazyn]; ";
+    PrzedmiotyFiltr n = w;
+    n.nazwa = QStringLiteral("O'Brien");
+    QTest::newRow("apostrof") << n << " AND kvkar.nazwa LIKE 'O''Brien*' "
+                              << "Wszystki rejestry; Nazwa = O'Brien; ";
+    PrzedmiotyFiltr r;
+    r.rejestr = 2;
+    r.pracownik = 5;
+    r.pracownikTekst = QStringLiteral("Nowak Jan");
+    r.nazwa = QStringLiteral("Lap");
+    r.numkvi = QStringLiteral("12/");
+    r.numser = QStringLiteral("X'");
+    QTest::newRow("razem") << r
+                           << " AND kvkar.indrkv = 2  AND kvkar.indpra = 5  AND kvkar.nazwa LIKE 'Lap*'  AND "
+                              "kvkar.numkvi LIKE '12/*'  AND kvkar.numser LIKE 'X''*' "
+                           << "Użytkownik = Nowak Jan; Nazwa = Lap; Nr kvolancyjny = 12/; Nr seryjny = X'; ";
+}
+
+void TestKarKVKAR::warunek()
+{
+    QFETCH(PrzedmiotyFiltr, filtr);
+    QFETCH(QString, sql);
+    QFETCH(QString, opis);
+    QString o;
+    QCOMPARE(PrzedmiotyWarunek(filtr, o), sql);
+    QCOMPARE(o, opis);
+}
+
+void TestKarKVKAR::listaWlasciciele()
+{
+    PrzedmiotyFixture f;
+    Sklad s;
+    const qint32 jan = f.pracownik(QStringLiteral("Kowalski"));
+    const qint32 u = s.dodaj(QStringLiteral("Laptop"), jan);
+    const qint32 mag = s.dodaj(QStringLiteral("Biurko"), 0);
+    const qint32 kosz = s.dodaj(QStringLiteral("Krzesło"), -1);
+    const qint32 kosz2 = s.dodaj(QStringLiteral("Szafa"), -2);
+    s.dodaj(QStringLiteral("Sierota"), 4242);                                 // employee gone
+    s.dodaj(QStringLiteral("Bez grupy"), 0, 1.0, jet::Value::null(), 0, 999); // group gone
+    s.dodaj(QStringLiteral("Obcy"), 0, 1.0, jet::Value::null(), f.rejestr(QStringLiteral("L")));
+    karKVKAR okno;
+    QVERIFY2(f.bledy.isEmpty(), qPrintable(f.bledy.join(u',')));
+    QCOMPARE(klucze(okno), (QList<qint32>{u, mag, kosz, kosz2}));
+    DataRecordset* rs = okno.DataSource()->Recordset();
+    const QList<QPair<qint32, QString>> nazwy = {{u, QStringLiteral("Kowalski Jan")},
+                                                 {mag, QStringLiteral("[Magazyn]")},
+                                                 {kosz2, QStringLiteral("[Kosz]")}};
+    for (const auto& [klucz, nazwa] : nazwy) {
+        rs->FindFirst(QStringLiteral("indkvi"), klucz);
+        QCOMPARE(rs->Fields(QStringLiteral("Nazpra")).toString(), nazwa);
+        QCOMPARE(rs->Fields(QStringLiteral("swgkv.Nazwa")).toString(), QStringLiteral("Komputery"));
+    }
+    // The owner selector's bin means exactly -1.
+    okno.cmbPracownik()->SetValue(-1);
+    QCOMPARE(klucze(okno), QList<qint32>{kosz});
+    QCOMPARE(okno.FiltrOpis(), QStringLiteral("Użytkownik = [Kosz]; "));
+    QVERIFY(f.bledy.isEmpty());
+}
+
+void TestKarKVKAR::filtrTekstowyIZapisany()
+{
+    PrzedmiotyFixture f;
+    Sklad s;
+    const qint32 jan = f.pracownik(QStringLiteral("Kowalski"));
+    const qint32 obrien = s.dodaj(QStringLiteral("O'Brien monitor"), jan);
+    const qint32 mag = s.dodaj(QStringLiteral("Biurko"), 0);
+    const qint32 kosz = s.dodaj(QStringLiteral("Krzesło"), -1);
+    karKVKAR okno;
+    okno.txtNazwa()->setText(QStringLiteral("o'b"));
+    okno.KarRefresh(false);
+    QCOMPARE(klucze(okno), QList<qint32>{obrien});
+    okno.txtNazwa()->clear();
+    // A stored filter on the owner column reaches every kind of owner; its value is bound.
+    okno.KarRefresh(true, QStringLiteral(" And ( nazpra = '[Magazyn]' Or nazpra = 'Kowalski Jan' )"),
+                    QString(), QStringLiteral("opis"), QStringLiteral("Moje"));
+    QCOMPARE(klucze(okno), (QList<qint32>{obrien, mag}));
+    QVERIFY(okno.DataSource()->Parameters().size() == 2);
+    okno.KarRefresh(true, QStringLiteral(" And ( nazpra = '[Kosz]' )"));
+    QCOMPARE(klucze(okno), QList<qint32>{kosz});
+    // Without UseFilter the stored filter is dropped again.
+    okno.KarRefresh(false, QStringLiteral(" And ( nazpra = '[Kosz]' )"));
+    QCOMPARE(klucze(okno).size(), 3);
+    QVERIFY(okno.FiltrQueryTekst().isEmpty());
+    QVERIFY2(f.bledy.isEmpty(), qPrintable(f.bledy.join(u',')));
+}
+
+void TestKarKVKAR::sumy()
+{
+    PrzedmiotyFixture f;
+    Sklad s;
+    const qint32 jan = f.pracownik(QStringLiteral("Kowalski"));
+    s.dodaj(QStringLiteral("Kabel"), jan, 2.5, 1.2);
+    s.dodaj(QStringLiteral("Papier"), 0, 0.25, jet::Value::null()); // a Null price adds nothing to the value
+    s.dodaj(QStringLiteral("Toner"), -1, 3.0, 1000.1);
+    karKVKAR okno;
+    okno.resize(1200, 600);
+    okno.KarSumuj(true);
+    QVERIFY(!okno.pboxSuma()->isHidden());
+    FlexGrid* g = okno.gridSuma();
+    QCOMPARE(g->TextMatrix(0, 1), QStringLiteral("3"));
+    QCOMPARE(g->TextMatrix(0, 14), QStringLiteral("5,75"));
+    QString wartosc = g->TextMatrix(0, 17);
+    wartosc.remove(QChar(0xA0)).remove(u' ');
+    QCOMPARE(wartosc, QStringLiteral("3003,30"));
+    // A filter the text search of which holds SQL words still sums; the warehouse alone.
+    okno.txtNazwa()->setText(QStringLiteral("UNION ORDER FROM"));
+    okno.KarRefresh(false);
+    QCOMPARE(g->TextMatrix(0, 1), QStringLiteral("0"));
+    QCOMPARE(g->TextMatrix(0, 14), QStringLiteral("0"));
+    QCOMPARE(g->TextMatrix(0, 17), QStringLiteral("0,00"));
+    okno.txtNazwa()->clear();
+    okno.cmbPracownik()->SetValue(0);
+    QCOMPARE(g->TextMatrix(0, 1), QStringLiteral("1"));
+    QCOMPARE(g->TextMatrix(0, 14), QStringLiteral("0,25"));
+    // Hidden and shown again: computed from the current list.
+    okno.KarSumuj(false);
+    QVERIFY(okno.pboxSuma()->isHidden());
+    okno.cmbPracownik()->SetValue(QVariant());
+    okno.KarSumuj(true);
+    QCOMPARE(g->TextMatrix(0, 1), QStringLiteral("3"));
+    QVERIFY2(f.bledy.isEmpty(), qPrintable(f.bledy.join(u',')));
+}
+
+void TestKarKVKAR::usunKilkaZAwaria()
+{
+    PrzedmiotyFixture f;
+    Sklad s;
+    QList<qint32> k;
+    for (int i = 0; i < 4; ++i)
+        k << s.dodaj(QStringLiteral("P%1").arg(i), 0);
+    karKVKAR okno;
+    okno.grid()->SelBookmarks().Add(0);
+    okno.grid()->SelBookmarks().Add(2);
+    const QString przed = f.wszystko();
+    f.awaria("DELETE", "kvkar", QStringLiteral("old.indkvi = %1").arg(k[2]));
+    f.desktop.msgAnswers << MsgAnswer::Yes;
+    okno.cmdUsun_Click();
+    f.awariaKoniec();
+    QCOMPARE(f.bledy, QStringList{QStringLiteral("Przedmioty:UsunClick")});
+    QVERIFY(f.desktop.msgBoxes.first().text.startsWith(QStringLiteral("Zostało zaznaczonych 2 przedmiotów")));
+    QCOMPARE(f.wszystko(), przed);
+
+    f.bledy.clear();
+    f.desktop.msgAnswers << MsgAnswer::Yes;
+    okno.cmdUsun_Click();
+    QVERIFY2(f.bledy.isEmpty(), qPrintable(f.bledy.join(u',')));
+    QCOMPARE(klucze(okno), (QList<qint32>{k[1], k[3]}));
+    QCOMPARE(okno.DataSource()->Recordset()->Fields(0).toInt(), k[1]);
+}
+
+void TestKarKVKAR::odswiezWierszZachowujeMiejsce()
+{
+    PrzedmiotyFixture f;
+    Sklad s;
+    for (int i = 0; i < 200; ++i)
+        s.dodaj(QStringLiteral("P%1").arg(i, 3, 10, QLatin1Char('0')), 0);
+    karKVKAR okno;
+    okno.resize(1000, 500);
+    okno.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&okno));
+    okno.grid()->setFirstRow(50);
+    okno.grid()->setBookmark(okno.grid()->FirstRow() + 3);
+    const int gora = okno.grid()->FirstRow();
+    const int klucz = okno.DataSource()->Recordset()->Fields(0).toInt();
+    okno.KarRefreshRow(QStringLiteral("Popraw"), klucz);
+    QCOMPARE(okno.grid()->FirstRow(), gora);
+    QCOMPARE(okno.DataSource()->Recordset()->Fields(0).toInt(), klucz);
+    QVERIFY(f.bledy.isEmpty());
+}
+
+QTEST_MAIN(TestKarKVKAR)
+#include "tst_karKVKAR.moc"
