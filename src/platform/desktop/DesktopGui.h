@@ -16,6 +16,7 @@ public:
     ProgramResult RunProgram(const ProgramRun& run) override;
     bool ChooseColor(QColor& color) override;
     bool PrinterSetup(QPrinter& printer) override;
+    bool PrintDialog(QPrinter& printer) override;
 };
 
 // Called once by the program after QApplication exists: loads the Polish translations of Qt's own

@@ -74,6 +74,11 @@ bool DesktopSystem::PrinterSetup(QPrinter&)
     return false;
 }
 
+bool DesktopSystem::PrintDialog(QPrinter&)
+{
+    return false;
+}
+
 bool DesktopSystem::InstanceLock(const QString& name, const std::function<void()>& raiseRequested)
 {
     return InstanceLockTake(name, raiseRequested);

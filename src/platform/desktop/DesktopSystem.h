@@ -21,6 +21,7 @@ public:
     bool HasDefaultProgram(const QString& path) override;
     bool ChooseColor(QColor& color) override;
     bool PrinterSetup(QPrinter& printer) override;
+    bool PrintDialog(QPrinter& printer) override;
     bool InstanceLock(const QString& name, const std::function<void()>& raiseRequested) override;
     bool InstanceRaise(const QString& name) override;
     bool InstanceAnswers(const QString& name) override;

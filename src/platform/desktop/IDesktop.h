@@ -141,6 +141,11 @@ public:
     // choice), false when cancelled.
     virtual bool PrinterSetup(QPrinter& printer) = 0;
 
+    // The print dialog of a report on the printer: pages 1 to 9999 offered, the range preset to 1 to 1, no
+    // selection. True when the user confirmed; the printer then holds the choice (printer, range, copies,
+    // collation).
+    virtual bool PrintDialog(QPrinter& printer) = 0;
+
     // One running copy per user and name: a lock plus a local socket in the user's runtime folder.
     // InstanceLock makes this copy the running one (or finds it is already): true, and raiseRequested is
     // called whenever a later copy asks; false when another copy holds the lock.

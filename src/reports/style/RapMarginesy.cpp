@@ -2,6 +2,7 @@
 
 #include "ModSysRegKeys.h"
 #include "Report.h"
+#include "ReportPrinter.h"
 
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -83,14 +84,19 @@ void RapMarginesyUstaw(report::Report& raport, const RapMarginesy& m, int szerok
 
 QString DrukarkaBiezaca()
 {
-    if (!drukarkaBiezaca)
-        drukarkaBiezaca = QPrinterInfo::defaultPrinterName();
-    return *drukarkaBiezaca;
+    return drukarkaBiezaca ? *drukarkaBiezaca : ReportPrinter().printerName();
 }
 
 void DrukarkaBiezacaUstaw(const QString& nazwa)
 {
-    drukarkaBiezaca = nazwa;
+    // An installed printer becomes the program's printer object; a name the system does not know (a
+    // printer of a test's own list) is only remembered.
+    if (!nazwa.isEmpty() && !QPrinterInfo::printerInfo(nazwa).isNull()) {
+        ReportPrinter().setPrinterName(nazwa);
+        drukarkaBiezaca.reset();
+    } else {
+        drukarkaBiezaca = nazwa;
+    }
 }
 
 namespace {

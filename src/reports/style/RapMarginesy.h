@@ -58,8 +58,9 @@ int RapSzerokoscUkladu(const report::Report& raport);
 // layout stays on the paper. Nothing changes while the settings say "Standard".
 void RapMarginesyUstaw(report::Report& raport, const RapMarginesy& m, int szerokosc);
 
-// The application's current printer: its device name ("" when the system has none). The margins window
-// makes another printer current; reports read their margins for it.
+// The application's current printer: its device name ("" when the system has none), the one of the program's
+// printer object (ReportPrinter). The margins window and the print window make another printer current;
+// reports read their margins for it and print on it.
 QString DrukarkaBiezaca();
 void DrukarkaBiezacaUstaw(const QString& nazwa);
 

@@ -121,7 +121,7 @@ const QList<RapStylElement>& RapStylElementy()
     return e;
 }
 
-void RepStyleRead(RapStylRec& styl, jet::Database& db)
+void RepStyleRead(RapStylRec& styl, jet::Database& db, bool zapisBrakujacych)
 {
     // One query for all keys; only a missing key goes through BaseParRead, which stores its default.
     QHash<QString, jet::Value> zapisane;
@@ -133,7 +133,7 @@ void RepStyleRead(RapStylRec& styl, jet::Database& db)
             zapisane.insert(rs.Fields(0).Value().toString().toLower(), rs.Fields(1).Value());
         rs.Close();
     });
-    const bool zapis = !db.ReadOnly();
+    const bool zapis = zapisBrakujacych && !db.ReadOnly();
     for (const Klucz& k : klucze()) {
         const QString nazwa = QString::fromLatin1(k.nazwa);
         const QString domyslna = QString::fromLatin1(k.domyslna);
@@ -163,10 +163,10 @@ bool RepStyleSave(const RapStylRec& styl, jet::Database& db)
     return true;
 }
 
-void RepStyleZapewnij(RapStylRec& styl, jet::Database& db)
+void RepStyleZapewnij(RapStylRec& styl, jet::Database& db, bool zapisBrakujacych)
 {
     if (styl.RapStandard.isEmpty() || !(styl.zrodlo == db))
-        RepStyleRead(styl, db);
+        RepStyleRead(styl, db, zapisBrakujacych);
 }
 
 void RapStylStandardowy(RapStylRec& styl)

@@ -56,15 +56,15 @@ const QList<RapStylElement>& RapStylElementy();
 
 // Fills the record from dbpar of the database. A missing key is stored with its default when the database
 // can be written, and taken as its default otherwise; a value that does not convert leaves its field as it
-// was. The record remembers the database.
-void RepStyleRead(RapStylRec& styl, jet::Database& db);
+// was. The record remembers the database. Without zapisBrakujacych nothing is stored (a print reads only).
+void RepStyleRead(RapStylRec& styl, jet::Database& db, bool zapisBrakujacych = true);
 
 // Writes RapStandard and, under the user's style, the other 24 keys. A read-only database is not written
 // (false); a failed key is reported by BaseParSave and the next one written.
 bool RepStyleSave(const RapStylRec& styl, jet::Database& db);
 
 // Reads the record when it was not read yet or was read from another database than db.
-void RepStyleZapewnij(RapStylRec& styl, jet::Database& db);
+void RepStyleZapewnij(RapStylRec& styl, jet::Database& db, bool zapisBrakujacych = true);
 
 // The built-in standard style: the header box framed in a thin black line on white, the logo at the left
 // without a frame, solid black lines, every font as the layout has it.

@@ -84,6 +84,12 @@ bool FakeDesktop::PrinterSetup(QPrinter&)
     return printerSetupResult;
 }
 
+bool FakeDesktop::PrintDialog(QPrinter& printer)
+{
+    ++printDialogs;
+    return onPrintDialog ? onPrintDialog(printer) : false;
+}
+
 bool FakeDesktop::ChooseColor(QColor& color)
 {
     colors.append(color);

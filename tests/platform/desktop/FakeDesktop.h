@@ -48,6 +48,8 @@ public:
     bool startProgramResult = true;
     QList<std::optional<QColor>> colorAnswers;
     bool printerSetupResult = false;
+    // The print dialog: called with the printer, its answer is the dialog's; none cancels.
+    std::function<bool(QPrinter&)> onPrintDialog;
     bool defaultProgramResult = true;
     bool instanceLockResult = true;
     bool instanceAnswersResult = true;
@@ -74,8 +76,9 @@ public:
     QList<ProgramRun> programRuns;
     QList<ProgramResult> programResults;
     QStringList defaultProgramPaths;
-    QList<QColor> colors;                         // the colour each dialog opened at
+    QList<QColor> colors; // the colour each dialog opened at
     int printerSetups = 0;
+    int printDialogs = 0;
     std::function<void()> instanceRaiseRequested; // as given to InstanceLock
     QStringList instanceCalls;                    // "lock", "answers", "raise"
     QList<QUrl> urls;
@@ -94,6 +97,7 @@ public:
     bool HasDefaultProgram(const QString& path) override;
     bool ChooseColor(QColor& color) override;
     bool PrinterSetup(QPrinter& printer) override;
+    bool PrintDialog(QPrinter& printer) override;
     bool InstanceLock(const QString& name, const std::function<void()>& raiseRequested) override;
     bool InstanceRaise(const QString& name) override;
     bool InstanceAnswers(const QString& name) override;
