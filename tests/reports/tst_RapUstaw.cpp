@@ -295,7 +295,7 @@ private slots:
 
     void fontSpec_data()
     {
-        QTest::addColumn<QString>("spec");
+        QTest::addColumn<QString>("ustawienie");
         QTest::addColumn<bool>("bold");
         QTest::addColumn<bool>("italic");
         QTest::addColumn<bool>("underline");
@@ -310,7 +310,7 @@ private slots:
     }
     void fontSpec()
     {
-        QFETCH(QString, spec);
+        QFETCH(QString, ustawienie);
         QFETCH(bool, bold);
         QFETCH(bool, italic);
         QFETCH(bool, underline);
@@ -318,7 +318,7 @@ private slots:
         ReportObject o = ReportObject::makeText(QStringLiteral("txt"), 0, 0, 10, 10, QString());
         o.font.bold = o.font.underline = true;
         o.textColor = QColor(10, 20, 30);
-        RapSetFont(o, spec);
+        RapSetFont(o, ustawienie);
         QCOMPARE(o.font.bold, bold);
         QCOMPARE(o.font.italic, italic);
         QCOMPARE(o.font.underline, underline);
@@ -336,8 +336,8 @@ private slots:
         const QList<std::pair<const char*, const char*>> przypadki = {
             {"nagRap1", "N"},  {"Nagl1", "X"},      {"rapFiltr", "F"}, {"rapFiltr2", "X"},
             {"rapIdent", "I"}, {"ptyRejestr", "P"}, {"rapPakiet", "X"}};
-        for (const auto& [nazwa, spec] : przypadki)
-            QCOMPARE(RapSpecDlaNazwy(s, QString::fromLatin1(nazwa)), QString::fromLatin1(spec));
+        for (const auto& [nazwa, ustawienie] : przypadki)
+            QCOMPARE(RapSpecDlaNazwy(s, QString::fromLatin1(nazwa)), QString::fromLatin1(ustawienie));
     }
 };
 

@@ -155,8 +155,8 @@ private slots:
         QCOMPARE(d.Styl().RapLogoMiejsce, QStringLiteral("Prawy"));
     }
 
-    // An element without a font spec shows the layout's colour and stays empty until a font control
-    // changes; then the spec keeps the colour instead of turning the text black. A style colour picker put
+    // An element without a font setting shows the layout's colour and stays empty until a font control
+    // changes; then the setting keeps the colour instead of turning the text black. A style colour picker put
     // back to its default stores the system colour of window frames.
     void fontsAndColours()
     {

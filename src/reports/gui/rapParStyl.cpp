@@ -161,12 +161,12 @@ QString* rapParStyl::Element()
     return nullptr;
 }
 
-// The selected element's font spec into the font controls; an empty spec shows no flags and the layout's
-// colour, and stays empty until a font control is changed.
+// The selected element's font setting into the font controls; an empty setting shows no flags and the
+// layout's colour, and stays empty until a font control is changed.
 void rapParStyl::ElementPokaz()
 {
-    const QString* spec = Element();
-    const RapFontSpec f = RapFontSpecCzytaj(spec ? *spec : QString());
+    const QString* ustawienie = Element();
+    const RapFontSpec f = RapFontSpecCzytaj(ustawienie ? *ustawienie : QString());
     m_wczytywanie = true;
     ui->cbWlasBold->setChecked(f.bold);
     ui->cbWlasItalic->setChecked(f.italic);
@@ -190,9 +190,9 @@ void rapParStyl::FontZmiana()
 {
     if (m_wczytywanie)
         return;
-    if (QString* spec = Element())
-        *spec = RapFontSpecTekst(ui->cbWlasBold->isChecked(), ui->cbWlasItalic->isChecked(),
-                                 ui->cbWlasUnder->isChecked(), ui->colWlasKolor->Value());
+    if (QString* ustawienie = Element())
+        *ustawienie = RapFontSpecTekst(ui->cbWlasBold->isChecked(), ui->cbWlasItalic->isChecked(),
+                                       ui->cbWlasUnder->isChecked(), ui->colWlasKolor->Value());
     ElementPokaz();
     Zmiana();
 }

@@ -6,7 +6,7 @@
 #include <QString>
 
 // The report style of a database: 25 named parameters of dbpar. Colours are stored colour numbers (red in the
-// low byte); 1 keeps the layout's colour. A font spec is "bold,italic,underline,colour"; empty keeps the
+// low byte); 1 keeps the layout's colour. A font setting is "bold,italic,underline,colour"; empty keeps the
 // font.
 struct RapStylRec
 {
@@ -45,7 +45,7 @@ struct RapStylRec
 // The style in force for the whole program.
 extern RapStylRec RapStyl;
 
-// One font-spec element of the style as the editor lists it.
+// One font-setting element of the style as the editor lists it.
 struct RapStylElement
 {
     QString opis;  // caption in the editor

@@ -52,14 +52,14 @@ QString RapSpecDlaNazwy(const RapStylRec& s, const QString& nazwa)
     return s.RapElePoleInne;
 }
 
-RapFontSpec RapFontSpecCzytaj(const QString& spec)
+RapFontSpec RapFontSpecCzytaj(const QString& ustawienie)
 {
     RapFontSpec f;
-    if (spec.isEmpty())
+    if (ustawienie.isEmpty())
         return f;
     f.pusty = false;
     qint32 flagi[3] = {0, 0, 0};
-    QStringView reszta(spec);
+    QStringView reszta(ustawienie);
     for (qint32& flaga : flagi) {
         const qsizetype przecinek = reszta.indexOf(QLatin1Char(','));
         if (przecinek < 0)
@@ -85,9 +85,9 @@ QString RapFontSpecTekst(bool bold, bool italic, bool underline, qint64 kolor)
     return QStringLiteral("%1,%2,%3,%4").arg(int(bold)).arg(int(italic)).arg(int(underline)).arg(kolor);
 }
 
-void RapSetFont(ReportObject& o, const QString& spec)
+void RapSetFont(ReportObject& o, const QString& ustawienie)
 {
-    const RapFontSpec f = RapFontSpecCzytaj(spec);
+    const RapFontSpec f = RapFontSpecCzytaj(ustawienie);
     if (f.pusty)
         return;
     if (f.kolor != report::KeepColor)

@@ -35,7 +35,7 @@ void RapSetElement(report::Report& raport, const RapStylRec& styl, const QString
 // "RapWithoutLogo".
 void RapWithoutLogo(report::Report& raport);
 
-// A font spec read: flags switched on by 1, the text colour (1 keeps the object's); an empty spec is
+// A font setting read: flags switched on by 1, the text colour (1 keeps the object's); an empty setting is
 // pusty and keeps the whole font. A number is the leading number of its part, halves to even; a part that
 // gives no number reads 0; a colour beyond 32 bits keeps the colour.
 struct RapFontSpec
@@ -46,14 +46,14 @@ struct RapFontSpec
     bool underline = false;
     qint64 kolor = 1;
 };
-RapFontSpec RapFontSpecCzytaj(const QString& spec);
+RapFontSpec RapFontSpecCzytaj(const QString& ustawienie);
 QString RapFontSpecTekst(bool bold, bool italic, bool underline, qint64 kolor);
 
-// Applies a font spec "bold,italic,underline,colour" to a field or text; an empty spec changes nothing and
-// colour 1 keeps the object's colour.
-void RapSetFont(report::ReportObject& obiekt, const QString& spec);
+// Applies a font setting "bold,italic,underline,colour" to a field or text; an empty setting changes nothing
+// and colour 1 keeps the object's colour.
+void RapSetFont(report::ReportObject& obiekt, const QString& ustawienie);
 
-// The font spec of the style for an object's name (case counts): "nag", "kol", "txt", "num", "dat", "sum",
+// The font setting of the style for an object's name (case counts): "nag", "kol", "txt", "num", "dat", "sum",
 // "uwa", "opi", "tyt", "pty" prefixes, rapFiltr and rapIdent; any other name takes RapElePoleInne.
 QString RapSpecDlaNazwy(const RapStylRec& styl, const QString& nazwa);
 
