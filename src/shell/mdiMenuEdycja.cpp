@@ -46,75 +46,57 @@ struct AktywnaKontrolka
             zwykly = qobject_cast<QPlainTextEdit*>(w);
         }
     }
-    bool zaznaczenie() const
+    // Runs f on the control that has the focus, whichever kind it is.
+    template <class F> void naKontrolce(F f) const
     {
         if (linia)
-            return linia->hasSelectedText();
-        if (tekst)
-            return tekst->textCursor().hasSelection();
-        if (zwykly)
-            return zwykly->textCursor().hasSelection();
-        return false;
+            f(*linia);
+        else if (tekst)
+            f(*tekst);
+        else if (zwykly)
+            f(*zwykly);
+    }
+    bool zaznaczenie() const
+    {
+        bool jest = false;
+        naKontrolce([&](auto& c) {
+            if constexpr (requires { c.hasSelectedText(); })
+                jest = c.hasSelectedText();
+            else
+                jest = c.textCursor().hasSelection();
+        });
+        return jest;
     }
     bool tylkoOdczyt() const
     {
-        if (linia)
-            return linia->isReadOnly();
-        if (tekst)
-            return tekst->isReadOnly();
-        if (zwykly)
-            return zwykly->isReadOnly();
-        return true;
+        bool ro = true;
+        naKontrolce([&](auto& c) { ro = c.isReadOnly(); });
+        return ro;
     }
 };
 
 void wytnij()
 {
-    AktywnaKontrolka k;
+    const AktywnaKontrolka k;
     if (!k.zaznaczenie())
         return;
-    if (k.tylkoOdczyt()) {
-        // A read-only control gives its selection, it does not lose it.
-        if (k.linia)
-            k.linia->copy();
-        else if (k.tekst)
-            k.tekst->copy();
-        else if (k.zwykly)
-            k.zwykly->copy();
-        return;
-    }
-    if (k.linia)
-        k.linia->cut();
-    else if (k.tekst)
-        k.tekst->cut();
-    else if (k.zwykly)
-        k.zwykly->cut();
+    // A read-only control gives its selection, it does not lose it.
+    const bool ro = k.tylkoOdczyt();
+    k.naKontrolce([ro](auto& c) { ro ? c.copy() : c.cut(); });
 }
 
 void kopiuj()
 {
-    AktywnaKontrolka k;
-    if (!k.zaznaczenie())
-        return;
-    if (k.linia)
-        k.linia->copy();
-    else if (k.tekst)
-        k.tekst->copy();
-    else if (k.zwykly)
-        k.zwykly->copy();
+    const AktywnaKontrolka k;
+    if (k.zaznaczenie())
+        k.naKontrolce([](auto& c) { c.copy(); });
 }
 
 void wklej()
 {
-    AktywnaKontrolka k;
-    if (k.tylkoOdczyt())
-        return;
-    if (k.linia)
-        k.linia->paste();
-    else if (k.tekst)
-        k.tekst->paste();
-    else if (k.zwykly)
-        k.zwykly->paste();
+    const AktywnaKontrolka k;
+    if (!k.tylkoOdczyt())
+        k.naKontrolce([](auto& c) { c.paste(); });
 }
 
 // The active child window gets the focus, as the list commands expect.
@@ -135,11 +117,10 @@ void sumuj(mdiMenu& m)
         rs->setChecked(pokaz);
     if (QWidget* w = aktywneOkno()) {
         w->setUpdatesEnabled(false);
-        IgnoreErrors("the sums toggle ignores a window without a sums row",
-                     [&] {
-                         if (auto* s = FormAs<IKarSumuj>(w))
-                             s->KarSumuj(pokaz);
-                     });
+        IgnoreErrors("the sums toggle ignores a window without a sums row", [&] {
+            if (auto* s = FormAs<IKarSumuj>(w))
+                s->KarSumuj(pokaz);
+        });
         QApplication::processEvents();
         w->setUpdatesEnabled(true);
     }
