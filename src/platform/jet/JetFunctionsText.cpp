@@ -3,7 +3,7 @@
 #include "JetSql.h"
 #include "JetSqlInternal.h"
 
-#include <unicode/ucnv.h>
+#include "Cp1250.h"
 
 #include <iterator>
 
@@ -136,16 +136,6 @@ void fnLcase(Ctx* c, int, Val** a)
     resultText(c, textOf(a[0]).toLower());
 }
 
-UConverter* cp1250()
-{
-    static UConverter* conv = [] {
-        UErrorCode st = U_ZERO_ERROR;
-        UConverter* cv = ucnv_open("windows-1250", &st);
-        return U_SUCCESS(st) ? cv : nullptr;
-    }();
-    return conv;
-}
-
 void fnChr(Ctx* c, int, Val** a)
 {
     if (isNull(a[0]))
@@ -154,13 +144,10 @@ void fnChr(Ctx* c, int, Val** a)
     if (code < 0 || code > 65535)
         return mismatch(c);
     QChar ch = QChar(ushort(code));
-    if (code >= 128 && code < 256 && cp1250()) {
-        const char byte = char(code);
-        UChar out[2];
-        UErrorCode st = U_ZERO_ERROR;
-        const int32_t n = ucnv_toUChars(cp1250(), out, 2, &byte, 1, &st);
-        if (U_SUCCESS(st) && n == 1)
-            ch = QChar(out[0]);
+    if (code >= 128 && code < 256) {
+        // Codes 128-255 are code page 1250 bytes; the undefined ones keep their own value.
+        if (const char16_t z = cp1250::Znak(static_cast<unsigned char>(code)))
+            ch = QChar(z);
     }
     resultText(c, QString(ch));
 }
@@ -173,13 +160,9 @@ void fnAsc(Ctx* c, int, Val** a)
     if (s.isEmpty())
         return mismatch(c);
     const ushort u = s[0].unicode();
-    if (u >= 128 && cp1250()) {
-        char out[4];
-        UErrorCode st = U_ZERO_ERROR;
-        const UChar in = u;
-        const int32_t n = ucnv_fromUChars(cp1250(), out, 4, &in, 1, &st);
-        if (U_SUCCESS(st) && n == 1 && out[0] != '\x1a') {
-            sqlite3_result_int(c, static_cast<unsigned char>(out[0]));
+    if (u >= 128) {
+        if (const unsigned char b = cp1250::Bajt(u)) {
+            sqlite3_result_int(c, b);
             return;
         }
     }

@@ -140,8 +140,10 @@ private slots:
             {QStringLiteral("12.5"), QStringLiteral("123"), QStringLiteral("0"), QStringLiteral(" 5"),
              QStringLiteral("-5"), QStringLiteral("1,5"), QStringLiteral("2"), QStringLiteral("4"),
              QStringLiteral("7"), QStringLiteral("1.5")});
-        row("chr asc", QStringLiteral("SELECT Chr(65), Chr(165), Asc('Ą'), 'a' & Chr(9) & 'b'"),
-            {QStringLiteral("A"), QStringLiteral("Ą"), QStringLiteral("165"), QStringLiteral("a\tb")});
+        row("chr asc",
+            QStringLiteral("SELECT Chr(65), Chr(165), Asc('Ą'), 'a' & Chr(9) & 'b', Asc(Chr(129)), Asc('€')"),
+            {QStringLiteral("A"), QStringLiteral("Ą"), QStringLiteral("165"), QStringLiteral("a\tb"),
+             QStringLiteral("129"), QStringLiteral("128")});
         row("nz isnull", QStringLiteral("SELECT Nz(Null, 'z'), Nz('q', 'z'), IsNull(Null), IsNull(1)"),
             {QStringLiteral("z"), QStringLiteral("q"), QStringLiteral("-1"), QStringLiteral("0")});
         row("iif isnull val",
