@@ -170,7 +170,6 @@ bool UprWlasneSprawdz(const QString& zapisal)
 {
     if (UprWlasne(zapisal))
         return true;
-    Desktop().MsgBox(QStringLiteral("Możesz zmieniać i usuwać tylko własne dokumenty."),
-                     Msg::OK | Msg::Information);
+    Desktop().MsgBox(UprWlasneTekst, Msg::OK | Msg::Information);
     return false;
 }

@@ -40,5 +40,8 @@ QString WykluczeniaKlucz(const QString& tabela);
 // anybody else any record. A failure is reported under "UprWlasne" and answers false.
 bool UprWlasne(const QString& zapisal);
 
-// UprWlasne with the refusal told to the user: "Możesz zmieniać i usuwać tylko własne dokumenty.".
+// The refusal of the own-documents rule.
+inline const QString UprWlasneTekst = QStringLiteral("Możesz zmieniać i usuwać tylko własne dokumenty.");
+
+// UprWlasne with the refusal told to the user.
 bool UprWlasneSprawdz(const QString& zapisal);

@@ -2,6 +2,7 @@
 
 #include "BazaTransakcja.h"
 #include "ModSysRst.h"
+#include "ModSysUprawnienia.h"
 #include "ModSysUzytkownik.h"
 #include "RejestrBiezacy.h"
 
@@ -90,6 +91,10 @@ KartaWynik PrzedmiotZapisz(PrzedmiotDane& d, const QList<ZrodloWiersz>& zalaczni
                 return false;
             rejestr = rs.Fields(QStringLiteral("Indrkv")).Value().toInt();
             staryWlasciciel = rs.Fields(QStringLiteral("Indpra")).Value();
+            if (!UprWlasne(rs.Fields(QStringLiteral("Indoso")).Value().toString())) {
+                wynik = KartaWynik::NieWlasny;
+                return false;
+            }
             rs.Edit();
         }
         if (!SprzetEdycjaDozwolona(rejestr)) {

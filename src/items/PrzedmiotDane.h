@@ -43,6 +43,7 @@ enum class KartaWynik {
     BlednaStruktura, // the parent fails the structure test
     Wymagane,        // a required field is empty (the message says which)
     BrakPrzedmiotu,  // the edited item was deleted meanwhile
+    NieWlasny,       // the item was saved by another user and this one may change only his own
 };
 
 // Writes the item and its attachments in one transaction: a new item in the current register, an

@@ -2,6 +2,7 @@
 
 #include "BazaTransakcja.h"
 #include "ModSysRst.h"
+#include "ModSysUprawnienia.h"
 #include "RejestrBiezacy.h"
 
 #include <QHash>
@@ -130,6 +131,10 @@ SprzetWynik PodzielZapisz(qint32 indkvi, double ilosc, const QString& numkvi, co
             return false;
         if (!SprzetEdycjaDozwolona(zrodlo.Fields(QStringLiteral("Indrkv")).Value().toInt())) {
             wynik = SprzetWynik::Odmowa;
+            return false;
+        }
+        if (!UprWlasne(zrodlo.Fields(QStringLiteral("Indoso")).Value().toString())) {
+            wynik = SprzetWynik::NieWlasny;
             return false;
         }
         jet::Recordset skladniki = BazaDatabase.OpenRecordset(

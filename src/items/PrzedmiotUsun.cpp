@@ -1,6 +1,7 @@
 #include "PrzedmiotUsun.h"
 
 #include "BazaTransakcja.h"
+#include "ModSysUprawnienia.h"
 #include "RejestrBiezacy.h"
 
 #include <QMap>
@@ -13,6 +14,14 @@ SprzetWynik KoszUsun(qint32 indkvi)
         return SprzetWynik::Odmowa;
     SprzetWynik wynik = SprzetWynik::BezZmian;
     BazaTransakcja([&] {
+        jet::Recordset ws = BazaDatabase.OpenRecordset(
+            QStringLiteral("SELECT Indoso FROM kvkar WHERE indkvi = ?"), {indkvi}, jet::dbOpenForwardOnly);
+        const bool wlasny = ws.Eof() || UprWlasne(ws.Fields(0).Value().toString());
+        ws.Close();
+        if (!wlasny) {
+            wynik = SprzetWynik::NieWlasny;
+            return false;
+        }
         jet::Recordset rs = BazaDatabase.OpenRecordset(
             QStringLiteral("SELECT indkvi FROM kvkar WHERE indrkv = ? And parent = ?"), {rejestr, indkvi},
             jet::dbOpenForwardOnly);
@@ -41,16 +50,19 @@ SprzetWynik PrzedmiotyUsun(const QList<qint32>& indkvi)
     SprzetWynik wynik = SprzetWynik::BezZmian;
     BazaTransakcja([&] {
         QMap<qint32, QList<qint32>> wRejestrach; // register -> its selected items that exist
+        QSet<QString> autorzy;                   // who saved the selected items
         bool maSkladniki = false;
         for (qsizetype od = 0; od < klucze.size(); od += SprzetPorcja) {
             const QList<qint32> czesc = klucze.mid(od, SprzetPorcja);
             const QList<jet::Value> p(czesc.begin(), czesc.end());
             const QString lista = SprzetZnakiZapytania(czesc.size());
             jet::Recordset rs = BazaDatabase.OpenRecordset(
-                QStringLiteral("SELECT indkvi, indrkv FROM kvkar WHERE indkvi IN (%1)").arg(lista), p,
+                QStringLiteral("SELECT indkvi, indrkv, Indoso FROM kvkar WHERE indkvi IN (%1)").arg(lista), p,
                 jet::dbOpenForwardOnly);
-            for (; !rs.Eof(); rs.MoveNext())
+            for (; !rs.Eof(); rs.MoveNext()) {
                 wRejestrach[qint32(rs.GetInt64(1))] << qint32(rs.GetInt64(0));
+                autorzy << rs.Fields(2).Value().toString();
+            }
             rs.Close();
             jet::Recordset sk = BazaDatabase.OpenRecordset(
                 QStringLiteral("SELECT indkvi FROM kvkar WHERE parent IN (%1)").arg(lista), p,
@@ -62,6 +74,12 @@ SprzetWynik PrzedmiotyUsun(const QList<qint32>& indkvi)
         for (auto it = wRejestrach.cbegin(); it != wRejestrach.cend(); ++it) {
             if (!SprzetEdycjaDozwolona(it.key())) {
                 wynik = SprzetWynik::Odmowa;
+                return false;
+            }
+        }
+        for (const QString& a : std::as_const(autorzy)) {
+            if (!UprWlasne(a)) {
+                wynik = SprzetWynik::NieWlasny;
                 return false;
             }
         }

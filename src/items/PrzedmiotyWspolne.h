@@ -15,6 +15,7 @@ enum class SprzetWynik {
     BlednaStruktura, // the new parent fails the structure test
     MaSkladniki,     // the item has components that the operation would leave behind
     BlednaIlosc,     // a split quantity not strictly between 0 and the item's quantity
+    NieWlasny,       // a row was saved by another user and this one may change only his own
 };
 
 // Owner codes of kvkar.Indpra: an employee's key above 0, the warehouse, the bin.

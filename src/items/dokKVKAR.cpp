@@ -392,6 +392,10 @@ bool dokKVKAR::KarZapisz(const QString& opcjaZadana)
             informuj(QStringLiteral("Nie masz uprawnień do zmiany danych w tym rejestrze."),
                      Msg::Exclamation);
             return false;
+        case KartaWynik::NieWlasny:
+            MousePointerDefault();
+            informuj(UprWlasneTekst, Msg::Exclamation);
+            return false;
         case KartaWynik::BrakPrzedmiotu:
             throw DzError(jet::ErrNoCurrentRecord, QStringLiteral("Brak bieżącego rekordu."),
                           QStringLiteral("DAO.Recordset"));

@@ -293,6 +293,9 @@ void karKVKAR::cmdUsun_Click()
             komunikat(QStringLiteral("Nie masz uprawnień do usuwania przedmiotów w rejestrze jednego z "
                                      "zaznaczonych przedmiotów. Nic nie zostało usunięte."));
             return;
+        case SprzetWynik::NieWlasny:
+            komunikat(UprWlasneTekst + QStringLiteral(" Nic nie zostało usunięte."));
+            return;
         case SprzetWynik::MaSkladniki:
             komunikat(QStringLiteral("Przedmiot jest zestawem i ma składniki, które nie zostały wskazane do "
                                      "usunięcia. Nic nie zostało usunięte."));

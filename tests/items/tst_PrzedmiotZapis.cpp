@@ -1,4 +1,6 @@
+#include "ModSysBaza.h"
 #include "PracownicyUsun.h"
+#include "PrzedmiotDane.h"
 #include "PrzedmiotKopia.h"
 #include "PrzedmiotPrzenies.h"
 #include "PrzedmiotUsun.h"
@@ -22,6 +24,7 @@ private slots:
     void podzielOdmowy_data();
     void podzielOdmowy();
     void pracownikUsun();
+    void tylkoWlasne();
 };
 
 namespace {
@@ -414,6 +417,35 @@ void TestPrzedmiotZapis::pracownikUsun()
     PracownicyUsun(odchodzi);
     QCOMPARE(f.stan(QStringLiteral("SELECT Nazwa, indpra FROM kvkar ORDER BY indkvi")),
              QStringLiteral("Jego|0\nPrzedmiot|0\nSierota|0\nNowaka|%1\nKosz|-1").arg(zostaje));
+}
+
+// A user who may change only his own records changes and deletes none saved by another, and nothing
+// of a refused write is left behind.
+void TestPrzedmiotZapis::tylkoWlasne()
+{
+    PrzedmiotyFixture f;
+    const qint32 wlasny = f.przedmiot(QStringLiteral("Własny"), E);
+    const qint32 cudzy = f.przedmiot(QStringLiteral("Cudzy"), E);
+    const qint32 wKoszu = f.przedmiot(QStringLiteral("Cudzy w koszu"), WlascicielKosz);
+    BazaDatabase.Execute(QStringLiteral("UPDATE kvkar SET Indoso = 'AB'"));
+    BazaDatabase.Execute(QStringLiteral("UPDATE kvkar SET Indoso = 'jk' WHERE indkvi = ?"), {wlasny});
+    QVERIFY(BaseParSave(BazaDatabase, QStringLiteral("USEREDJK"), QStringLiteral("1")));
+    const QString przed = f.wszystko();
+
+    QCOMPARE(PrzedmiotyUsun({wlasny, cudzy}), SprzetWynik::NieWlasny);
+    QCOMPARE(KoszUsun(wKoszu), SprzetWynik::NieWlasny);
+    QCOMPARE(PodzielZapisz(cudzy, 0.5, QString(), QString()), SprzetWynik::NieWlasny);
+    PrzedmiotDane karta;
+    QVERIFY(PrzedmiotOdczytaj(cudzy, karta));
+    karta.Nazwa = QStringLiteral("Zmieniony");
+    QCOMPARE(PrzedmiotZapisz(karta, {}), KartaWynik::NieWlasny);
+    QCOMPARE(f.wszystko(), przed);
+
+    QCOMPARE(PrzedmiotyUsun({wlasny}), SprzetWynik::Zapisany);
+    // Without the flag every record may be changed.
+    QVERIFY(BaseParSave(BazaDatabase, QStringLiteral("USEREDJK"), QStringLiteral("0")));
+    QCOMPARE(PrzedmiotZapisz(karta, {}), KartaWynik::Zapisany);
+    QCOMPARE(KoszUsun(wKoszu), SprzetWynik::Zapisany);
 }
 
 QTEST_GUILESS_MAIN(TestPrzedmiotZapis)
