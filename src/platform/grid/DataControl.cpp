@@ -42,9 +42,17 @@ void DataControl::setSource(std::unique_ptr<GridRowSource> source)
     emit aboutToReset();
     m_recordset.reset();
     m_source = std::move(source);
-    if (m_source) {
-        m_source->ReadMore(ReadChunk);
-        m_recordset.reset(new DataRecordset(this, m_source.get()));
+    try {
+        if (m_source) {
+            m_source->ReadMore(ReadChunk);
+            m_recordset.reset(new DataRecordset(this, m_source.get()));
+        }
+    } catch (...) {
+        // A failed first read leaves the control empty, with its views' reset finished.
+        m_recordset.reset();
+        m_source.reset();
+        emit Reset();
+        throw;
     }
     emit Reset();
     if (m_recordset)

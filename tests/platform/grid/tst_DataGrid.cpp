@@ -1,4 +1,5 @@
 #include "DataGrid.h"
+#include "DzError.h"
 #include "TestRowSource.h"
 #include "Twips.h"
 
@@ -53,6 +54,19 @@ void TestDataGrid::modelPassesTheTesterAndReadsLazily()
         while (model.canFetchMore(QModelIndex()))
             model.fetchMore(QModelIndex());
         QCOMPARE(model.rowCount(), 1000);
+        data.setSource(numbered(3));
+        QCOMPARE(model.rowCount(), 3);
+        // A result whose first read fails leaves the control empty and the model's reset finished.
+        struct Failing : TestRowSource
+        {
+            using TestRowSource::TestRowSource;
+            void ReadMore(int) override { throw DzError(5, QStringLiteral("Odczyt nie powiódł się.")); }
+        };
+        QVERIFY_THROWS_EXCEPTION(
+            DzError, data.setSource(std::make_unique<Failing>(QStringList{QStringLiteral("indkvi")}, 5,
+                                                              [](int, int) { return QVariant(); })));
+        QCOMPARE(model.rowCount(), 0);
+        QVERIFY(!data.Recordset());
         data.setSource(numbered(3));
         QCOMPARE(model.rowCount(), 3);
         data.Close();
