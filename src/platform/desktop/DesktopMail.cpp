@@ -3,6 +3,7 @@
 #include "DzError.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 bool MailRouteIsMailto(const QString& route)
 {
@@ -63,4 +64,13 @@ QStringList XdgEmailArguments(const MailMessage& message)
     for (const QString& path : message.attachments)
         args << QStringLiteral("--attach") << path;
     return args;
+}
+
+bool MailAddressIsOne(const QString& address)
+{
+    static const QRegularExpression one(
+        QStringLiteral("^[\\p{L}\\p{N}._+'-]+@[\\p{L}\\p{N}](?:[\\p{L}\\p{N}-]*[\\p{L}\\p{N}])?"
+                       "(?:\\.[\\p{L}\\p{N}](?:[\\p{L}\\p{N}-]*[\\p{L}\\p{N}])?)*\\z"),
+        QRegularExpression::UseUnicodePropertiesOption);
+    return address.size() <= 254 && one.match(address).hasMatch();
 }

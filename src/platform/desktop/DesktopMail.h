@@ -20,3 +20,7 @@ QUrl MailtoUrl(const MailMessage& message);
 // Arguments of xdg-email for a message: recipients after "--to" (so that none is read as an option),
 // subject, body and one "--attach" per file; empty texts are left out.
 QStringList XdgEmailArguments(const MailMessage& message);
+
+// True when the text is exactly one plain address "name@domain": no display name, no second address, no
+// spaces or line breaks and none of the characters that start a field or a parameter of a link.
+bool MailAddressIsOne(const QString& address);

@@ -3,13 +3,17 @@
 
 #include "DialogLook.h"
 #include "ErrorShow.h"
+#include "ExportFormat.h"
 #include "IDesktop.h"
 #include "ModSysBaza.h"
 #include "ModSysForm.h"
 #include "ModSysRegKeys.h"
+#include "ModSysSettings.h"
 #include "ModSysUprawnienia.h"
 #include "MousePointer.h"
+#include "RapEksport.h"
 #include "RapMarginesy.h"
+#include "RapPoczta.h"
 #include "RapStyl.h"
 #include "RapUstaw.h"
 #include "RaportyOkna.h"
@@ -23,12 +27,15 @@
 #include "VorParamSiatka.h"
 #include "WindowRegistry.h"
 #include "jet/JetErrorNumbers.h"
+#include "rapExport.h"
 #include "rapIdent.h"
 #include "rapView.h"
 
 #include <QActionGroup>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QDir>
+#include <QFileInfo>
 #include <QMenu>
 #include <QPrinter>
 #include <QStyle>
@@ -47,6 +54,31 @@ rapPrint::Drukowanie& drukowanie()
 }
 
 const QString NieZamykaj = QStringLiteral("Nie zamykaj okna");
+
+// The export options of a run: the record as the dialog left it, with what the report itself tells (its
+// title, the decimals of its fields and the fields it sums over all records).
+report::ExportOptions opcjeEksportu(const report::Report& raport)
+{
+    report::ExportOptions o = RapExpOpcje;
+    o.title = raport.title;
+    // DHTML is never split into pages.
+    if (o.FormatType == report::fmt::Dhtml)
+        o.HTMLEnableSeparatedPages = false;
+    for (const report::ReportSection& sekcja : raport.Sections()) {
+        if (sekcja.suppress)
+            continue;
+        for (const report::ReportObject& obiekt : sekcja.objects) {
+            if (obiekt.kind != report::ObjectKind::Field || obiekt.suppress || obiekt.fieldName.isEmpty())
+                continue;
+            if (obiekt.special == report::Special::None && obiekt.decimals >= 0)
+                o.fieldDecimals.insert(obiekt.fieldName, obiekt.decimals);
+            if (obiekt.special == report::Special::Sum && obiekt.scope == report::SumScope::Report &&
+                !o.sumFields.contains(obiekt.fieldName, Qt::CaseInsensitive))
+                o.sumFields << obiekt.fieldName;
+        }
+    }
+    return o;
+}
 
 } // namespace
 
@@ -119,12 +151,8 @@ rapPrint::rapPrint(QWidget* owner) : QDialog(owner), ui(std::make_unique<Ui::rap
     connect(ui->cmdDrukuj, &QPushButton::clicked, this, &rapPrint::Drukuj);
     connect(ui->cmdPodglad, &QPushButton::clicked, this, &rapPrint::Podglad);
     connect(ui->cmdAnuluj, &QPushButton::clicked, this, &rapPrint::reject);
-    for (QPushButton* b : {ui->cmdExport, ui->cmdWyslij})
-        connect(b, &QPushButton::clicked, this, [b] {
-            Desktop().MsgBox(QStringLiteral("Polecenie „%1” nie jest jeszcze dostępne w tej wersji programu.")
-                                 .arg(b->toolTip()),
-                             Msg::Information);
-        });
+    connect(ui->cmdExport, &QPushButton::clicked, this, &rapPrint::Eksport);
+    connect(ui->cmdWyslij, &QPushButton::clicked, this, &rapPrint::WyslijPDF);
     connect(this, &QDialog::finished, this, &rapPrint::Zamknij);
 
     // Load step: the printers, the application's printer remembered, the owner disabled.
@@ -215,7 +243,7 @@ void rapPrint::RepSetButtons()
     ui->lstSzablon->setCurrentRow(stan.szablony.isEmpty() ? -1 : wybrany);
     const bool sa = !stan.szablony.isEmpty();
     for (QWidget* w : {static_cast<QWidget*>(ui->cmdDrukuj), static_cast<QWidget*>(ui->cmdExport),
-                       static_cast<QWidget*>(ui->cmdPodglad)})
+                       static_cast<QWidget*>(ui->cmdWyslij), static_cast<QWidget*>(ui->cmdPodglad)})
         w->setEnabled(sa);
     m_ident->setEnabled(sa);
 }
@@ -334,6 +362,11 @@ bool rapPrint::Wyjscie(const QString& opcja, bool sortuj, int kopie, int od, int
         delete straz.data();
         return true;
     }
+    if (opcja == QLatin1String("Export")) {
+        const report::ExportOptions o = opcjeEksportu(*objReport);
+        report::ExportReport(objReport->rows(), report::layoutReport(*objReport), o, o.DiskFileName);
+        return true;
+    }
     throw DzError(jet::ErrInvalidArgument, QStringLiteral("Nieznany rodzaj wydruku: ") + opcja,
                   QStringLiteral("RepPrint"));
 }
@@ -377,6 +410,45 @@ void rapPrint::Podglad()
         ErrorShow(windowTitle() + QStringLiteral(":cmdPodglad"));
     }
     setEnabled(true);
+}
+
+void rapPrint::Eksport()
+{
+    try {
+        MousePointerBusy();
+        ParametryPobierz();
+        rapExport okno(this);
+        FormShowModal(&okno, this);
+    } catch (...) {
+        MousePointerDefault();
+        ErrorShow(windowTitle() + QStringLiteral(":cmdExport"));
+    }
+}
+
+void rapPrint::WyslijPDF()
+{
+    QString sciezka;
+    try {
+        const QString nazwa =
+            przyciskDokument()->isChecked() ? QStringLiteral("Dokument.pdf") : QStringLiteral("Raport.pdf");
+        sciezka = RapPocztaPlik(nazwa);
+        MousePointerBusy();
+        ParametryPobierz();
+        RapExpOpcje.FormatType = report::fmt::Pdf;
+        RapExpOpcje.PDFFirstPageNumber = 1;
+        RapExpOpcje.PDFLastPageNumber = 1;
+        RapExpOpcje.PDFExportAllPages = true;
+        RapExpOpcje.DestinationType = 1;
+        RapExpOpcje.DiskFileName = sciezka;
+        bool powtorz = false;
+        if (RepPrint(QStringLiteral("Export"), Szablon(), powtorz, false, 0, false, 0, 0))
+            RapPocztaWyslij(OptBezMapi, nazwa, QString(), sciezka);
+        else
+            QDir().rmdir(QFileInfo(sciezka).absolutePath());
+    } catch (...) {
+        ErrorShow(QStringLiteral("WyslijPDF"));
+    }
+    MousePointerDefault();
 }
 
 void rapPrint::DrukarkaKlik()

@@ -40,7 +40,8 @@ public:
     void Otworz(const QString& masSzabDok, const QString& masSzabRap, const QString& caption,
                 const QVariantList& parRap);
 
-    // One run of one template: "Drukuj" (the printer), "Podglad" (the preview) . True when the output was
+    // One run of one template: "Drukuj" (the printer), "Podglad" (the preview), "Export" (the file and
+    // format of the export options RapExpOpcje). True when the output was
     // reached; every failure is shown and gives false. kopie 0 or less takes the copies box; od 0 or less
     // prints every page.
     bool RepPrint(const QString& opcja, const QString& szablon, bool& powtorz, bool bezLogo, int kopie,
@@ -56,6 +57,10 @@ public:
     void UstawDrukarke();
     void Zapamietaj();
     void Identyfikatory();
+    // "Zapisz do pliku, wyślij...": the export dialog over this window.
+    void Eksport();
+    // "&Wyślij": the selected template as a PDF file, new in a private folder, handed to the mail route.
+    void WyslijPDF();
 
     // The key of the selected template ("" when none) and its position in the list (-1 when none).
     QString Szablon() const;

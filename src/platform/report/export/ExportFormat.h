@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
+#include <QStringList>
 
 namespace report {
 
@@ -34,10 +36,15 @@ struct ExportOptions
     int FormatType = fmt::Pdf;
     QString CharFieldDelimiter = QStringLiteral(",");
     QString CharStringDelimiter = QStringLiteral("\"");
+    int DestinationType = 1; // a disk file
+    QString DiskFileName;
     int ExcelConstantColumnWidth = 10; // characters
     bool ExcelTabHasColumnHeadings = false;
     bool ExcelUseConstantColumnWidth = false;
+    bool ExcelUseTabularFormat = true;       // one row a record; else the pages' lines as rows
+    bool ExcelUseWorksheetFunctions = false; // the sums row as formulas instead of values
     bool HTMLEnableSeparatedPages = false;
+    QString HTMLFileName;
     bool HTMLHasPageNavigator = false;
     bool PDFExportAllPages = true;
     int PDFFirstPageNumber = 1;
@@ -45,7 +52,14 @@ struct ExportOptions
     bool RTFExportAllPages = true;
     int RTFFirstPageNumber = 1;
     int RTFLastPageNumber = 1;
-    QString title; // of the document, where the format keeps one
+    // CSV, TSV and DIF: numbers and dates as the report prints them instead of plain values.
+    bool UseReportDateFormat = false;
+    bool UseReportNumberFormat = false;
+
+    // Taken from the report itself.
+    QString title;                     // of the document, where the format keeps one
+    QHash<QString, int> fieldDecimals; // decimals the report prints a field with (by field name)
+    QStringList sumFields;             // fields the report sums over all records
 };
 
 // The error of a file that cannot be written.

@@ -31,17 +31,21 @@ void ExportReport(const ReportRows& rows, const PageModel& pages, const ExportOp
 {
     switch (o.FormatType) {
     case fmt::Csv:
+        ExportBytes(path,
+                    DelimitedText(rows, o.CharFieldDelimiter, o.CharStringDelimiter, ValueStyle::of(o)));
+        return;
     case fmt::CharSeparated:
         ExportBytes(path, DelimitedText(rows, o.CharFieldDelimiter, o.CharStringDelimiter));
         return;
     case fmt::Tsv:
-        ExportBytes(path, DelimitedText(rows, QStringLiteral("\t"), o.CharStringDelimiter));
+        ExportBytes(path,
+                    DelimitedText(rows, QStringLiteral("\t"), o.CharStringDelimiter, ValueStyle::of(o)));
         return;
     case fmt::TabText:
         ExportBytes(path, DelimitedText(rows, QStringLiteral("\t"), QString()));
         return;
     case fmt::Dif:
-        ExportBytes(path, DifText(rows));
+        ExportBytes(path, DifText(rows, ValueStyle::of(o)));
         return;
     case fmt::Xml:
         ExportBytes(path, XmlText(rows, o.title));
@@ -76,7 +80,7 @@ void ExportReport(const ReportRows& rows, const PageModel& pages, const ExportOp
     case fmt::Excel50:
     case fmt::Excel70:
     case fmt::Excel80:
-        ExportAtomically(path, [&](const QString& t) { WriteXlsx(rows, o, t); });
+        ExportAtomically(path, [&](const QString& t) { WriteXlsx(rows, pages, o, t); });
         return;
     case fmt::Pdf: {
         PageModel range;

@@ -1,5 +1,7 @@
 #include "ExportRows.h"
 
+#include "ExportFormat.h"
+#include "ReportFormat.h"
 #include "ReportRows.h"
 
 #include <QXmlStreamWriter>
@@ -15,9 +17,30 @@ QString cellText(const jet::Value& v)
     return v.toString();
 }
 
+// A value as the style writes it, and whether it is written bare (a plain number).
+QString styled(const jet::Value& v, const QString& field, const ValueStyle& style, bool& bare)
+{
+    bare = false;
+    if (v.isNumber()) {
+        if (style.reportNumbers && v.kind() != jet::Value::Kind::Bool)
+            return formatValue(v, style.decimals.value(field, -1));
+        bare = true;
+        return cellText(v);
+    }
+    if (v.kind() == jet::Value::Kind::Date && style.reportDates)
+        return formatValue(v);
+    return cellText(v);
+}
+
 } // namespace
 
-QByteArray DelimitedText(const ReportRows& rows, const QString& separator, const QString& delimiter)
+ValueStyle ValueStyle::of(const ExportOptions& options)
+{
+    return {options.UseReportNumberFormat, options.UseReportDateFormat, options.fieldDecimals};
+}
+
+QByteArray DelimitedText(const ReportRows& rows, const QString& separator, const QString& delimiter,
+                         const ValueStyle& style)
 {
     auto quoted = [&](const QString& text) {
         if (delimiter.isEmpty())
@@ -26,21 +49,20 @@ QByteArray DelimitedText(const ReportRows& rows, const QString& separator, const
     };
     QString out;
     QStringList line;
-    for (const QString& name : rows.fieldNames())
-        line << quoted(name);
-    out += line.join(separator) + QStringLiteral("\r\n");
     for (qsizetype r = 0; r < rows.count(); ++r) {
         line.clear();
         for (const QString& name : rows.fieldNames()) {
             const jet::Value v = rows.value(r, name);
-            line << (v.isNothing() ? QString() : v.isNumber() ? cellText(v) : quoted(cellText(v)));
+            bool bare = false;
+            const QString text = styled(v, name, style, bare);
+            line << (v.isNothing() ? QString() : bare ? text : quoted(text));
         }
         out += line.join(separator) + QStringLiteral("\r\n");
     }
     return QByteArray("\xEF\xBB\xBF") + out.toUtf8();
 }
 
-QByteArray DifText(const ReportRows& rows)
+QByteArray DifText(const ReportRows& rows, const ValueStyle& style)
 {
     auto header = [](const char* name, qsizetype number, const QString& text) {
         return QString::fromLatin1(name) + QStringLiteral("\r\n0,%1\r\n\"%2\"\r\n").arg(number).arg(text);
@@ -59,12 +81,14 @@ QByteArray DifText(const ReportRows& rows)
         out += QStringLiteral("-1,0\r\nBOT\r\n");
         for (const QString& name : names) {
             const jet::Value v = rows.value(r, name);
+            bool bare = false;
+            const QString text = styled(v, name, style, bare);
             if (v.isNothing())
                 out += QStringLiteral("1,0\r\n\"\"\r\n");
-            else if (v.isNumber())
-                out += QStringLiteral("0,%1\r\nV\r\n").arg(v.toString());
+            else if (bare)
+                out += QStringLiteral("0,%1\r\nV\r\n").arg(text);
             else
-                out += str(cellText(v));
+                out += str(text);
         }
     }
     out += QStringLiteral("-1,0\r\nEOD\r\n");

@@ -2,10 +2,13 @@
 
 #include "DzError.h"
 #include "ExportFormat.h"
+#include "PageModel.h"
 #include "ReportRows.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <map>
+#include <set>
 #include <xlsxwriter.h>
 
 namespace report {
@@ -32,36 +35,48 @@ lxw_datetime dateTimeOf(const QDateTime& dt)
     return d;
 }
 
-} // namespace
-
-void WriteXlsx(const ReportRows& rows, const ExportOptions& options, const QString& path)
+// "A", ..., "Z", "AA", ... of a 0-based column.
+QByteArray columnName(int c)
 {
-    lxw_workbook_options wo{};
-    wo.constant_memory = LXW_FALSE;
-    const QByteArray tmpdir = QFile::encodeName(QFileInfo(path).absolutePath());
-    wo.tmpdir = const_cast<char*>(tmpdir.constData());
-    const QByteArray file = QFile::encodeName(path);
-    lxw_workbook* book = workbook_new_opt(file.constData(), &wo);
-    if (!book)
-        fail(path, LXW_ERROR_CREATING_TMPFILE);
-    lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
-    lxw_format* heading = workbook_add_format(book);
-    format_set_bold(heading);
-    lxw_format* date = workbook_add_format(book);
-    format_set_num_format(date, "yyyy-mm-dd");
-    lxw_format* stamp = workbook_add_format(book);
-    format_set_num_format(stamp, "yyyy-mm-dd hh:mm:ss");
+    QByteArray name;
+    for (++c; c > 0; c = (c - 1) / 26)
+        name.prepend(char('A' + (c - 1) % 26));
+    return name;
+}
 
+struct Sheet
+{
+    lxw_workbook* book = nullptr;
+    lxw_worksheet* sheet = nullptr;
+    lxw_format* bold = nullptr;
+    lxw_format* date = nullptr;
+    lxw_format* stamp = nullptr;
+    QList<int> widths; // longest text of each column, in characters
+
+    void widen(int c, int width)
+    {
+        if (c >= widths.size())
+            widths.resize(c + 1, 0);
+        widths[c] = std::max(widths[c], width);
+    }
+    void text(lxw_row_t row, int c, const QString& t, lxw_format* format = nullptr)
+    {
+        worksheet_write_string(sheet, row, lxw_col_t(c), t.toUtf8().constData(), format);
+        widen(c, int(t.size()));
+    }
+};
+
+// One row a record, then the sums row.
+void writeTable(Sheet& s, const ReportRows& rows, const ExportOptions& options)
+{
     const QStringList& names = rows.fieldNames();
-    QList<int> widths(names.size(), 0);
     lxw_row_t row = 0;
     if (options.ExcelTabHasColumnHeadings) {
-        for (int c = 0; c < names.size(); ++c) {
-            worksheet_write_string(sheet, row, lxw_col_t(c), names.at(c).toUtf8().constData(), heading);
-            widths[c] = int(names.at(c).size());
-        }
+        for (int c = 0; c < names.size(); ++c)
+            s.text(row, c, names.at(c), s.bold);
         ++row;
     }
+    const lxw_row_t first = row;
     for (qsizetype r = 0; r < rows.count(); ++r, ++row) {
         for (int c = 0; c < names.size(); ++c) {
             const jet::Value v = rows.value(r, names.at(c));
@@ -71,43 +86,120 @@ void WriteXlsx(const ReportRows& rows, const ExportOptions& options, const QStri
             case jet::Value::Kind::Null:
                 break;
             case jet::Value::Kind::Bool:
-                worksheet_write_boolean(sheet, row, col, v.toBool(), nullptr);
+                worksheet_write_boolean(s.sheet, row, col, v.toBool(), nullptr);
                 break;
             case jet::Value::Kind::Int:
             case jet::Value::Kind::Double:
-                worksheet_write_number(sheet, row, col, v.toDouble(), nullptr);
+                worksheet_write_number(s.sheet, row, col, v.toDouble(), nullptr);
+                s.widen(c, int(v.toString().size()));
                 break;
             case jet::Value::Kind::Date: {
                 const QDateTime dt = v.toDateTime();
                 lxw_datetime d = dateTimeOf(dt);
-                worksheet_write_datetime(sheet, row, col, &d, dt.time() == QTime(0, 0) ? date : stamp);
-                widths[c] = std::max(widths[c], dt.time() == QTime(0, 0) ? 10 : 19);
+                const bool day = dt.time() == QTime(0, 0);
+                worksheet_write_datetime(s.sheet, row, col, &d, day ? s.date : s.stamp);
+                s.widen(c, day ? 10 : 19);
                 break;
             }
-            default: {
-                const QString text = v.toString();
-                worksheet_write_string(sheet, row, col, text.toUtf8().constData(), nullptr);
-                widths[c] = std::max(widths[c], int(text.size()));
+            default:
+                s.text(row, c, v.toString());
                 break;
             }
-            }
-            if (v.isNumber())
-                widths[c] = std::max(widths[c], int(v.toString().size()));
         }
     }
-    for (int c = 0; c < names.size(); ++c) {
+    if (!names.isEmpty())
+        s.widen(int(names.size()) - 1, 0);
+
+    QList<int> summed;
+    for (int c = 0; c < names.size(); ++c)
+        if (options.sumFields.contains(names.at(c), Qt::CaseInsensitive))
+            summed << c;
+    if (summed.isEmpty() || rows.count() == 0)
+        return;
+    if (!summed.contains(0))
+        s.text(row, 0, QStringLiteral("Razem"), s.bold);
+    for (const int c : std::as_const(summed)) {
+        double sum = 0;
+        for (qsizetype r = 0; r < rows.count(); ++r) {
+            const jet::Value v = rows.value(r, names.at(c));
+            if (v.isNumber())
+                sum += v.toDouble();
+        }
+        if (options.ExcelUseWorksheetFunctions) {
+            const QByteArray column = columnName(c);
+            const QByteArray formula = "=SUBTOTAL(9," + column + QByteArray::number(first + 1) + ':' +
+                                       column + QByteArray::number(row) + ')';
+            worksheet_write_formula_num(s.sheet, row, lxw_col_t(c), formula.constData(), s.bold, sum);
+        } else {
+            worksheet_write_number(s.sheet, row, lxw_col_t(c), sum, s.bold);
+        }
+    }
+}
+
+// The pages' texts: a row for each distinct top of a page, a column for each distinct left edge.
+void writeLayout(Sheet& s, const PageModel& pages)
+{
+    std::set<int> lefts;
+    for (const Page& page : pages.pages)
+        for (const PageItem& item : page.items)
+            if (item.type == PageItem::Text && !item.text.isEmpty())
+                lefts.insert(item.rect.left());
+    std::map<int, int> column;
+    for (const int left : lefts)
+        column.emplace(left, int(column.size()));
+    lxw_row_t row = 0;
+    for (const Page& page : pages.pages) {
+        std::map<int, QList<const PageItem*>> lines;
+        for (const PageItem& item : page.items)
+            if (item.type == PageItem::Text && !item.text.isEmpty())
+                lines[item.rect.top()] << &item;
+        for (const auto& [top, items] : lines) {
+            for (const PageItem* item : items)
+                s.text(row, column.at(item->rect.left()), item->text, item->font.bold ? s.bold : nullptr);
+            ++row;
+        }
+    }
+}
+
+} // namespace
+
+void WriteXlsx(const ReportRows& rows, const PageModel& pages, const ExportOptions& options,
+               const QString& path)
+{
+    lxw_workbook_options wo{};
+    wo.constant_memory = LXW_FALSE;
+    const QByteArray tmpdir = QFile::encodeName(QFileInfo(path).absolutePath());
+    wo.tmpdir = const_cast<char*>(tmpdir.constData());
+    const QByteArray file = QFile::encodeName(path);
+    Sheet s;
+    s.book = workbook_new_opt(file.constData(), &wo);
+    if (!s.book)
+        fail(path, LXW_ERROR_CREATING_TMPFILE);
+    s.sheet = workbook_add_worksheet(s.book, nullptr);
+    s.bold = workbook_add_format(s.book);
+    format_set_bold(s.bold);
+    s.date = workbook_add_format(s.book);
+    format_set_num_format(s.date, "yyyy-mm-dd");
+    s.stamp = workbook_add_format(s.book);
+    format_set_num_format(s.stamp, "yyyy-mm-dd hh:mm:ss");
+
+    if (options.ExcelUseTabularFormat)
+        writeTable(s, rows, options);
+    else
+        writeLayout(s, pages);
+    for (int c = 0; c < s.widths.size(); ++c) {
         const double width = options.ExcelUseConstantColumnWidth
                                  ? std::max(options.ExcelConstantColumnWidth, 1)
-                                 : std::clamp(widths[c] + 2, 8, 60);
-        worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), width, nullptr);
+                                 : std::clamp(s.widths[c] + 2, 8, 60);
+        worksheet_set_column(s.sheet, lxw_col_t(c), lxw_col_t(c), width, nullptr);
     }
     if (!options.title.isEmpty()) {
         lxw_doc_properties properties{};
         const QByteArray title = options.title.toUtf8();
         properties.title = const_cast<char*>(title.constData());
-        workbook_set_properties(book, &properties);
+        workbook_set_properties(s.book, &properties);
     }
-    const lxw_error error = workbook_close(book);
+    const lxw_error error = workbook_close(s.book);
     if (error != LXW_NO_ERROR)
         fail(path, error);
 }

@@ -6,10 +6,15 @@ namespace report {
 
 class ReportRows;
 struct ExportOptions;
+struct PageModel;
 
-// A spreadsheet (.xlsx) of the rows, one row a record: headings in bold when asked, column widths fixed or
-// fitted to the longest text (at most 60 characters), numbers as numbers, dates as dates, Yes/No as
-// truth values. Writes to path directly (ExportReport renames it into place). Throws DzError.
-void WriteXlsx(const ReportRows& rows, const ExportOptions& options, const QString& path);
+// A spreadsheet (.xlsx). In the tabular form one row a record: headings in bold when asked, numbers as
+// numbers, dates as dates, Yes/No as truth values, and after the records a row "Razem" with the sums of the
+// report's summed fields, as SUBTOTAL formulas when worksheet functions are asked for, else as values.
+// Otherwise the pages as the report lays them out: each line of texts a row, each text in the column of
+// its left edge. Column widths fixed or fitted to the longest text (at most 60 characters). Writes to path
+// directly (ExportReport renames it into place). Throws DzError.
+void WriteXlsx(const ReportRows& rows, const PageModel& pages, const ExportOptions& options,
+               const QString& path);
 
 } // namespace report

@@ -97,28 +97,32 @@ private slots:
         QTest::addColumn<int>("format");
         QTest::addColumn<QString>("separator");
         QTest::addColumn<QString>("delimiter");
+        QTest::addColumn<bool>("reportFormats");
         QTest::addColumn<QString>("expected");
-        const QString csv = QStringLiteral("\"Nazwa\",\"Ilosc\",\"Cena\",\"Data\",\"Aktywny\",\"Uwagi\"\r\n"
-                                           "\"Zażółć \"\"gęślą\"\", jaźń\",2,12.5,\"2024-03-01\",True,\r\n"
+        const QString csv = QStringLiteral("\"Zażółć \"\"gęślą\"\", jaźń\",2,12.5,\"2024-03-01\",True,\r\n"
                                            "\"Monitor\",-1,0.25,\"2023-12-31 08:30:00\",False,\"x\"\r\n");
         QTest::newRow("csv") << fmt::Csv << ","
-                             << "\"" << csv;
+                             << "\"" << false << csv;
+        // As the report prints them: the price with its two decimals, the date as dd.MM.yyyy.
+        QTest::newRow("csv as printed")
+            << fmt::Csv << ";"
+            << "\"" << true
+            << QStringLiteral("\"Zażółć \"\"gęślą\"\", jaźń\";\"2\";\"12,50\";\"01.03.2024\";True;\r\n"
+                              "\"Monitor\";\"-1\";\"0,25\";\"31.12.2023 08:30:00\";False;\"x\"\r\n");
+        // The character-separated text takes no report formats.
         QTest::newRow("character separated")
             << fmt::CharSeparated << ";"
-            << "'"
-            << QStringLiteral("'Nazwa';'Ilosc';'Cena';'Data';'Aktywny';'Uwagi'\r\n"
-                              "'Zażółć \"gęślą\", jaźń';2;12.5;'2024-03-01';True;\r\n"
+            << "'" << true
+            << QStringLiteral("'Zażółć \"gęślą\", jaźń';2;12.5;'2024-03-01';True;\r\n"
                               "'Monitor';-1;0.25;'2023-12-31 08:30:00';False;'x'\r\n");
         QTest::newRow("tsv") << fmt::Tsv << ","
-                             << "\""
+                             << "\"" << false
                              << QStringLiteral(
-                                    "\"Nazwa\"\t\"Ilosc\"\t\"Cena\"\t\"Data\"\t\"Aktywny\"\t\"Uwagi\"\r\n"
                                     "\"Zażółć \"\"gęślą\"\", jaźń\"\t2\t12.5\t\"2024-03-01\"\tTrue\t\r\n"
                                     "\"Monitor\"\t-1\t0.25\t\"2023-12-31 08:30:00\"\tFalse\t\"x\"\r\n");
         QTest::newRow("tab text") << fmt::TabText << ","
-                                  << "\""
-                                  << QStringLiteral("Nazwa\tIlosc\tCena\tData\tAktywny\tUwagi\r\n"
-                                                    "Zażółć \"gęślą\", jaźń\t2\t12.5\t2024-03-01\tTrue\t\r\n"
+                                  << "\"" << true
+                                  << QStringLiteral("Zażółć \"gęślą\", jaźń\t2\t12.5\t2024-03-01\tTrue\t\r\n"
                                                     "Monitor\t-1\t0.25\t2023-12-31 08:30:00\tFalse\tx\r\n");
     }
 
@@ -127,11 +131,14 @@ private slots:
         QFETCH(int, format);
         QFETCH(QString, separator);
         QFETCH(QString, delimiter);
+        QFETCH(bool, reportFormats);
         QFETCH(QString, expected);
         ExportOptions o;
         o.FormatType = format;
         o.CharFieldDelimiter = separator;
         o.CharStringDelimiter = delimiter;
+        o.UseReportNumberFormat = o.UseReportDateFormat = reportFormats;
+        o.fieldDecimals.insert(QStringLiteral("Cena"), 2);
         QCOMPARE(exported(o, QStringLiteral("dane.txt")), QByteArray("\xEF\xBB\xBF") + expected.toUtf8());
     }
 
@@ -183,6 +190,43 @@ private slots:
         QVERIFY(sheet.contains(QStringLiteral("<c r=\"E2\" t=\"b\"><v>1</v></c>")));
         QVERIFY(!sheet.contains(QStringLiteral("r=\"F2\"")));
         QVERIFY(sheet.contains(QStringLiteral("<cols>")));
+        QVERIFY(!sheet.contains(QStringLiteral("r=\"A4\"")));
+    }
+
+    // The report's sums after the records: values, or SUBTOTAL formulas over the records' cells; in the
+    // report's own layout each line of a page is a row and each left edge a column.
+    void spreadsheetSumsAndLayout()
+    {
+        ExportOptions o;
+        o.FormatType = fmt::Excel50;
+        o.sumFields = QStringList{QStringLiteral("cena"), QStringLiteral("Ilosc")};
+        const QString file = path(QStringLiteral("sumy.xls"));
+        const auto sheet = [&] {
+            ExportReport(m_rows, m_pages, o, file);
+            return run(QStringLiteral("unzip"), {"-p", file, "xl/worksheets/sheet1.xml"});
+        };
+        QString xml = sheet();
+        QVERIFY2(xml.contains(QRegularExpression(QStringLiteral("<c r=\"B3\" s=\"\\d+\"><v>1</v></c>"))),
+                 qPrintable(xml));
+        QVERIFY(xml.contains(QRegularExpression(QStringLiteral("<c r=\"C3\" s=\"\\d+\"><v>12.75</v></c>"))));
+        QVERIFY(xml.contains(QRegularExpression(QStringLiteral("<c r=\"A3\" s=\"\\d+\" t=\"s\">"))));
+        QVERIFY(!xml.contains(QStringLiteral("<f>")));
+
+        o.ExcelTabHasColumnHeadings = true;
+        o.ExcelUseWorksheetFunctions = true;
+        xml = sheet();
+        QVERIFY2(xml.contains(QStringLiteral("<f>SUBTOTAL(9,C2:C3)</f><v>12.75</v>")), qPrintable(xml));
+        QVERIFY(xml.contains(QStringLiteral("<f>SUBTOTAL(9,B2:B3)</f><v>1</v>")));
+
+        o.ExcelUseTabularFormat = false;
+        xml = sheet();
+        const QString strings = run(QStringLiteral("unzip"), {"-p", file, "xl/sharedStrings.xml"});
+        QVERIFY(strings.contains(QStringLiteral("prawa3")));
+        QVERIFY(!strings.contains(QStringLiteral("Nazwa")));
+        // Two lines a page on three pages, the right text in the second column.
+        QVERIFY(xml.contains(QStringLiteral("r=\"B6\"")));
+        QVERIFY(!xml.contains(QStringLiteral("r=\"A7\"")));
+        QVERIFY(!xml.contains(QStringLiteral("r=\"C")));
     }
 
     // The page formats: a page range for PDF and RTF, split HTML pages with a navigator, text with and
@@ -263,7 +307,7 @@ private slots:
 
         o.FormatType = fmt::Csv;
         ExportReport(m_rows, m_pages, o, target);
-        QVERIFY(readAll(target).startsWith("\xEF\xBB\xBF\"Nazwa\""));
+        QVERIFY(readAll(target).startsWith("\xEF\xBB\xBF\"Zażółć"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"stary.pdf"});
     }
 };
