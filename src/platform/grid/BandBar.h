@@ -26,6 +26,11 @@ public:
     // Number of rows the visible bands occupy at the bar's present width.
     int RowCount() const;
 
+    // Keeps every band in one row: when the bands do not fit, they give way from the last one leftwards down
+    // to their minimum widths, for the layout only (the widths asked for stay as they were set).
+    void setSingleRow(bool on);
+    bool SingleRow() const { return m_singleRow; }
+
     // Lays the bands out again at once (also done on every change and resize).
     void Refresh();
 
@@ -59,6 +64,7 @@ private:
 
     std::vector<std::unique_ptr<BandBarBand>> m_bands;
     bool m_inLayout = false;
+    bool m_singleRow = false;
     BandBarBand* m_drag = nullptr;
     int m_dragStartX = 0;
     int m_dragStartWidth = 0;
