@@ -308,8 +308,8 @@ private slots:
     }
 
     // The questions before the run: a missing folder is made on Yes; an existing file is replaced only on
-    // Yes, and a No leaves it byte for byte with the dialog open; a run without data keeps the dialog open
-    // and writes no setting.
+    // Yes, and a No leaves it byte for byte with the dialog open; a run without data keeps the dialog open,
+    // the old file whole and writes no setting.
     void pytania()
     {
         FakeDesktop desktop;
@@ -343,14 +343,17 @@ private slots:
         drugie.Eksportuj();
         QCOMPARE(desktop.msgBoxes.last().text, QStringLiteral("Wprowadź nazwę pliku."));
 
+        // Replacing allowed, but the run finds no data: the old file stays as it was.
         RepReportKeySave(RapExpRaport, QStringLiteral("Format"), QStringLiteral("35"));
         BazaDatabase.Execute(QStringLiteral("DELETE FROM kvkar"), {}, jet::dbFailOnError);
-        kontrolka<QLineEdit>(&drugie, "txtPlik")->setText(nowy + QStringLiteral("/pusty.pdf"));
+        kontrolka<QLineEdit>(&drugie, "txtPlik")->setText(nowy + QStringLiteral("/r.pdf"));
+        desktop.msgAnswers = {MsgAnswer::Yes};
         drugie.Eksportuj();
         QCOMPARE(desktop.msgBoxes.last().text, QStringLiteral("Brak danych  - nie można utworzyć raportu."));
         QVERIFY(drugie.isEnabled());
         QVERIFY(drugie.result() != QDialog::Accepted);
-        QVERIFY(!QFileInfo::exists(nowy + QStringLiteral("/pusty.pdf")));
+        QCOMPARE(zawartosc(nowy + QStringLiteral("/r.pdf")), QByteArray("stary"));
+        QCOMPARE(QDir(nowy).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("r.pdf")});
         QCOMPARE(RegReportKeyRead(RapExpRaport, QStringLiteral("Format")), QStringLiteral("35"));
     }
 
