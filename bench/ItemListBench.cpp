@@ -18,7 +18,9 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <sqlite3.h>
 
 namespace {
@@ -64,11 +66,18 @@ double plain(const QString& path, const QByteArray& select, const char* where, c
 {
     sqlite3* db = nullptr;
     sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    // The text columns are declared with the program's collation: plain SQLite gets a bytewise one of
+    // that name, so that the sort by name runs (and uses the name index) as the list's does.
+    sqlite3_create_collation(db, "JETPL", SQLITE_UTF8, nullptr,
+                             [](void*, int na, const void* a, int nb, const void* b) {
+                                 const int c = std::memcmp(a, b, size_t(std::min(na, nb)));
+                                 return c != 0 ? c : na - nb;
+                             });
     QByteArray sql =
         select +
         " FROM ((kvkar JOIN swgkv ON kvkar.indgkv = swgkv.Indgkv) JOIN swskv ON kvkar.indskv = "
         "swskv.indskv) LEFT JOIN swpra ON kvkar.indpra = swpra.indpra WHERE (kvkar.indpra <= 0 OR "
-        "swpra.indpra IS NOT NULL) AND kvkar.indrkv = 1 " +
+        "swpra.indpra IS NOT NULL) AND +kvkar.indrkv = 1 " +
         where;
     if (order)
         sql += QByteArray(" ORDER BY ") + order;
@@ -126,7 +135,7 @@ int main(int argc, char** argv)
     okno->DataSource()->Recordset()->ValueAt(screen - 1, 0);
     const double sort = ms(t);
     const double sortLoad = load();
-    const double pSort = plain(path, cols, "", "13 ASC", screen);
+    const double pSort = plain(path, cols, "", "13 COLLATE JETPL ASC", screen);
 
     t.restart();
     okno->txtNazwa()->setText(QStringLiteral("Przedmiot 12"));

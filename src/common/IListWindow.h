@@ -1,10 +1,21 @@
 #pragma once
 
+#include "jet/Value.h"
+
+#include <QList>
 #include <QString>
 #include <QStringList>
 
 class DataControl;
 class DataGrid;
+
+// The query a list window shows: its text with '?' markers (filters and sort included) and the values
+// bound to the markers.
+struct ListaZapytanie
+{
+    QString sql;
+    QList<jet::Value> params;
+};
 
 // The read-only members of a list window that the filter, find, grid and print commands use: grid() the
 // window's data grid, DataSource() its data control (whose recordset feeds the grid); a window without
@@ -22,4 +33,7 @@ public:
     // The field expression of each grid column, in lower case without its alias (what a stored filter
     // condition may test); empty for a window without a grid.
     virtual QStringList PolaFiltra() const { return {}; }
+    // The query of the rows now shown, which the list's print templates print; empty for a window
+    // without one.
+    virtual ListaZapytanie Zapytanie() const { return {}; }
 };

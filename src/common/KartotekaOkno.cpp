@@ -13,6 +13,7 @@
 #include "ModSysSettings.h"
 #include "ModSysStatus.h"
 #include "MousePointer.h"
+#include "Twips.h"
 #include "WindowRegistry.h"
 
 #include <QCloseEvent>
@@ -97,6 +98,8 @@ QWidget* KartotekaOkno::DodajPasek(const QString& name, const QString& caption, 
         auto* label = new QLabel(caption, box);
         label->setBuddy(control);
         l->addWidget(label);
+        // The band shows its whole caption.
+        widthTwips = std::max(widthTwips, PixelsToTwipsX(label->sizeHint().width() + 16));
     }
     control->setParent(box);
     l->addWidget(control);
@@ -184,20 +187,23 @@ bool KartotekaOkno::odswiez(const KarFiltrWiazany& filtr)
         QList<jet::Value> params;
         for (const QVariant& v : filtr.params)
             params << jet::Value::fromVariant(v);
-        m_data.setRecordSource(QStringLiteral("SELECT ") + PolaSelect().join(QStringLiteral(", ")) +
-                                   ZrodloWhere() + tail + QStringLiteral(" ORDER BY ") + KarOrder,
-                               params);
+        const QString sql = QStringLiteral("SELECT ") + PolaSelect().join(QStringLiteral(", ")) +
+                            ZrodloWhere() + tail + QStringLiteral(" ORDER BY ") + KarOrder;
+        m_data.setRecordSource(sql, params);
         const int left = m_grid->LeftCol();
         m_data.Refresh();
         m_grid->setLeftCol(left);
         m_warunek = tail;
         m_parametry = params;
+        m_pokazane = {sql, params};
         SumyOdswiez();
         if (MainWindow())
             StatusFiltr(FiltrQuery, FiltrNazwa, this);
         MousePointerDefault();
         return true;
     } catch (...) {
+        // The grid keeps the rows it showed, and the data control the query they came from.
+        m_data.setRecordSource(m_pokazane.sql, m_pokazane.params);
         MousePointerDefault();
         ErrorShow(m_caption + QStringLiteral(":KarRefresh"));
         return false;

@@ -67,6 +67,8 @@ public:
     QString FiltrNazwaTekst() const { return FiltrNazwa; }
     // IListWindow: the fields a stored filter may test: the SELECT list in lower case without aliases.
     QStringList PolaFiltra() const override;
+    // IListWindow: the query of the last reload that succeeded.
+    ListaZapytanie Zapytanie() const override { return m_pokazane; }
     // Whether the current user may edit in this window (new, edit, delete, print).
     virtual bool MozeEdytowac() const = 0;
 
@@ -126,5 +128,6 @@ private:
     bool m_aktywne = false;
     QString m_warunek;
     QList<jet::Value> m_parametry;
+    ListaZapytanie m_pokazane;
     QPointer<QWidget> m_ramka; // the main window's frame around the list, once connected
 };

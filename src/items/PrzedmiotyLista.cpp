@@ -65,8 +65,10 @@ QString PrzedmiotyZrodlo()
 QString PrzedmiotyWarunek(const PrzedmiotyFiltr& f, QString& opis)
 {
     QString c;
+    // The register term does not choose the index (unary plus): the rows are read in the list's order
+    // from the name or number index (or the key), with no sort before the first screen.
     if (!f.wszystkieRejestry)
-        c += QStringLiteral(" AND kvkar.indrkv = ") + QString::number(f.rejestr) + QLatin1Char(' ');
+        c += QStringLiteral(" AND +kvkar.indrkv = ") + QString::number(f.rejestr) + QLatin1Char(' ');
     else
         opis += QStringLiteral("Wszystki rejestry; ");
     if (wybrany(f.grupa)) {

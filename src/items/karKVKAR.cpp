@@ -18,12 +18,14 @@
 #include "PrzedmiotUsun.h"
 #include "RecordsetModel.h"
 #include "RejestrBiezacy.h"
+#include "Twips.h"
 #include "VorCombo.h"
 #include "WindowRegistry.h"
 #include "jet/JetErrorNumbers.h"
 
 #include <QAction>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -140,9 +142,14 @@ karKVKAR::karKVKAR(QWidget* parent) : KartotekaOkno(QStringLiteral("karKVKAR"), 
         {"Uwagi", "Uwagi", 3000, ""},
         {"Wprowadził", "Indoso", 1095, ""},
     };
-    for (const Kolumna& k : kolumny)
-        grid()->addColumn(QString::fromUtf8(k.caption), QLatin1String(k.field), k.width,
-                          QLatin1String(k.format));
+    // A shown column is at least as wide as its caption.
+    const QFontMetrics naglowek = grid()->horizontalHeader()->fontMetrics();
+    for (const Kolumna& k : kolumny) {
+        const QString tytul = QString::fromUtf8(k.caption);
+        const int szerokosc =
+            k.width > 0 ? std::max(k.width, PixelsToTwipsX(naglowek.horizontalAdvance(tytul) + 16)) : 0;
+        grid()->addColumn(tytul, QLatin1String(k.field), szerokosc, QLatin1String(k.format));
+    }
 
     // The sums row under the grid: a one-row flex grid and a scroll bar standing where the grid has its own.
     m_pboxSuma = new QWidget(this);

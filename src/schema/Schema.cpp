@@ -10,6 +10,7 @@ constexpr SchemaWersja V20{2, 0};
 constexpr SchemaWersja V21{2, 1};
 constexpr SchemaWersja V22{2, 2};
 constexpr SchemaWersja V23{2, 3};
+constexpr SchemaWersja V24{2, 4};
 
 // Builds one field: text fields allow empty text unless they are required.
 struct P
@@ -186,7 +187,12 @@ std::vector<SchemaTabela> Zbuduj()
                         Liczba("Strord", T::Integer).od(V23),
                         Liczba("Strpoz").od(V23)},
                        {"Indkvi"}, V20,
-                       {{"Rejestr", {"Indrkv", "Indpra"}, V20}, {"Parent", {"Parent"}, V20}}));
+                       {{"Rejestr", {"Indrkv", "Indpra"}, V20},
+                        {"Parent", {"Parent"}, V20},
+                        // The item list sorts by and searches prefixes of these.
+                        {"Nazwa", {"Nazwa"}, V24},
+                        {"Numkvi", {"Numkvi"}, V24},
+                        {"Numser", {"Numser"}, V24}}));
     return t;
 }
 

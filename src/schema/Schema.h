@@ -21,7 +21,7 @@ struct SchemaWersja
 };
 
 // The structure version this program expects and the creator makes (dbprg.VerMajor, dbprg.VerMinor).
-inline constexpr SchemaWersja SchemaWersjaProgramu{2, 3};
+inline constexpr SchemaWersja SchemaWersjaProgramu{2, 4};
 
 // The oldest structure the creator can make and the upgrade knows.
 inline constexpr SchemaWersja SchemaWersjaPoczatkowa{2, 0};

@@ -1,10 +1,12 @@
 #include "DataGrid.h"
+#include "FakeMainWindow.h"
 #include "FlexGrid.h"
 #include "PrzedmiotyFixture.h"
 #include "PrzedmiotyLista.h"
 #include "VorCombo.h"
 #include "karKVKAR.h"
 
+#include <QAction>
 #include <QLineEdit>
 
 Q_DECLARE_METATYPE(PrzedmiotyFiltr)
@@ -18,6 +20,7 @@ private slots:
     void warunek_data();
     void warunek();
     void listaWlasciciele();
+    void wszystkieRejestry();
     void filtrTekstowyIZapisany();
     void sumy();
     void usunKilkaZAwaria();
@@ -78,7 +81,7 @@ void TestKarKVKAR::warunek_data()
     QTest::addColumn<QString>("opis");
     PrzedmiotyFiltr f;
     f.rejestr = 7;
-    QTest::newRow("rejestr") << f << " AND kvkar.indrkv = 7 "
+    QTest::newRow("rejestr") << f << " AND +kvkar.indrkv = 7 "
                              << "";
     PrzedmiotyFiltr w;
     w.wszystkieRejestry = true;
@@ -110,10 +113,11 @@ void TestKarKVKAR::warunek_data()
     r.nazwa = QStringLiteral("Lap");
     r.numkvi = QStringLiteral("12/");
     r.numser = QStringLiteral("X'");
-    QTest::newRow("razem") << r
-                           << " AND kvkar.indrkv = 2  AND kvkar.indpra = 5  AND kvkar.nazwa LIKE 'Lap*'  AND "
-                              "kvkar.numkvi LIKE '12/*'  AND kvkar.numser LIKE 'X''*' "
-                           << "Użytkownik = Nowak Jan; Nazwa = Lap; Nr kvolancyjny = 12/; Nr seryjny = X'; ";
+    QTest::newRow("razem")
+        << r
+        << " AND +kvkar.indrkv = 2  AND kvkar.indpra = 5  AND kvkar.nazwa LIKE 'Lap*'  AND "
+           "kvkar.numkvi LIKE '12/*'  AND kvkar.numser LIKE 'X''*' "
+        << "Użytkownik = Nowak Jan; Nazwa = Lap; Nr kvolancyjny = 12/; Nr seryjny = X'; ";
 }
 
 void TestKarKVKAR::warunek()
@@ -155,6 +159,36 @@ void TestKarKVKAR::listaWlasciciele()
     QCOMPARE(klucze(okno), QList<qint32>{kosz});
     QCOMPARE(okno.FiltrOpis(), QStringLiteral("Użytkownik = [Kosz]; "));
     QVERIFY(f.bledy.isEmpty());
+}
+
+// The main window's "Wszystkie rejestry" check mark widens the list to every register and back.
+void TestKarKVKAR::wszystkieRejestry()
+{
+    PrzedmiotyFixture f;
+    Sklad s;
+    FakeMainWindow glowne;
+    auto* wszystkie = new QAction(&glowne);
+    wszystkie->setObjectName(QStringLiteral("mnuRSWszystkie"));
+    wszystkie->setCheckable(true);
+    glowne.addAction(wszystkie);
+    const qint32 nasz = s.dodaj(QStringLiteral("Biurko"), 0);
+    const qint32 obcy =
+        s.dodaj(QStringLiteral("Szafa"), -1, 1.0, jet::Value::null(), f.rejestr(QStringLiteral("L")));
+    karKVKAR okno;
+    QCOMPARE(klucze(okno), QList<qint32>{nasz});
+    QCOMPARE(okno.FiltrOpis(), QString());
+    wszystkie->setChecked(true);
+    okno.KarRefresh(false);
+    QCOMPARE(klucze(okno), (QList<qint32>{nasz, obcy}));
+    QCOMPARE(okno.FiltrOpis(), QStringLiteral("Wszystki rejestry; "));
+    // The other filters still narrow it.
+    okno.cmbPracownik()->SetValue(-1);
+    QCOMPARE(klucze(okno), QList<qint32>{obcy});
+    QCOMPARE(okno.FiltrOpis(), QStringLiteral("Wszystki rejestry; Użytkownik = [Kosz]; "));
+    wszystkie->setChecked(false);
+    okno.RejestrChange();
+    QVERIFY(klucze(okno).isEmpty());
+    QVERIFY2(f.bledy.isEmpty(), qPrintable(f.bledy.join(u',')));
 }
 
 void TestKarKVKAR::filtrTekstowyIZapisany()

@@ -1,9 +1,11 @@
 #include "../database/FakeMainWindowUser.h"
+#include "DataGrid.h"
 #include "ErrorShow.h"
 #include "FakeDesktop.h"
 #include "IReportServices.h"
 #include "ModSysBaza.h"
 #include "ModSysRegKeys.h"
+#include "ModSysSettings.h"
 #include "ModSysUzytkownik.h"
 #include "ModalDriver.h"
 #include "RapMarginesy.h"
@@ -14,13 +16,17 @@
 #include "SettingsStore.h"
 #include "Strukton.h"
 #include "VorParam.h"
+#include "WindowRegistry.h"
 #include "jet/Recordset.h"
+#include "karKVKAR.h"
+#include "karSWPRA.h"
 #include "rapIdent.h"
 #include "rapPrint.h"
 #include "rapView.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPdfWriter>
@@ -69,6 +75,26 @@ int wierszeDbpar()
     const int n = rs.Fields(0).Value().toInt();
     rs.Close();
     return n;
+}
+
+// The keys of a list window's rows in the order shown.
+QList<qint32> kluczeListy(const IListWindow& lista)
+{
+    QList<qint32> k;
+    DataRecordset* rs = lista.DataSource()->Recordset();
+    for (int i = 0; i < rs->FullCount(); ++i)
+        k << rs->ValueAt(i, 0).toInt();
+    return k;
+}
+
+// The keys of the rows the last run printed.
+QList<qint32> kluczeRaportu(const rapPrint& okno, const char* pole)
+{
+    QList<qint32> k;
+    const report::ReportRows& r = okno.objReport->rows();
+    for (qsizetype i = 0; i < r.count(); ++i)
+        k << r.value(i, QLatin1String(pole)).toInt();
+    return k;
 }
 
 template <class W> W* kontrolka(QWidget* okno, const char* nazwa)
@@ -461,6 +487,88 @@ private slots:
         QCOMPARE(m_wydruki.size(), 1);
         QCOMPARE(m_wydruki.at(0).stronPdf, 4);
         QVERIFY(okno->isEnabled());
+    }
+
+    // A list template prints exactly the rows its list window shows, with the quick filter, the stored
+    // filter (its values bound) and the sort, and the window's filter description; once the list is
+    // closed the print says so instead of printing the rows of before.
+    void drukListy_data()
+    {
+        QTest::addColumn<QString>("okno");
+        QTest::addColumn<QString>("szablon");
+        QTest::addColumn<QString>("szybki");
+        QTest::addColumn<QString>("zapisany");
+        QTest::addColumn<QList<qint32>>("wiersze");
+        QTest::newRow("przedmioty") << "karKVKAR"
+                                    << "rapKVKAR6"
+                                    << "Przedmiot"
+                                    << " And ( kvkar.numkvi <> 'KV/2' )" << QList<qint32>{4, 3, 1};
+        QTest::newRow("pracownicy") << "karSWPRA"
+                                    << "rapSWPRA1"
+                                    << "Now"
+                                    << " And ( swpra.numpok = '12' )" << QList<qint32>{3, 1};
+    }
+    void drukListy()
+    {
+        QFETCH(QString, okno);
+        QFETCH(QString, szablon);
+        QFETCH(QString, szybki);
+        QFETCH(QString, zapisany);
+        QFETCH(QList<qint32>, wiersze);
+        FakeDesktop desktop;
+        // The list windows read their sort order from the program's parameters.
+        RegPakietKeyCreate();
+        RegPakietKeyOpen();
+        for (const char* sql :
+             {"INSERT INTO swgpc (Indgpc, Nazwa) VALUES (1, 'Biuro')",
+              "INSERT INTO swkom (Indkom, Nazwa) VALUES (1, 'Zarząd')",
+              "INSERT INTO swpra (Indpra, Nazwisko, Imie, Indgpc, Indkom, Numpok) VALUES "
+              "(1, 'Nowak', 'Anna', 1, 1, '12'), (2, 'Nowicki', 'Jan', 1, 1, '14'), "
+              "(3, 'Nowacki', 'Piotr', 1, 1, '12'), (4, 'Kowalski', 'Adam', 1, 1, '12')",
+              "INSERT INTO kvkar (Indkvi, Indrkv, Nazwa, Indpra, Indgkv, Indskv, Ilosc, Cenazak, Numkvi) "
+              "VALUES (4, 1, 'Przedmiot 4', 1, 1, 1, 1, 5, 'KV/4'), (5, 1, 'Szafa', -1, 1, 1, 1, 5, 'KV/5')"})
+            BazaDatabase.Execute(QString::fromUtf8(sql), {}, jet::dbFailOnError);
+        KartotekaOkno* lista = nullptr;
+        if (okno == QLatin1String("karKVKAR")) {
+            auto* k = new karKVKAR;
+            k->txtNazwa()->setText(szybki);
+            lista = k;
+        } else {
+            auto* k = new karSWPRA;
+            k->txtNazwisko()->setText(szybki);
+            lista = k;
+        }
+        WindowRegistry::Load(lista);
+        lista->KarRefresh(false);
+        lista->KarRefresh(true, zapisany, QString(), QStringLiteral("Zapisany; "), QStringLiteral("Mój"));
+        // Sorted by the key, descending.
+        emit lista->grid()->horizontalHeader()->sectionClicked(0);
+        if (kluczeListy(*lista) != wiersze)
+            emit lista->grid()->horizontalHeader()->sectionClicked(0);
+        QCOMPARE(kluczeListy(*lista), wiersze);
+        QVERIFY(lista->Zapytanie().params.size() == 1);
+
+        const bool przedmioty = okno == QLatin1String("karKVKAR");
+        rapPrint* druk = przedmioty ? otworz(QString(), QStringLiteral("KVKAR"),
+                                             QStringLiteral("Wydruk - Przedmioty użytkowników"), {1})
+                                    : otworz(QStringLiteral("KVKWP"), QStringLiteral("SWPRA"),
+                                             QStringLiteral("Wydruk - Pracownicy"), {1, 1});
+        druk->przyciskKartoteka()->trigger();
+        bool powtorz = false;
+        QVERIFY(druk->RepPrint(QStringLiteral("Drukuj"), szablon, powtorz, false, 0, false, 0, 0));
+        QCOMPARE(kluczeRaportu(*druk, przedmioty ? "indkvi" : "indpra"), wiersze);
+        QCOMPARE(druk->stan.listaOpis, lista->FiltrOpis());
+        QVERIFY(druk->stan.listaOpis.endsWith(QLatin1String("; Zapisany; ")));
+        QCOMPARE(m_wydruki.size(), 1);
+
+        // The list closed: nothing is printed from the query it had.
+        WindowRegistry::Unload(lista);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!druk->RepPrint(QStringLiteral("Drukuj"), szablon, powtorz, false, 0, false, 0, 0));
+        QCOMPARE(desktop.msgBoxes.size(), 1);
+        QCOMPARE(desktop.msgBoxes.at(0).text,
+                 QStringLiteral("Lista, z której drukuje się ten raport, nie jest otwarta."));
+        QCOMPARE(m_wydruki.size(), 1);
     }
 
     // The identifiers: read without adding rows, written only for the rows changed, never on a read-only

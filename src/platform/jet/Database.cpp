@@ -247,8 +247,9 @@ void DatabaseImpl::execute(const QString& sql, const QList<Value>& params)
 Recordset DatabaseImpl::openRecordset(const QString& source, const QList<Value>& params, int type,
                                       int options)
 {
+    // Reading statements run side by side: the open recordsets keep reading lazily, and only a write or
+    // a transaction step settles them first (so a large list is not read whole to open another query).
     ensureOpen(kDb);
-    settle();
     QString sql = source.trimmed();
     if (isTableName(sql)) {
         QString name = sql;

@@ -46,7 +46,7 @@ public:
     void ensureOpen(const QString& source) const;     // 3420 when closed
     void ensureWritable(const QString& source) const; // 3027 when read-only
     // Reads the pending rows of the open recordsets (but except) so that their statements end before
-    // the connection does anything else.
+    // the connection writes or steps a transaction.
     void settle(RecordsetImpl* except = nullptr);
 
     // Table descriptions, cached while the schema stays the same.

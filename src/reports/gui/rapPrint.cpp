@@ -5,6 +5,7 @@
 #include "ErrorShow.h"
 #include "ExportFormat.h"
 #include "IDesktop.h"
+#include "IListWindow.h"
 #include "ModSysBaza.h"
 #include "ModSysForm.h"
 #include "ModSysRegKeys.h"
@@ -285,6 +286,7 @@ bool rapPrint::RepPrint(const QString& opcja, const QString& szablon, bool& powt
         Postep(1);
         RepStyleZapewnij(RapStyl, BazaDatabase, false);
         Postep(5);
+        ListaPobierz(szablon);
         QString filtr;
         const RepZapytanie zapytanie = RepSQL(stan, szablon, filtr);
         if (!zapytanie.komunikat.isEmpty())
@@ -330,6 +332,23 @@ bool rapPrint::RepPrint(const QString& opcja, const QString& szablon, bool& powt
         objReport.reset();
         return false;
     }
+}
+
+void rapPrint::ListaPobierz(const QString& szablon)
+{
+    const QString nazwa = RepListaOkno(szablon);
+    if (nazwa.isEmpty())
+        return;
+    stan.lista = {};
+    stan.listaOpis.clear();
+    QWidget* okno = nullptr;
+    const IListWindow* lista = FormFind(nazwa, okno) ? FormAs<IListWindow>(okno) : nullptr;
+    if (!lista)
+        return;
+    const ListaZapytanie z = lista->Zapytanie();
+    stan.lista.sql = z.sql;
+    stan.lista.params = z.params;
+    stan.listaOpis = lista->FiltrOpis();
 }
 
 bool rapPrint::Wyjscie(const QString& opcja, bool sortuj, int kopie, int od, int doStrony)

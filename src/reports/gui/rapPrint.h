@@ -80,6 +80,8 @@ public:
 
 private:
     void RepSetButtons();
+    // A template that prints a list window takes the query that window shows and its filter description.
+    void ListaPobierz(const QString& szablon);
     void Zamknij();
     void Postep(int wartosc);
     bool Wyjscie(const QString& opcja, bool sortuj, int kopie, int od, int doStrony);

@@ -160,6 +160,15 @@ QString RepWybraneWiersze(const QList<qint32>& wybrane, QList<jet::Value>& param
            QStringLiteral(") ");
 }
 
+QString RepListaOkno(const QString& klucz)
+{
+    if (RepKluczRodziny(klucz, "rapSWPRA", 3))
+        return QStringLiteral("karSWPRA");
+    if (RepKluczRodziny(klucz, "rapKVKAR", 7))
+        return QStringLiteral("karKVKAR");
+    return QString();
+}
+
 RepZapytanie RepSQL(RepStan& stan, const QString& klucz, QString& filtr)
 {
     RepZapytanie z;
@@ -210,7 +219,7 @@ RepZapytanie RepSQL(RepStan& stan, const QString& klucz, QString& filtr)
         }
     };
 
-    if (RepKluczRodziny(klucz, "rapSWPRA", 3) || RepKluczRodziny(klucz, "rapKVKAR", 7)) {
+    if (!RepListaOkno(klucz).isEmpty()) {
         zListy();
     } else if (RepKluczRodziny(klucz, "rapLIPRA", 3)) {
         z.sql = Pracownicy + QStringLiteral("ORDER BY swpra.Nazwisko, swpra.Imie ");

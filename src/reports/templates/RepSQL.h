@@ -13,6 +13,10 @@
 // are read as the grid was last read back; a "WHERE" operator left empty becomes "=".
 RepZapytanie RepSQL(RepStan& stan, const QString& klucz, QString& filtr);
 
+// The form name of the list window whose shown query a template prints ("karSWPRA", "karKVKAR"), or an
+// empty text for a template that makes its own query.
+QString RepListaOkno(const QString& klucz);
+
 // " And kvkar.indkvi in (?, ?) " with the ids appended to params, or an empty text for no id.
 QString RepWybraneWiersze(const QList<qint32>& wybrane, QList<jet::Value>& params);
 

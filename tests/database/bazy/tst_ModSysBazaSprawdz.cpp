@@ -139,9 +139,9 @@ void TestModSysBazaSprawdz::wersja_data()
     QTest::addColumn<int>("major");
     QTest::addColumn<int>("minor");
     QTest::addColumn<bool>("pytanie");
-    QTest::newRow("2.2 starsza") << 2 << 2 << true;
+    QTest::newRow("2.3 starsza") << 2 << 3 << true;
     QTest::newRow("1.9 starsza") << 1 << 9 << true;
-    QTest::newRow("2.3 programu") << 2 << 3 << false;
+    QTest::newRow("2.4 programu") << 2 << 4 << false;
     QTest::newRow("2.5 nowsza") << 2 << 5 << false;
     QTest::newRow("3.0 nowsza") << 3 << 0 << false;
 }
@@ -163,7 +163,7 @@ void TestModSysBazaSprawdz::wersja()
         const auto& m = m_desktop->msgBoxes.first();
         QCOMPARE(m.text,
                  QStringLiteral("Baza: Wersja %1.%2.mdb posiada strukturę danych w wersji: %1.%2. Wymagana "
-                                "jest struktura bazy w wersji: 2.3. Aktualizacja struktury może trwać od "
+                                "jest struktura bazy w wersji: 2.4. Aktualizacja struktury może trwać od "
                                 "kilku sekund do kilkunastu minut. Nie należy jej przerywać. Chcesz "
                                 "aktualizować strukture bazy teraz?")
                      .arg(major)

@@ -578,8 +578,14 @@ private slots:
                            "INSERT INTO kvkar (Nazwa, Ilosc) SELECT 'N' & (x Mod 1000), x FROM c"));
         Recordset rs = db.OpenRecordset(QStringLiteral("SELECT * FROM kvkar"), dbOpenSnapshot);
         QCOMPARE(rs.Fields(QStringLiteral("Ilosc")).Value().toInt(), 0);
+        // A second reading opens beside it, both with rows pending; the write that follows settles both.
+        Recordset drugi =
+            db.OpenRecordset(QStringLiteral("SELECT Ilosc FROM kvkar ORDER BY Ilosc DESC"), dbOpenSnapshot);
+        QCOMPARE(drugi.Fields(0).Value().toInt(), 19999);
+        QCOMPARE(rs.Fields(QStringLiteral("Ilosc")).Value().toInt(), 0);
         // Another statement on the same connection while rows are pending.
         addItem(db, QStringLiteral("Nowy"));
+        QCOMPARE(drugi.RecordCount(), 20000);
         QCOMPARE(rs.RecordCount(), 20000); // the snapshot does not see the later row
         rs.MoveLast();
         QCOMPARE(rs.Fields(QStringLiteral("Ilosc")).Value().toInt(), 19999);

@@ -22,6 +22,7 @@ private slots:
     void aktualizacja();
     void bazaInnegoProgramu();
     void aktualnaBazaBezZmian();
+    void nieudanaAktualizacjaZostawiaPlik_data();
     void nieudanaAktualizacjaZostawiaPlik();
     void bazaBezStrukturyPakietu();
     void bazaZHaslem();
@@ -120,7 +121,7 @@ void TestStrukton::nowaBazaMaCalaStrukture()
     jet::Workspace ws = jet::DBEngine::CreateWorkspace();
     jet::Database db = ws.OpenDatabase(plik);
     QCOMPARE(StruktonWersja(db), std::optional<SchemaWersja>(SchemaWersjaProgramu));
-    QCOMPARE(SchemaWersjaProgramu, (SchemaWersja{2, 3}));
+    QCOMPARE(SchemaWersjaProgramu, (SchemaWersja{2, 4}));
 
     const jet::TableDefs tabele = db.TableDefs();
     for (const SchemaTabela& t : SchemaTabele()) {
@@ -352,6 +353,7 @@ void TestStrukton::aktualizacja_data()
     QTest::newRow("2.0") << 0;
     QTest::newRow("2.1") << 1;
     QTest::newRow("2.2") << 2;
+    QTest::newRow("2.3") << 3;
 }
 
 void TestStrukton::aktualizacja()
@@ -387,6 +389,12 @@ void TestStrukton::aktualizacja()
             QVERIFY2(tabele.Item(t.Nazwa).findField(p.Nazwa),
                      qPrintable(t.Nazwa + QLatin1Char('.') + p.Nazwa));
     }
+    // The item list's sort and search indexes, each on its column.
+    QStringList indeksy;
+    for (const jet::IndexDef& i : tabele.Item(QStringLiteral("kvkar")).Indexes)
+        indeksy << i.Name + QLatin1Char('=') + i.Fields.join(QLatin1Char(','));
+    for (const char* i : {"Nazwa=Nazwa", "Numkvi=Numkvi", "Numser=Numser", "Rejestr=Indrkv,Indpra"})
+        QVERIFY2(indeksy.contains(QLatin1String(i), Qt::CaseInsensitive), qPrintable(indeksy.join(u' ')));
     // Kept data, and the new fields in use.
     jet::Recordset rs = db.OpenRecordset(QStringLiteral("SELECT * FROM kvkar"), jet::dbOpenDynaset);
     QCOMPARE(rs.RecordCount(), qint64(1));
@@ -459,13 +467,25 @@ void TestStrukton::aktualnaBazaBezZmian()
     QCOMPARE(zawartosc(plik), nowsza);
 }
 
+void TestStrukton::nieudanaAktualizacjaZostawiaPlik_data()
+{
+    QTest::addColumn<int>("minor");
+    QTest::addColumn<QString>("przeszkoda");
+    // A 2.0 database in which something else already holds the name of a table that 2.1 brings: the
+    // upgrade has changed dboso before it fails on that name.
+    QTest::newRow("tabela 2.1") << 0 << QStringLiteral("CREATE VIEW dblnk AS SELECT 1 AS x");
+    // A 2.3 database in which the name of the last index of 2.4 is taken: the first two were made.
+    QTest::newRow("indeks 2.4") << 3 << QStringLiteral("CREATE TABLE \"kvkar:Numser\" (x)");
+}
+
+// All of a failed upgrade is undone.
 void TestStrukton::nieudanaAktualizacjaZostawiaPlik()
 {
-    // A 2.0 database in which something else already holds the name of a table that 2.1 brings: the
-    // upgrade has changed dboso before it fails on that name, and all of it must be undone.
-    const QString plik = sciezka(QStringLiteral("zepsuta.mdb"));
-    StruktonUtworz(plik, SchemaWersja{2, 0});
-    sqlite(plik, "CREATE VIEW dblnk AS SELECT 1 AS x");
+    QFETCH(int, minor);
+    QFETCH(QString, przeszkoda);
+    const QString plik = sciezka(QStringLiteral("zepsuta-%1.mdb").arg(minor));
+    StruktonUtworz(plik, SchemaWersja{2, minor});
+    sqlite(plik, przeszkoda.toUtf8().constData());
     const QByteArray przed = zawartosc(plik);
 
     QVERIFY_THROWS_EXCEPTION(DzError, StruktonAktualizuj(plik));
@@ -473,8 +493,8 @@ void TestStrukton::nieudanaAktualizacjaZostawiaPlik()
 
     jet::Workspace ws = jet::DBEngine::CreateWorkspace();
     jet::Database db = ws.OpenDatabase(plik);
-    QCOMPARE(StruktonWersja(db), std::optional<SchemaWersja>(SchemaWersja{2, 0}));
-    QCOMPARE(pola(db, QStringLiteral("dboso")), 8);
+    QCOMPARE(StruktonWersja(db), std::optional<SchemaWersja>(SchemaWersja{2, minor}));
+    QCOMPARE(pola(db, QStringLiteral("dboso")), minor < 2 ? 8 : 9);
     db.Close();
     ws.Close();
 }
