@@ -1,5 +1,7 @@
 #include "ModSysProgram.h"
 
+#include <QScreen>
+
 #include "AppInfo.h"
 #include "DesktopMail.h"
 #include "DzError.h"
@@ -15,6 +17,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 
@@ -143,6 +146,9 @@ void WindowSize(const QString& size)
     static const QStringList presets = {QStringLiteral("640x480"), QStringLiteral("800x600"),
                                         QStringLiteral("1024x768")};
     if (!presets.contains(size)) {
+        // The available area first, for desktops whose window manager does not maximise.
+        if (const QScreen* screen = main->screen())
+            main->setGeometry(screen->availableGeometry());
         main->setWindowState(Qt::WindowMaximized);
         return;
     }
