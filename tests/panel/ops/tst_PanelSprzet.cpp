@@ -1,8 +1,11 @@
 #include "../../items/PrzedmiotyFixture.h"
 #include "FakePanelOkno.h"
+#include "ModSysForm.h"
 #include "ModalDriver.h"
 #include "PanelSprzet.h"
+#include "VorCombo.h"
 #include "VorNumber.h"
+#include "dokKVKAR.h"
 #include "frmPodziel.h"
 
 #include <QLabel>
@@ -16,6 +19,7 @@ class TestPanelSprzet : public QObject
 private slots:
     void init();
     void cleanup();
+    void nowyIPopraw();
     void usunZbioruDoKosza();
     void usunZKosza();
     void tylkoPodgladNieZmienia();
@@ -50,6 +54,36 @@ void TestPanelSprzet::cleanup()
     k.reset();
     okno.reset();
     f.reset();
+}
+
+void TestPanelSprzet::nowyIPopraw()
+{
+    // The card's owner list takes "[Magazyn]" and "[Kosz]" from the company row.
+    BazaDatabase.Execute(QStringLiteral("INSERT INTO dbfir (nazwa) VALUES ('Firma')"));
+    const qint32 n = f->przedmiot(QStringLiteral("N"), 0);
+    const qint32 a = f->przedmiot(QStringLiteral("A"), pracownik);
+    okno->aktywne = PanelDrzewo::Magazyn;
+    okno->wybrane[PanelDrzewo::Magazyn] = n;
+    k->SprzetNowy();
+    QWidget* w = nullptr;
+    QVERIFY(FormFind(QStringLiteral("dokKVKAR"), w));
+    auto* karta = qobject_cast<dokKVKAR*>(w);
+    QVERIFY(karta && karta->isVisible());
+    QCOMPARE(karta->Tag(), QStringLiteral("Nowy"));
+    QCOMPARE(karta->KarParent.data(), &okno->okno);
+    QCOMPARE(karta->KarControl.data(), okno->drzewa[PanelDrzewo::Magazyn]);
+    QCOMPARE(karta->findChild<VorCombo*>(QStringLiteral("cmbPracownik"))->Value().toInt(), 0);
+    QCOMPARE(karta->findChild<VorCombo*>(QStringLiteral("cmbParent"))->Value().toInt(), n);
+
+    okno->aktywne = PanelDrzewo::Sprzet;
+    okno->wybrane[PanelDrzewo::Sprzet] = a;
+    k->SprzetPopraw();
+    QCOMPARE(karta->Tag(), QStringLiteral("Popraw"));
+    QCOMPARE(karta->Klucz(), QString::number(a));
+    QCOMPARE(karta->KarControl.data(), okno->drzewa[PanelDrzewo::Sprzet]);
+    karta->hide();
+    delete karta;
+    QCOMPARE(f->bledy, QStringList{});
 }
 
 void TestPanelSprzet::usunZbioruDoKosza()
