@@ -4,6 +4,7 @@
 #include "DialogiKomendy.h"
 #include "FiltryKomendy.h"
 #include "ModPrgMain.h"
+#include "PanelKomendy.h"
 #include "PracownicyKomendy.h"
 #include "PrzedmiotyKomendy.h"
 #include "RaportyKomendy.h"
@@ -30,6 +31,7 @@ int main(int argc, char* argv[])
     SlownikiKomendyInstaluj();
     PracownicyKomendyInstaluj();
     PrzedmiotyKomendyInstaluj();
+    PanelKomendyInstaluj();
     DialogiKomendyInstaluj();
     UzytkownicyKomendyInstaluj();
     FiltryKomendyInstaluj();

@@ -40,6 +40,12 @@ int BandBar::RowCount() const
     return const_cast<BandBar*>(this)->place(width(), false).rows;
 }
 
+void BandBar::setSingleRow(bool on)
+{
+    m_singleRow = on;
+    relayout();
+}
+
 void BandBar::Refresh()
 {
     relayout();
@@ -82,12 +88,27 @@ BandBar::Placement BandBar::place(int barWidth, bool apply)
             continue;
         }
         const int w = TwipsToPixelsX(band->Width());
-        if (rows.empty() || (x > 0 && barWidth > 0 && x + w > barWidth)) {
+        if (rows.empty() || (!m_singleRow && x > 0 && barWidth > 0 && x + w > barWidth)) {
             rows.emplace_back();
             x = 0;
         }
         rows.back().push_back({band, x, w});
         x += w;
+    }
+    if (m_singleRow && !rows.empty() && barWidth > 0 && x > barWidth) {
+        std::vector<Item>& row = rows.front();
+        int over = x - barWidth;
+        for (int k = static_cast<int>(row.size()) - 2; k >= 0 && over > 0; --k) {
+            Item& item = row[static_cast<size_t>(k)];
+            const int give = std::min(over, std::max(0, item.w - TwipsToPixelsX(item.band->MinWidth())));
+            item.w -= give;
+            over -= give;
+        }
+        int left = 0;
+        for (Item& item : row) {
+            item.x = left;
+            left += item.w;
+        }
     }
 
     Placement result;

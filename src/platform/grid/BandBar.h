@@ -26,6 +26,11 @@ public:
     // Number of rows the visible bands occupy at the bar's present width.
     int RowCount() const;
 
+    // Keeps every band in one row: bands that do not fit give way, from the right, down to their minimum
+    // widths for the layout only (the widths asked for stay as they were set).
+    void setSingleRow(bool on);
+    bool SingleRow() const { return m_singleRow; }
+
     // Lays the bands out again at once (also done on every change and resize).
     void Refresh();
 
@@ -59,6 +64,7 @@ private:
 
     std::vector<std::unique_ptr<BandBarBand>> m_bands;
     bool m_inLayout = false;
+    bool m_singleRow = false;
     BandBarBand* m_drag = nullptr;
     int m_dragStartX = 0;
     int m_dragStartWidth = 0;

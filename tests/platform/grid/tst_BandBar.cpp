@@ -10,6 +10,7 @@ class TestBandBar : public QObject
 private slots:
     void bandsWrapAndTheLastOneStretches();
     void dragGripResizesThePreviousBand();
+    void singleRowSqueezesFromTheRight();
 };
 
 void TestBandBar::bandsWrapAndTheLastOneStretches()
@@ -61,6 +62,30 @@ void TestBandBar::dragGripResizesThePreviousBand()
     QTest::mouseRelease(&bar, Qt::LeftButton, {}, grip + QPoint(30, 0));
     QCOMPARE(b1->Width(), 1500 + PixelsToTwipsX(30));
     QCOMPARE(b2->geometry().left(), TwipsToPixelsX(1500) + 30);
+}
+
+void TestBandBar::singleRowSqueezesFromTheRight()
+{
+    BandBar bar;
+    bar.setSingleRow(true);
+    bar.resize(TwipsToPixelsX(6000), 40);
+    BandBarBand* b1 = bar.addBand(new QLabel(QStringLiteral("A")), 2000, 600);
+    BandBarBand* b2 = bar.addBand(new QLabel(QStringLiteral("B")), 5000, 600);
+    BandBarBand* b3 = bar.addBand(new QLabel(QStringLiteral("C")), 2000, 600);
+    BandBarBand* b4 = bar.addBand(new QLabel(QStringLiteral("D")), 2000, 600);
+    bar.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&bar));
+    // Too wide for the bar: one row, the bands right of the wide one at their minimum, nothing past the edge.
+    QCOMPARE(bar.RowCount(), 1);
+    QCOMPARE(b3->geometry().width(), TwipsToPixelsX(600));
+    QCOMPARE(b1->geometry().width(), TwipsToPixelsX(2000));
+    QCOMPARE(b4->geometry().right(), bar.width() - 1);
+    QVERIFY(b2->geometry().width() < TwipsToPixelsX(5000));
+    QCOMPARE(b2->Width(), 5000);
+    // Wide again: the widths asked for come back.
+    bar.resize(TwipsToPixelsX(20000), 40);
+    QCOMPARE(b2->geometry().width(), TwipsToPixelsX(5000));
+    QCOMPARE(b3->geometry().width(), TwipsToPixelsX(2000));
 }
 
 QTEST_MAIN(TestBandBar)

@@ -1,0 +1,249 @@
+#include "../items/PrzedmiotyFixture.h"
+#include "BandBar.h"
+#include "ModSysUprawnienia.h"
+#include "PanelDrzewoModel.h"
+#include "PanelDrzewoWidok.h"
+#include "PanelPracownicy.h"
+#include "PanelPracownicyModel.h"
+#include "Twips.h"
+#include "karKVPAN.h"
+
+#include <QAbstractItemModelTester>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTreeView>
+#include <memory>
+
+// The panel on a fixture database: selections kept across rebuilds, the employee tree always showing the
+// selected employee, the employee list's header sort, the employee delete's rights, the panes' layout.
+class TestKarKVPAN : public QObject
+{
+    Q_OBJECT
+private slots:
+    void odswiezZachowujeWybor();
+    void drzewoZgodneZListaPoOdswiezeniu();
+    void sortowanieNaglowkiem();
+    void usunieciePracownika();
+    void ukladPaneli();
+};
+
+namespace {
+
+qint32 pracownik(const QString& nazwisko, const QString& pokoj = QString(),
+                 const QString& telefon = QString())
+{
+    BazaDatabase.Execute(
+        QStringLiteral("INSERT INTO swpra (Nazwisko, Imie, Numpok, Telefon) VALUES (?, 'Jan', ?, ?)"),
+        {nazwisko, pokoj, telefon});
+    return qint32(PrzedmiotyFixture::liczba(QStringLiteral("SELECT Max(indpra) FROM swpra")));
+}
+
+QList<qint32> klucze(const PanelDrzewoWidok& t)
+{
+    QList<qint32> k;
+    for (const PanelWezel& w : t.Dane().wezly)
+        k << w.indkvi;
+    return k;
+}
+
+QStringList nazwiska(const karKVPAN& p)
+{
+    QStringList l;
+    for (const PanelPracownicyModel::Wpis& w : p.lstPracownik()->Model()->Wpisy())
+        l << w.tekst;
+    return l;
+}
+
+// A click on a row of the employee list's details view, as the user makes it.
+void kliknijWiersz(karKVPAN& p, int row)
+{
+    QTreeView* v = p.lstPracownik()->Szczegoly();
+    const QRect r = v->visualRect(p.lstPracownik()->Model()->index(row, 0));
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, r.center());
+}
+
+void kliknijNaglowek(karKVPAN& p, int kolumna)
+{
+    QHeaderView* h = p.lstPracownik()->Szczegoly()->header();
+    const int x = h->sectionViewportPosition(kolumna) + h->sectionSize(kolumna) / 2;
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(x, h->height() / 2));
+}
+
+std::unique_ptr<karKVPAN> panel()
+{
+    auto p = std::make_unique<karKVPAN>();
+    p->resize(1200, 600);
+    p->show();
+    if (!QTest::qWaitForWindowExposed(p.get()))
+        qWarning("the panel was not shown");
+    return p;
+}
+
+} // namespace
+
+void TestKarKVPAN::odswiezZachowujeWybor()
+{
+    PrzedmiotyFixture f;
+    const qint32 zestaw = f.przedmiot(QStringLiteral("Komputer"), 0);
+    const qint32 dysk = f.przedmiot(QStringLiteral("Dysk"), 0, zestaw);
+    f.przedmiot(QStringLiteral("Biurko"), 0);
+    auto p = panel();
+    QAbstractItemModelTester tester(p->treeMagazyn()->model(),
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    PanelDrzewoWidok& mag = *p->treeMagazyn();
+    QCOMPARE(mag.Wybrany(), -1);
+    mag.UstawWybrany(mag.WezelKlucza(dysk));
+    QCOMPARE(mag.Klucz(mag.Wybrany()), QStringLiteral("W%1").arg(dysk));
+    QVERIFY(mag.isExpanded(mag.Model()->Indeks(mag.WezelKlucza(zestaw))));
+
+    // A new item sorts before the set: the selection follows the item, not the position.
+    f.przedmiot(QStringLiteral("Biblioteczka"), 0);
+    p->KarRefresh(false);
+    QCOMPARE(mag.LiczbaWezlow(), 4);
+    QCOMPARE(mag.WybranyKlucz(), dysk);
+
+    // Moved to the bin: gone from the warehouse with no node chosen there; selected in the bin on request.
+    BazaDatabase.Execute(QStringLiteral("UPDATE kvkar SET indpra = -1, parent = Null WHERE indkvi = ?"),
+                         {dysk});
+    p->KarRefreshTree(p->treeMagazyn(), 0);
+    QCOMPARE(mag.Wybrany(), -1);
+    p->KarRefreshTree(p->treeKosz(), dysk);
+    QCOMPARE(p->treeKosz()->WybranyKlucz(), dysk);
+    QVERIFY2(f.bledy.isEmpty(), qPrintable(f.bledy.join(u',')));
+}
+
+void TestKarKVPAN::drzewoZgodneZListaPoOdswiezeniu()
+{
+    PrzedmiotyFixture f;
+    const qint32 nowak = pracownik(QStringLiteral("Nowak"));
+    const qint32 zielinski = pracownik(QStringLiteral("Zieliński"));
+    const qint32 n1 = f.przedmiot(QStringLiteral("Laptop"), nowak);
+    const qint32 z1 = f.przedmiot(QStringLiteral("Monitor"), zielinski);
+    auto p = panel();
+    QCOMPARE(klucze(*p->treeSprzet()), QList<qint32>{n1});
+
+    kliknijWiersz(*p, 1);
+    QCOMPARE(klucze(*p->treeSprzet()), QList<qint32>{z1});
+
+    // A reload after a save elsewhere selects the first entry, now a new employee: his items are shown.
+    const qint32 adamski = pracownik(QStringLiteral("Adamski"));
+    const qint32 a1 = f.przedmiot(QStringLiteral("Telefon"), adamski);
+    p->KarRefresh(true);
+    qint32 wybrany = 0;
+    QString tekst;
+    QVERIFY(p->PracownikWybrany(wybrany, tekst));
+    QCOMPARE(wybrany, adamski);
+    QCOMPARE(tekst, QStringLiteral("Adamski Jan"));
+    QCOMPARE(p->Wlasciciel(p->treeSprzet()), adamski);
+    QCOMPARE(klucze(*p->treeSprzet()), QList<qint32>{a1});
+
+    // After an employee card save: that employee and his tree; the warehouse tree is not rebuilt.
+    const qint32 m1 = f.przedmiot(QStringLiteral("Szafa"), 0);
+    p->KarRefreshRow(QStringLiteral("pracownik"), QString::number(zielinski));
+    QCOMPARE(p->lstPracownik()->WybranyKlucz(), zielinski);
+    QCOMPARE(klucze(*p->treeSprzet()), QList<qint32>{z1});
+    QVERIFY(!klucze(*p->treeMagazyn()).contains(m1));
+    p->KarRefreshRow(QString(), QString::number(zielinski), z1);
+    QCOMPARE(p->treeSprzet()->WybranyKlucz(), z1);
+    QCOMPARE(klucze(*p->treeMagazyn()), QList<qint32>{m1});
+
+    // An empty list leaves the employee tree empty.
+    BazaDatabase.Execute(QStringLiteral("DELETE FROM swpra"));
+    p->KarRefresh(true);
+    QVERIFY(klucze(*p->treeSprzet()).isEmpty());
+    QVERIFY(!p->PracownikWybrany(wybrany, tekst));
+    QVERIFY2(f.bledy.isEmpty(), qPrintable(f.bledy.join(u',')));
+}
+
+void TestKarKVPAN::sortowanieNaglowkiem()
+{
+    PrzedmiotyFixture f;
+    pracownik(QStringLiteral("Nowak"), QStringLiteral("12"), QStringLiteral("300"));
+    pracownik(QStringLiteral("Łukasz"), QStringLiteral("3"), QStringLiteral("100"));
+    pracownik(QStringLiteral("Lis"), QStringLiteral("7"), QStringLiteral("200"));
+    pracownik(QStringLiteral(" "), QStringLiteral("1"), QStringLiteral("1")); // no name: not listed
+    BazaDatabase.Execute(QStringLiteral("UPDATE swpra SET Imie = Null WHERE Nazwisko = ' '"));
+    auto p = panel();
+    QAbstractItemModelTester tester(p->lstPracownik()->Model(),
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QCOMPARE(nazwiska(*p), (QStringList{"Lis Jan", "Łukasz Jan", "Nowak Jan"}));
+
+    kliknijNaglowek(*p, 2);
+    QCOMPARE(nazwiska(*p), (QStringList{"Łukasz Jan", "Lis Jan", "Nowak Jan"}));
+    kliknijNaglowek(*p, 2);
+    QCOMPARE(nazwiska(*p), (QStringList{"Nowak Jan", "Lis Jan", "Łukasz Jan"}));
+    kliknijNaglowek(*p, 1);
+    QCOMPARE(nazwiska(*p), (QStringList{"Nowak Jan", "Łukasz Jan", "Lis Jan"})); // texts: "12" < "3" < "7"
+
+    // A reload keeps the order; the column is stored by the layout save.
+    p->KarRefresh(true);
+    QCOMPARE(nazwiska(*p), (QStringList{"Nowak Jan", "Łukasz Jan", "Lis Jan"}));
+    QCOMPARE(p->lstPracownik()->Wybrany(), 0);
+    p->KarSaveParam(QStringLiteral("1"));
+    QCOMPARE(RegParProgRead(QStringLiteral("Order Panel operacyjny"), QString()), QStringLiteral("1"));
+    QVERIFY2(f.bledy.isEmpty(), qPrintable(f.bledy.join(u',')));
+}
+
+void TestKarKVPAN::usunieciePracownika()
+{
+    PrzedmiotyFixture f;
+    const qint32 adamski = pracownik(QStringLiteral("Adamski"));
+    pracownik(QStringLiteral("Nowak"));
+    const qint32 laptop = f.przedmiot(QStringLiteral("Laptop"), adamski);
+    auto p = panel();
+
+    // A user who may only view in general but may edit the register deletes no employee.
+    UzytPoziom = QStringLiteral("P");
+    QVERIFY(BaseParSave(BazaDatabase, QStringLiteral("UPRJKswrkv"),
+                        QString::number(RejestrBiezacy.Indrkv) + "e,"));
+    QVERIFY(!UprCheck(QStringLiteral("swrkv"), RejestrBiezacy.Indrkv));
+    p->PracownikUsun();
+    QVERIFY(f.desktop.msgBoxes.isEmpty());
+    QCOMPARE(PrzedmiotyFixture::liczba(QStringLiteral("SELECT Count(*) FROM swpra")), 2);
+
+    // Allowed and confirmed: gone, his items in the warehouse, the next employee selected with his tree.
+    UzytPoziom = QStringLiteral("E+W");
+    f.desktop.msgAnswers << MsgAnswer::Yes;
+    p->PracownikUsun();
+    QCOMPARE(f.desktop.msgBoxes.size(), 1);
+    QCOMPARE(f.desktop.msgBoxes[0].text,
+             QStringLiteral("Pracownik: Adamski Jan zostanie usunięty ze słownika. Usunąć pracownika?"));
+    QCOMPARE(PrzedmiotyFixture::gdzie(laptop), QStringLiteral("0/"));
+    QCOMPARE(nazwiska(*p), QStringList{"Nowak Jan"});
+    QVERIFY(klucze(*p->treeSprzet()).isEmpty());
+    QCOMPARE(klucze(*p->treeMagazyn()), QList<qint32>{laptop});
+    QVERIFY2(f.bledy.isEmpty(), qPrintable(f.bledy.join(u',')));
+}
+
+void TestKarKVPAN::ukladPaneli()
+{
+    PrzedmiotyFixture f;
+    RegParProgSet(QStringLiteral("Widok Magazyn"), QStringLiteral("0"));
+    RegParProgSet(QStringLiteral("Widok Panel operacyjny"), QStringLiteral("2"));
+    auto p = panel();
+    BandBar* bar = p->CoolOkno();
+    QVERIFY(!bar->Bands(3)->Visible());
+    QVERIFY(bar->Bands(4)->Visible());
+    QCOMPARE(p->lstPracownik()->Widok(), 2);
+
+    p->UstawPanel(true, false);
+    QVERIFY(bar->Bands(3)->Visible());
+    p->KarSaveParam(QStringLiteral("1"));
+    QCOMPARE(RegParProgRead(QStringLiteral("Widok Magazyn"), QString()), QStringLiteral("1"));
+    QCOMPARE(RegParProgRead(QStringLiteral("Widok Panel operacyjny"), QString()), QStringLiteral("2"));
+
+    // The bin's caption double-clicked: the bin takes the width, every other pane its minimum, one row.
+    QTest::mouseDClick(p->Etykieta(4), Qt::LeftButton);
+    QCOMPARE(bar->RowCount(), 1);
+    for (int i = 1; i <= 3; ++i)
+        QCOMPARE(bar->Bands(i)->geometry().width(), TwipsToPixelsX(645));
+    QVERIFY(bar->Bands(4)->geometry().width() > bar->width() / 2);
+    // Each pane's control fills its pane below the caption.
+    QWidget* kosz = p->treeKosz();
+    QCOMPARE(kosz->width(), kosz->parentWidget()->width());
+    QVERIFY(kosz->y() >= p->Etykieta(4)->height());
+    QVERIFY2(f.bledy.isEmpty(), qPrintable(f.bledy.join(u',')));
+}
+
+QTEST_MAIN(TestKarKVPAN)
+#include "tst_karKVPAN.moc"
