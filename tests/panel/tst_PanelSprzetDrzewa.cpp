@@ -28,6 +28,7 @@ private slots:
     void cleanup();
     void zaznaczenieMysza();
     void klawisze();
+    void dwuklik();
     void menu();
     void progPrzeciagania_data();
     void progPrzeciagania();
@@ -71,6 +72,8 @@ void TestPanelSprzetDrzewa::pokaz()
     m_panel->resize(1200, 600);
     m_panel->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_panel.get()));
+    m_panel->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_panel.get()));
 }
 
 QPoint TestPanelSprzetDrzewa::punkt(PanelDrzewoWidok* t, qint32 indkvi)
@@ -179,6 +182,30 @@ void TestPanelSprzetDrzewa::klawisze()
     QCOMPARE(PrzedmiotyFixture::gdzie(wybrany), QStringLiteral("-1/"));
     QCOMPARE(m_panel->treeKosz()->WybranyKlucz(), wybrany);
     QVERIFY(mag->hasFocus());
+    QCOMPARE(f->bledy, QStringList{});
+}
+
+void TestPanelSprzetDrzewa::dwuklik()
+{
+    // A double click opens the card only for an item without components.
+    const qint32 zestaw = f->przedmiot(QStringLiteral("Zestaw"), 0);
+    const qint32 dysk = f->przedmiot(QStringLiteral("Dysk"), 0, zestaw);
+    pokaz();
+    PanelDrzewoWidok* mag = m_panel->treeMagazyn();
+    // The press of a double click selects the node first.
+    klik(mag, dysk);
+    QTest::mouseDClick(mag->viewport(), Qt::LeftButton, {}, punkt(mag, dysk));
+    QWidget* w = nullptr;
+    QVERIFY(FormFind(QStringLiteral("dokKVKAR"), w));
+    auto* karta = qobject_cast<dokKVKAR*>(w);
+    QCOMPARE(karta->Klucz(), QString::number(dysk));
+    karta->hide();
+    delete karta;
+    m_panel->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_panel.get()));
+    klik(mag, zestaw);
+    QTest::mouseDClick(mag->viewport(), Qt::LeftButton, {}, punkt(mag, zestaw));
+    QVERIFY(!FormFind(QStringLiteral("dokKVKAR"), w));
     QCOMPARE(f->bledy, QStringList{});
 }
 
