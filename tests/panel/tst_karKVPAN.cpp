@@ -232,12 +232,15 @@ void TestKarKVPAN::ukladPaneli()
     QCOMPARE(RegParProgRead(QStringLiteral("Widok Magazyn"), QString()), QStringLiteral("1"));
     QCOMPARE(RegParProgRead(QStringLiteral("Widok Panel operacyjny"), QString()), QStringLiteral("2"));
 
-    // The bin's caption double-clicked: the bin takes the width, every other pane its minimum, one row.
-    QTest::mouseDClick(p->Etykieta(4), Qt::LeftButton);
-    QCOMPARE(bar->RowCount(), 1);
-    for (int i = 1; i <= 3; ++i)
-        QCOMPARE(bar->Bands(i)->geometry().width(), TwipsToPixelsX(645));
-    QVERIFY(bar->Bands(4)->geometry().width() > bar->width() / 2);
+    // A caption double-clicked: that pane takes the width, every other pane its minimum, one row.
+    for (int pane = 4; pane >= 2; pane -= 2) {
+        QTest::mouseDClick(p->Etykieta(pane), Qt::LeftButton);
+        QCOMPARE(bar->RowCount(), 1);
+        for (int i = 1; i <= 4; ++i)
+            if (i != pane)
+                QCOMPARE(bar->Bands(i)->geometry().width(), TwipsToPixelsX(645));
+        QVERIFY(bar->Bands(pane)->geometry().width() > bar->width() / 2);
+    }
     // Each pane's control fills its pane below the caption.
     QWidget* kosz = p->treeKosz();
     QCOMPARE(kosz->width(), kosz->parentWidget()->width());

@@ -98,7 +98,7 @@ BandBar::Placement BandBar::place(int barWidth, bool apply)
     if (m_singleRow && !rows.empty() && barWidth > 0 && x > barWidth) {
         std::vector<Item>& row = rows.front();
         int over = x - barWidth;
-        for (int k = static_cast<int>(row.size()) - 2; k >= 0 && over > 0; --k) {
+        for (int k = static_cast<int>(row.size()) - 1; k >= 0 && over > 0; --k) {
             Item& item = row[static_cast<size_t>(k)];
             const int give = std::min(over, std::max(0, item.w - TwipsToPixelsX(item.band->MinWidth())));
             item.w -= give;

@@ -26,8 +26,8 @@ public:
     // Number of rows the visible bands occupy at the bar's present width.
     int RowCount() const;
 
-    // Keeps every band in one row: bands that do not fit give way, from the right, down to their minimum
-    // widths for the layout only (the widths asked for stay as they were set).
+    // Keeps every band in one row: when the bands do not fit, they give way from the last one leftwards down
+    // to their minimum widths, for the layout only (the widths asked for stay as they were set).
     void setSingleRow(bool on);
     bool SingleRow() const { return m_singleRow; }
 

@@ -78,6 +78,7 @@ void TestBandBar::singleRowSqueezesFromTheRight()
     // Too wide for the bar: one row, the bands right of the wide one at their minimum, nothing past the edge.
     QCOMPARE(bar.RowCount(), 1);
     QCOMPARE(b3->geometry().width(), TwipsToPixelsX(600));
+    QCOMPARE(b4->geometry().width(), TwipsToPixelsX(600));
     QCOMPARE(b1->geometry().width(), TwipsToPixelsX(2000));
     QCOMPARE(b4->geometry().right(), bar.width() - 1);
     QVERIFY(b2->geometry().width() < TwipsToPixelsX(5000));
