@@ -328,10 +328,11 @@ void PanelSprzetDrzewa::menu(PanelDrzewo d)
 
 bool PanelSprzetDrzewa::ruch(PanelDrzewo d, QMouseEvent* e)
 {
-    if (e->buttons() != Qt::LeftButton || m_dragAktywny || !edycja())
+    if (e->buttons() != Qt::LeftButton || m_dragAktywny)
         return false;
+    // The distance first: the right is read from the database.
     const QPoint p = twipsy(e->position());
-    if (qAbs(mouse_x - p.x()) + qAbs(mouse_y - p.y()) < ProgPrzeciagania)
+    if (qAbs(mouse_x - p.x()) + qAbs(mouse_y - p.y()) < ProgPrzeciagania || !edycja())
         return false;
     PanelDrzewoWidok* t = drzewo(d);
     const int wezel = t->WezelPod(e->position().toPoint());

@@ -14,6 +14,7 @@ private slots:
     void tabela_data();
     void tabela();
     void tylkoPodgladNieRusza();
+    void bezWybranegoPracownika();
     void wierszZmienilWlasciciela();
     void bladBazyZglaszany();
 
@@ -273,6 +274,15 @@ void TestPanelUpusc::tylkoPodgladNieRusza()
     QVERIFY(!PanelUpuscWykonaj(d, okno));
     QCOMPARE(miejsca(), QStringLiteral("R=A K=A.R L=A.K S=A M=0 M1=0.M Q=-1"));
     QCOMPARE(okno.przebudowy, QStringList{});
+}
+
+void TestPanelUpusc::bezWybranegoPracownika()
+{
+    // The employee list has entries but none was selected when the drag started: the employee tree shows
+    // no owner, so nothing may land there (the item would go to the warehouse unseen).
+    PanelUpuscWejscie we = wejscie("treeKosz", "treeSprzet", "Q", "", "");
+    we.e = 0;
+    QCOMPARE(PanelUpusc(we).ruch, PanelRuch::Brak);
 }
 
 void TestPanelUpusc::wierszZmienilWlasciciela()
