@@ -4,6 +4,7 @@
 // Usage: dz_bench_panel [items]
 #include "ModSysBaza.h"
 #include "ModSysSettings.h"
+#include "PanelDrzewa.h"
 #include "PanelDrzewoWidok.h"
 #include "RejestrBiezacy.h"
 #include "Strukton.h"
@@ -111,6 +112,7 @@ int main(int argc, char** argv)
     QApplication::processEvents();
     const double select = ms(t);
     const double selectLoad = load();
+    const int sprzet = panel->treeSprzet()->LiczbaWezlow();
 
     t.restart();
     panel->KarRefreshTree(panel->treeMagazyn(), 0);
@@ -118,11 +120,29 @@ int main(int argc, char** argv)
     const double rebuild = ms(t);
     const double rebuildLoad = load();
 
+    // The warehouse tree's query and layout without the widget.
+    t.restart();
+    const int wezly = static_cast<int>(PanelDrzewoCzytaj(RejestrBiezacy, 0).wezly.size());
+    const double layout = ms(t);
+    const double layoutLoad = load();
+
+    // Opened again: the program's first window pays for loading fonts and styles once.
+    delete panel;
+    t.restart();
+    panel = new karKVPAN;
+    panel->resize(1400, 900);
+    panel->show();
+    QApplication::processEvents();
+    const double reopen = ms(t);
+    const double reopenLoad = load();
+
     std::printf("items %d, employees %d, employee tree %d nodes, warehouse tree %d nodes\n", items,
-                Pracownicy, panel->treeSprzet()->LiczbaWezlow(), panel->treeMagazyn()->LiczbaWezlow());
+                Pracownicy, sprzet, panel->treeMagazyn()->LiczbaWezlow());
     std::printf("open panel          %8.1f ms (load %.2f)\n", open, openLoad);
+    std::printf("open panel again    %8.1f ms (load %.2f)\n", reopen, reopenLoad);
     std::printf("select employee     %8.1f ms (load %.2f)\n", select, selectLoad);
     std::printf("rebuild warehouse   %8.1f ms (load %.2f)\n", rebuild, rebuildLoad);
+    std::printf("  of which query and layout of %d nodes %8.1f ms (load %.2f)\n", wezly, layout, layoutLoad);
     delete panel;
     BaseDisconnect();
     return 0;

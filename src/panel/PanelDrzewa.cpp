@@ -41,7 +41,7 @@ QString WezelOpis(const QString& nazwa, const PanelWiersz& w, const RejestrBieza
     return ogon.isEmpty() ? nazwa : nazwa + QStringLiteral(" [") + ogon + QLatin1Char(']');
 }
 
-PanelDrzewoDane PanelDrzewoUloz(const QList<PanelWiersz>& wiersze, const RejestrBiezacyRekord& rejestr)
+PanelDrzewoDane PanelDrzewoUloz(const std::vector<PanelWiersz>& wiersze, const RejestrBiezacyRekord& rejestr)
 {
     const int n = static_cast<int>(wiersze.size());
 
@@ -57,19 +57,19 @@ PanelDrzewoDane PanelDrzewoUloz(const QList<PanelWiersz>& wiersze, const Rejestr
         porzadek[static_cast<size_t>(i)] = i;
     std::sort(porzadek.begin(), porzadek.end(), [&](int a, int b) {
         const int c = klucze[static_cast<size_t>(a)].compare(klucze[static_cast<size_t>(b)]);
-        return c != 0 ? c < 0 : wiersze[a].indkvi < wiersze[b].indkvi;
+        return c != 0 ? c < 0 : wiersze[size_t(a)].indkvi < wiersze[size_t(b)].indkvi;
     });
 
     QHash<qint32, int> wierszKlucza;
     wierszKlucza.reserve(n);
     for (int i = 0; i < n; ++i)
-        wierszKlucza.insert(wiersze[i].indkvi, i);
+        wierszKlucza.insert(wiersze[size_t(i)].indkvi, i);
 
     // Children of each row and the roots, both in name order.
     std::vector<std::vector<int>> dzieci(static_cast<size_t>(n));
     std::vector<int> korzenie;
     for (int i : porzadek) {
-        const PanelWiersz& w = wiersze[i];
+        const PanelWiersz& w = wiersze[size_t(i)];
         if (!w.maParent) {
             korzenie.push_back(i);
             continue;
@@ -84,7 +84,7 @@ PanelDrzewoDane PanelDrzewoUloz(const QList<PanelWiersz>& wiersze, const Rejestr
     d.wezelKlucza.reserve(n);
     std::vector<bool> odwiedzony(static_cast<size_t>(n), false);
     const auto dodaj = [&](int i, int rodzic, bool petla) {
-        const PanelWiersz& w = wiersze[i];
+        const PanelWiersz& w = wiersze[size_t(i)];
         PanelWezel wz;
         wz.indkvi = w.indkvi;
         wz.ikona = w.ikona;
@@ -140,7 +140,7 @@ PanelDrzewoDane PanelDrzewoCzytaj(const RejestrBiezacyRekord& rejestr, qint32 wl
             return QString();
         return RstToText(rs.Fields(pole)).toString();
     };
-    QList<PanelWiersz> wiersze;
+    std::vector<PanelWiersz> wiersze;
     for (; !rs.Eof(); rs.MoveNext()) {
         PanelWiersz w;
         w.maParent = !rs.IsNull(0);
@@ -154,7 +154,7 @@ PanelDrzewoDane PanelDrzewoCzytaj(const RejestrBiezacyRekord& rejestr, qint32 wl
         w.numkat = tekst(7, rejestr.WysNumkat);
         w.numser = tekst(8, rejestr.WysNumser);
         w.cenazak = tekst(9, rejestr.WysCena);
-        wiersze.append(std::move(w));
+        wiersze.push_back(std::move(w));
     }
     rs.Close();
     return PanelDrzewoUloz(wiersze, rejestr);

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <vector>
 
 struct RejestrBiezacyRekord;
 
@@ -55,7 +56,7 @@ QString WezelOpis(const QString& nazwa, const PanelWiersz& w, const RejestrBieza
 // Lays the items out. Siblings go by Polish name order (equal names by key). An item whose parent chain
 // does not reach a root of these rows (a parent loop of any length, a set of another owner or register, a
 // set that is gone) is listed after the roots; nothing is left out and nothing is visited twice.
-PanelDrzewoDane PanelDrzewoUloz(const QList<PanelWiersz>& wiersze, const RejestrBiezacyRekord& rejestr);
+PanelDrzewoDane PanelDrzewoUloz(const std::vector<PanelWiersz>& wiersze, const RejestrBiezacyRekord& rejestr);
 
 // Reads the items of the owner in the current register of the connection (one query) and lays them out.
 // Failures pass to the caller.
