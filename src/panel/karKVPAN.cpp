@@ -12,6 +12,7 @@
 #include "MousePointer.h"
 #include "PanelDrzewoWidok.h"
 #include "PanelPracownicy.h"
+#include "PanelSprzetDrzewa.h"
 #include "RejestrBiezacy.h"
 #include "Twips.h"
 #include "VorCombo.h"
@@ -95,6 +96,7 @@ karKVPAN::karKVPAN(QWidget* parent) : QWidget(parent)
     connect(m_lstPracownik, &PanelPracownicy::DwuKlik, this, &karKVPAN::lstPracownik_DblClick);
     connect(m_lstPracownik, &PanelPracownicy::Klawisz, this, &karKVPAN::lstPracownik_KeyDown);
     connect(m_lstPracownik, &PanelPracownicy::PrawyKlik, this, &karKVPAN::lstPracownik_MouseDown);
+    m_sprzet = std::make_unique<PanelSprzetDrzewa>(*this);
 
     // The panel opens maximised: the bands are measured against the screen's width.
     resize(ScreenWidth(), 600);

@@ -12,9 +12,11 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <memory>
 
 class BandBar;
 class PanelDrzewoWidok;
+class PanelSprzetDrzewa;
 class PanelPracownicy;
 class QLabel;
 
@@ -96,6 +98,7 @@ public:
     PanelDrzewoWidok* treeSprzet() const { return m_treeSprzet; }
     PanelDrzewoWidok* treeMagazyn() const { return m_treeMagazyn; }
     PanelDrzewoWidok* treeKosz() const { return m_treeKosz; }
+    PanelSprzetDrzewa& SprzetDrzewa() const { return *m_sprzet; }
     QLabel* Etykieta(int band) const;
 
 protected:
@@ -127,4 +130,6 @@ private:
     qint32 m_sprzetWlasciciel = 0;
     bool m_aktywne = false;
     QPointer<QWidget> m_ramka;
+    // Selection, keys, pop-up menu, drag and drop and the item commands of the trees.
+    std::unique_ptr<PanelSprzetDrzewa> m_sprzet;
 };

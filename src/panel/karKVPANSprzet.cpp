@@ -1,37 +1,38 @@
 // The panel's item commands.
+#include "PanelSprzetDrzewa.h"
 #include "karKVPAN.h"
 
 void karKVPAN::SprzetNowy()
 {
-    // wired by the panel's item commands
+    m_sprzet->Komendy().SprzetNowy();
 }
 
 void karKVPAN::SprzetPopraw()
 {
-    // wired by the panel's item commands
+    m_sprzet->Komendy().SprzetPopraw();
 }
 
 void karKVPAN::SprzetUsun()
 {
-    // wired by the panel's item commands
+    m_sprzet->Komendy().SprzetUsun();
 }
 
 void karKVPAN::SprzetPodziel()
 {
-    // wired by the panel's item commands
+    m_sprzet->Komendy().SprzetPodziel();
 }
 
 void karKVPAN::SprzetKopiuj()
 {
-    // wired by the panel's item commands
+    m_sprzet->Komendy().SprzetKopiuj();
 }
 
 void karKVPAN::SprzetWklej()
 {
-    // wired by the panel's item commands
+    m_sprzet->Komendy().SprzetWklej();
 }
 
 void karKVPAN::SprzetSelect()
 {
-    // wired by the panel's item commands
+    m_sprzet->SprzetSelect();
 }

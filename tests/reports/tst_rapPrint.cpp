@@ -14,6 +14,7 @@
 #include "RejestrBiezacy.h"
 #include "ReportPainter.h"
 #include "SettingsStore.h"
+#include "SprzetWybor.h"
 #include "Strukton.h"
 #include "VorParam.h"
 #include "WindowRegistry.h"
@@ -309,6 +310,32 @@ private slots:
         okno->reject();
         QVERIFY(m_owner->isEnabled());
         QVERIFY(!ReportPrintOkno() || ReportPrintOkno() != okno || !okno->isVisible());
+    }
+
+    // A document of a panel tree takes the items marked in the tree; other prints take none.
+    void zaznaczonePanelu()
+    {
+        struct Drzewo : ISprzetDrzewo
+        {
+            QString Nazwa() const override { return QStringLiteral("treeMagazyn"); }
+            int LiczbaWezlow() const override { return 3; }
+            QString Klucz(int w) const override { return QStringLiteral("W%1").arg(10 + w); }
+            int Poziom(int) const override { return 0; }
+            bool Podswietlony(int w) const override { return w == 0; }
+            int Wybrany() const override { return 2; }
+        };
+        SprzetSelToTab(Drzewo());
+        rapPrint* okno = otworz(QStringLiteral("DOMAG"), QStringLiteral("MAKVI"),
+                                QStringLiteral("Wydruk - Magazyn"), {0, QStringLiteral("[Magazyn]")});
+        QVERIFY(okno);
+        QCOMPARE(okno->stan.wybrane, (QList<qint32>{12, 10}));
+        okno->reject();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        okno =
+            otworz(QStringLiteral("KVKWP"), QStringLiteral("SWPRA"), QStringLiteral("Wydruk - Pracownicy"));
+        QVERIFY(okno);
+        QCOMPARE(okno->stan.wybrane, QList<qint32>{});
+        okno->reject();
     }
 
     // Without the right to print the window does not open.

@@ -25,6 +25,7 @@
 #include "ReportLayouter.h"
 #include "ReportPainter.h"
 #include "ReportPrinter.h"
+#include "SprzetWybor.h"
 #include "VorParamSiatka.h"
 #include "WindowRegistry.h"
 #include "jet/JetErrorNumbers.h"
@@ -189,6 +190,10 @@ void rapPrint::Otworz(const QString& masSzabDok, const QString& masSzabRap, cons
     stan.MasSzabRap = masSzabRap;
     for (int i = 1; i <= 8; ++i)
         stan.ParRap[i] = i <= parRap.size() ? jet::Value::fromVariant(parRap.at(i - 1)) : jet::Value();
+    // The documents of the panel's trees print the items marked in the tree of the last press.
+    stan.wybrane.clear();
+    if (masSzabDok == u"DOKPP" || masSzabDok == u"DOMAG" || masSzabDok == u"DOKOS")
+        stan.wybrane = SprzetTab().TabSprzetSel.mid(1);
     const QAction* raport = raportMenu ? m_przyciski[1] : m_przyciski[2];
     if (masSzabDok.isEmpty()) {
         m_przyciski[0]->setEnabled(false);
