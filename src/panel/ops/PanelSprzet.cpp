@@ -5,6 +5,7 @@
 #include "ModPrgFun.h"
 #include "ModPrgRejestr.h"
 #include "ModSysBaza.h"
+#include "ModSysUprawnienia.h"
 #include "MousePointer.h"
 #include "PrzedmiotKarta.h"
 #include "PrzedmiotKopia.h"
@@ -98,6 +99,8 @@ void PanelSprzet::SprzetUsun()
             const SprzetWynik w = KoszUsun(id);
             if (w == SprzetWynik::MaSkladniki)
                 Desktop().MsgBox(SprzetUsunStrukturaTekst, Msg::Exclamation | Msg::OK);
+            else if (w == SprzetWynik::NieWlasny)
+                Desktop().MsgBox(UprWlasneTekst, Msg::Exclamation | Msg::OK);
             else if (w == SprzetWynik::Zapisany)
                 m_okno.RefreshTree(PanelDrzewo::Kosz, WlascicielKosz, id);
         } else {

@@ -5,7 +5,9 @@
 #include "ErrorShow.h"
 #include "ModSysBaza.h"
 #include "ModSysRst.h"
+#include "ModSysUprawnienia.h"
 #include "PrzedmiotKopia.h"
+#include "desktop/IDesktop.h"
 
 namespace {
 
@@ -111,6 +113,8 @@ bool frmPodziel::PodzielZapisz()
                                               ui->txtNumkvi2->text(), ui->txtNumser2->text(), &nowy);
         if (w == SprzetWynik::Zapisany)
             m_nowy = nowy;
+        if (w == SprzetWynik::NieWlasny)
+            Desktop().MsgBox(UprWlasneTekst, Msg::Exclamation | Msg::OK);
         // The item gone: nothing written, the opener's tree is rebuilt all the same.
         return w == SprzetWynik::Zapisany || w == SprzetWynik::BezZmian;
     } catch (...) {

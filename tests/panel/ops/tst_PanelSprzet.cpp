@@ -1,5 +1,6 @@
 #include "../../items/PrzedmiotyFixture.h"
 #include "FakePanelOkno.h"
+#include "ModSysBaza.h"
 #include "ModSysForm.h"
 #include "ModalDriver.h"
 #include "PanelSprzet.h"
@@ -150,6 +151,21 @@ void TestPanelSprzet::usunZKosza()
              0);
     QCOMPARE(okno->przebudowy, QStringList{QStringLiteral("treeKosz(-1)#%1").arg(c)});
     QCOMPARE(f->bledy, QStringList{});
+
+    // A user who may change only his own records is told so and deletes nothing saved by another.
+    const qint32 cudzy = f->przedmiot(QStringLiteral("D"), -1);
+    BazaDatabase.Execute(QStringLiteral("UPDATE kvkar SET Indoso = 'AB' WHERE indkvi = ?"), {cudzy});
+    QVERIFY(BaseParSave(BazaDatabase, QStringLiteral("USEREDJK"), QStringLiteral("1")));
+    okno->wybrane[PanelDrzewo::Kosz] = cudzy;
+    okno->przebudowy.clear();
+    f->desktop.msgBoxes.clear();
+    f->desktop.msgAnswers = {MsgAnswer::Yes};
+    k->SprzetUsun();
+    QCOMPARE(f->desktop.msgBoxes.size(), 2);
+    QCOMPARE(f->desktop.msgBoxes[1].text, QStringLiteral("Możesz zmieniać i usuwać tylko własne dokumenty."));
+    QCOMPARE(
+        PrzedmiotyFixture::liczba(QStringLiteral("SELECT Count(*) FROM kvkar WHERE indkvi = ?"), {cudzy}), 1);
+    QCOMPARE(okno->przebudowy, QStringList{});
 }
 
 void TestPanelSprzet::tylkoPodgladNieZmienia()
