@@ -13,6 +13,7 @@
 #include "ModSysSettings.h"
 #include "ModSysStatus.h"
 #include "MousePointer.h"
+#include "OknoAktywacja.h"
 #include "Twips.h"
 #include "WindowRegistry.h"
 
@@ -58,6 +59,8 @@ KartotekaOkno::KartotekaOkno(const QString& formName, const QString& caption, QW
     setProperty("Tag", QStringLiteral("kartoteka"));
     setBackgroundRole(QPalette::Window);
     setAutoFillBackground(true);
+    m_aktywacja = std::make_unique<OknoAktywacja>(
+        this, [this](bool on) { aktywuj(on); }, [this] { return m_caption; });
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -279,36 +282,6 @@ void KartotekaOkno::aktywuj(bool on)
         aktywacjaHook()(*this, on);
     if (on && MainWindow())
         StatusFiltr(FiltrQuery, FiltrNazwa, this);
-}
-
-void KartotekaOkno::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
-    if (!sub || sub == m_ramka)
-        return;
-    m_ramka = sub;
-    connect(sub, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates, Qt::WindowStates now) {
-        try {
-            aktywuj(now.testFlag(Qt::WindowActive));
-        } catch (...) {
-            ErrorShow(m_caption + QStringLiteral(":Form_Activate"));
-        }
-    });
-    if (sub->mdiArea() && sub->mdiArea()->activeSubWindow() == sub)
-        aktywuj(true);
-}
-
-void KartotekaOkno::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && !qobject_cast<QMdiSubWindow*>(parentWidget())) {
-        try {
-            aktywuj(isActiveWindow());
-        } catch (...) {
-            ErrorShow(m_caption + QStringLiteral(":Form_Activate"));
-        }
-    }
 }
 
 void KartotekaOkno::closeEvent(QCloseEvent* event)

@@ -14,7 +14,9 @@
 #include <QStringList>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
+class OknoAktywacja;
 class BandBar;
 class DataGrid;
 class QVBoxLayout;
@@ -104,8 +106,6 @@ protected:
     // The sums row, when the window has one: recomputed after every reload while it is shown.
     virtual void SumyOdswiez() {}
 
-    void changeEvent(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
     QString KarOrder;
@@ -129,5 +129,5 @@ private:
     QString m_warunek;
     QList<jet::Value> m_parametry;
     ListaZapytanie m_pokazane;
-    QPointer<QWidget> m_ramka; // the main window's frame around the list, once connected
+    std::unique_ptr<OknoAktywacja> m_aktywacja; // reports the window's activation
 };

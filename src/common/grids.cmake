@@ -10,3 +10,4 @@ list(APPEND COMMON_GUI_LIBS dz_grid)
 # The checked filter texts of list windows and the list-window base.
 list(APPEND COMMON_SOURCES KartotekaFiltr.cpp KartotekaFiltr.h)
 list(APPEND COMMON_GUI_SOURCES KartotekaOkno.cpp KartotekaOkno.h)
+list(APPEND COMMON_GUI_SOURCES OknoAktywacja.cpp OknoAktywacja.h)

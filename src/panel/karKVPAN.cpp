@@ -10,6 +10,7 @@
 #include "ModSysSettings.h"
 #include "ModSysUprawnienia.h"
 #include "MousePointer.h"
+#include "OknoAktywacja.h"
 #include "PanelDrzewoWidok.h"
 #include "PanelPracownicy.h"
 #include "PanelSprzetDrzewa.h"
@@ -66,6 +67,8 @@ karKVPAN::karKVPAN(QWidget* parent) : QWidget(parent)
     setWindowTitle(Tytul());
     setProperty("Tag", QStringLiteral("kartoteka"));
     setAutoFillBackground(true);
+    m_aktywacja = std::make_unique<OknoAktywacja>(
+        this, [this](bool on) { aktywuj(on); }, [] { return Tytul(); });
 
     m_cool = new BandBar(this);
     m_cool->setObjectName(QStringLiteral("CoolOkno"));
@@ -281,36 +284,6 @@ void karKVPAN::aktywuj(bool on)
     } else {
         ListCommandsEnable(false, false);
         PrintEnable(false);
-    }
-}
-
-void karKVPAN::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
-    if (!sub || sub == m_ramka)
-        return;
-    m_ramka = sub;
-    connect(sub, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates, Qt::WindowStates now) {
-        try {
-            aktywuj(now.testFlag(Qt::WindowActive));
-        } catch (...) {
-            ErrorShow(Tytul() + QStringLiteral(":Form_Activate"));
-        }
-    });
-    if (sub->mdiArea() && sub->mdiArea()->activeSubWindow() == sub)
-        aktywuj(true);
-}
-
-void karKVPAN::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && !qobject_cast<QMdiSubWindow*>(parentWidget())) {
-        try {
-            aktywuj(isActiveWindow());
-        } catch (...) {
-            ErrorShow(Tytul() + QStringLiteral(":Form_Activate"));
-        }
     }
 }
 

@@ -14,6 +14,7 @@
 #include <QWidget>
 #include <memory>
 
+class OknoAktywacja;
 class BandBar;
 class PanelDrzewoWidok;
 class PanelSprzetDrzewa;
@@ -104,8 +105,6 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -129,7 +128,7 @@ private:
     // The employee whose items treeSprzet shows (0 when it is empty).
     qint32 m_sprzetWlasciciel = 0;
     bool m_aktywne = false;
-    QPointer<QWidget> m_ramka;
     // Selection, keys, pop-up menu, drag and drop and the item commands of the trees.
     std::unique_ptr<PanelSprzetDrzewa> m_sprzet;
+    std::unique_ptr<OknoAktywacja> m_aktywacja; // reports the window's activation
 };
