@@ -116,6 +116,7 @@ private:
     void lstPracownik_KeyDown(int key);
     void lstPracownik_MouseDown();
     void PracownikPopraw(qint32 indpra);
+    void kartaPracownika(const QString& tryb, qint32 indpra, const QString& zrodlo);
     void kartyZamknij(bool pracownik);
 
     BandBar* m_cool = nullptr;

@@ -107,31 +107,27 @@ void karKVPAN::lstPracownik_DblClick()
 
 void karKVPAN::PracownikPopraw(qint32 indpra)
 {
-    try {
-        MousePointerBusy();
-        PracownikKartaPokaz(this, QStringLiteral("Popraw"), indpra);
-        QWidget* karta = nullptr;
-        if (FormFind(QStringLiteral("dokSWPRA"), karta))
-            FormPra = karta;
-        MousePointerDefault();
-    } catch (...) {
-        MousePointerDefault();
-        ErrorShow(QStringLiteral("PracownikPopraw"));
-    }
+    kartaPracownika(QStringLiteral("Popraw"), indpra, QStringLiteral("PracownikPopraw"));
 }
 
 void karKVPAN::PracownikNowy()
 {
+    kartaPracownika(QStringLiteral("Nowy"), 0, QStringLiteral("PracownikNowy"));
+}
+
+// Shows the employee card and keeps it as the panel's own, so it closes with the panel.
+void karKVPAN::kartaPracownika(const QString& tryb, qint32 indpra, const QString& zrodlo)
+{
     try {
         MousePointerBusy();
-        PracownikKartaPokaz(this, QStringLiteral("Nowy"), 0);
+        PracownikKartaPokaz(this, tryb, indpra);
         QWidget* karta = nullptr;
         if (FormFind(QStringLiteral("dokSWPRA"), karta))
             FormPra = karta;
         MousePointerDefault();
     } catch (...) {
         MousePointerDefault();
-        ErrorShow(QStringLiteral("PracownikNowy"));
+        ErrorShow(zrodlo);
     }
 }
 
