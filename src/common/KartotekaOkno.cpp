@@ -19,10 +19,12 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -108,6 +110,30 @@ QWidget* KartotekaOkno::DodajPasek(const QString& name, const QString& caption, 
     l->addWidget(control);
     m_bar->addBand(box, widthTwips, 600);
     return box;
+}
+
+KartotekaOkno::Przyciski KartotekaOkno::DodajPrzyciski(int widthTwips)
+{
+    auto* pasek = new QWidget;
+    auto* hl = new QHBoxLayout(pasek);
+    hl->setContentsMargins(0, 0, 0, 0);
+    const auto przycisk = [pasek, hl](const char* name, const QString& text) {
+        auto* b = new QPushButton(text, pasek);
+        b->setObjectName(QLatin1String(name));
+        b->setAutoDefault(false);
+        hl->addWidget(b);
+        return b;
+    };
+    Przyciski p;
+    p.wybierz = przycisk("cmdWybierz", QStringLiteral("Wybierz"));
+    p.nowy = przycisk("cmdNowy", QStringLiteral("&Nowy"));
+    p.popraw = przycisk("cmdPopraw", QStringLiteral("&Popraw"));
+    p.usun = przycisk("cmdUsun", QStringLiteral("&Usuń"));
+    p.zamknij = przycisk("cmdZamknij", QStringLiteral("Z&amknij"));
+    DodajPasek(QStringLiteral("pboxButtons"), QString(), pasek, widthTwips);
+    connect(p.wybierz, &QPushButton::clicked, this, [this] { KarRefresh(false); });
+    connect(p.zamknij, &QPushButton::clicked, this, [this] { WindowRegistry::Unload(this); });
+    return p;
 }
 
 QStringList KartotekaOkno::PolaFiltra() const

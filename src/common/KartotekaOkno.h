@@ -19,6 +19,7 @@
 class OknoAktywacja;
 class BandBar;
 class DataGrid;
+class QPushButton;
 class QVBoxLayout;
 
 // The base of the list windows inside the main window: a band bar of quick filters and buttons over a data
@@ -92,6 +93,16 @@ protected:
     void Zaladuj();
     // Adds a band holding a control with a caption above it (or a row of buttons when caption is empty).
     QWidget* DodajPasek(const QString& name, const QString& caption, QWidget* control, int widthTwips);
+    // The list's buttons "Wybierz" (reload), "Nowy", "Popraw", "Usuń" and "Zamknij" (close) in one band.
+    struct Przyciski
+    {
+        QPushButton* wybierz = nullptr;
+        QPushButton* nowy = nullptr;
+        QPushButton* popraw = nullptr;
+        QPushButton* usun = nullptr;
+        QPushButton* zamknij = nullptr;
+    };
+    Przyciski DodajPrzyciski(int widthTwips);
     BandBar* bar() const { return m_bar; }
     DataControl& data() { return m_data; }
     // The key of the current row (Null when there is none).

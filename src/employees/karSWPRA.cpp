@@ -33,14 +33,6 @@ karSWPRA::KartaOtworz& kartaHook()
     return hook;
 }
 
-QPushButton* przycisk(const char* name, const QString& text, QWidget* parent)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
 VorCombo* selektor(const char* name, const QString& sql, const QString& slownik)
 {
     auto* c = new VorCombo;
@@ -83,17 +75,10 @@ karSWPRA::karSWPRA(QWidget* parent) : KartotekaOkno(QStringLiteral("karSWPRA"), 
     DodajPasek(QStringLiteral("pboxSymbol"), QStringLiteral("Nr pokoju"), m_txtNumpok, 1400);
     DodajPasek(QStringLiteral("pboxNrkatal"), QStringLiteral("Dział firmy"), m_cmbDzial, 2600);
 
-    auto* przyciski = new QWidget;
-    auto* hl = new QHBoxLayout(przyciski);
-    hl->setContentsMargins(0, 0, 0, 0);
-    m_cmdWybierz = przycisk("cmdWybierz", QStringLiteral("Wybierz"), przyciski);
-    m_cmdNowy = przycisk("cmdNowy", QStringLiteral("&Nowy"), przyciski);
-    m_cmdPopraw = przycisk("cmdPopraw", QStringLiteral("&Popraw"), przyciski);
-    m_cmdUsun = przycisk("cmdUsun", QStringLiteral("&Usuń"), przyciski);
-    m_cmdZamknij = przycisk("cmdZamknij", QStringLiteral("Z&amknij"), przyciski);
-    for (QPushButton* b : {m_cmdWybierz, m_cmdNowy, m_cmdPopraw, m_cmdUsun, m_cmdZamknij})
-        hl->addWidget(b);
-    DodajPasek(QStringLiteral("pboxButtons"), QString(), przyciski, 5000);
+    const Przyciski p = DodajPrzyciski(5000);
+    m_cmdNowy = p.nowy;
+    m_cmdPopraw = p.popraw;
+    m_cmdUsun = p.usun;
 
     struct Kolumna
     {
@@ -123,13 +108,11 @@ karSWPRA::karSWPRA(QWidget* parent) : KartotekaOkno(QStringLiteral("karSWPRA"), 
     const auto odswiez = [this] { KarRefresh(false); };
     connect(m_cmbGrupa, &VorCombo::ValueChanged, this, odswiez);
     connect(m_cmbDzial, &VorCombo::ValueChanged, this, odswiez);
-    connect(m_cmdWybierz, &QPushButton::clicked, this, odswiez);
     connect(m_txtNazwisko, &QLineEdit::returnPressed, this, odswiez);
     connect(m_txtNumpok, &QLineEdit::returnPressed, this, odswiez);
     connect(m_cmdNowy, &QPushButton::clicked, this, &karSWPRA::cmdNowy_Click);
     connect(m_cmdPopraw, &QPushButton::clicked, this, &karSWPRA::cmdPopraw_Click);
     connect(m_cmdUsun, &QPushButton::clicked, this, &karSWPRA::cmdUsun_Click);
-    connect(m_cmdZamknij, &QPushButton::clicked, this, [this] { WindowRegistry::Unload(this); });
     connect(grid(), &DataGrid::RowColChange, this, [this] {
         IgnoreErrors("the card follows the list only when it can", [this] {
             QWidget* karta = nullptr;

@@ -54,9 +54,7 @@ private:
     VorCombo* m_cmbDzial = nullptr;
     QLineEdit* m_txtNazwisko = nullptr;
     QLineEdit* m_txtNumpok = nullptr;
-    QPushButton* m_cmdWybierz = nullptr;
     QPushButton* m_cmdNowy = nullptr;
     QPushButton* m_cmdPopraw = nullptr;
     QPushButton* m_cmdUsun = nullptr;
-    QPushButton* m_cmdZamknij = nullptr;
 };

@@ -37,14 +37,6 @@ namespace {
 
 const QString Tytul = QStringLiteral("Przedmioty");
 
-QPushButton* przycisk(const char* name, const QString& text, QWidget* parent)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
 VorCombo* selektor(const char* name, const QString& sql, const QString& slownik)
 {
     auto* c = new VorCombo;
@@ -100,17 +92,10 @@ karKVKAR::karKVKAR(QWidget* parent) : KartotekaOkno(QStringLiteral("karKVKAR"), 
     DodajPasek(QStringLiteral("pboxNumkvi"), QStringLiteral("Nr kvolancyjny"), m_txtNumkvi, 840);
     DodajPasek(QStringLiteral("pboxNumser"), QStringLiteral("Nr seryjny"), m_txtNumser, 2505);
 
-    auto* przyciski = new QWidget;
-    auto* hl = new QHBoxLayout(przyciski);
-    hl->setContentsMargins(0, 0, 0, 0);
-    m_cmdWybierz = przycisk("cmdWybierz", QStringLiteral("Wybierz"), przyciski);
-    m_cmdNowy = przycisk("cmdNowy", QStringLiteral("&Nowy"), przyciski);
-    m_cmdPopraw = przycisk("cmdPopraw", QStringLiteral("&Popraw"), przyciski);
-    m_cmdUsun = przycisk("cmdUsun", QStringLiteral("&Usuń"), przyciski);
-    m_cmdZamknij = przycisk("cmdZamknij", QStringLiteral("Z&amknij"), przyciski);
-    for (QPushButton* b : {m_cmdWybierz, m_cmdNowy, m_cmdPopraw, m_cmdUsun, m_cmdZamknij})
-        hl->addWidget(b);
-    DodajPasek(QStringLiteral("pboxButtons"), QString(), przyciski, 5265);
+    const Przyciski p = DodajPrzyciski(5265);
+    m_cmdNowy = p.nowy;
+    m_cmdPopraw = p.popraw;
+    m_cmdUsun = p.usun;
 
     struct Kolumna
     {
@@ -190,13 +175,11 @@ karKVKAR::karKVKAR(QWidget* parent) : KartotekaOkno(QStringLiteral("karKVKAR"), 
     const auto odswiez = [this] { KarRefresh(false); };
     connect(m_cmbGrupa, &VorCombo::ValueChanged, this, odswiez);
     connect(m_cmbPracownik, &VorCombo::ValueChanged, this, odswiez);
-    connect(m_cmdWybierz, &QPushButton::clicked, this, odswiez);
     for (QLineEdit* e : {m_txtNazwa, m_txtNumkvi, m_txtNumser})
         connect(e, &QLineEdit::returnPressed, this, odswiez);
     connect(m_cmdNowy, &QPushButton::clicked, this, &karKVKAR::cmdNowy_Click);
     connect(m_cmdPopraw, &QPushButton::clicked, this, &karKVKAR::cmdPopraw_Click);
     connect(m_cmdUsun, &QPushButton::clicked, this, &karKVKAR::cmdUsun_Click);
-    connect(m_cmdZamknij, &QPushButton::clicked, this, [this] { WindowRegistry::Unload(this); });
 
     Zaladuj();
 }

@@ -63,11 +63,9 @@ private:
     QLineEdit* m_txtNazwa = nullptr;
     QLineEdit* m_txtNumkvi = nullptr;
     QLineEdit* m_txtNumser = nullptr;
-    QPushButton* m_cmdWybierz = nullptr;
     QPushButton* m_cmdNowy = nullptr;
     QPushButton* m_cmdPopraw = nullptr;
     QPushButton* m_cmdUsun = nullptr;
-    QPushButton* m_cmdZamknij = nullptr;
     QWidget* m_pboxSuma = nullptr;
     FlexGrid* m_gridSuma = nullptr;
     QScrollBar* m_scrSuma = nullptr;
