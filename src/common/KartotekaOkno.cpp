@@ -19,7 +19,9 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
@@ -134,6 +136,17 @@ KartotekaOkno::Przyciski KartotekaOkno::DodajPrzyciski(int widthTwips)
     connect(p.wybierz, &QPushButton::clicked, this, [this] { KarRefresh(false); });
     connect(p.zamknij, &QPushButton::clicked, this, [this] { WindowRegistry::Unload(this); });
     return p;
+}
+
+void KartotekaOkno::DodajKolumny(std::initializer_list<Kolumna> kolumny)
+{
+    const QFontMetrics naglowek = m_grid->horizontalHeader()->fontMetrics();
+    for (const Kolumna& k : kolumny) {
+        const QString tytul = QString::fromUtf8(k.caption);
+        const int szerokosc =
+            k.width > 0 ? std::max(k.width, PixelsToTwipsX(naglowek.horizontalAdvance(tytul) + 16)) : 0;
+        m_grid->addColumn(tytul, QLatin1String(k.field), szerokosc, QLatin1String(k.format));
+    }
 }
 
 QStringList KartotekaOkno::PolaFiltra() const

@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 class OknoAktywacja;
@@ -103,6 +104,16 @@ protected:
         QPushButton* zamknij = nullptr;
     };
     Przyciski DodajPrzyciski(int widthTwips);
+    // A column of the grid: caption, field, width in twips (0 hidden) and display format.
+    struct Kolumna
+    {
+        const char* caption;
+        const char* field;
+        int width;
+        const char* format;
+    };
+    // Adds the grid's columns; a shown column is at least as wide as its caption.
+    void DodajKolumny(std::initializer_list<Kolumna> kolumny);
     BandBar* bar() const { return m_bar; }
     DataControl& data() { return m_data; }
     // The key of the current row (Null when there is none).

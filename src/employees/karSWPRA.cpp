@@ -80,14 +80,7 @@ karSWPRA::karSWPRA(QWidget* parent) : KartotekaOkno(QStringLiteral("karSWPRA"), 
     m_cmdPopraw = p.popraw;
     m_cmdUsun = p.usun;
 
-    struct Kolumna
-    {
-        const char* caption;
-        const char* field;
-        int width;
-        const char* format;
-    };
-    static const Kolumna kolumny[] = {
+    DodajKolumny({
         {"Numer", "indpra", 979, ""},
         {"Aktywny", "Aktywny", 926, "Yes/No"},
         {"Grupa", "swgpc.Nazwa", 2117, ""},
@@ -100,10 +93,7 @@ karSWPRA::karSWPRA(QWidget* parent) : KartotekaOkno(QStringLiteral("karSWPRA"), 
         {"Nr kolnierza", "kolnierz", 1773, "General Number"},
         {"Nr buta", "obuwie", 1773, "General Number"},
         {"Uwagi", "Uwagi", 5292, ""},
-    };
-    for (const Kolumna& k : kolumny)
-        grid()->addColumn(QString::fromUtf8(k.caption), QLatin1String(k.field), k.width,
-                          QLatin1String(k.format));
+    });
 
     const auto odswiez = [this] { KarRefresh(false); };
     connect(m_cmbGrupa, &VorCombo::ValueChanged, this, odswiez);

@@ -97,15 +97,8 @@ karKVKAR::karKVKAR(QWidget* parent) : KartotekaOkno(QStringLiteral("karKVKAR"), 
     m_cmdPopraw = p.popraw;
     m_cmdUsun = p.usun;
 
-    struct Kolumna
-    {
-        const char* caption;
-        const char* field;
-        int width;
-        const char* format;
-    };
     // Hidden at first: the key columns of group, owner and state, the catalogue and serial numbers.
-    static const Kolumna kolumny[] = {
+    DodajKolumny({
         {"Lp.", "indkvi", 600, ""},
         {"Data nabycia", "Datazak", 1470, "Short Date"},
         {"Data przyjęcia", "Data", 900, "Short Date"},
@@ -126,15 +119,7 @@ karKVKAR::karKVKAR(QWidget* parent) : KartotekaOkno(QStringLiteral("karKVKAR"), 
         {"Środek trwały", "Srodek", 795, "Yes/No"},
         {"Uwagi", "Uwagi", 3000, ""},
         {"Wprowadził", "Indoso", 1095, ""},
-    };
-    // A shown column is at least as wide as its caption.
-    const QFontMetrics naglowek = grid()->horizontalHeader()->fontMetrics();
-    for (const Kolumna& k : kolumny) {
-        const QString tytul = QString::fromUtf8(k.caption);
-        const int szerokosc =
-            k.width > 0 ? std::max(k.width, PixelsToTwipsX(naglowek.horizontalAdvance(tytul) + 16)) : 0;
-        grid()->addColumn(tytul, QLatin1String(k.field), szerokosc, QLatin1String(k.format));
-    }
+    });
 
     // The sums row under the grid: a one-row flex grid and a scroll bar standing where the grid has its own.
     m_pboxSuma = new QWidget(this);
