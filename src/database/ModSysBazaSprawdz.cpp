@@ -15,6 +15,7 @@
 #include "StruktonWspolne.h"
 #include "dlgBazaHaslo.h"
 #include "jet/DBEngine.h"
+#include "jet/FileLock.h"
 #include "jet/JetErrorNumbers.h"
 
 #include <QCoreApplication>
@@ -48,10 +49,11 @@ struct Proba
 
     ~Proba() { Zamknij(); }
 
-    void Otworz(const QString& haslo)
+    // Read-only until the file is known to be the suite's: a refused file stays as it was.
+    void Otworz(const QString& haslo, bool zapis = false)
     {
         ws = jet::DBEngine::CreateWorkspace();
-        db = ws.OpenDatabase(sciezka, false, false, haslo);
+        db = ws.OpenDatabase(sciezka, false, !zapis, haslo);
     }
 
     void Zamknij()
@@ -281,8 +283,13 @@ bool BaseCheck(const QString& sciezka, QString& haslo, bool& tylkoOdczyt, QStrin
     bool wynik = otworz(p, haslo) && tabelePakietu(p);
     if (wynik) {
         try {
-            wynik = strukturaSprawdz(p, haslo, komunikatStruktura, wymusStrukture) &&
-                    zaloguj(p, zamknijOkna, uzytkownik, tylkoOdczyt);
+            wynik = strukturaSprawdz(p, haslo, komunikatStruktura, wymusStrukture);
+            if (wynik) {
+                // The login may store missing parameters: the file is opened for writing only now.
+                p.Zamknij();
+                p.Otworz(haslo, true);
+                wynik = zaloguj(p, zamknijOkna, uzytkownik, tylkoOdczyt);
+            }
         } catch (...) {
             ErrorShow(QStringLiteral("BaseCheck"));
             wynik = false;
@@ -291,6 +298,7 @@ bool BaseCheck(const QString& sciezka, QString& haslo, bool& tylkoOdczyt, QStrin
 
     p.Zamknij();
     if (!wynik) {
+        jet::FileLock::removeUnused(QFileInfo(sciezka).absoluteFilePath());
         haslo.clear();
         tylkoOdczyt = false;
     }

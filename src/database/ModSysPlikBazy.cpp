@@ -21,6 +21,20 @@
 
 using namespace konserwacja;
 
+QString NaprawaStratyTekst(const QString& plik, const QList<jet::RepairLoss>& straty, const QString& oryginal)
+{
+    QStringList tabele;
+    for (const jet::RepairLoss& s : straty)
+        tabele << s.table + QStringLiteral(": ") +
+                      (s.lost() < 0 ? QStringLiteral("wszystkie wiersze") : QString::number(s.lost()));
+    return QStringLiteral("Naprawa bazy: ") + plik +
+           QStringLiteral(" nie odzyskała wszystkich danych. Wiersze, których nie udało się odzyskać (tabela: "
+                          "liczba wierszy): ") +
+           tabele.join(QStringLiteral("; ")) +
+           QStringLiteral(". Nienaruszona kopia bazy sprzed naprawy znajduje się w pliku: ") + oryginal +
+           QLatin1Char('.');
+}
+
 void BaseSaveAs(IBazaSelektor& cmbBaza)
 {
     const QString programFolder = QDir::currentPath();
@@ -120,15 +134,20 @@ void BaseReapir(IBazaSelektor& cmbBaza)
                 const QString folder = KonserwacjaFolderRoboczy();
                 if (folder.isEmpty())
                     throw DzError(jet::ErrInvalidPath, QStringLiteral("Brak folderu roboczego."));
+                const QString oryginal =
+                    wFolderze(folder, KonserwacjaNazwa(sciezka) + QStringLiteral(" przed naprawą.mdb"));
                 krok("kopia");
-                jet::DBEngine::CopyFile(sciezka, wFolderze(folder, KonserwacjaNazwa(sciezka) +
-                                                                       QStringLiteral(" przed naprawą.mdb")));
+                jet::DBEngine::CopyFile(sciezka, oryginal);
                 krok("naprawa");
-                jet::DBEngine::RepairDatabase(sciezka);
+                const jet::RepairResult wynik = jet::DBEngine::RepairDatabase(sciezka);
                 MousePointerDefault();
-                Desktop().MsgBox(QStringLiteral("Operacja naprawy bazy: ") + plik +
-                                     QStringLiteral(" zakończyła się sukcesem."),
-                                 Msg::OK | Msg::Information, QStringLiteral("Komunikat"));
+                if (wynik.losses.isEmpty())
+                    Desktop().MsgBox(QStringLiteral("Operacja naprawy bazy: ") + plik +
+                                         QStringLiteral(" zakończyła się sukcesem."),
+                                     Msg::OK | Msg::Information, QStringLiteral("Komunikat"));
+                else
+                    Desktop().MsgBox(NaprawaStratyTekst(plik, wynik.losses, oryginal), Msg::OK | Msg::Exclamation,
+                                     QStringLiteral("Komunikat"));
             } catch (...) {
                 MousePointerDefault();
                 ErrorShow(QStringLiteral("BaseReapir"));

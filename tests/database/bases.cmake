@@ -11,5 +11,7 @@ foreach(test tst_ModSysBazaSprawdz tst_ModSysBazy)
   target_compile_definitions(${test} PRIVATE DZ_STRUKTON_DIR="$<TARGET_FILE_DIR:strukton>")
   add_dependencies(${test} strukton)
 endforeach()
+# Files of other programs are made with SQLite directly.
+target_link_libraries(tst_ModSysBazaSprawdz PRIVATE SQLite::SQLite3)
 dz_add_test(tst_ParBazyPanel SOURCES ${CMAKE_CURRENT_LIST_DIR}/bazy/tst_ParBazyPanel.cpp
             LIBS dz_database_gui dz_desktop_fake)

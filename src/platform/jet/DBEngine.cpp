@@ -8,6 +8,7 @@
 #include "JetPassword.h"
 #include "JetSchema.h"
 #include "JetSqlInternal.h"
+#include "JetSalvage.h"
 #include "JetSqlite.h"
 #include "WorkspaceImpl.h"
 
@@ -119,124 +120,6 @@ QStringList integrityProblems(sqlite3* db)
     if (out == QStringList{QStringLiteral("ok")})
         out.clear();
     return out;
-}
-
-// Copies what can be read from a damaged database into an empty one.
-void salvage(sqlite3* from, sqlite3* to)
-{
-    QStringList tables;
-    QList<QPair<QString, QString>> indexes;
-    QStringList triggers; // the Yes/No rules, made once the rows are in
-    {
-        Stmt s(from, "SELECT type, name, sql FROM sqlite_master WHERE sql IS NOT NULL", kEngine);
-        while (true) {
-            bool row = false;
-            try {
-                row = s.step();
-            } catch (const DzError&) {
-                break;
-            }
-            if (!row)
-                break;
-            const QString type = s.text(0);
-            const QString name = s.text(1);
-            if (name.startsWith(QLatin1String("sqlite_")))
-                continue;
-            if (type == QLatin1String("table")) {
-                try {
-                    detail::exec(to, s.text(2), kEngine);
-                    tables << name;
-                } catch (const DzError&) {
-                    ErrIgnore("repair: a table whose definition cannot be created is left out");
-                }
-            } else if (type == QLatin1String("index")) {
-                indexes.append({name, s.text(2)});
-            } else if (type == QLatin1String("trigger")) {
-                triggers << s.text(2);
-            }
-        }
-    }
-    detail::exec(to, QStringLiteral("BEGIN"), kEngine);
-    for (const QString& t : tables) {
-        int cols = 0;
-        {
-            Stmt c(to, QStringLiteral("SELECT count(*) FROM pragma_table_info(%1)").arg(detail::quoteName(t)),
-                   kEngine);
-            if (c.step())
-                cols = int(c.int64(0));
-        }
-        if (cols == 0)
-            continue;
-        QStringList marks;
-        for (int i = 0; i < cols + 1; ++i)
-            marks << QStringLiteral("?");
-        QString insertSql;
-        {
-            QStringList names;
-            Stmt c(to, QStringLiteral("SELECT name FROM pragma_table_info(%1)").arg(detail::quoteName(t)),
-                   kEngine);
-            while (c.step())
-                names << detail::quoteName(c.text(0));
-            insertSql = QStringLiteral("INSERT OR IGNORE INTO %1 (_rowid_, %2) VALUES (%3)")
-                            .arg(detail::quoteName(t), names.join(QStringLiteral(", ")),
-                                 marks.join(QStringLiteral(", ")));
-        }
-        Stmt ins(to, insertSql, kEngine);
-        qint64 last = std::numeric_limits<qint64>::min();
-        int failures = 0;
-        while (failures < 3) {
-            sqlite3_stmt* st = nullptr;
-            const QByteArray sql =
-                QStringLiteral("SELECT _rowid_, * FROM %1 WHERE _rowid_ > ?1 ORDER BY _rowid_")
-                    .arg(detail::quoteName(t))
-                    .toUtf8();
-            if (sqlite3_prepare_v2(from, sql.constData(), -1, &st, nullptr) != SQLITE_OK) {
-                sqlite3_finalize(st);
-                break;
-            }
-            sqlite3_bind_int64(st, 1, last);
-            int rc;
-            while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-                ins.reset();
-                for (int c = 0; c <= cols; ++c)
-                    sqlite3_bind_value(ins.get(), c + 1, sqlite3_column_value(st, c));
-                try {
-                    ins.step();
-                } catch (const DzError&) {
-                    ErrIgnore("repair: a damaged row that cannot be written is left out");
-                }
-                last = sqlite3_column_int64(st, 0);
-            }
-            sqlite3_finalize(st);
-            if (rc == SQLITE_DONE)
-                break;
-            ++failures;
-            ++last; // step over the unreadable row
-        }
-    }
-    // AutoNumber counters.
-    try {
-        Stmt seq(from, "SELECT name, seq FROM sqlite_sequence", kEngine);
-        while (seq.step()) {
-            Stmt u(to, "INSERT INTO sqlite_sequence (name, seq) VALUES (?1, ?2)", kEngine);
-            u.bind(1, seq.text(0));
-            u.bind(2, seq.int64(1));
-            u.step();
-        }
-    } catch (const DzError&) {
-        ErrIgnore("repair: unreadable AutoNumber counters start again from the rows");
-    }
-    for (const auto& idx : indexes) {
-        try {
-            detail::exec(to, idx.second, kEngine);
-        } catch (const DzError&) {
-            ErrIgnore(
-                "repair: damaged data breaking a unique index; the index is dropped rather than the rows");
-        }
-    }
-    for (const QString& trigger : triggers)
-        detail::exec(to, trigger, kEngine);
-    detail::exec(to, QStringLiteral("COMMIT"), kEngine);
 }
 
 } // namespace
@@ -435,8 +318,9 @@ void DBEngine::CopyDatabase(const QString& source, const QString& destination)
     }
 }
 
-void DBEngine::RepairDatabase(const QString& path)
+RepairResult DBEngine::RepairDatabase(const QString& path)
 {
+    RepairResult result;
     requireDatabaseFile(path);
     const QString target = QFileInfo(path).absoluteFilePath();
     FileLock lock;
@@ -462,7 +346,7 @@ void DBEngine::RepairDatabase(const QString& path)
             } else {
                 RawDb to;
                 to.open(temp, true);
-                salvage(from.db, to.db);
+                result.losses = detail::salvage(from.db, to.db);
             }
             {
                 RawDb check;
@@ -479,6 +363,7 @@ void DBEngine::RepairDatabase(const QString& path)
             if (!QFile::copy(target, kept))
                 raise(ErrDiskOrNetwork, kEngine);
             detail::syncPath(kept);
+            result.damagedCopy = kept;
         }
         detail::installNew(temp, target, true);
     } catch (...) {
@@ -487,6 +372,7 @@ void DBEngine::RepairDatabase(const QString& path)
         QFile::remove(temp + QStringLiteral("-shm"));
         throw;
     }
+    return result;
 }
 
 void DBEngine::CopyFile(const QString& source, const QString& destination)

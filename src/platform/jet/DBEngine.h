@@ -2,9 +2,28 @@
 
 #include "Workspace.h"
 
+#include <QList>
 #include <QString>
 
 namespace jet {
+
+// A table of a repaired database that lost rows: the rows it held as far as its keys and indexes show
+// (-1 when that is not known, the table itself could not be rebuilt) and the rows saved.
+struct RepairLoss
+{
+    QString table;
+    qint64 held = 0;
+    qint64 saved = 0;
+    qint64 lost() const { return held < 0 ? -1 : held - saved; }
+};
+
+// What a repair did: the tables that lost rows (none when every row was saved) and, for a damaged file,
+// where the original was kept.
+struct RepairResult
+{
+    QList<RepairLoss> losses;
+    QString damagedCopy;
+};
 
 // Engine-level operations on files. Compact and repair take the file's exclusive lock (3045 while the
 // file is open anywhere else). Results are written to a temporary file in the target's
@@ -24,9 +43,10 @@ public:
     // wrong password of a protected source). The copy keeps the password.
     static void CompactDatabase(const QString& source, const QString& destination,
                                 const QString& password = QString());
-    // Checks a file and rebuilds it from what can be read; the file is replaced only by a verified
-    // rebuilt copy. A damaged original is kept beside it as "<name>.uszkodzona" before replacement.
-    static void RepairDatabase(const QString& path);
+    // Checks a file and rebuilds it from every row that can be read; the file is replaced only by a
+    // verified rebuilt copy. A damaged original is kept beside it as "<name>.uszkodzona" before
+    // replacement.
+    static RepairResult RepairDatabase(const QString& path);
     // A consistent copy of a database that may be open elsewhere (online backup); destination is
     // replaced atomically.
     static void CopyDatabase(const QString& source, const QString& destination);

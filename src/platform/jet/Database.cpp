@@ -65,10 +65,8 @@ std::shared_ptr<DatabaseImpl> DatabaseImpl::open(const QString& path, bool exclu
     d->path = fi.absoluteFilePath();
     d->exclusive = exclusive;
     d->readOnly = readOnly;
-    if (!d->lock.acquire(d->path, exclusive ? FileLock::Exclusive : FileLock::Shared))
-        raise(ErrFileInUse, kWs, d->path);
-
-    // A file that is not an SQLite database (an empty file included) is refused before SQLite sees it.
+    // A file that is not an SQLite database (an empty file included) is refused before SQLite sees it,
+    // and before any lock file is made beside it.
     {
         QFile f(d->path);
         if (!f.open(QIODevice::ReadOnly))
@@ -80,7 +78,22 @@ std::shared_ptr<DatabaseImpl> DatabaseImpl::open(const QString& path, bool exclu
     const bool writable = fi.isWritable();
     if (!readOnly && !writable)
         raise(ErrFileLocked, kWs, d->path);
+    if (!d->lock.acquire(d->path, exclusive ? FileLock::Exclusive : FileLock::Shared))
+        raise(ErrFileInUse, kWs, d->path);
+    try {
+        d->connect(readOnly, writable, password);
+    } catch (...) {
+        // A refused file keeps no lock file of ours beside it.
+        d->lock.release();
+        FileLock::removeUnused(d->path);
+        throw;
+    }
+    return d;
+}
 
+void DatabaseImpl::connect(bool readOnly, bool writable, const QString& password)
+{
+    DatabaseImpl* d = this;
     const QByteArray name = QFile::encodeName(d->path);
     int flags = (writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_NOMUTEX;
     int rc = sqlite3_open_v2(name.constData(), &d->db, flags, nullptr);
@@ -132,7 +145,6 @@ std::shared_ptr<DatabaseImpl> DatabaseImpl::open(const QString& path, bool exclu
     } catch (const DzError& e) {
         sqlite3_close_v2(d->db);
         d->db = nullptr;
-        d->lock.release();
         // The workspace raises it; the engine's own words stay in the source.
         const qsizetype engine = e.source().indexOf(QLatin1String(" ["));
         const QString where = kWs + (engine >= 0 ? e.source().mid(engine) : QString());
@@ -140,7 +152,6 @@ std::shared_ptr<DatabaseImpl> DatabaseImpl::open(const QString& path, bool exclu
             throw DzError(e.number(), ErrorDescription(e.number(), d->path), where);
         throw DzError(e.number(), e.description(), where);
     }
-    return d;
 }
 
 void DatabaseImpl::ensureOpen(const QString& source) const

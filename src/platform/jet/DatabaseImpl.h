@@ -31,6 +31,9 @@ public:
     // Opens a file (the errors of Workspace::OpenDatabase, source "DAO.Workspace").
     static std::shared_ptr<DatabaseImpl> open(const QString& path, bool exclusive, bool readOnly,
                                               const QString& password);
+    // The SQLite side of open, under the file's lock: connects, checks the password and, for a writable
+    // open, settles the journal mode and the layer's tables.
+    void connect(bool readOnly, bool writable, const QString& password);
 
     sqlite3* db = nullptr;
     QString path;

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace jet {
@@ -69,8 +70,30 @@ bool FileLock::acquire(const QString& databasePath, Mode mode)
         ::close(fd);
         return false;
     }
+    // A lock file removed by its last holder (removeUnused) while this one was opening it: lock the
+    // new one instead.
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && st.st_nlink == 0) {
+        ::close(fd);
+        return acquire(databasePath, mode);
+    }
     m_fd = fd;
     return true;
+}
+
+void FileLock::removeUnused(const QString& databasePath)
+{
+    if (FileHold::heldHere(databasePath))
+        return;
+    const QByteArray lockPath = QFile::encodeName(lockPathFor(databasePath));
+    const int fd = ::open(lockPath.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    // Removed only while locked exclusively: a holder that opened it meanwhile finds it gone and takes
+    // a new one (see acquire).
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        ::unlink(lockPath.constData());
+    ::close(fd);
 }
 
 void FileLock::release()

@@ -29,6 +29,8 @@ public:
     bool isHeld() const { return m_fd >= 0 || m_borrowed; }
 
     static QString lockPathFor(const QString& databasePath);
+    // Removes the lock file of a database when no one holds it (a lock file in use stays).
+    static void removeUnused(const QString& databasePath);
 
 private:
     friend class FileHold;

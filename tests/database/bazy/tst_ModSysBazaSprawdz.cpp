@@ -11,10 +11,14 @@
 #include "StruktonWspolne.h"
 #include "jet/DBEngine.h"
 
+#include <QRandomGenerator>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sqlite3.h>
 
 // Testing a database file and upgrading its structure with the creator tool (the real one, built next to
 // the program, and small scripts standing in for it).
@@ -37,6 +41,8 @@ private slots:
     void bezStrukturyProgramu();
     void tylkoOdczyt();
     void otwartaWylacznie();
+    void odrzuconaBezZmian_data();
+    void odrzuconaBezZmian();
 
     void aktualizacjaUdana();
     void aktualizacjaNieudanaZostawiaPlik();
@@ -285,6 +291,54 @@ void TestModSysBazaSprawdz::otwartaWylacznie()
                  "sesji baza nie zostanie dołączona do listy podręcznej. Możesz otworzyć bazę później "
                  "wybierając z menu Baza polecenie Otwórz.")));
     inna.Close();
+}
+
+void TestModSysBazaSprawdz::odrzuconaBezZmian_data()
+{
+    QTest::addColumn<QString>("rodzaj");
+    for (const char* r : {"obca", "obca w trybie wal", "pusta", "losowe bajty", "ucięta", "złe hasło"})
+        QTest::newRow(r) << QString::fromUtf8(r);
+}
+
+// A file that is refused (another program's database, no database at all, a damaged one, a password
+// not given) stays byte for byte, and nothing of ours is left beside it.
+void TestModSysBazaSprawdz::odrzuconaBezZmian()
+{
+    QFETCH(QString, rodzaj);
+    const QString p = sciezka(QStringLiteral("Cudza.mdb"));
+    if (rodzaj.startsWith(QLatin1String("obca"))) {
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(p).constData(), &db), SQLITE_OK);
+        const QByteArray sql = QByteArray(rodzaj.endsWith(QLatin1String("wal")) ? "PRAGMA journal_mode=WAL;"
+                                                                                 : "") +
+                               "CREATE TABLE notatki (id INTEGER PRIMARY KEY, tekst TEXT);"
+                               "INSERT INTO notatki (tekst) VALUES ('zakupy'), ('urlop');";
+        QCOMPARE(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    } else if (rodzaj == QLatin1String("ucięta") || rodzaj == QLatin1String("złe hasło")) {
+        BazaUtworz(p, SchemaWersjaProgramu,
+                   rodzaj == QLatin1String("złe hasło") ? QStringLiteral("tajne") : QString());
+        if (rodzaj == QLatin1String("ucięta"))
+            QVERIFY(QFile::resize(p, QFileInfo(p).size() / 3));
+    } else {
+        QFile f(p);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        if (rodzaj == QLatin1String("losowe bajty"))
+            for (int i = 0; i < 4096; ++i)
+                f.putChar(char(QRandomGenerator::global()->bounded(256)));
+    }
+    const QStringList pliki = QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden);
+    QFile f(p);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray przed = f.readAll();
+    f.close();
+    HasloSkrypt skrypt;
+    skrypt.odpowiedzi = {std::nullopt};
+
+    QVERIFY(!sprawdz(p));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QVERIFY(f.readAll() == przed);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), pliki);
 }
 
 // The user agrees: the real creator tool brings the structure up to the program's, and the file passes.

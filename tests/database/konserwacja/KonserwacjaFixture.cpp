@@ -39,6 +39,40 @@ QString KonserwacjaBaza(const QString& sciezka, int n, const QString& haslo)
     return sciezka;
 }
 
+void KonserwacjaUszkodz(const QString& sciezka, const QByteArray& znacznik)
+{
+    QFile f(sciezka);
+    if (!f.open(QIODevice::ReadWrite))
+        qFatal("cannot open %s", qPrintable(sciezka));
+    const QByteArray bajty = f.readAll();
+    const int strona = (uchar(bajty.at(16)) << 8) | uchar(bajty.at(17));
+    const qsizetype gdzie = bajty.indexOf(znacznik);
+    if (strona < 512 || gdzie < strona)
+        qFatal("no page with the marker in %s", qPrintable(sciezka));
+    f.seek(gdzie / strona * strona);
+    f.write(QByteArray(strona, '\xff'));
+}
+
+qint64 KonserwacjaCzytelne(const QString& sciezka, int n)
+{
+    sqlite3* db = nullptr;
+    qint64 wynik = 0;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(sciezka).constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+            SQLITE_OK &&
+        sqlite3_prepare_v2(db, "SELECT tekst FROM kvtest WHERE id = ?", -1, &st, nullptr) == SQLITE_OK) {
+        for (int k = 1; k <= n; ++k) {
+            sqlite3_reset(st);
+            sqlite3_bind_int(st, 1, k);
+            if (sqlite3_step(st) == SQLITE_ROW)
+                ++wynik;
+        }
+    }
+    sqlite3_finalize(st);
+    sqlite3_close_v2(db);
+    return wynik;
+}
+
 void KonserwacjaDodaj(const QString& sciezka, int n)
 {
     dodaj(sciezka, n);

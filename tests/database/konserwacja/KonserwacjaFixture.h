@@ -12,6 +12,12 @@ QString KonserwacjaBaza(const QString& sciezka, int n = 2000, const QString& has
 // Rows of "kvtest" in a whole file (its pages check out), or -1 when the file is not a whole database.
 qint64 KonserwacjaWiersze(const QString& sciezka);
 
+// Overwrites with 0xff the whole page holding the first occurrence of the text marker.
+void KonserwacjaUszkodz(const QString& sciezka, const QByteArray& znacznik);
+
+// Rows of "kvtest" that can be read one by one by key (1 to n) in a damaged file.
+qint64 KonserwacjaCzytelne(const QString& sciezka, int n);
+
 // Adds n more rows.
 void KonserwacjaDodaj(const QString& sciezka, int n);
 

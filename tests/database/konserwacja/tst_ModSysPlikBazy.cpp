@@ -384,28 +384,32 @@ void TestModSysPlikBazy::zmienNazweNaIstniejaca()
     QVERIFY(!QFile::exists(m_baza));
 }
 
-// A damaged file is repaired; the original stays byte for byte in the work folder; the database is
+// A damaged file is repaired: every row that can still be read is saved, the rows that cannot are
+// counted in the message, and the original stays byte for byte in the work folder; the database is
 // open again afterwards. A missing file: nothing at all.
 void TestModSysPlikBazy::naprawUszkodzona()
 {
     BaseDisconnect();
-    {
-        QFile f(m_baza);
-        QVERIFY(f.open(QIODevice::ReadWrite));
-        f.seek(f.size() / 2);
-        f.write(QByteArray(4096, '\xff'));
-    }
+    KonserwacjaUszkodz(m_baza, "wiersz 1000 ");
     QCOMPARE(KonserwacjaWiersze(m_baza), -1);
+    const qint64 czytelne = KonserwacjaCzytelne(m_baza, 2000);
+    QVERIFY2(czytelne > 1900 && czytelne < 2000, qPrintable(QString::number(czytelne)));
     const QByteArray skrot = KonserwacjaSkrot(m_baza);
     m_desktop->msgAnswers = {MsgAnswer::Yes};
     BaseReapir(m_cmb);
     QVERIFY2(m_bledy.isEmpty(), qPrintable(m_bledy.join(' ')));
-    QCOMPARE(teksty().last(), QStringLiteral("Operacja naprawy bazy: Firma.mdb zakończyła się sukcesem."));
-    QCOMPARE(KonserwacjaSkrot(QDir(m_robocze).filePath(QStringLiteral("Firma przed naprawą.mdb"))), skrot);
+    const QString oryginal = QDir(m_robocze).filePath(QStringLiteral("Firma przed naprawą.mdb"));
+    QCOMPARE(teksty().last(),
+             QStringLiteral("Naprawa bazy: Firma.mdb nie odzyskała wszystkich danych. Wiersze, których nie "
+                            "udało się odzyskać (tabela: liczba wierszy): kvtest: ") +
+                 QString::number(2000 - czytelne) +
+                 QStringLiteral(". Nienaruszona kopia bazy sprzed naprawy znajduje się w pliku: ") + oryginal +
+                 QLatin1Char('.'));
+    QCOMPARE(m_desktop->msgBoxes.last().style, Msg::OK | Msg::Exclamation);
+    QCOMPARE(KonserwacjaSkrot(oryginal), skrot);
     QVERIFY(BazaPolaczona);
     BaseDisconnect();
-    const qint64 wiersze = KonserwacjaWiersze(m_baza);
-    QVERIFY2(wiersze > 0 && wiersze <= 2000, qPrintable(QString::number(wiersze)));
+    QCOMPARE(KonserwacjaWiersze(m_baza), czytelne);
 
     m_cmb.pozycje = {{QStringLiteral("Brak"), sciezka(QStringLiteral("Brak.mdb"))}};
     const int przed = m_desktop->msgBoxes.size();
@@ -422,6 +426,7 @@ void TestModSysPlikBazy::naprawZHaslem()
     otworz(tajna, QStringLiteral("tajne"));
     m_desktop->msgAnswers = {MsgAnswer::Yes};
     BaseReapir(m_cmb);
+    QCOMPARE(teksty().last(), QStringLiteral("Operacja naprawy bazy: Tajna.mdb zakończyła się sukcesem."));
     QVERIFY(BazaPolaczona);
     BaseDisconnect();
     QCOMPARE(KonserwacjaWiersze(tajna), 50);

@@ -136,26 +136,65 @@ private slots:
     void repairKeepsGoodData()
     {
         const QString p = filledDb();
-        DBEngine::RepairDatabase(p);
+        const RepairResult result = DBEngine::RepairDatabase(p);
         QCOMPARE(rows(p), 100);
+        QVERIFY(result.losses.isEmpty());
+        QVERIFY(result.damagedCopy.isEmpty());
         QVERIFY(!QFile::exists(p + QStringLiteral(".uszkodzona"))); // nothing was damaged
     }
 
+    // Rows of kvkar that can be read one by one by key in a damaged file.
+    static qint64 readableByKey(const QString& p, int upTo)
+    {
+        Database db = DBEngine::OpenDatabase(p, false, true);
+        qint64 n = 0;
+        for (int k = 1; k <= upTo; ++k) {
+            try {
+                Recordset rs = db.OpenRecordset(QStringLiteral("SELECT Nazwa FROM kvkar WHERE indkvi = ?"), {k},
+                                                dbOpenSnapshot);
+                n += rs.Eof() ? 0 : 1;
+            } catch (const DzError&) {
+                ErrIgnore("a row on a damaged page is not readable");
+            }
+        }
+        db.Close();
+        return n;
+    }
+
+    // Overwrites the page holding the first occurrence of the marker.
+    static void damagePageWith(const QString& p, const QByteArray& marker)
+    {
+        QFile f(p);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        const QByteArray bytes = f.readAll();
+        const int page = (uchar(bytes.at(16)) << 8) | uchar(bytes.at(17));
+        const qsizetype at = bytes.indexOf(marker);
+        QVERIFY(at > page);
+        f.seek(at / page * page);
+        f.write(QByteArray(page, '\xff'));
+    }
+
+    // Every row that can still be read survives a damaged page in the middle of a table, the rows past
+    // it too, and the loss is counted against what the table's index lists.
     void repairDamagedFile()
     {
         const QString p = filledDb(QString(), 3000);
-        const qint64 before = QFileInfo(p).size();
-        // Damage a page in the middle of the table.
-        QFile f(p);
-        QVERIFY(f.open(QIODevice::ReadWrite));
-        f.seek(before / 2);
-        f.write(QByteArray(4096, '\xff'));
-        f.close();
-        DBEngine::RepairDatabase(p);
-        QVERIFY(QFile::exists(p + QStringLiteral(".uszkodzona")));
-        const qint64 left = rows(p);
-        QVERIFY2(left > 0 && left <= 1500, qPrintable(QString::number(left)));
+        damagePageWith(p, QByteArrayLiteral("N750"));
+        const qint64 readable = readableByKey(p, 1500);
+        QVERIFY2(readable > 1400 && readable < 1500, qPrintable(QString::number(readable)));
+        const RepairResult result = DBEngine::RepairDatabase(p);
+        QCOMPARE(result.damagedCopy, QFileInfo(p).absoluteFilePath() + QStringLiteral(".uszkodzona"));
+        QVERIFY(QFile::exists(result.damagedCopy));
+        QCOMPARE(rows(p), readable);
+        QCOMPARE(result.losses.size(), 1);
+        QCOMPARE(result.losses.first().table, QStringLiteral("kvkar"));
+        QCOMPARE(result.losses.first().held, 1500);
+        QCOMPARE(result.losses.first().lost(), 1500 - readable);
         Database db = DBEngine::OpenDatabase(p);
+        {
+            Recordset last = db.OpenRecordset(QStringLiteral("SELECT max(indkvi) FROM kvkar"), dbOpenSnapshot);
+            QCOMPARE(last.Fields(0).Value().toInt(), 1500);
+        }
         db.Execute(QStringLiteral("INSERT INTO kvkar (Nazwa, Srodek) VALUES ('naprawiona', 5)"));
         // The repaired file keeps the Yes/No rule.
         Recordset rs = db.OpenRecordset(
