@@ -2,6 +2,7 @@
 #include "BazaKomendy.h"
 #include "DesktopGui.h"
 #include "DialogiKomendy.h"
+#include "DzApplication.h"
 #include "FiltryKomendy.h"
 #include "ModPrgMain.h"
 #include "PanelKomendy.h"
@@ -14,12 +15,11 @@
 #include "UzytkownicyKomendy.h"
 #include "dlgError.h"
 
-#include <QApplication>
 #include <QLocale>
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
+    DzApplication app(argc, argv);
     // Dates, numbers and standard texts are Polish whatever the system locale is.
     QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
     QApplication::setApplicationName(AppProductName());

@@ -21,5 +21,6 @@ list(APPEND COMMON_GUI_SOURCES
     frmInput.cpp frmInput.h frmInput.ui
     frmInCmb.cpp frmInCmb.h frmInCmb.ui
     ModSysFolder.cpp ModSysFolder.h
-    ModSysProgram.cpp ModSysProgram.h)
+    ModSysProgram.cpp ModSysProgram.h
+    DzApplication.cpp DzApplication.h)
 list(APPEND COMMON_GUI_LIBS dz_controls)

@@ -16,8 +16,9 @@ void status(const QString& tekst);
 // Runs the test hook for a file step (a hook may throw to make the step fail).
 void krok(const char* nazwa);
 
-// Takes the exclusive hold of the file; when another connection or program has it open, tells the user
-// under the title given and gives false.
+// Takes the exclusive hold of the file and removes the temporary files a killed run of this database
+// left; when another connection or program has it open, tells the user under the title given and gives
+// false.
 bool trzymaj(jet::FileHold& hold, const QString& sciezka, const QString& tytul);
 
 // Opens and closes a database in a private workspace; throws what the engine throws.
@@ -27,7 +28,7 @@ void probaOtwarcia(const QString& sciezka, const QString& haslo);
 bool inneOkna();
 
 // When other windows are loaded, asks the question ("Komunikat", Yes/No, No preselected) and on Yes
-// closes them. False when the user answered No.
+// closes them. False when the user answered No or a window stayed open.
 bool oknaZamknij(const QString& pytanie);
 
 // Reopens the database of the selector's entry with its password and read-only flag; on failure shows

@@ -136,7 +136,7 @@ void BaseArchiw(const QString& sciezka, const QString& haslo, bool wymus)
     } catch (...) {
         ErrIgnore("the warning below tells the user");
         Desktop().MsgBox(QStringLiteral("Kopiowanie bazy: ") + klucz +
-                             QStringLiteral(" nie powiodła się. Błąd kopiowania pliku. Sprawdź czy baza nie "
+                             QStringLiteral(" nie powiodło się. Błąd kopiowania pliku. Sprawdź czy baza nie "
                                             "jest otwarta przez innego użytkownika lub program. Sprawdź "
                                             "ilość wolnego miejsca na dysku."),
                          Msg::OK | Msg::Exclamation, TytulKopii);
@@ -153,7 +153,7 @@ void BaseArchiw(const QString& sciezka, const QString& haslo, bool wymus)
         } catch (...) {
             ErrIgnore("the warning below tells the user");
             Desktop().MsgBox(QStringLiteral("Kopiowanie pliku dziennego bazy: ") + klucz +
-                                 QStringLiteral(" nie powiodła się. Błąd kopiowania pliku. Sprawdź ilość "
+                                 QStringLiteral(" nie powiodło się. Błąd kopiowania pliku. Sprawdź ilość "
                                                 "wolnego miejsca na dysku."),
                              Msg::OK | Msg::Exclamation, TytulKopii);
             status(QString());

@@ -8,6 +8,8 @@
 #include "ModSysBaza.h"
 #include "ModSysBazyLista.h"
 #include "ModSysForm.h"
+#include "ModSysRegKeys.h"
+#include "ModSysRegistry.h"
 #include "ModSysSettings.h"
 #include "ModSysStatus.h"
 #include "WindowRegistry.h"
@@ -63,10 +65,27 @@ void krok(const char* nazwa)
         hook()(QString::fromUtf8(nazwa));
 }
 
+// Temporary files of this database that a killed run left in its folder, the work folder and its copy
+// folder; the engine removes only those whose target no one holds.
+void sprzatnij(const QString& sciezka)
+{
+    const QString nazwa = KonserwacjaNazwa(sciezka);
+    QString kopie = RegRead(RegBaseKeyPath(KonserwacjaKlucz(sciezka)), QStringLiteral("Kopia folder"), QString());
+    if (kopie.isEmpty())
+        kopie = FolderArchiwum;
+    const QFileInfo fi(sciezka);
+    jet::DBEngine::RemoveStaleTemporaries(fi.absolutePath(), fi.fileName());
+    jet::DBEngine::RemoveStaleTemporaries(KonserwacjaFolderRoboczy(), nazwa);
+    jet::DBEngine::RemoveStaleTemporaries(kopie, QStringLiteral("Kopia ") + nazwa);
+}
+
 bool trzymaj(jet::FileHold& hold, const QString& sciezka, const QString& tytul)
 {
-    if (hold.acquire(sciezka))
+    if (hold.acquire(sciezka)) {
+        IgnoreErrors("a leftover that cannot be removed now is removed by a later run",
+                     [&] { sprzatnij(sciezka); });
         return true;
+    }
     Desktop().MsgBox(QStringLiteral("Baza danych: ") + sciezka +
                          QStringLiteral(" jest otwarta przez innego użytkownika, inny program lub okno "
                                         "programu. Zamknij ją wszędzie i spróbuj ponownie."),
@@ -98,8 +117,8 @@ bool oknaZamknij(const QString& pytanie)
     if (Desktop().MsgBox(pytanie, Msg::YesNo | Msg::Question | Msg::Default2, QStringLiteral("Komunikat")) !=
         MsgAnswer::Yes)
         return false;
-    FormCloseAll();
-    return true;
+    // A window that refused to close (its own question answered Anuluj) stops the operation.
+    return FormCloseAll() && !inneOkna();
 }
 
 bool ponownieOtworz(IBazaSelektor& cmbBaza, const QString& komunikat, int styl)

@@ -182,6 +182,12 @@ bool dlgBazaWlas::oknaZamknij(const QString& pytanie)
 void dlgBazaWlas::poBledzieOtwarcia(const QString& komunikat)
 {
     Desktop().MsgBox(komunikat, Msg::OK, QStringLiteral("Błąd otwarcia bazy"));
+    bezBazy();
+}
+
+// With no database open (BaseConnect has reported why) the dialog has nothing left to work on.
+void dlgBazaWlas::bezBazy()
+{
     QTimer::singleShot(0, QCoreApplication::instance(), [] { FormCloseAll(); });
 }
 
@@ -230,6 +236,8 @@ bool dlgBazaWlas::TrybDostepuZmien()
     }
     if (BazaPolaczona)
         IgnoreErrors("BaseSetUser reports its own errors", [&] { BaseSetUser(BazaDatabase, b->Uzytkownik); });
+    else
+        bezBazy();
     MousePointerDefault();
     return wynik;
 }
@@ -287,7 +295,8 @@ void dlgBazaWlas::HasloZmiana()
         }
         BaseDisconnect();
     }
-    polacz();
+    if (!polacz())
+        bezBazy();
     HasloWidok();
     MousePointerDefault();
 }

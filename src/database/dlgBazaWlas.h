@@ -51,6 +51,7 @@ private:
     void konserwacja(bool defrag);
     bool polacz(bool wylacznie = false);
     void poBledzieOtwarcia(const QString& komunikat);
+    void bezBazy();
 
     std::unique_ptr<Ui::dlgBazaWlas> ui;
     IBazaSelektor& m_cmbBaza;

@@ -12,12 +12,16 @@
 
 namespace {
 
+// Runs an operation that closes and reopens the database. When the reopen failed, the window is left
+// without a database as after a failed compaction: database commands off, the selector usable.
 void zSelektorem(mdiMenu& m, const std::function<void(IBazaSelektor&)>& operacja)
 {
     if (!m.cmbBaza())
         return;
     VorComboBazaSelektor selektor(m.cmbBaza());
     operacja(selektor);
+    if (!BazaPolaczona)
+        m.BazaBrak();
 }
 
 } // namespace

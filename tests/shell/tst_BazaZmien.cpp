@@ -1,6 +1,9 @@
+#include "BazaKomendy.h"
+#include "DzError.h"
 #include "ModPrgBazy.h"
 #include "ModPrgMain.h"
 #include "ModSysBaza.h"
+#include "ModSysKonserwacja.h"
 #include "ModSysRegistry.h"
 #include "ModSysUzytkownik.h"
 #include "ShellFixture.h"
@@ -131,6 +134,40 @@ private slots:
         QVERIFY(BazaPolaczona);
         QCOMPARE(BazaDatabase.Name(), b);
         QVERIFY(on("mnuKartoteka"));
+        QVERIFY(cmb()->isEnabled());
+    }
+
+    void failedReopenAfterMaintenanceDisablesTheCommands_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("step");
+        QTest::newRow("repair") << QStringLiteral("mnuNarzNapraw") << QStringLiteral("naprawa");
+        QTest::newRow("save as") << QStringLiteral("mnuNarzZapisz") << QStringLiteral("zapis");
+    }
+
+    // The file is spoilt during the run, so the reopen fails: the window ends without a database, as
+    // after a failed compaction, with the selector usable.
+    void failedReopenAfterMaintenanceDisablesTheCommands()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, step);
+        BazaKomendyInstaluj();
+        fx->desktop.msgAnswers = {MsgAnswer::Yes};
+        fx->desktop.fileSaveAnswers = {fx->nowaBaza(QStringLiteral("Kopia.mdb"))};
+        QFile::remove(fx->desktop.fileSaveAnswers.first());
+        KonserwacjaHookSet([this, step](const QString& krok) {
+            if (krok == step) {
+                zepsuj(a);
+                throw DzError(3049, QStringLiteral("Plik uszkodzony w trakcie."));
+            }
+        });
+        m()->Command(command)->trigger();
+        KonserwacjaHookSet(nullptr);
+        QVERIFY(!BazaPolaczona);
+        QVERIFY(fx->desktop.msgBoxes.last().title == QStringLiteral("Błąd otwarcia bazy"));
+        QVERIFY(!on("mnuKartoteka"));
+        QVERIFY(!on("mnuNarzNapraw"));
+        QVERIFY(on("mnuBazaOtworz"));
         QVERIFY(cmb()->isEnabled());
     }
 

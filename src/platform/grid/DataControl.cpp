@@ -42,6 +42,7 @@ void DataControl::setSource(std::unique_ptr<GridRowSource> source)
     emit aboutToReset();
     m_recordset.reset();
     m_source = std::move(source);
+    m_readFailed = false;
     try {
         if (m_source) {
             m_source->ReadMore(ReadChunk);
@@ -61,11 +62,21 @@ void DataControl::setSource(std::unique_ptr<GridRowSource> source)
 
 void DataControl::readMore(int count)
 {
-    if (!m_source || m_source->AllRead())
+    if (allRead())
         return;
     const int before = m_source->RowsRead();
-    m_source->ReadMore(count);
-    const int after = m_source->RowsRead();
-    if (after > before)
-        emit RowsAdded(before, after - 1);
+    const auto announce = [&] {
+        const int after = m_source->RowsRead();
+        if (after > before)
+            emit RowsAdded(before, after - 1);
+    };
+    try {
+        m_source->ReadMore(count);
+    } catch (...) {
+        // The rows read before the failure stay; this result is read no further.
+        m_readFailed = true;
+        announce();
+        throw;
+    }
+    announce();
 }

@@ -55,8 +55,11 @@ public:
     jet::Recordset JetRecordset() const;
     GridRowSource* source() const { return m_source.get(); }
 
-    // Reads up to count further rows (all when count < 0) and announces them.
+    // Reads up to count further rows (all when count < 0) and announces them. When the source fails, the
+    // rows read before stay, the error goes on to the caller and the result is read no further.
     void readMore(int count);
+    // No further rows will come: nothing is open, every row is read or reading failed.
+    bool allRead() const { return !m_source || m_source->AllRead() || m_readFailed; }
 
     static constexpr int ReadChunk = 256;
 
@@ -75,5 +78,6 @@ private:
     QList<jet::Value> m_params;
     SourceOpener m_opener;
     std::unique_ptr<GridRowSource> m_source;
+    bool m_readFailed = false;
     std::unique_ptr<DataRecordset> m_recordset;
 };

@@ -10,7 +10,7 @@ bool DataRecordset::ensureRow(int row) const
 {
     if (row < 0)
         return false;
-    while (row >= m_source->RowsRead() && !m_source->AllRead())
+    while (row >= m_source->RowsRead() && !m_control->allRead())
         m_control->readMore(std::max(DataControl::ReadChunk, row + 1 - m_source->RowsRead()));
     return row < m_source->RowsRead();
 }
@@ -21,7 +21,7 @@ void DataRecordset::moveTo(int pos)
     if (pos < 0) {
         m_pos = -1;
         m_bof = true;
-        m_eof = count == 0 && m_source->AllRead();
+        m_eof = count == 0 && m_control->allRead();
     } else if (!ensureRow(pos)) {
         m_pos = m_source->RowsRead();
         m_eof = true;

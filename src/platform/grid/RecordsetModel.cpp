@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QLocale>
 #include <cmath>
+#include <exception>
 
 namespace {
 
@@ -269,13 +270,21 @@ QVariant RecordsetModel::headerData(int section, Qt::Orientation orientation, in
 
 bool RecordsetModel::canFetchMore(const QModelIndex& parent) const
 {
-    return !parent.isValid() && m_control && m_control->source() && !m_control->source()->AllRead();
+    return !parent.isValid() && m_control && !m_control->allRead();
 }
 
 void RecordsetModel::fetchMore(const QModelIndex& parent)
 {
-    if (!parent.isValid() && m_control && !m_resetting)
+    if (parent.isValid() || !m_control || m_resetting)
+        return;
+    try {
         m_control->readMore(DataControl::ReadChunk * 4);
+    } catch (...) {
+        // The view asking for rows must not be unwound: the grid keeps what it shows, and the error goes
+        // to the event loop's guard once the view has returned.
+        QMetaObject::invokeMethod(
+            this, [e = std::current_exception()] { std::rethrow_exception(e); }, Qt::QueuedConnection);
+    }
 }
 
 QString RecordsetModel::FormatValue(const QVariant& value, const QString& format)

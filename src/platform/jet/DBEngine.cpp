@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 
 #include <sqlite3.h>
@@ -122,6 +123,13 @@ QStringList integrityProblems(sqlite3* db)
     return out;
 }
 
+// A temporary file with every journal SQLite may have left beside it.
+void removeTemp(const QString& temp)
+{
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+        QFile::remove(temp + QLatin1String(suffix));
+}
+
 } // namespace
 
 namespace detail {
@@ -210,9 +218,7 @@ void createDatabaseFile(const QString& path, const QString& password)
         }
         installNew(temp, target, false);
     } catch (...) {
-        QFile::remove(temp);
-        QFile::remove(temp + QStringLiteral("-wal"));
-        QFile::remove(temp + QStringLiteral("-shm"));
+        removeTemp(temp);
         throw;
     }
 }
@@ -257,6 +263,10 @@ void DBEngine::CompactDatabase(const QString& source, const QString& destination
     FileLock lock;
     if (!lock.acquire(src, FileLock::Exclusive))
         raise(ErrFileInUse, kEngine, src);
+    // Temporary files are made only under their target's lock (see RemoveStaleTemporaries).
+    FileLock dstLock;
+    if (!dstLock.acquire(dst, FileLock::Exclusive))
+        raise(ErrFileInUse, kEngine, dst);
     const QString temp = detail::tempFileBeside(dst, src);
     try {
         {
@@ -272,7 +282,7 @@ void DBEngine::CompactDatabase(const QString& source, const QString& destination
         }
         detail::installNew(temp, dst, false);
     } catch (...) {
-        QFile::remove(temp);
+        removeTemp(temp);
         throw;
     }
 }
@@ -311,9 +321,7 @@ void DBEngine::CopyDatabase(const QString& source, const QString& destination)
         }
         detail::installNew(temp, dst, true);
     } catch (...) {
-        QFile::remove(temp);
-        QFile::remove(temp + QStringLiteral("-wal"));
-        QFile::remove(temp + QStringLiteral("-shm"));
+        removeTemp(temp);
         throw;
     }
 }
@@ -367,9 +375,7 @@ RepairResult DBEngine::RepairDatabase(const QString& path)
         }
         detail::installNew(temp, target, true);
     } catch (...) {
-        QFile::remove(temp);
-        QFile::remove(temp + QStringLiteral("-wal"));
-        QFile::remove(temp + QStringLiteral("-shm"));
+        removeTemp(temp);
         throw;
     }
     return result;
@@ -409,7 +415,7 @@ void DBEngine::CopyFile(const QString& source, const QString& destination)
         out.close();
         detail::installNew(temp, dst, true);
     } catch (...) {
-        QFile::remove(temp);
+        removeTemp(temp);
         throw;
     }
 }
@@ -451,6 +457,35 @@ void DBEngine::RenameDatabase(const QString& from, const QString& to, bool repla
         ::unlink(a.constData());
     }
     detail::syncPath(dfi.absolutePath());
+}
+
+int DBEngine::RemoveStaleTemporaries(const QString& folder, const QString& prefix)
+{
+    static const QRegularExpression name(
+        QStringLiteral(R"(^\.(.+)\.[A-Za-z0-9]{6}\.(tmp|odtwarzana)(-journal|-wal|-shm)?$)"));
+    if (folder.isEmpty())
+        return 0;
+    const QDir dir(folder);
+    int removed = 0;
+    for (const QString& f : dir.entryList({QStringLiteral(".") + prefix + QLatin1Char('*')},
+                                          QDir::Files | QDir::Hidden | QDir::System)) {
+        const QRegularExpressionMatch m = name.match(f);
+        if (!m.hasMatch())
+            continue;
+        // Temporary files are made only under the exclusive lock of their target.
+        const QString target = dir.absoluteFilePath(m.captured(1));
+        const bool lockFile = !QFileInfo::exists(FileLock::lockPathFor(target));
+        {
+            FileLock lock;
+            if (!lock.acquire(target, FileLock::Exclusive))
+                continue;
+            if (QFile::remove(dir.absoluteFilePath(f)))
+                ++removed;
+        }
+        if (lockFile)
+            FileLock::removeUnused(target);
+    }
+    return removed;
 }
 
 bool DBEngine::IsDatabaseFile(const QString& path)

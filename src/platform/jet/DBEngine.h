@@ -60,6 +60,11 @@ public:
     // be free of other holders (3045).
     static void RenameDatabase(const QString& from, const QString& to, bool replace);
 
+    // Removes from folder the temporary files a killed run left for targets whose names begin with
+    // prefix (".<target>.XXXXXX.tmp" and ".<target>.XXXXXX.odtwarzana" with their journals), each only
+    // when no one holds its target. Gives the number of files removed.
+    static int RemoveStaleTemporaries(const QString& folder, const QString& prefix);
+
     // True when the file is a database this layer can open (no password check).
     static bool IsDatabaseFile(const QString& path);
 };

@@ -437,14 +437,21 @@ void TestModSysKonserwacja::archiwBladZostawiaPoprzednia()
     KonserwacjaDodaj(m_baza, 5);
     m_desktop->now = Teraz.addDays(1);
     RegSave(klucz, QStringLiteral("Kopia dzienna"), QStringLiteral("1"));
-    for (const char* krok : {"kopia", "kopia dzienna"}) {
+    const QList<QPair<const char*, QString>> kroki = {
+        {"kopia", QStringLiteral("Kopiowanie bazy: Firma nie powiodło się. Błąd kopiowania pliku. Sprawdź czy "
+                                 "baza nie jest otwarta przez innego użytkownika lub program. Sprawdź ilość "
+                                 "wolnego miejsca na dysku.")},
+        {"kopia dzienna", QStringLiteral("Kopiowanie pliku dziennego bazy: Firma nie powiodło się. Błąd "
+                                         "kopiowania pliku. Sprawdź ilość wolnego miejsca na dysku.")}};
+    for (const auto& [krok, tekst] : kroki) {
         KonserwacjaHookSet([krok](const QString& k) {
             if (k == QLatin1String(krok))
                 throw DzError(jet::ErrDiskFull, QStringLiteral("Dysk jest pełny."));
         });
         m_desktop->msgAnswers = {MsgAnswer::Yes};
         BaseArchiw(m_baza, QString(), true);
-        QVERIFY(teksty().last().contains(QStringLiteral("nie powiodła się")));
+        QCOMPARE(teksty().last(), tekst);
+        QCOMPARE(m_desktop->msgBoxes.last().title, QStringLiteral("Błąd kopiowania bazy"));
         QCOMPARE(RegRead(klucz, QStringLiteral("Kopia data"), QString()), data);
     }
     QCOMPARE(plikiMdb(m_archiwum), QStringList{QStringLiteral("Kopia Firma.mdb")});

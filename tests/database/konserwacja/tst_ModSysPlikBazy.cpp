@@ -6,6 +6,7 @@
 #include "KonserwacjaFixture.h"
 #include "ModSysBaza.h"
 #include "ModSysBazyLista.h"
+#include "ModSysForm.h"
 #include "ModSysKonserwacja.h"
 #include "ModSysRegKeys.h"
 #include "ModSysRegistry.h"
@@ -14,9 +15,25 @@
 #include "jet/DBEngine.h"
 #include "jet/JetErrorNumbers.h"
 
+#include <QCloseEvent>
 #include <QDir>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QtTest>
+
+namespace {
+
+// A list window that keeps itself open when asked to close (its own question answered Anuluj).
+class OknoUparte : public QWidget
+{
+public:
+    OknoUparte() { setObjectName(QStringLiteral("karTest")); }
+
+protected:
+    void closeEvent(QCloseEvent* e) override { e->ignore(); }
+};
+
+} // namespace
 
 // Restoring from a copy, save as, rename and repair of the open database, through the selector double
 // and the scripted desktop.
@@ -41,6 +58,9 @@ private slots:
     void zmienNazwe();
     void zmienNazweOdmowy();
     void zmienNazweNaIstniejaca();
+
+    void oknoNieZamkniete_data();
+    void oknoNieZamkniete();
 
     void naprawUszkodzona();
     void naprawZHaslem();
@@ -382,6 +402,46 @@ void TestModSysPlikBazy::zmienNazweNaIstniejaca()
     BaseDisconnect();
     QCOMPARE(KonserwacjaWiersze(cel), 2000);
     QVERIFY(!QFile::exists(m_baza));
+}
+
+void TestModSysPlikBazy::oknoNieZamkniete_data()
+{
+    QTest::addColumn<QString>("operacja");
+    QTest::newRow("odtwórz") << QStringLiteral("odtwórz");
+    QTest::newRow("zapisz jako") << QStringLiteral("zapisz jako");
+    QTest::newRow("napraw") << QStringLiteral("napraw");
+}
+
+// A window that refuses to close stops the operation after the windows question: nothing is swapped,
+// written or closed, and the program stays on its database.
+void TestModSysPlikBazy::oknoNieZamkniete()
+{
+    QFETCH(QString, operacja);
+    const QString kopia = KonserwacjaBaza(QDir(m_archiwum).filePath(QStringLiteral("Kopia Firma.mdb")), 100);
+    const QString cel = sciezka(QStringLiteral("Nowa.mdb"));
+    const QByteArray skrot = KonserwacjaSkrot(m_baza);
+    QPointer<OknoUparte> okno = new OknoUparte;
+    FormLoad(okno);
+    m_desktop->fileOpenAnswers = {kopia};
+    m_desktop->fileSaveAnswers = {cel};
+    m_desktop->msgAnswers = {MsgAnswer::Yes, MsgAnswer::Yes, MsgAnswer::Yes};
+    if (operacja == QLatin1String("odtwórz"))
+        BaseFromArchiw(m_cmb);
+    else if (operacja == QLatin1String("zapisz jako"))
+        BaseSaveAs(m_cmb);
+    else
+        BaseReapir(m_cmb);
+    QVERIFY2(m_bledy.isEmpty(), qPrintable(m_bledy.join(' ')));
+    QVERIFY(teksty().last().contains(QStringLiteral("wymagane jest zamknięcie wszystkich okien programu")));
+    QVERIFY(okno);
+    QVERIFY(BazaPolaczona);
+    QCOMPARE(BazaDatabase.Name(), m_baza);
+    BaseDisconnect();
+    QCOMPARE(KonserwacjaSkrot(m_baza), skrot);
+    QVERIFY(!QFile::exists(cel));
+    QVERIFY(!QFile::exists(QDir(m_robocze).filePath(QStringLiteral("Firma przed naprawą.mdb"))));
+    FormUnload(okno);
+    delete okno;
 }
 
 // A damaged file is repaired: every row that can still be read is saved, the rows that cannot are

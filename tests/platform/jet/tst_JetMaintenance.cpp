@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <sys/stat.h>
 
@@ -240,6 +241,35 @@ private slots:
         Database again = DBEngine::OpenDatabase(p, true);
         FileHold refused;
         QVERIFY(!refused.acquire(p));
+    }
+
+    // What a killed run left: removed only for targets no one holds, and nothing else is touched.
+    void staleTemporariesOfTargetsNoOneHolds()
+    {
+        QTemporaryDir dir;
+        const auto touch = [&](const char* name) {
+            QFile f(dir.filePath(QString::fromUtf8(name)));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("x");
+        };
+        Database open = DBEngine::CreateDatabase(dir.filePath(QStringLiteral("zajeta.mdb")));
+        for (const char* name : {".kopia.mdb.AbC123.tmp", ".kopia.mdb.AbC123.tmp-journal",
+                                 ".kopia.mdb.Qw9876.tmp-journal", ".zajeta.mdb.Zz1234.tmp",
+                                 ".zajeta.mdb.Zz1234.odtwarzana", ".inna.mdb.AbC123.tmp", ".kopia.mdb.notatki"})
+            touch(name);
+        // The hidden files; no lock file is left for the targets checked.
+        const auto left = [&] {
+            return QDir(dir.path())
+                .entryList(QDir::Files | QDir::Hidden, QDir::Name)
+                .filter(QRegularExpression(QStringLiteral("^\\.|^kopia")));
+        };
+        QCOMPARE(DBEngine::RemoveStaleTemporaries(dir.path(), QStringLiteral("kopia")), 3);
+        QCOMPARE(left(), QStringList({".inna.mdb.AbC123.tmp", ".kopia.mdb.notatki", ".zajeta.mdb.Zz1234.odtwarzana",
+                                      ".zajeta.mdb.Zz1234.tmp"}));
+        QCOMPARE(DBEngine::RemoveStaleTemporaries(dir.path(), QString()), 1);
+        open.Close();
+        QCOMPARE(DBEngine::RemoveStaleTemporaries(dir.path(), QStringLiteral("zajeta")), 2);
+        QCOMPARE(left(), QStringList({".kopia.mdb.notatki"}));
     }
 
     void renameMovesTheFileInOneStep()
