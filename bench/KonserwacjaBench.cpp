@@ -2,6 +2,8 @@
 // file: time and peak memory of each. Each operation runs in its own process, so the peak is its own.
 // Usage: dz_bench_konserwacja [items]              (makes the database, then runs the three children)
 //        dz_bench_konserwacja --krok kopia|defrag|archiw <database>
+#include "DzError.h"
+#include "ErrorShow.h"
 #include "FakeDesktop.h"
 #include "ModSysBazyLista.h"
 #include "ModSysKonserwacja.h"
@@ -18,7 +20,6 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
-#include <sqlite3.h>
 #include <sys/resource.h>
 
 namespace {
@@ -30,20 +31,31 @@ long peakKb()
     return u.ru_maxrss;
 }
 
-void fill(const QString& path, int items)
+// The items go in through the database layer (its collation and rules), as the program writes them.
+// Gives the number of items left, or an error text when the fixture cannot be made.
+qint64 fill(const QString& path, int items, QString& blad)
 {
-    StruktonUtworz(path);
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    const QByteArray sql =
-        "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < " +
-        QByteArray::number(items) +
-        ") INSERT INTO kvkar (Indrkv, Nazwa, Indpra, Ilosc, Numser, Uwagi) SELECT 1, 'Przedmiot ' || x, "
-        "x % 500 + 1, 1, hex(randomblob(8)), 'Uwagi do przedmiotu numer ' || x FROM c";
-    sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
-    // A tenth of the rows deleted, as an office's register has them: something for compaction to do.
-    sqlite3_exec(db, "DELETE FROM kvkar WHERE Indkvi % 10 = 0", nullptr, nullptr, nullptr);
-    sqlite3_close_v2(db);
+    try {
+        StruktonUtworz(path);
+        jet::Database db = jet::DBEngine::OpenDatabase(path);
+        db.Execute(
+            QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < ?) "
+                           "INSERT INTO kvkar (Indrkv, Nazwa, Indpra, Ilosc, Numser, Uwagi) SELECT 1, "
+                           "'Przedmiot ' & x, x Mod 500 + 1, 1, 'S' & x, 'Uwagi do przedmiotu numer ' & x "
+                           "FROM c"),
+            {items});
+        // A tenth of the rows deleted, as an office's register has them: something for compaction to do.
+        db.Execute(QStringLiteral("DELETE FROM kvkar WHERE Indkvi Mod 10 = 0"));
+        jet::Recordset rs =
+            db.OpenRecordset(QStringLiteral("SELECT count(*) FROM kvkar"), jet::dbOpenSnapshot);
+        const qint64 n = rs.Fields(0).Value().toLongLong();
+        rs.Close();
+        db.Close();
+        return n;
+    } catch (const DzError& e) {
+        blad = e.description();
+        return -1;
+    }
 }
 
 int child(const QString& step, const QString& path)
@@ -63,6 +75,10 @@ int child(const QString& step, const QString& path)
     };
     RegPakietKeyCreate();
     RegPakietKeyOpen();
+    QStringList bledy;
+    ErrorShowSetHandler([&bledy](const QString& proc, const ErrInfo& e) {
+        bledy << proc + QStringLiteral(": ") + e.Description;
+    });
     QElapsedTimer t;
     t.start();
     if (step == QLatin1String("kopia")) {
@@ -73,7 +89,26 @@ int child(const QString& step, const QString& path)
     } else {
         BaseArchiw(path, QString(), true);
     }
-    std::printf("%-8s %9.1f ms  peak %7ld kB\n", qPrintable(step), t.nsecsElapsed() / 1e6, peakKb());
+    const double ms = t.nsecsElapsed() / 1e6;
+    // A step that did not do its work measures nothing: it stops the benchmark.
+    const QString wynik = step == QLatin1String("kopia") ? folder + QStringLiteral("/zwykla kopia.mdb")
+                          : step == QLatin1String("defrag")
+                              ? path
+                              : FolderArchiwum + QStringLiteral("/Kopia Bench.mdb");
+    bool udany = QFileInfo(wynik).size() > 0 && bledy.isEmpty();
+    if (step == QLatin1String("kopia"))
+        udany = udany && QFileInfo(wynik).size() == QFileInfo(path).size();
+    else if (step == QLatin1String("defrag"))
+        udany = udany && !desktop.msgBoxes.isEmpty() &&
+                desktop.msgBoxes.last().text.endsWith(QStringLiteral("została wykonana pomyślnie."));
+    if (!udany) {
+        std::fprintf(stderr, "%s failed: %s\n", qPrintable(step),
+                     qPrintable(bledy.join(QLatin1Char(' ')) +
+                                (desktop.msgBoxes.isEmpty() ? QString() : desktop.msgBoxes.last().text)));
+        return 1;
+    }
+    std::printf("%-8s %9.1f ms  peak %7ld kB  result %.1f MB\n", qPrintable(step), ms, peakKb(),
+                QFileInfo(wynik).size() / 1048576.0);
     return 0;
 }
 
@@ -90,13 +125,20 @@ int main(int argc, char* argv[])
     const int items = a.size() > 1 ? a.at(1).toInt() : 100000;
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Bench.mdb"));
-    fill(path, items);
-    std::printf("%d items, file %.1f MB\n", items, QFileInfo(path).size() / 1048576.0);
+    QString blad;
+    const qint64 n = fill(path, items, blad);
+    if (n != items - items / 10) {
+        std::fprintf(stderr, "the fixture cannot be made: %lld items of %d; %s\n", n, items - items / 10,
+                     qPrintable(blad));
+        return 1;
+    }
+    std::printf("%lld items, file %.1f MB\n", n, QFileInfo(path).size() / 1048576.0);
     for (const char* step : {"kopia", "archiw", "defrag"}) {
         QProcess p;
         p.setProcessChannelMode(QProcess::ForwardedChannels);
         p.start(app.applicationFilePath(), {QStringLiteral("--krok"), QLatin1String(step), path});
-        p.waitForFinished(-1);
+        if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+            return 1;
     }
     return 0;
 }

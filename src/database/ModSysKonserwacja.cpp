@@ -70,7 +70,8 @@ void krok(const char* nazwa)
 void sprzatnij(const QString& sciezka)
 {
     const QString nazwa = KonserwacjaNazwa(sciezka);
-    QString kopie = RegRead(RegBaseKeyPath(KonserwacjaKlucz(sciezka)), QStringLiteral("Kopia folder"), QString());
+    QString kopie =
+        RegRead(RegBaseKeyPath(KonserwacjaKlucz(sciezka)), QStringLiteral("Kopia folder"), QString());
     if (kopie.isEmpty())
         kopie = FolderArchiwum;
     const QFileInfo fi(sciezka);

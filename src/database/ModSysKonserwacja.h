@@ -36,7 +36,8 @@ void BaseReapir(IBazaSelektor& cmbBaza);
 
 // The message after a repair that could not save every row: each table with the rows it lost and the
 // untouched copy of the file taken before the repair.
-QString NaprawaStratyTekst(const QString& plik, const QList<jet::RepairLoss>& straty, const QString& oryginal);
+QString NaprawaStratyTekst(const QString& plik, const QList<jet::RepairLoss>& straty,
+                           const QString& oryginal);
 
 // Renames the file of the open database within its folder, its settings key and its quick-list entry.
 // True when the file now bears the new name (or the names are equal).

@@ -28,8 +28,9 @@ QString NaprawaStratyTekst(const QString& plik, const QList<jet::RepairLoss>& st
         tabele << s.table + QStringLiteral(": ") +
                       (s.lost() < 0 ? QStringLiteral("wszystkie wiersze") : QString::number(s.lost()));
     return QStringLiteral("Naprawa bazy: ") + plik +
-           QStringLiteral(" nie odzyskała wszystkich danych. Wiersze, których nie udało się odzyskać (tabela: "
-                          "liczba wierszy): ") +
+           QStringLiteral(
+               " nie odzyskała wszystkich danych. Wiersze, których nie udało się odzyskać (tabela: "
+               "liczba wierszy): ") +
            tabele.join(QStringLiteral("; ")) +
            QStringLiteral(". Nienaruszona kopia bazy sprzed naprawy znajduje się w pliku: ") + oryginal +
            QLatin1Char('.');
@@ -146,8 +147,8 @@ void BaseReapir(IBazaSelektor& cmbBaza)
                                          QStringLiteral(" zakończyła się sukcesem."),
                                      Msg::OK | Msg::Information, QStringLiteral("Komunikat"));
                 else
-                    Desktop().MsgBox(NaprawaStratyTekst(plik, wynik.losses, oryginal), Msg::OK | Msg::Exclamation,
-                                     QStringLiteral("Komunikat"));
+                    Desktop().MsgBox(NaprawaStratyTekst(plik, wynik.losses, oryginal),
+                                     Msg::OK | Msg::Exclamation, QStringLiteral("Komunikat"));
             } catch (...) {
                 MousePointerDefault();
                 ErrorShow(QStringLiteral("BaseReapir"));

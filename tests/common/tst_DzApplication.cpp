@@ -56,8 +56,9 @@ private:
 void TestDzApplication::init()
 {
     m_bledy.clear();
-    m_poprzedni = ErrorShowSetHandler(
-        [this](const QString& proc, const ErrInfo& e) { m_bledy << proc + QLatin1Char('|') + e.Description; });
+    m_poprzedni = ErrorShowSetHandler([this](const QString& proc, const ErrInfo& e) {
+        m_bledy << proc + QLatin1Char('|') + e.Description;
+    });
 }
 
 void TestDzApplication::cleanup()
@@ -79,7 +80,8 @@ void TestDzApplication::bladWObsludzeZdarzenia()
     QVERIFY(QTest::qWaitForWindowExposed(&pole));
     QTest::mouseClick(&pole, Qt::LeftButton, {}, pole.rect().center());
     QCOMPARE(m_bledy.size(), 1);
-    QVERIFY2(m_bledy.first().endsWith(QStringLiteral("|Nie można zapisać ustawień.")), qPrintable(m_bledy.first()));
+    QVERIFY2(m_bledy.first().endsWith(QStringLiteral("|Nie można zapisać ustawień.")),
+             qPrintable(m_bledy.first()));
     QTest::mouseClick(&pole, Qt::LeftButton, {}, pole.rect().center());
     QCOMPARE(klikniecia, 2);
     QCOMPARE(m_bledy.size(), 1);
@@ -104,7 +106,8 @@ void TestDzApplication::listaZBlednymWierszem()
         QTest::qWait(20);
     }
     QTRY_COMPARE(m_bledy.size(), 1);
-    QVERIFY2(m_bledy.first().endsWith(QStringLiteral("|Wiersz 300 jest uszkodzony.")), qPrintable(m_bledy.first()));
+    QVERIFY2(m_bledy.first().endsWith(QStringLiteral("|Wiersz 300 jest uszkodzony.")),
+             qPrintable(m_bledy.first()));
     QCOMPARE(siatka.recordsetModel()->rowCount(), 300);
     QVERIFY(!siatka.recordsetModel()->canFetchMore(QModelIndex()));
     const int odczyty = z->m_odczyty;

@@ -6,9 +6,9 @@
 #include "JetErrors.h"
 #include "JetFiles.h"
 #include "JetPassword.h"
+#include "JetSalvage.h"
 #include "JetSchema.h"
 #include "JetSqlInternal.h"
-#include "JetSalvage.h"
 #include "JetSqlite.h"
 #include "WorkspaceImpl.h"
 

@@ -100,8 +100,9 @@ private:
     {
         QStringList names;
         {
-            Read s(m_from, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = "
-                                          "?1"));
+            Read s(m_from,
+                   QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = "
+                                  "?1"));
             if (!s.ok())
                 return false;
             const QByteArray t = m_table.toUtf8();
@@ -204,7 +205,7 @@ private:
     Stmt m_ins;
     QString m_table;
     std::vector<qint64> m_indexKeys;
-    bool m_keysWhole = false; // an index was read whole: its keys are every key the table held
+    bool m_keysWhole = false;   // an index was read whole: its keys are every key the table held
     std::vector<qint64> m_seen; // keys read, ascending
     qint64 m_saved = 0;
     qint64 m_failedKeys = 0;

@@ -11,10 +11,10 @@
 #include "StruktonWspolne.h"
 #include "jet/DBEngine.h"
 
-#include <QRandomGenerator>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -309,10 +309,10 @@ void TestModSysBazaSprawdz::odrzuconaBezZmian()
     if (rodzaj.startsWith(QLatin1String("obca"))) {
         sqlite3* db = nullptr;
         QCOMPARE(sqlite3_open(QFile::encodeName(p).constData(), &db), SQLITE_OK);
-        const QByteArray sql = QByteArray(rodzaj.endsWith(QLatin1String("wal")) ? "PRAGMA journal_mode=WAL;"
-                                                                                 : "") +
-                               "CREATE TABLE notatki (id INTEGER PRIMARY KEY, tekst TEXT);"
-                               "INSERT INTO notatki (tekst) VALUES ('zakupy'), ('urlop');";
+        const QByteArray sql =
+            QByteArray(rodzaj.endsWith(QLatin1String("wal")) ? "PRAGMA journal_mode=WAL;" : "") +
+            "CREATE TABLE notatki (id INTEGER PRIMARY KEY, tekst TEXT);"
+            "INSERT INTO notatki (tekst) VALUES ('zakupy'), ('urlop');";
         QCOMPARE(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
         sqlite3_close(db);
     } else if (rodzaj == QLatin1String("ucięta") || rodzaj == QLatin1String("złe hasło")) {

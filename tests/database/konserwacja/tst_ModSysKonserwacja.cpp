@@ -438,9 +438,10 @@ void TestModSysKonserwacja::archiwBladZostawiaPoprzednia()
     m_desktop->now = Teraz.addDays(1);
     RegSave(klucz, QStringLiteral("Kopia dzienna"), QStringLiteral("1"));
     const QList<QPair<const char*, QString>> kroki = {
-        {"kopia", QStringLiteral("Kopiowanie bazy: Firma nie powiodło się. Błąd kopiowania pliku. Sprawdź czy "
-                                 "baza nie jest otwarta przez innego użytkownika lub program. Sprawdź ilość "
-                                 "wolnego miejsca na dysku.")},
+        {"kopia",
+         QStringLiteral("Kopiowanie bazy: Firma nie powiodło się. Błąd kopiowania pliku. Sprawdź czy "
+                        "baza nie jest otwarta przez innego użytkownika lub program. Sprawdź ilość "
+                        "wolnego miejsca na dysku.")},
         {"kopia dzienna", QStringLiteral("Kopiowanie pliku dziennego bazy: Firma nie powiodło się. Błąd "
                                          "kopiowania pliku. Sprawdź ilość wolnego miejsca na dysku.")}};
     for (const auto& [krok, tekst] : kroki) {

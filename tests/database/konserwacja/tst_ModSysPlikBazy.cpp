@@ -463,8 +463,8 @@ void TestModSysPlikBazy::naprawUszkodzona()
              QStringLiteral("Naprawa bazy: Firma.mdb nie odzyskała wszystkich danych. Wiersze, których nie "
                             "udało się odzyskać (tabela: liczba wierszy): kvtest: ") +
                  QString::number(2000 - czytelne) +
-                 QStringLiteral(". Nienaruszona kopia bazy sprzed naprawy znajduje się w pliku: ") + oryginal +
-                 QLatin1Char('.'));
+                 QStringLiteral(". Nienaruszona kopia bazy sprzed naprawy znajduje się w pliku: ") +
+                 oryginal + QLatin1Char('.'));
     QCOMPARE(m_desktop->msgBoxes.last().style, Msg::OK | Msg::Exclamation);
     QCOMPARE(KonserwacjaSkrot(oryginal), skrot);
     QVERIFY(BazaPolaczona);

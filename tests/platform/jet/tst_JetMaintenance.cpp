@@ -151,8 +151,8 @@ private slots:
         qint64 n = 0;
         for (int k = 1; k <= upTo; ++k) {
             try {
-                Recordset rs = db.OpenRecordset(QStringLiteral("SELECT Nazwa FROM kvkar WHERE indkvi = ?"), {k},
-                                                dbOpenSnapshot);
+                Recordset rs = db.OpenRecordset(QStringLiteral("SELECT Nazwa FROM kvkar WHERE indkvi = ?"),
+                                                {k}, dbOpenSnapshot);
                 n += rs.Eof() ? 0 : 1;
             } catch (const DzError&) {
                 ErrIgnore("a row on a damaged page is not readable");
@@ -193,7 +193,8 @@ private slots:
         QCOMPARE(result.losses.first().lost(), 1500 - readable);
         Database db = DBEngine::OpenDatabase(p);
         {
-            Recordset last = db.OpenRecordset(QStringLiteral("SELECT max(indkvi) FROM kvkar"), dbOpenSnapshot);
+            Recordset last =
+                db.OpenRecordset(QStringLiteral("SELECT max(indkvi) FROM kvkar"), dbOpenSnapshot);
             QCOMPARE(last.Fields(0).Value().toInt(), 1500);
         }
         db.Execute(QStringLiteral("INSERT INTO kvkar (Nazwa, Srodek) VALUES ('naprawiona', 5)"));
@@ -253,9 +254,10 @@ private slots:
             f.write("x");
         };
         Database open = DBEngine::CreateDatabase(dir.filePath(QStringLiteral("zajeta.mdb")));
-        for (const char* name : {".kopia.mdb.AbC123.tmp", ".kopia.mdb.AbC123.tmp-journal",
-                                 ".kopia.mdb.Qw9876.tmp-journal", ".zajeta.mdb.Zz1234.tmp",
-                                 ".zajeta.mdb.Zz1234.odtwarzana", ".inna.mdb.AbC123.tmp", ".kopia.mdb.notatki"})
+        for (const char* name :
+             {".kopia.mdb.AbC123.tmp", ".kopia.mdb.AbC123.tmp-journal", ".kopia.mdb.Qw9876.tmp-journal",
+              ".zajeta.mdb.Zz1234.tmp", ".zajeta.mdb.Zz1234.odtwarzana", ".inna.mdb.AbC123.tmp",
+              ".kopia.mdb.notatki"})
             touch(name);
         // The hidden files; no lock file is left for the targets checked.
         const auto left = [&] {
@@ -264,8 +266,8 @@ private slots:
                 .filter(QRegularExpression(QStringLiteral("^\\.|^kopia")));
         };
         QCOMPARE(DBEngine::RemoveStaleTemporaries(dir.path(), QStringLiteral("kopia")), 3);
-        QCOMPARE(left(), QStringList({".inna.mdb.AbC123.tmp", ".kopia.mdb.notatki", ".zajeta.mdb.Zz1234.odtwarzana",
-                                      ".zajeta.mdb.Zz1234.tmp"}));
+        QCOMPARE(left(), QStringList({".inna.mdb.AbC123.tmp", ".kopia.mdb.notatki",
+                                      ".zajeta.mdb.Zz1234.odtwarzana", ".zajeta.mdb.Zz1234.tmp"}));
         QCOMPARE(DBEngine::RemoveStaleTemporaries(dir.path(), QString()), 1);
         open.Close();
         QCOMPARE(DBEngine::RemoveStaleTemporaries(dir.path(), QStringLiteral("zajeta")), 2);
