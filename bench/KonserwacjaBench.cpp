@@ -61,10 +61,6 @@ qint64 fill(const QString& path, int items, QString& blad)
 int child(const QString& step, const QString& path)
 {
     const QString folder = QFileInfo(path).absolutePath();
-    FolderRoboczy = folder + QStringLiteral("/robocze");
-    FolderArchiwum = folder + QStringLiteral("/archiwum");
-    QDir().mkpath(FolderRoboczy);
-    QDir().mkpath(FolderArchiwum);
     BazaInfo wpis;
     wpis.Nazwa = QFileInfo(path).fileName();
     wpis.Sciezka = path;
@@ -74,7 +70,11 @@ int child(const QString& step, const QString& path)
         return std::optional<MsgAnswer>(MsgAnswer::Yes);
     };
     RegPakietKeyCreate();
-    RegPakietKeyOpen();
+    RegPakietKeyOpen(); // reads the folders from the settings: they are set after it
+    FolderRoboczy = folder + QStringLiteral("/robocze");
+    FolderArchiwum = folder + QStringLiteral("/archiwum");
+    QDir().mkpath(FolderRoboczy);
+    QDir().mkpath(FolderArchiwum);
     QStringList bledy;
     ErrorShowSetHandler([&bledy](const QString& proc, const ErrInfo& e) {
         bledy << proc + QStringLiteral(": ") + e.Description;
