@@ -68,6 +68,7 @@ private slots:
     void hasloOdmowaGdyWspoldzielona();
     void defragZOknemListy();
     void nieudaneOtwarciePoPowrocie();
+    void nieudaneOtwarciePoZmianieTrybu();
     void zmianaNazwy();
 
 private:
@@ -329,6 +330,19 @@ void TestDlgBazaWlas::nieudaneOtwarciePoPowrocie()
              QStringLiteral("Ponowne otwarcie bazy po defragmentacji nie powiodło "
                             "się. Zamknij i uruchom program ponownie."));
     QCOMPARE(m_desktop->msgBoxes.last().title, QStringLiteral("Błąd otwarcia bazy"));
+    QTRY_VERIFY(!dlg || !WindowRegistry::IsLoaded(dlg));
+}
+
+// Neither the new nor the former access mode opens: with no database left the dialog closes with the
+// other windows, as after a failed compaction.
+void TestDlgBazaWlas::nieudaneOtwarciePoZmianieTrybu()
+{
+    QPointer<dlgBazaWlas> dlg = new dlgBazaWlas(m_cmb);
+    FormLoad(dlg);
+    dlgBazaWlas::PolaczenieSet([](const QString&, const QString&, bool, bool) { return false; });
+    c<QCheckBox>(dlg, "cbTylkoOdczyt")->click();
+    QVERIFY(!dlg->TrybDostepuZmien());
+    QVERIFY(!BazaPolaczona);
     QTRY_VERIFY(!dlg || !WindowRegistry::IsLoaded(dlg));
 }
 
