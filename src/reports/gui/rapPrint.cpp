@@ -58,17 +58,22 @@ rapPrint::Drukowanie& drukowanie()
 const QString NieZamykaj = QStringLiteral("Nie zamykaj okna");
 
 // The export options of a run: the record as the dialog left it, with what the report itself tells (its
-// title, the decimals of its fields and the fields it sums over all records).
+// title, the columns it prints with their captions, its groups, the decimals of its fields and the fields it
+// sums over all records).
 report::ExportOptions opcjeEksportu(const report::Report& raport)
 {
     report::ExportOptions o = RapExpOpcje;
     o.title = raport.title;
+    o.columns = raport.columns;
+    o.groupFields.clear();
     // DHTML is never split into pages.
     if (o.FormatType == report::fmt::Dhtml)
         o.HTMLEnableSeparatedPages = false;
     for (const report::ReportSection& sekcja : raport.Sections()) {
         if (sekcja.suppress)
             continue;
+        if (sekcja.kind == report::SectionKind::GroupHeader && !sekcja.groupField.isEmpty())
+            o.groupFields << sekcja.groupField;
         for (const report::ReportObject& obiekt : sekcja.objects) {
             if (obiekt.kind != report::ObjectKind::Field || obiekt.suppress || obiekt.fieldName.isEmpty())
                 continue;
