@@ -40,6 +40,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QPrinter>
+#include <QScrollBar>
 #include <QStyle>
 
 namespace {
@@ -171,7 +172,7 @@ rapPrint::rapPrint(QWidget* owner) : QDialog(owner), ui(std::make_unique<Ui::rap
         ui->cmbPrinter->setCurrentIndex(ui->cmbPrinter->findText(m_drukarkaStara));
         m_wczytywanie = false;
         ui->parParam->SetDatabase(BazaDatabase);
-        stan.params = RepParams(1);
+        stan.params = RepParams();
         if (m_owner)
             m_owner->setEnabled(false);
         setEnabled(true);
@@ -245,6 +246,7 @@ void rapPrint::RepSetButtons()
         pozycja->setData(Qt::UserRole, s.klucz);
     }
     ui->tabPrint->setTabVisible(1, RepParamJest(stan));
+    SiatkaDopasuj();
     // The remembered template, else the first one.
     const QString zapamietany = RegReportKeyRead(stan.caption, QStringLiteral("Szablon"));
     int wybrany = 0;
@@ -257,6 +259,18 @@ void rapPrint::RepSetButtons()
                        static_cast<QWidget*>(ui->cmdWyslij), static_cast<QWidget*>(ui->cmdPodglad)})
         w->setEnabled(sa);
     m_ident->setEnabled(sa);
+}
+
+void rapPrint::SiatkaDopasuj()
+{
+    // Each caption on one line in full; the values take the rest of the width.
+    VorParam& siatka = *ui->parParam;
+    siatka.setWordWrap(false);
+    siatka.resizeColumnToContents(0);
+    const int podpisy = siatka.columnWidth(0) + 2 * siatka.fontMetrics().averageCharWidth();
+    siatka.setColumnWidth(0, podpisy);
+    siatka.setMinimumWidth(podpisy + 24 * siatka.fontMetrics().averageCharWidth() + 2 * siatka.frameWidth() +
+                           siatka.verticalScrollBar()->sizeHint().width());
 }
 
 QString rapPrint::Szablon() const
@@ -545,7 +559,7 @@ void rapPrint::Zamknij()
         m_owner->setEnabled(true);
     IgnoreErrors("the printer of the program stays as it is",
                  [this] { DrukarkaBiezacaUstaw(m_drukarkaStara); });
-    stan.params = RepParams(1);
+    stan.params = RepParams();
     stan.szablony.clear();
     objReport.reset();
     WindowRegistry::Forget(this);
