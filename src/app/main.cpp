@@ -8,6 +8,7 @@
 #include "PanelKomendy.h"
 #include "PracownicyKomendy.h"
 #include "PrzedmiotyKomendy.h"
+#include "RapPoczta.h"
 #include "RaportyKomendy.h"
 #include "RejestryKomendy.h"
 #include "RejestrySerwisy.h"
@@ -37,9 +38,13 @@ int main(int argc, char* argv[])
     FiltryKomendyInstaluj();
     RaportyKomendyInstaluj();
     BazaKomendyInstaluj();
+    // Report files mailed in earlier runs are not kept.
+    RapPocztaSprzatnij();
 
     // The start-up creates and opens the settings keys first; everything after reads its options from them.
     if (!Main())
         return 0;
-    return app.exec();
+    const int wynik = app.exec();
+    RapPocztaKoniec();
+    return wynik;
 }

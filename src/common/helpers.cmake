@@ -17,6 +17,7 @@ list(APPEND COMMON_GUI_SOURCES
     ModSysForm.cpp ModSysForm.h
     ModSysStatus.cpp ModSysStatus.h
     DialogLook.cpp DialogLook.h
+    ModPrgIkony.cpp ModPrgIkony.h
     InputDialog.cpp InputDialog.h
     frmInput.cpp frmInput.h frmInput.ui
     frmInCmb.cpp frmInCmb.h frmInCmb.ui

@@ -50,19 +50,18 @@ QVariant wartoscKolumny(QWidget* okno, int kolumna)
 std::optional<Wydruk> wydrukOkna(mdiMenu& m, QWidget* okno)
 {
     const QString tytul = okno->windowTitle();
+    // Without a current row the window opens all the same: its list templates need no row.
     if (tytul == QLatin1String("Pracownicy")) {
         const QVariant klucz = wartoscKolumny(okno, 0);
-        if (!klucz.isValid() || klucz.isNull())
-            return std::nullopt;
         return Wydruk{QStringLiteral("KVKWP"), QStringLiteral("SWPRA"), QStringLiteral("Wydruk - Pracownicy"),
                       {klucz, wartoscKolumny(okno, 4)}};
     }
     if (tytul == QLatin1String("Przedmioty")) {
         const QVariant klucz = wartoscKolumny(okno, 0);
-        if (!klucz.isValid() || klucz.isNull())
-            return std::nullopt;
-        return Wydruk{QString(), QStringLiteral("KVKAR"), QStringLiteral("Wydruk - Przedmioty użytkowników"),
-                      {klucz.toString()}};
+        return Wydruk{QString(),
+                      QStringLiteral("KVKAR"),
+                      QStringLiteral("Wydruk - Przedmioty użytkowników"),
+                      {klucz.isValid() && !klucz.isNull() ? QVariant(klucz.toString()) : QVariant()}};
     }
     if (tytul != QLatin1String("Panel operacyjny"))
         return std::nullopt;

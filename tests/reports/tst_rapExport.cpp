@@ -29,6 +29,8 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <chrono>
+#include <filesystem>
 
 namespace {
 
@@ -86,7 +88,7 @@ class tst_rapExport : public QObject
         for (int i = 1; i <= przedmiotow; ++i)
             BazaDatabase.Execute(
                 QStringLiteral("INSERT INTO kvkar (Indkvi, Indrkv, Nazwa, Indpra, Indgkv, Indskv, "
-                               "Ilosc, Indjed, Cenazak, Numkvi) VALUES (?, 1, ?, 0, 1, 1, 1, "
+                               "Ilosc, Indjed, Cenazak, Numkvi) VALUES (?, 1, ?, 0, 1, 1, 1.5, "
                                "'szt.', 10.5, ?)"),
                 {i, QStringLiteral("Przedmiot %1").arg(i), QStringLiteral("KV/%1").arg(i)},
                 jet::dbFailOnError);
@@ -152,10 +154,10 @@ private slots:
         QTest::addColumn<QString>("sciezka");
         QTest::addColumn<int>("kod");
         QTest::addColumn<QString>("wynik");
-        QTest::newRow("pdf na xls") << "/dane/Raport.pdf" << 28 << "/dane/Raport.xls";
-        QTest::newRow("dwie kropki") << "/dane/Raport.2019.pdf" << 30 << "/dane/Raport.2019.xls";
+        QTest::newRow("pdf na xlsx") << "/dane/Raport.pdf" << 30 << "/dane/Raport.xlsx";
+        QTest::newRow("dwie kropki") << "/dane/Raport.2019.pdf" << 30 << "/dane/Raport.2019.xlsx";
         QTest::newRow("kropka w folderze") << "/dane.v2/Raport" << 5 << "/dane.v2/Raport";
-        QTest::newRow("html") << "/dane/Raport.xls" << 32 << "/dane/Raport.html";
+        QTest::newRow("html") << "/dane/Raport.xlsx" << 32 << "/dane/Raport.html";
         QTest::newRow("bez folderu") << "Raport.txt" << 9 << "Raport.ttx";
         QTest::newRow("nieznany kod") << "/dane/Raport.pdf" << 99 << "/dane/Raport.pdf";
         QTest::newRow("xml") << "/Raport.pdf" << 36 << "/Raport.xml";
@@ -166,6 +168,36 @@ private slots:
         QFETCH(int, kod);
         QFETCH(QString, wynik);
         QCOMPARE(ExpPlikRozszerzenie(sciezka, kod), wynik);
+    }
+
+    // At export the file takes the suffix of the chosen format whatever was typed: another format's
+    // suffix is replaced, any other name gets the suffix added; every code of a workbook writes .xlsx.
+    void rozszerzenieZapisu_data()
+    {
+        QTest::addColumn<QString>("sciezka");
+        QTest::addColumn<int>("kod");
+        QTest::addColumn<QString>("wynik");
+        QTest::newRow("pdf wpisany przy arkuszu") << "/dane/wydanie.pdf" << 30 << "/dane/wydanie.xlsx";
+        for (const int kod : {22, 28})
+            QTest::addRow("stary kod %d", kod) << "/dane/wydanie.xls" << kod << "/dane/wydanie.xlsx";
+        QTest::newRow("zgodny, inne litery") << "/dane/Raport.PDF" << 31 << "/dane/Raport.PDF";
+        QTest::newRow("bez rozszerzenia") << "/dane/wydanie" << 5 << "/dane/wydanie.csv";
+        QTest::newRow("kropka w nazwie") << "/dane/Raport.2019" << 31 << "/dane/Raport.2019.pdf";
+        QTest::newRow("pusta nazwa") << "/dane/" << 31 << "/dane/";
+        QTest::newRow("nieznany kod") << "/dane/Raport.pdf" << 99 << "/dane/Raport.pdf";
+    }
+    void rozszerzenieZapisu()
+    {
+        QFETCH(QString, sciezka);
+        QFETCH(int, kod);
+        QFETCH(QString, wynik);
+        QCOMPARE(ExpPlikZgodny(sciezka, kod), wynik);
+        QString wzor;
+        QString filtr;
+        bool parametry = false;
+        ExpFiltrPliku(kod, wzor, filtr, parametry);
+        if (kod == 22 || kod == 28 || kod == 30)
+            QCOMPARE(filtr, QStringLiteral("Skoroszyt programu Excel (*.xlsx)|*.xlsx"));
     }
 
     // The parameters a format takes without "Parametry" and with it confirmed unchanged are the same;
@@ -203,7 +235,7 @@ private slots:
     }
 
     // First use: the TEMP folder (no report folder), the stem with its slashes made "-", PDF, both boxes
-    // clear, the fifteen formats in order, the addressees of the employees; the formats without parameters
+    // clear, the thirteen formats in order, the addressees of the employees; the formats without parameters
     // disable "Parametry" and each format shows its tabs.
     void otwarcie()
     {
@@ -218,8 +250,8 @@ private slots:
         QList<int> kody;
         for (int i = 0; i < formaty->ListCount(); ++i)
             kody << formaty->ItemValue(i).toInt();
-        QCOMPARE(kody, QList<int>({31, 6, 5, 2, 22, 28, 30, 24, 25, 32, 8, 14, 35, 7, 9}));
-        QCOMPARE(formaty->ItemText(4), QStringLiteral("Excel 5.0 (XLS)"));
+        QCOMPARE(kody, QList<int>({31, 6, 5, 2, 30, 24, 25, 32, 8, 14, 35, 7, 9}));
+        QCOMPARE(formaty->ItemText(4), QStringLiteral("Skoroszyt programu Excel (XLSX)"));
         auto* adresat = kontrolka<VorCombo>(&okno, "cmbAdresat");
         QVERIFY(adresat->Value().isNull());
         QCOMPARE(adresat->currentText(), QStringLiteral("(brak) - wybór z książki adresowej"));
@@ -231,7 +263,7 @@ private slots:
             int kod;
             bool parametry;
             const char* plik;
-        } przypadki[] = {{28, true, "xls"}, {8, false, "txt"}, {14, false, "doc"}, {24, true, "html"}};
+        } przypadki[] = {{30, true, "xlsx"}, {8, false, "txt"}, {14, false, "doc"}, {24, true, "html"}};
         for (const auto& p : przypadki) {
             formaty->SetValue(p.kod);
             QCOMPARE(parametry->isEnabled(), p.parametry);
@@ -284,8 +316,8 @@ private slots:
         }
         const QString csv = QString::fromUtf8(zawartosc(cel + QStringLiteral("/lista.csv")));
         QVERIFY2(csv.contains(QStringLiteral("\"Przedmiot 2\";")), qPrintable(csv));
-        QVERIFY(csv.contains(QStringLiteral("\"10,5")));
-        QCOMPARE(csv.count(QStringLiteral("\r\n")), 3);
+        QVERIFY(csv.contains(QStringLiteral(";\"1,5\";")));
+        QCOMPARE(csv.count(QStringLiteral("\r\n")), 4); // the captions, then the three items
         QCOMPARE(RegReportKeyRead(RapExpRaport, QStringLiteral("Format")), QStringLiteral("5"));
         QCOMPARE(RegReportKeyRead(RapExpRaport, QStringLiteral("Folder")), cel);
         QCOMPARE(RegReportKeyRead(RapExpRaport, QStringLiteral("Mail")), QStringLiteral("0"));
@@ -304,7 +336,103 @@ private slots:
         kontrolka<QPushButton>(&znowu, "cmdParametry")->click();
         znowu.Eksportuj();
         const QByteArray domyslny = zawartosc(cel + QStringLiteral("/Raport.csv"));
-        QVERIFY2(domyslny.contains("\"Przedmiot 1\",") && domyslny.contains(",10.5"), domyslny.constData());
+        QVERIFY2(domyslny.contains("\"Przedmiot 1\",") && domyslny.contains(",1.5,"), domyslny.constData());
+
+        // A suffix typed for another format follows the chosen one.
+        rapExport arkusz(print);
+        kontrolka<VorCombo>(&arkusz, "cmbFormat")->SetValue(30);
+        kontrolka<QLineEdit>(&arkusz, "txtPlik")->setText(cel + QStringLiteral("/wydanie.pdf"));
+        arkusz.Eksportuj();
+        QCOMPARE(arkusz.result(), int(QDialog::Accepted));
+        QCOMPARE(arkusz.Plik(), cel + QStringLiteral("/wydanie.xlsx"));
+        QVERIFY(zawartosc(cel + QStringLiteral("/wydanie.xlsx")).startsWith("PK"));
+        QVERIFY(!QFileInfo::exists(cel + QStringLiteral("/wydanie.pdf")));
+    }
+
+    // The data exports head the columns the report prints with the captions it prints, in its order, and
+    // nothing else; the statistics add their group, with a sub-total row after each group.
+    void kolumnyRaportu()
+    {
+        FakeDesktop desktop;
+        const QString cel = folder(QStringLiteral("kolumny"));
+        const auto eksportuj = [&](rapPrint* print, int kod, const QString& plik) {
+            ExpUstawParametry(kod, plik, nullptr, RapExpOpcje);
+            RapExpOpcje.DiskFileName = plik;
+            RapExpOpcje.ExcelTabHasColumnHeadings = true;
+            RapExpOpcje.ExcelUseWorksheetFunctions = true;
+            bool powtorz = false;
+            QVERIFY(print->RepPrint(QStringLiteral("Export"), print->Szablon(), powtorz, false, 0, false, 0, 0));
+        };
+        // The headings on the page, in their order.
+        const auto naglowki = [](const report::Report& raport) {
+            QStringList teksty;
+            for (const report::ReportSection& sekcja : raport.Sections())
+                if (sekcja.kind == report::SectionKind::PageHeader)
+                    for (const report::ReportObject& o : sekcja.objects)
+                        if (o.kind == report::ObjectKind::Text && !o.text.isEmpty())
+                            teksty << o.text;
+            return teksty;
+        };
+        const auto pierwszyWiersz = [](const QString& plik) {
+            QStringList pola = QString::fromUtf8(zawartosc(plik)).remove(QChar(0xFEFF)).section(
+                QStringLiteral("\r\n"), 0, 0).split(u',');
+            for (QString& p : pola)
+                p = p.mid(1, p.size() - 2);
+            return pola;
+        };
+
+        rapPrint* print = otworz();
+        eksportuj(print, report::fmt::Csv, cel + QStringLiteral("/lista.csv"));
+        const QStringList lista = naglowki(*print->objReport);
+        QVERIFY(lista.size() >= 4);
+        QCOMPARE(pierwszyWiersz(cel + QStringLiteral("/lista.csv")), lista);
+        QCOMPARE(QString::fromUtf8(zawartosc(cel + QStringLiteral("/lista.csv"))).count(QStringLiteral("\r\n")), 4);
+        print->reject();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        ReportServices().ReportPrint(m_owner, QString(), QStringLiteral("RPSTA"),
+                                     QStringLiteral("Raport - Zestawienie sumaryczne"), {}, false);
+        print = ReportPrintOkno();
+        eksportuj(print, report::fmt::Csv, cel + QStringLiteral("/statystyka.csv"));
+        QCOMPARE(pierwszyWiersz(cel + QStringLiteral("/statystyka.csv")),
+                 QStringList{QStringLiteral("Rodzaj")} + naglowki(*print->objReport));
+        const QString arkusz = cel + QStringLiteral("/statystyka.xlsx");
+        eksportuj(print, report::fmt::Excel80, arkusz);
+        QProcess unzip;
+        unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), arkusz, QStringLiteral("xl/sharedStrings.xml")});
+        QVERIFY(unzip.waitForFinished(30000));
+        QVERIFY(QString::fromUtf8(unzip.readAllStandardOutput()).contains(QStringLiteral("<t>Razem: 1. Wg rejestrów</t>")));
+        unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), arkusz, QStringLiteral("xl/worksheets/sheet1.xml")});
+        QVERIFY(unzip.waitForFinished(30000));
+        QVERIFY(QString::fromUtf8(unzip.readAllStandardOutput()).contains(QStringLiteral("<f>SUBTOTAL(9,")));
+    }
+
+    // Each send leaves a folder of its own; at start the program removes its mail folders older than a
+    // day (and nothing else), at its end the folder of the last send.
+    void folderyPoczty()
+    {
+        const QString stary = QFileInfo(RapPocztaPlik(QStringLiteral("Raport.pdf"))).absolutePath();
+        const QString swiezy = QFileInfo(RapPocztaPlik(QStringLiteral("Raport.pdf"))).absolutePath();
+        const QString ostatni = QFileInfo(RapPocztaPlik(QStringLiteral("Raport.pdf"))).absolutePath();
+        const QString obcy = QFileInfo(stary).absolutePath() + QStringLiteral("/inny-folder");
+        QVERIFY(QDir().mkpath(obcy));
+        for (const QString& f : {stary, obcy}) {
+            QFile plik(f + QStringLiteral("/Raport.pdf"));
+            QVERIFY(plik.open(QIODevice::WriteOnly));
+            plik.close();
+            std::filesystem::last_write_time(QFile::encodeName(f).toStdString(),
+                                             std::filesystem::file_time_type::clock::now() - std::chrono::hours(30));
+        }
+        RapPocztaSprzatnij();
+        QVERIFY(!QFileInfo::exists(stary));
+        QVERIFY(QFileInfo::exists(swiezy));
+        QVERIFY(QFileInfo::exists(ostatni));
+        QVERIFY(QFileInfo::exists(obcy));
+        RapPocztaKoniec();
+        QVERIFY(!QFileInfo::exists(ostatni));
+        QVERIFY(QFileInfo::exists(swiezy));
+        QDir(swiezy).removeRecursively();
+        QDir(obcy).removeRecursively();
     }
 
     // The questions before the run: a missing folder is made on Yes; an existing file is replaced only on

@@ -35,7 +35,11 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
+#include <QStyle>
+#include <QTableWidget>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -493,10 +497,16 @@ private slots:
             QCOMPARE(v->Strona(), 3);
             v->StronaWpisz(QStringLiteral("9999"));
             QCOMPARE(v->poleStrony()->text(), QString::number(stron));
-            QCOMPARE(v->Zoom(), 100);
             v->ViewKomenda(QStringLiteral("Page"));
             QVERIFY(v->przycisk(QStringLiteral("Page"))->isChecked());
-            QCOMPARE(v->poleZoom()->currentText(), QString());
+            // The box shows the level the page is drawn at.
+            QVERIFY(v->Zoom() > 0 && v->Zoom() < 100);
+            QCOMPARE(v->poleZoom()->currentText(), QString::number(v->Zoom()));
+            const int calaStrona = v->Zoom();
+            v->ViewKomenda(QStringLiteral("Width"));
+            QVERIFY(v->Zoom() > calaStrona);
+            QCOMPARE(v->poleZoom()->currentText(), QString::number(v->Zoom()));
+            v->ViewKomenda(QStringLiteral("Page"));
             v->ZoomWpisz(QStringLiteral("0"));
             QVERIFY(v->przycisk(QStringLiteral("Page"))->isChecked());
             v->ZoomWpisz(QStringLiteral("150"));
@@ -514,6 +524,53 @@ private slots:
         QCOMPARE(m_wydruki.size(), 1);
         QCOMPARE(m_wydruki.at(0).stronPdf, 4);
         QVERIFY(okno->isEnabled());
+    }
+
+    // The preview opens with the whole width of the page in view, portrait or landscape, and its print
+    // button shows a printer, not the save picture.
+    void podgladRozmiar()
+    {
+        for (const QSizeF papier : {QSizeF(11906, 16838), QSizeF(16838, 11906)}) {
+            report::PageModel strony;
+            strony.pageSize = papier;
+            strony.pages.resize(2);
+            rapView v(strony, nullptr);
+            v.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&v));
+            auto* przewijanie = v.findChild<QScrollArea*>(QStringLiteral("CRView"));
+            QVERIFY(przewijanie);
+            QCOMPARE(przewijanie->horizontalScrollBar()->maximum(), 0);
+            QVERIFY(przewijanie->widget()->width() > przewijanie->viewport()->width() * 9 / 10);
+            QCOMPARE(v.poleZoom()->currentText(), QString::number(v.Zoom()));
+            const QImage ikona = v.przycisk(QStringLiteral("Print"))->icon().pixmap(16).toImage();
+            QVERIFY(ikona != v.style()->standardIcon(QStyle::SP_DialogSaveButton).pixmap(16).toImage());
+            QVERIFY(!ikona.isNull());
+        }
+    }
+
+    // Every caption of the parameter grid is shown whole on one line, with room for the values beside.
+    void siatkaParametrow()
+    {
+        rapPrint* okno =
+            otworz(QString(), QStringLiteral("RPKAR"), QStringLiteral("Raport - Kartoteka wyposażenia"));
+        QVERIFY(okno->stan.params.size() > 0);
+        auto* siatka = kontrolka<QTableWidget>(okno, "parParam");
+        QVERIFY(!siatka->wordWrap());
+        QVERIFY(siatka->rowCount() > 0);
+        for (int r = 0; r < siatka->rowCount(); ++r) {
+            const QTableWidgetItem* podpis = siatka->item(r, 0);
+            QVERIFY(podpis);
+            QVERIFY2(siatka->fontMetrics().horizontalAdvance(podpis->text()) < siatka->columnWidth(0),
+                     qPrintable(podpis->text()));
+        }
+        QVERIFY(siatka->minimumWidth() > siatka->columnWidth(0) + 100);
+    }
+
+    // The print window starts with no parameters; a group with none leaves the list empty.
+    void parametryPuste()
+    {
+        rapPrint okno(m_owner);
+        QVERIFY(okno.stan.params.isEmpty());
     }
 
     // A list template prints exactly the rows its list window shows, with the quick filter, the stored

@@ -258,6 +258,23 @@ private slots:
         QCOMPARE(nastepny(), QStringLiteral("|KVKAR|Wydruk - Przedmioty użytkowników|41"));
         WindowRegistry::Unload(przedmioty);
 
+        // An empty list still opens the print window, with no row's values: its list templates need none.
+        const struct
+        {
+            const char* tytul;
+            const char* wydruk;
+        } puste[] = {{"Pracownicy", "KVKWP|SWPRA|Wydruk - Pracownicy||"},
+                     {"Przedmioty", "|KVKAR|Wydruk - Przedmioty użytkowników|"}};
+        for (const auto& p : puste) {
+            auto* pusta = otworzMdi(new ListaTestowa(
+                QString::fromUtf8(p.tytul),
+                QStringLiteral("SELECT indpra, 1 AS b, 2 AS c, 3 AS d, Nazwisko AS NazwiskoImie FROM swpra "
+                               "WHERE indpra < 0")));
+            m()->RunCommand(QStringLiteral("mnuBazaDrukuj"));
+            QCOMPARE(nastepny(), QString::fromUtf8(p.wydruk));
+            WindowRegistry::Unload(pusta);
+        }
+
         auto* panel = otworzMdi(new PanelTestowy);
         const struct
         {

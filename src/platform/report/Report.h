@@ -1,4 +1,5 @@
 #pragma once
+#include "ReportColumn.h"
 #include "ReportRows.h"
 #include "ReportSection.h"
 
@@ -33,6 +34,8 @@ public:
     int TopMargin = 850;
     int BottomMargin = 850;
     QDate printDate = QDate::currentDate();
+    // The columns the report prints, in their order, for the data exports; empty when it has no columns.
+    QList<ReportColumn> columns;
 
     // Sections stay where they are while more are added, so a reference to one stays valid.
     ReportSection& addSection(const QString& name, SectionKind kind, int height,

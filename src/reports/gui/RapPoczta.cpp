@@ -7,14 +7,22 @@
 #include "ModSysMail.h"
 #include "jet/JetErrorNumbers.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QTemporaryDir>
 
 const QString RapPocztaTresc = QStringLiteral("Poczta z załącznikiem");
 
+namespace {
+
+const QString Przedrostek = QStringLiteral("poczta-");
+QString ostatniFolder; // of the last file made for mailing
+
+} // namespace
+
 QString RapPocztaPlik(const QString& nazwa)
 {
-    QTemporaryDir folder(PrivateTempFolder() + QStringLiteral("/poczta-XXXXXX"));
+    QTemporaryDir folder(PrivateTempFolder() + QLatin1Char('/') + Przedrostek + QStringLiteral("XXXXXX"));
     if (!folder.isValid())
         throw DzError(jet::ErrInvalidArgument,
                       QStringLiteral("Nie można utworzyć folderu na plik do wysłania: ") +
@@ -22,6 +30,7 @@ QString RapPocztaPlik(const QString& nazwa)
                       QStringLiteral("RapPocztaPlik"));
     // The folder stays: the mail composer reads the file after this program handed it over.
     folder.setAutoRemove(false);
+    ostatniFolder = folder.path();
     return QDir(folder.path()).filePath(nazwa);
 }
 
@@ -62,4 +71,24 @@ void RapPocztaWyslij(const QString& trasa, const QString& temat, const QString& 
                            "wiadomości, dołącz go ręcznie.")
                 .arg(QDir::toNativeSeparators(plik)),
             Msg::OK | Msg::Information);
+}
+
+void RapPocztaSprzatnij(const QDateTime& teraz)
+{
+    IgnoreErrors("without the private folder there are no mail folders to remove", [&] {
+        const QDir prywatny(PrivateTempFolder());
+        const QFileInfoList foldery =
+            prywatny.entryInfoList({Przedrostek + QLatin1Char('*')},
+                                   QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks | QDir::Hidden);
+        for (const QFileInfo& f : foldery)
+            if (f.lastModified() < teraz.addDays(-1) && !QDir(f.absoluteFilePath()).removeRecursively())
+                ErrIgnore("a mail folder that cannot be removed now is tried again at the next start");
+    });
+}
+
+void RapPocztaKoniec()
+{
+    if (!ostatniFolder.isEmpty() && !QDir(ostatniFolder).removeRecursively())
+        ErrIgnore("the folder of the last send is removed at a later start, once it is a day old");
+    ostatniFolder.clear();
 }

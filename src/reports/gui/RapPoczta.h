@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 
 // Report files sent by mail: the message goes by the mail route of the settings ("Bez MAPI") to the
@@ -12,6 +13,13 @@ extern const QString RapPocztaTresc;
 // the user's private temporary folder (readable by the user alone), so that two running copies never
 // write the same file. Throws DzError when the folder cannot be made.
 QString RapPocztaPlik(const QString& nazwa);
+
+// Removes the folders RapPocztaPlik made that were last changed more than a day before teraz (at start);
+// a folder that cannot be removed is left for the next start.
+void RapPocztaSprzatnij(const QDateTime& teraz = QDateTime::currentDateTime());
+
+// Removes the folder of the last file made for mailing in this run (at the end of the program).
+void RapPocztaKoniec();
 
 // The message shown when an addressee is not one address; "" when it is one or empty.
 QString RapPocztaAdresBlad(const QString& adresat);

@@ -59,11 +59,8 @@ rapExport::rapExport(rapPrint* okno) : QDialog(okno), ui(std::make_unique<Ui::ra
     ui->cmbFormat->SetNoEvents(false);
     IgnoreErrors("the format stays PDF", [this] {
         const QString zapamietany = RegReportKeyRead(RapExpRaport, QStringLiteral("Format"));
-        int kod = zapamietany.isEmpty() ? RapExpFormatDomyslny : zapamietany.toInt();
-        // A format the list does not offer (a changed setting) gives the default.
-        const RapExpFormat* f = RapExpFormatZnajdz(kod);
-        if (!f || !f->naLiscie)
-            kod = RapExpFormatDomyslny;
+        const int kod =
+            ExpFormatZapamietany(zapamietany.isEmpty() ? RapExpFormatDomyslny : zapamietany.toInt());
         ui->cmbFormat->SetNoEvents(true);
         ui->cmbFormat->SetValue(kod);
         ui->cmbFormat->SetNoEvents(false);
@@ -186,7 +183,9 @@ bool rapExport::PlikMoznaZapisac(const QString& sciezka)
 void rapExport::Eksportuj()
 {
     try {
-        const QString sciezka = Plik();
+        // The file always carries the suffix of the format it is written in.
+        const QString sciezka = ExpPlikZgodny(Plik(), Format());
+        ui->txtPlik->setText(sciezka);
         const QString adresat = ui->cmbAdresat->Value().toString();
         const bool poczta = ui->cbMail->isChecked();
         if (poczta) {

@@ -40,6 +40,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QPrinter>
+#include <QScrollBar>
 #include <QStyle>
 
 namespace {
@@ -58,17 +59,22 @@ rapPrint::Drukowanie& drukowanie()
 const QString NieZamykaj = QStringLiteral("Nie zamykaj okna");
 
 // The export options of a run: the record as the dialog left it, with what the report itself tells (its
-// title, the decimals of its fields and the fields it sums over all records).
+// title, the columns it prints with their captions, its groups, the decimals of its fields and the fields it
+// sums over all records).
 report::ExportOptions opcjeEksportu(const report::Report& raport)
 {
     report::ExportOptions o = RapExpOpcje;
     o.title = raport.title;
+    o.columns = raport.columns;
+    o.groupFields.clear();
     // DHTML is never split into pages.
     if (o.FormatType == report::fmt::Dhtml)
         o.HTMLEnableSeparatedPages = false;
     for (const report::ReportSection& sekcja : raport.Sections()) {
         if (sekcja.suppress)
             continue;
+        if (sekcja.kind == report::SectionKind::GroupHeader && !sekcja.groupField.isEmpty())
+            o.groupFields << sekcja.groupField;
         for (const report::ReportObject& obiekt : sekcja.objects) {
             if (obiekt.kind != report::ObjectKind::Field || obiekt.suppress || obiekt.fieldName.isEmpty())
                 continue;
@@ -166,7 +172,7 @@ rapPrint::rapPrint(QWidget* owner) : QDialog(owner), ui(std::make_unique<Ui::rap
         ui->cmbPrinter->setCurrentIndex(ui->cmbPrinter->findText(m_drukarkaStara));
         m_wczytywanie = false;
         ui->parParam->SetDatabase(BazaDatabase);
-        stan.params = RepParams(1);
+        stan.params = RepParams();
         if (m_owner)
             m_owner->setEnabled(false);
         setEnabled(true);
@@ -240,6 +246,7 @@ void rapPrint::RepSetButtons()
         pozycja->setData(Qt::UserRole, s.klucz);
     }
     ui->tabPrint->setTabVisible(1, RepParamJest(stan));
+    SiatkaDopasuj();
     // The remembered template, else the first one.
     const QString zapamietany = RegReportKeyRead(stan.caption, QStringLiteral("Szablon"));
     int wybrany = 0;
@@ -252,6 +259,18 @@ void rapPrint::RepSetButtons()
                        static_cast<QWidget*>(ui->cmdWyslij), static_cast<QWidget*>(ui->cmdPodglad)})
         w->setEnabled(sa);
     m_ident->setEnabled(sa);
+}
+
+void rapPrint::SiatkaDopasuj()
+{
+    // Each caption on one line in full; the values take the rest of the width.
+    VorParam& siatka = *ui->parParam;
+    siatka.setWordWrap(false);
+    siatka.resizeColumnToContents(0);
+    const int podpisy = siatka.columnWidth(0) + 2 * siatka.fontMetrics().averageCharWidth();
+    siatka.setColumnWidth(0, podpisy);
+    siatka.setMinimumWidth(podpisy + 24 * siatka.fontMetrics().averageCharWidth() + 2 * siatka.frameWidth() +
+                           siatka.verticalScrollBar()->sizeHint().width());
 }
 
 QString rapPrint::Szablon() const
@@ -540,7 +559,7 @@ void rapPrint::Zamknij()
         m_owner->setEnabled(true);
     IgnoreErrors("the printer of the program stays as it is",
                  [this] { DrukarkaBiezacaUstaw(m_drukarkaStara); });
-    stan.params = RepParams(1);
+    stan.params = RepParams();
     stan.szablony.clear();
     objReport.reset();
     WindowRegistry::Forget(this);

@@ -80,6 +80,7 @@ public:
 
 private:
     void RepSetButtons();
+    void SiatkaDopasuj();
     // A template that prints a list window takes the query that window shows and its filter description.
     void ListaPobierz(const QString& szablon);
     void Zamknij();

@@ -2,6 +2,7 @@
 
 #include "ErrorShow.h"
 #include "IDesktop.h"
+#include "ModPrgIkony.h"
 #include "MousePointer.h"
 #include "RepTeksty.h"
 #include "ReportPainter.h"
@@ -10,15 +11,17 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QEvent>
 #include <QHBoxLayout>
-#include <QStyle>
-#include <QtMath>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPrinter>
+#include <QScreen>
 #include <QScrollArea>
+#include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <QtMath>
 #include <cmath>
 
 // One page of the report at a scale.
@@ -78,32 +81,31 @@ rapView::rapView(report::PageModel strony, rapPrint* oknoParent)
     setWindowTitle(QStringLiteral("Podgląd wydruku"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
-    resize(822, 498); // 12330 by 7470 twips
 
     auto* pasek = new QToolBar(this);
     pasek->setObjectName(QStringLiteral("coolMenu"));
-    const auto dodaj = [this, pasek](const char* tag, const char* podpowiedz, QStyle::StandardPixmap ikona,
+    const auto dodaj = [this, pasek](const char* tag, const char* podpowiedz, const QIcon& ikona,
                                      bool zaznaczany = false) {
-        QAction* a = pasek->addAction(style()->standardIcon(ikona), QString());
+        QAction* a = pasek->addAction(ikona, QString());
         a->setToolTip(QString::fromUtf8(podpowiedz));
         a->setData(QString::fromLatin1(tag));
         a->setCheckable(zaznaczany);
         connect(a, &QAction::triggered, this, [this, a] { ViewKomenda(a->data().toString()); });
         m_przyciski << a;
     };
-    dodaj("Print", "Drukuj...", QStyle::SP_DialogSaveButton);
+    dodaj("Print", "Drukuj...", IkonaNarzedzi(Ikona::Drukuj));
     pasek->addSeparator();
-    dodaj("First", "Pierwsza strona", QStyle::SP_MediaSkipBackward);
-    dodaj("Prev", "Poprzednia strona", QStyle::SP_MediaSeekBackward);
+    dodaj("First", "Pierwsza strona", style()->standardIcon(QStyle::SP_MediaSkipBackward));
+    dodaj("Prev", "Poprzednia strona", style()->standardIcon(QStyle::SP_MediaSeekBackward));
     m_txtStrona = new QLineEdit(QStringLiteral("1"), pasek);
     m_txtStrona->setObjectName(QStringLiteral("txtStrona"));
     m_txtStrona->setMaximumWidth(60);
     pasek->addWidget(m_txtStrona);
-    dodaj("Next", "Następna strona", QStyle::SP_MediaSeekForward);
-    dodaj("Last", "Ostatnia strona", QStyle::SP_MediaSkipForward);
+    dodaj("Next", "Następna strona", style()->standardIcon(QStyle::SP_MediaSeekForward));
+    dodaj("Last", "Ostatnia strona", style()->standardIcon(QStyle::SP_MediaSkipForward));
     pasek->addSeparator();
-    dodaj("Page", "Podgląd całej strony", QStyle::SP_TitleBarNormalButton, true);
-    dodaj("Width", "Podgląd szerokości strony", QStyle::SP_TitleBarMaxButton, true);
+    dodaj("Page", "Podgląd całej strony", style()->standardIcon(QStyle::SP_TitleBarNormalButton), true);
+    dodaj("Width", "Podgląd szerokości strony", style()->standardIcon(QStyle::SP_TitleBarMaxButton), true);
     m_cmbZoom = new QComboBox(pasek);
     m_cmbZoom->setObjectName(QStringLiteral("cmbZoom"));
     m_cmbZoom->setEditable(true);
@@ -122,6 +124,7 @@ rapView::rapView(report::PageModel strony, rapPrint* oknoParent)
     m_widok = new RapStronaWidok(m_przewijanie);
     m_widok->papier = m_strony.pageSize;
     m_przewijanie->setWidget(m_widok);
+    m_przewijanie->installEventFilter(this);
     auto* uklad = new QVBoxLayout(this);
     uklad->setContentsMargins(0, 0, 0, 0);
     uklad->setSpacing(0);
@@ -135,7 +138,28 @@ rapView::rapView(report::PageModel strony, rapPrint* oknoParent)
             [this] { ZoomWpisz(m_cmbZoom->currentText()); });
 
     Pokaz(0);
-    UstawZoom(Tryb::Procent, 100);
+    RozmiarPoczatkowy(pasek->sizeHint().height());
+}
+
+void rapView::RozmiarPoczatkowy(int pasek)
+{
+    // A whole page at 100 per cent, as far as the screen allows; a page wider than the screen is shown
+    // at the width of the window.
+    const QSizeF papier = m_strony.pageSize.isEmpty() ? QSizeF(11906, 16838) : m_strony.pageSize;
+    const int ramki = 2 * m_przewijanie->frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8;
+    const QSize strona(qCeil(papier.width() * pikseleNaTwip(this)),
+                       qCeil(papier.height() * pikseleNaTwip(this)));
+    const QScreen* ekran = parentWidget() ? parentWidget()->screen() : screen();
+    const QRect dostepny = ekran ? ekran->availableGeometry() : QRect(0, 0, 1024, 768);
+    const QSize rozmiar(qMin(strona.width() + ramki, dostepny.width() * 95 / 100),
+                        qMin(strona.height() + ramki + pasek, dostepny.height() * 90 / 100));
+    resize(rozmiar);
+    if (strona.width() + ramki <= rozmiar.width()) {
+        UstawZoom(Tryb::Procent, 100);
+        return;
+    }
+    przycisk(QStringLiteral("Width"))->setChecked(true);
+    UstawZoom(Tryb::Szerokosc, 100);
 }
 
 rapView::~rapView() = default;
@@ -171,19 +195,21 @@ void rapView::UstawZoom(Tryb tryb, int procent)
     case Tryb::Procent:
         m_widok->skala = pikseleNaTwip(this) * procent / 100.0;
         break;
-    case Tryb::Szerokosc:
-        m_widok->skala = qMax(1, obszar.width()) / papier.width();
+    case Tryb::Szerokosc: {
+        // Room kept for the vertical scroll bar, which a page drawn this wide brings.
+        const int szerokosc = m_przewijanie->width() - 2 * m_przewijanie->frameWidth() -
+                              style()->pixelMetric(QStyle::PM_ScrollBarExtent) - 4;
+        m_widok->skala = qMax(1, szerokosc) / papier.width();
         break;
+    }
     case Tryb::CalaStrona:
         m_widok->skala =
             qMin(qMax(1, obszar.width()) / papier.width(), qMax(1, obszar.height()) / papier.height());
         break;
     }
     m_widok->przelicz();
-    if (tryb == Tryb::Procent)
-        m_cmbZoom->setEditText(QString::number(procent));
-    else
-        m_cmbZoom->setEditText(QString());
+    // The box shows the level the page is drawn at, whichever way it was chosen.
+    m_cmbZoom->setEditText(QString::number(Zoom()));
 }
 
 void rapView::ViewKomenda(const QString& tag)
@@ -256,11 +282,12 @@ void rapView::ZoomWpisz(const QString& tekst)
     UstawZoom(Tryb::Procent, int(v));
 }
 
-void rapView::resizeEvent(QResizeEvent* event)
+bool rapView::eventFilter(QObject* obiekt, QEvent* zdarzenie)
 {
-    QDialog::resizeEvent(event);
-    if (m_tryb != Tryb::Procent)
+    // "Page" and "Width" follow the size of the viewer.
+    if (obiekt == m_przewijanie && zdarzenie->type() == QEvent::Resize && m_tryb != Tryb::Procent)
         UstawZoom(m_tryb, m_procent);
+    return QDialog::eventFilter(obiekt, zdarzenie);
 }
 
 void rapView::done(int wynik)

@@ -41,11 +41,12 @@ public:
     void done(int wynik) override;
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* obiekt, QEvent* zdarzenie) override;
 
 private:
     enum class Tryb { Procent, Szerokosc, CalaStrona };
     void Pokaz(int strona);
+    void RozmiarPoczatkowy(int pasek);
     void UstawZoom(Tryb tryb, int procent);
     void Drukuj();
 

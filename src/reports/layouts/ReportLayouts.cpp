@@ -130,6 +130,9 @@ void addHeadings(Report& r, const LayoutDef& def, const Grid& g, int width)
         if (rightAligned(c.kind))
             k.alignment = Qt::AlignRight;
         s.objects << k;
+        // The data exports head the same columns with the same captions; handwriting columns hold no data.
+        if (c.kind != ColumnKind::Blank)
+            r.columns << ReportColumn{c.heading, c.kind == ColumnKind::RecordNumber ? QString() : c.field};
     }
     s.objects << ReportObject::makeLine(QStringLiteral("linKolumny2"), 0, 390, width, 0);
 }

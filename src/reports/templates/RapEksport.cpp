@@ -6,6 +6,7 @@
 #include "ModSysSettings.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 using namespace report;
 
@@ -19,6 +20,8 @@ const QList<RapExpFormat>& RapExpFormaty()
         const QStringList format{QStringLiteral("Format")};
         const QStringList excel{QStringLiteral("Excel")};
         const QStringList html{QStringLiteral("Strony"), QStringLiteral("HTML")};
+        const char* const Skoroszyt = "Skoroszyt programu Excel (XLSX)";
+        const char* const SkoroszytOpis = "Skoroszyt programu Excel (*.xlsx)";
         const auto f = [](int kod, const char* lista, const char* opis, const char* wzor, bool parametry,
                           const QStringList& zakladki, bool naLiscie = true) {
             return RapExpFormat{kod,
@@ -38,9 +41,7 @@ const QList<RapExpFormat>& RapExpFormaty()
               true, format),
             f(fmt::Dif, "Data Interchange Format (DIF)", "Data Interchange Format (*.dif)", "*.dif", true,
               format),
-            f(fmt::Excel50, "Excel 5.0 (XLS)", "Microsoft Excel 5.0  (*.xls)", "*.xls", true, excel),
-            f(fmt::Excel70, "Excel 7.0 (XLS)", "Microsoft Excel 7.0  (*.xls)", "*.xls", true, excel),
-            f(fmt::Excel80, "Excel 8.0 (XLS)", "Microsoft Excel 8.0  (*.xls)", "*.xls", true, excel),
+            f(fmt::Excel80, Skoroszyt, SkoroszytOpis, "*.xlsx", true, excel),
             f(fmt::Html32, "HTML 3.2 Standard (HTM)", "HTML 3.2 Standard  (*.html)", "*.html", true, html),
             f(fmt::Html32Ext, "HTML 3.2 Extend (HTM)", "HTML 3.2 Extend  (*.html)", "*.html", true, html),
             f(fmt::Dhtml, "DHTML 4.0 (HTM)", "DHTML 4.0  (*.html)", "*.html", true, html),
@@ -53,6 +54,9 @@ const QList<RapExpFormat>& RapExpFormaty()
               "Tekst formatowany znakiem tablulacji (*.ttx)", "*.ttx", true, format),
             f(fmt::PagedText, "", "Tekst stronicowany (*.txt)", "*.txt", false, strony, false),
             f(fmt::Xml, "", "XML (*.xml)", "*.xml", true, html, false),
+            // The older Excel codes write the same workbook.
+            f(fmt::Excel50, Skoroszyt, SkoroszytOpis, "*.xlsx", true, excel, false),
+            f(fmt::Excel70, Skoroszyt, SkoroszytOpis, "*.xlsx", true, excel, false),
         };
     }();
     return formaty;
@@ -86,6 +90,34 @@ QString ExpPlikRozszerzenie(const QString& sciezka, int kod)
     const QString nowa = nazwa.left(kropka + 1) + f->rozszerzenie.mid(2);
     return folder.isEmpty() && !sciezka.startsWith(QLatin1Char('/')) ? nowa
                                                                      : folder + QLatin1Char('/') + nowa;
+}
+
+QString ExpPlikZgodny(const QString& sciezka, int kod)
+{
+    const RapExpFormat* f = RapExpFormatZnajdz(kod);
+    const QFileInfo plik(sciezka);
+    if (!f || plik.fileName().isEmpty())
+        return sciezka;
+    const QString wlasne = f->rozszerzenie.mid(2);
+    const QString obecne = plik.suffix();
+    if (obecne.compare(wlasne, Qt::CaseInsensitive) == 0)
+        return sciezka;
+    // The suffixes of the formats, and the two older ones a user may still type.
+    QStringList znane{QStringLiteral("xls"), QStringLiteral("htm")};
+    for (const RapExpFormat& inny : RapExpFormaty())
+        znane << inny.rozszerzenie.mid(2);
+    if (!obecne.isEmpty() && znane.contains(obecne, Qt::CaseInsensitive))
+        return ExpPlikRozszerzenie(sciezka, kod);
+    // "Raport.2019" is a name, not a suffix of a format.
+    return sciezka + QLatin1Char('.') + wlasne;
+}
+
+int ExpFormatZapamietany(int kod)
+{
+    if (kod == fmt::Excel50 || kod == fmt::Excel70)
+        return fmt::Excel80;
+    const RapExpFormat* f = RapExpFormatZnajdz(kod);
+    return f && f->naLiscie ? kod : RapExpFormatDomyslny;
 }
 
 void ExpUstawParametry(int kod, const QString& sciezka, const RapExpParametry* p, ExportOptions& o)

@@ -26,7 +26,8 @@ struct RapExpFormat
     bool naLiscie = true; // offered in the format list
 };
 
-// The fifteen formats of the list in their order, then the two a remembered choice may still name.
+// The thirteen formats of the list in their order, then the four a remembered choice may still name (the
+// two older Excel codes write the same .xlsx workbook as the listed one).
 const QList<RapExpFormat>& RapExpFormaty();
 // The format of a code, or nullptr.
 const RapExpFormat* RapExpFormatZnajdz(int kod);
@@ -41,6 +42,15 @@ void ExpFiltrPliku(int kod, QString& rozszerzenie, QString& filtr, bool& paramet
 // The path with the file name's last suffix replaced by the format's ("Raport.2019.pdf" becomes
 // "Raport.2019.xls"); a name without a dot, and any name for an unknown code, stays as it is.
 QString ExpPlikRozszerzenie(const QString& sciezka, int kod);
+
+// The path with the suffix of the format: a suffix of another format is replaced ("wydanie.pdf" becomes
+// "wydanie.xlsx" for the workbook), any other name gets the format's suffix added ("Raport.2019" becomes
+// "Raport.2019.pdf"). An empty name, and any path for an unknown code, stays as it is.
+QString ExpPlikZgodny(const QString& sciezka, int kod);
+
+// The format the list selects for a remembered code: the code itself when the list offers it, the
+// workbook for the older Excel codes, else the default.
+int ExpFormatZapamietany(int kod);
 
 // The values of "Parametry" as the export reads them; the defaults are the dialog's design values.
 struct RapExpParametry

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "ReportColumn.h"
+
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -42,7 +45,7 @@ struct ExportOptions
     bool ExcelTabHasColumnHeadings = false;
     bool ExcelUseConstantColumnWidth = false;
     bool ExcelUseTabularFormat = true;       // one row a record; else the pages' lines as rows
-    bool ExcelUseWorksheetFunctions = false; // the sums row as formulas instead of values
+    bool ExcelUseWorksheetFunctions = false; // sums and group sub-totals as formulas instead of values
     bool HTMLEnableSeparatedPages = false;
     QString HTMLFileName;
     bool HTMLHasPageNavigator = false;
@@ -60,6 +63,8 @@ struct ExportOptions
     QString title;                     // of the document, where the format keeps one
     QHash<QString, int> fieldDecimals; // decimals the report prints a field with (by field name)
     QStringList sumFields;             // fields the report sums over all records
+    QList<ReportColumn> columns;       // the columns it prints; empty: every field under its name
+    QStringList groupFields;           // the fields it groups by, outermost first
 };
 
 // The error of a file that cannot be written.

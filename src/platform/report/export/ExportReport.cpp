@@ -29,26 +29,27 @@ QString htmlPagePath(const QString& path, int n)
 
 void ExportReport(const ReportRows& rows, const PageModel& pages, const ExportOptions& o, const QString& path)
 {
+    const QList<ReportColumn> columns = ExportColumns(rows, o);
     switch (o.FormatType) {
     case fmt::Csv:
-        ExportBytes(path,
-                    DelimitedText(rows, o.CharFieldDelimiter, o.CharStringDelimiter, ValueStyle::of(o)));
+        ExportBytes(path, DelimitedText(rows, columns, o.CharFieldDelimiter, o.CharStringDelimiter,
+                                        ValueStyle::of(o)));
         return;
     case fmt::CharSeparated:
-        ExportBytes(path, DelimitedText(rows, o.CharFieldDelimiter, o.CharStringDelimiter));
+        ExportBytes(path, DelimitedText(rows, columns, o.CharFieldDelimiter, o.CharStringDelimiter));
         return;
     case fmt::Tsv:
-        ExportBytes(path,
-                    DelimitedText(rows, QStringLiteral("\t"), o.CharStringDelimiter, ValueStyle::of(o)));
+        ExportBytes(path, DelimitedText(rows, columns, QStringLiteral("\t"), o.CharStringDelimiter,
+                                        ValueStyle::of(o)));
         return;
     case fmt::TabText:
-        ExportBytes(path, DelimitedText(rows, QStringLiteral("\t"), QString()));
+        ExportBytes(path, DelimitedText(rows, columns, QStringLiteral("\t"), QString()));
         return;
     case fmt::Dif:
-        ExportBytes(path, DifText(rows, ValueStyle::of(o)));
+        ExportBytes(path, DifText(rows, columns, ValueStyle::of(o)));
         return;
     case fmt::Xml:
-        ExportBytes(path, XmlText(rows, o.title));
+        ExportBytes(path, XmlText(rows, columns, o.title));
         return;
     case fmt::DosText:
         ExportBytes(path, PagesText(pages, false));

@@ -5,6 +5,7 @@
 #include "ReportRows.h"
 
 #include <QXmlStreamWriter>
+#include <algorithm>
 
 namespace report {
 
@@ -39,22 +40,50 @@ ValueStyle ValueStyle::of(const ExportOptions& options)
     return {options.UseReportNumberFormat, options.UseReportDateFormat, options.fieldDecimals};
 }
 
-QByteArray DelimitedText(const ReportRows& rows, const QString& separator, const QString& delimiter,
-                         const ValueStyle& style)
+QList<ReportColumn> ExportColumns(const ReportRows& rows, const ExportOptions& options)
+{
+    QList<ReportColumn> columns;
+    if (options.columns.isEmpty()) {
+        for (const QString& name : rows.fieldNames())
+            columns << ReportColumn{name, name};
+        return columns;
+    }
+    for (const QString& group : options.groupFields) {
+        const bool printed =
+            std::any_of(options.columns.begin(), options.columns.end(), [&](const ReportColumn& c) {
+                return c.field.compare(group, Qt::CaseInsensitive) == 0;
+            });
+        if (!printed)
+            columns << ReportColumn{group, group};
+    }
+    return columns + options.columns;
+}
+
+jet::Value ExportValue(const ReportRows& rows, qsizetype row, const ReportColumn& column)
+{
+    if (column.field.isEmpty())
+        return jet::Value(int(row + 1));
+    return rows.value(row, column.field);
+}
+
+QByteArray DelimitedText(const ReportRows& rows, const QList<ReportColumn>& columns, const QString& separator,
+                         const QString& delimiter, const ValueStyle& style)
 {
     auto quoted = [&](const QString& text) {
         if (delimiter.isEmpty())
             return text;
         return delimiter + QString(text).replace(delimiter, delimiter + delimiter) + delimiter;
     };
-    QString out;
     QStringList line;
+    for (const ReportColumn& c : columns)
+        line << quoted(c.caption);
+    QString out = line.join(separator) + QStringLiteral("\r\n");
     for (qsizetype r = 0; r < rows.count(); ++r) {
         line.clear();
-        for (const QString& name : rows.fieldNames()) {
-            const jet::Value v = rows.value(r, name);
+        for (const ReportColumn& c : columns) {
+            const jet::Value v = ExportValue(rows, r, c);
             bool bare = false;
-            const QString text = styled(v, name, style, bare);
+            const QString text = styled(v, c.field, style, bare);
             line << (v.isNothing() ? QString() : bare ? text : quoted(text));
         }
         out += line.join(separator) + QStringLiteral("\r\n");
@@ -62,7 +91,7 @@ QByteArray DelimitedText(const ReportRows& rows, const QString& separator, const
     return QByteArray("\xEF\xBB\xBF") + out.toUtf8();
 }
 
-QByteArray DifText(const ReportRows& rows, const ValueStyle& style)
+QByteArray DifText(const ReportRows& rows, const QList<ReportColumn>& columns, const ValueStyle& style)
 {
     auto header = [](const char* name, qsizetype number, const QString& text) {
         return QString::fromLatin1(name) + QStringLiteral("\r\n0,%1\r\n\"%2\"\r\n").arg(number).arg(text);
@@ -71,18 +100,17 @@ QByteArray DifText(const ReportRows& rows, const ValueStyle& style)
         return QStringLiteral("1,0\r\n\"") + text.replace(u'"', QStringLiteral("\"\"")) +
                QStringLiteral("\"\r\n");
     };
-    const QStringList& names = rows.fieldNames();
-    QString out = header("TABLE", 1, QString()) + header("VECTORS", names.size(), QString()) +
+    QString out = header("TABLE", 1, QString()) + header("VECTORS", columns.size(), QString()) +
                   header("TUPLES", rows.count() + 1, QString()) + header("DATA", 0, QString());
     out += QStringLiteral("-1,0\r\nBOT\r\n");
-    for (const QString& name : names)
-        out += str(name);
+    for (const ReportColumn& c : columns)
+        out += str(c.caption);
     for (qsizetype r = 0; r < rows.count(); ++r) {
         out += QStringLiteral("-1,0\r\nBOT\r\n");
-        for (const QString& name : names) {
-            const jet::Value v = rows.value(r, name);
+        for (const ReportColumn& c : columns) {
+            const jet::Value v = ExportValue(rows, r, c);
             bool bare = false;
-            const QString text = styled(v, name, style, bare);
+            const QString text = styled(v, c.field, style, bare);
             if (v.isNothing())
                 out += QStringLiteral("1,0\r\n\"\"\r\n");
             else if (bare)
@@ -95,7 +123,7 @@ QByteArray DifText(const ReportRows& rows, const ValueStyle& style)
     return out.toUtf8();
 }
 
-QByteArray XmlText(const ReportRows& rows, const QString& title)
+QByteArray XmlText(const ReportRows& rows, const QList<ReportColumn>& columns, const QString& title)
 {
     QByteArray out;
     QXmlStreamWriter xml(&out);
@@ -106,12 +134,12 @@ QByteArray XmlText(const ReportRows& rows, const QString& title)
         xml.writeAttribute(QStringLiteral("tytul"), title);
     for (qsizetype r = 0; r < rows.count(); ++r) {
         xml.writeStartElement(QStringLiteral("Wiersz"));
-        for (const QString& name : rows.fieldNames()) {
-            const jet::Value v = rows.value(r, name);
+        for (const ReportColumn& c : columns) {
+            const jet::Value v = ExportValue(rows, r, c);
             if (v.isNothing())
                 continue;
             xml.writeStartElement(QStringLiteral("Pole"));
-            xml.writeAttribute(QStringLiteral("nazwa"), name);
+            xml.writeAttribute(QStringLiteral("nazwa"), c.caption);
             QString text = cellText(v);
             if (v.kind() == jet::Value::Kind::Date)
                 text.replace(u' ', u'T');

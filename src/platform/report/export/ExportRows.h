@@ -1,7 +1,11 @@
 #pragma once
 
+#include "ReportColumn.h"
+#include "jet/Value.h"
+
 #include <QByteArray>
 #include <QHash>
+#include <QList>
 #include <QString>
 
 namespace report {
@@ -20,19 +24,27 @@ struct ValueStyle
     static ValueStyle of(const ExportOptions& options);
 };
 
-// The data formats written from the rows, one line a record (no line of field names): fields separated by
-// separator, texts (and dates) between delimiters with a delimiter inside doubled, plain numbers bare and
-// numbers printed as the report prints them delimited like texts; UTF-8 with a byte-order mark, CRLF line
-// ends.
-QByteArray DelimitedText(const ReportRows& rows, const QString& separator, const QString& delimiter,
-                         const ValueStyle& style = {});
+// The columns a data export writes: the report's group fields (headed with their names) that it does not
+// print as columns, then the columns it prints; a report that names no columns gives every field under its
+// name.
+QList<ReportColumn> ExportColumns(const ReportRows& rows, const ExportOptions& options);
 
-// Data Interchange Format: one vector per field, a first tuple of field names, one tuple per row, plain
+// The value of a column in a row (from 0): the field's, or the record number (from 1).
+jet::Value ExportValue(const ReportRows& rows, qsizetype row, const ReportColumn& column);
+
+// The data formats written from the rows, a line of the columns' captions first, then one line a record:
+// fields separated by separator, texts (and dates) between delimiters with a delimiter inside doubled, plain
+// numbers bare and numbers printed as the report prints them delimited like texts; UTF-8 with a byte-order
+// mark, CRLF line ends.
+QByteArray DelimitedText(const ReportRows& rows, const QList<ReportColumn>& columns, const QString& separator,
+                         const QString& delimiter, const ValueStyle& style = {});
+
+// Data Interchange Format: one vector per column, a first tuple of captions, one tuple per row, plain
 // numbers as numeric cells.
-QByteArray DifText(const ReportRows& rows, const ValueStyle& style = {});
+QByteArray DifText(const ReportRows& rows, const QList<ReportColumn>& columns, const ValueStyle& style = {});
 
-// <Raport><Wiersz><Pole nazwa="...">value</Pole>...</Wiersz>...</Raport>, UTF-8; Null fields are left
+// <Raport><Wiersz><Pole nazwa="caption">value</Pole>...</Wiersz>...</Raport>, UTF-8; Null fields are left
 // out, dates ISO 8601, numbers with a point.
-QByteArray XmlText(const ReportRows& rows, const QString& title);
+QByteArray XmlText(const ReportRows& rows, const QList<ReportColumn>& columns, const QString& title);
 
 } // namespace report

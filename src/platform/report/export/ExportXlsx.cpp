@@ -2,6 +2,7 @@
 
 #include "DzError.h"
 #include "ExportFormat.h"
+#include "ExportRows.h"
 #include "PageModel.h"
 #include "ReportRows.h"
 
@@ -66,74 +67,137 @@ struct Sheet
     }
 };
 
-// One row a record, then the sums row.
-void writeTable(Sheet& s, const ReportRows& rows, const ExportOptions& options)
+void writeRecord(Sheet& s, lxw_row_t row, const ReportRows& rows, qsizetype r,
+                 const QList<ReportColumn>& columns)
 {
-    const QStringList& names = rows.fieldNames();
-    lxw_row_t row = 0;
-    if (options.ExcelTabHasColumnHeadings) {
-        for (int c = 0; c < names.size(); ++c)
-            s.text(row, c, names.at(c), s.bold);
-        ++row;
-    }
-    const lxw_row_t first = row;
-    for (qsizetype r = 0; r < rows.count(); ++r, ++row) {
-        for (int c = 0; c < names.size(); ++c) {
-            const jet::Value v = rows.value(r, names.at(c));
-            const auto col = lxw_col_t(c);
-            switch (v.kind()) {
-            case jet::Value::Kind::Empty:
-            case jet::Value::Kind::Null:
-                break;
-            case jet::Value::Kind::Bool:
-                worksheet_write_boolean(s.sheet, row, col, v.toBool(), nullptr);
-                break;
-            case jet::Value::Kind::Int:
-            case jet::Value::Kind::Double:
-                worksheet_write_number(s.sheet, row, col, v.toDouble(), nullptr);
-                s.widen(c, int(v.toString().size()));
-                break;
-            case jet::Value::Kind::Date: {
-                const QDateTime dt = v.toDateTime();
-                lxw_datetime d = dateTimeOf(dt);
-                const bool day = dt.time() == QTime(0, 0);
-                worksheet_write_datetime(s.sheet, row, col, &d, day ? s.date : s.stamp);
-                s.widen(c, day ? 10 : 19);
-                break;
-            }
-            default:
-                s.text(row, c, v.toString());
-                break;
-            }
+    for (int c = 0; c < columns.size(); ++c) {
+        const jet::Value v = ExportValue(rows, r, columns.at(c));
+        const auto col = lxw_col_t(c);
+        switch (v.kind()) {
+        case jet::Value::Kind::Empty:
+        case jet::Value::Kind::Null:
+            break;
+        case jet::Value::Kind::Bool:
+            worksheet_write_boolean(s.sheet, row, col, v.toBool(), nullptr);
+            break;
+        case jet::Value::Kind::Int:
+        case jet::Value::Kind::Double:
+            worksheet_write_number(s.sheet, row, col, v.toDouble(), nullptr);
+            s.widen(c, int(v.toString().size()));
+            break;
+        case jet::Value::Kind::Date: {
+            const QDateTime dt = v.toDateTime();
+            lxw_datetime d = dateTimeOf(dt);
+            const bool day = dt.time() == QTime(0, 0);
+            worksheet_write_datetime(s.sheet, row, col, &d, day ? s.date : s.stamp);
+            s.widen(c, day ? 10 : 19);
+            break;
+        }
+        default:
+            s.text(row, c, v.toString());
+            break;
         }
     }
-    if (!names.isEmpty())
-        s.widen(int(names.size()) - 1, 0);
+}
 
-    QList<int> summed;
-    for (int c = 0; c < names.size(); ++c)
-        if (options.sumFields.contains(names.at(c), Qt::CaseInsensitive))
-            summed << c;
-    if (summed.isEmpty() || rows.count() == 0)
-        return;
+// A row of sums of the given columns over the records from..to (from 0) written in the sheet's rows
+// top..bottom: values, or SUBTOTAL formulas, which leave the sub-totals inside their range out.
+struct SumRow
+{
+    QString label;
+    qsizetype from = 0;
+    qsizetype to = 0;
+    lxw_row_t top = 0;
+    lxw_row_t bottom = 0;
+};
+
+void writeSums(Sheet& s, lxw_row_t row, const SumRow& sums, const ReportRows& rows,
+               const QList<ReportColumn>& columns, const QList<int>& summed, bool formulas)
+{
     if (!summed.contains(0))
-        s.text(row, 0, QStringLiteral("Razem"), s.bold);
-    for (const int c : std::as_const(summed)) {
+        s.text(row, 0, sums.label, s.bold);
+    for (const int c : summed) {
         double sum = 0;
-        for (qsizetype r = 0; r < rows.count(); ++r) {
-            const jet::Value v = rows.value(r, names.at(c));
+        for (qsizetype r = sums.from; r <= sums.to; ++r) {
+            const jet::Value v = ExportValue(rows, r, columns.at(c));
             if (v.isNumber())
                 sum += v.toDouble();
         }
-        if (options.ExcelUseWorksheetFunctions) {
+        if (formulas) {
             const QByteArray column = columnName(c);
-            const QByteArray formula = "=SUBTOTAL(9," + column + QByteArray::number(first + 1) + ':' +
-                                       column + QByteArray::number(row) + ')';
+            const QByteArray formula = "=SUBTOTAL(9," + column + QByteArray::number(sums.top + 1) + ':' +
+                                       column + QByteArray::number(sums.bottom + 1) + ')';
             worksheet_write_formula_num(s.sheet, row, lxw_col_t(c), formula.constData(), s.bold, sum);
         } else {
             worksheet_write_number(s.sheet, row, lxw_col_t(c), sum, s.bold);
         }
     }
+}
+
+// Columns whose values are all numbers (at least one), the record number left out.
+QList<int> numberColumns(const ReportRows& rows, const QList<ReportColumn>& columns)
+{
+    QList<int> numbers;
+    for (int c = 0; c < columns.size(); ++c) {
+        if (columns.at(c).field.isEmpty())
+            continue;
+        bool any = false;
+        bool all = true;
+        for (qsizetype r = 0; r < rows.count() && all; ++r) {
+            const jet::Value v = ExportValue(rows, r, columns.at(c));
+            if (v.isNothing())
+                continue;
+            any = true;
+            all = v.isNumber() && v.kind() != jet::Value::Kind::Bool;
+        }
+        if (any && all)
+            numbers << c;
+    }
+    return numbers;
+}
+
+// One row a record; where the report has groups a sub-totals row after each group; then the sums row.
+void writeTable(Sheet& s, const ReportRows& rows, const ExportOptions& options)
+{
+    const QList<ReportColumn> columns = ExportColumns(rows, options);
+    lxw_row_t row = 0;
+    if (options.ExcelTabHasColumnHeadings) {
+        for (int c = 0; c < columns.size(); ++c)
+            s.text(row, c, columns.at(c).caption, s.bold);
+        ++row;
+    }
+    QList<int> summed;
+    for (int c = 0; c < columns.size(); ++c)
+        if (!columns.at(c).field.isEmpty() &&
+            options.sumFields.contains(columns.at(c).field, Qt::CaseInsensitive))
+            summed << c;
+    // A report that sums nothing gets the sub-totals of its columns of numbers.
+    const QList<int> subtotalled = summed.isEmpty() ? numberColumns(rows, columns) : summed;
+    const auto groupOf = [&](qsizetype r) {
+        QStringList values;
+        for (const QString& field : options.groupFields)
+            values << rows.value(r, field).toString();
+        return values;
+    };
+    const bool grouped = !options.groupFields.isEmpty() && !subtotalled.isEmpty();
+    const lxw_row_t first = row;
+    SumRow group{QString(), 0, 0, row, row};
+    for (qsizetype r = 0; r < rows.count(); ++r, ++row) {
+        writeRecord(s, row, rows, r, columns);
+        if (!grouped || (r + 1 < rows.count() && groupOf(r + 1) == groupOf(r)))
+            continue;
+        group.label = QStringLiteral("Razem: ") + groupOf(r).join(QStringLiteral(", "));
+        group.to = r;
+        group.bottom = row;
+        writeSums(s, ++row, group, rows, columns, subtotalled, options.ExcelUseWorksheetFunctions);
+        group = SumRow{QString(), r + 1, r + 1, row + 1, row + 1};
+    }
+    if (!columns.isEmpty())
+        s.widen(int(columns.size()) - 1, 0);
+    if (summed.isEmpty() || rows.count() == 0)
+        return;
+    writeSums(s, row, SumRow{QStringLiteral("Razem"), 0, rows.count() - 1, first, row - 1}, rows, columns,
+              summed, options.ExcelUseWorksheetFunctions);
 }
 
 // The pages' texts: a row for each distinct top of a page, a column for each distinct left edge.

@@ -14,6 +14,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QXmlStreamReader>
+#include <tuple>
 
 using namespace report;
 
@@ -99,7 +100,8 @@ private slots:
         QTest::addColumn<QString>("delimiter");
         QTest::addColumn<bool>("reportFormats");
         QTest::addColumn<QString>("expected");
-        const QString csv = QStringLiteral("\"Zażółć \"\"gęślą\"\", jaźń\",2,12.5,\"2024-03-01\",True,\r\n"
+        const QString csv = QStringLiteral("\"Nazwa\",\"Ilosc\",\"Cena\",\"Data\",\"Aktywny\",\"Uwagi\"\r\n"
+                                           "\"Zażółć \"\"gęślą\"\", jaźń\",2,12.5,\"2024-03-01\",True,\r\n"
                                            "\"Monitor\",-1,0.25,\"2023-12-31 08:30:00\",False,\"x\"\r\n");
         QTest::newRow("csv") << fmt::Csv << ","
                              << "\"" << false << csv;
@@ -107,22 +109,26 @@ private slots:
         QTest::newRow("csv as printed")
             << fmt::Csv << ";"
             << "\"" << true
-            << QStringLiteral("\"Zażółć \"\"gęślą\"\", jaźń\";\"2\";\"12,50\";\"01.03.2024\";True;\r\n"
+            << QStringLiteral("\"Nazwa\";\"Ilosc\";\"Cena\";\"Data\";\"Aktywny\";\"Uwagi\"\r\n"
+                              "\"Zażółć \"\"gęślą\"\", jaźń\";\"2\";\"12,50\";\"01.03.2024\";True;\r\n"
                               "\"Monitor\";\"-1\";\"0,25\";\"31.12.2023 08:30:00\";False;\"x\"\r\n");
         // The character-separated text takes no report formats.
         QTest::newRow("character separated")
             << fmt::CharSeparated << ";"
             << "'" << true
-            << QStringLiteral("'Zażółć \"gęślą\", jaźń';2;12.5;'2024-03-01';True;\r\n"
+            << QStringLiteral("'Nazwa';'Ilosc';'Cena';'Data';'Aktywny';'Uwagi'\r\n"
+                              "'Zażółć \"gęślą\", jaźń';2;12.5;'2024-03-01';True;\r\n"
                               "'Monitor';-1;0.25;'2023-12-31 08:30:00';False;'x'\r\n");
         QTest::newRow("tsv") << fmt::Tsv << ","
                              << "\"" << false
                              << QStringLiteral(
+                                    "\"Nazwa\"\t\"Ilosc\"\t\"Cena\"\t\"Data\"\t\"Aktywny\"\t\"Uwagi\"\r\n"
                                     "\"Zażółć \"\"gęślą\"\", jaźń\"\t2\t12.5\t\"2024-03-01\"\tTrue\t\r\n"
                                     "\"Monitor\"\t-1\t0.25\t\"2023-12-31 08:30:00\"\tFalse\t\"x\"\r\n");
         QTest::newRow("tab text") << fmt::TabText << ","
                                   << "\"" << true
-                                  << QStringLiteral("Zażółć \"gęślą\", jaźń\t2\t12.5\t2024-03-01\tTrue\t\r\n"
+                                  << QStringLiteral("Nazwa\tIlosc\tCena\tData\tAktywny\tUwagi\r\n"
+                                                    "Zażółć \"gęślą\", jaźń\t2\t12.5\t2024-03-01\tTrue\t\r\n"
                                                     "Monitor\t-1\t0.25\t2023-12-31 08:30:00\tFalse\tx\r\n");
     }
 
@@ -229,6 +235,102 @@ private slots:
         QVERIFY(!xml.contains(QStringLiteral("r=\"C")));
     }
 
+    // A report that names its columns: each data format heads them with the report's captions in the
+    // report's order, the record number counted, fields it does not print left out and its group field first.
+    void reportColumns()
+    {
+        ExportOptions o;
+        o.columns = {{QStringLiteral("Lp"), QString()},
+                     {QStringLiteral("Cena zakupu"), QStringLiteral("Cena")},
+                     {QStringLiteral("Nazwa przedmiotu"), QStringLiteral("Nazwa")}};
+        o.FormatType = fmt::Csv;
+        QCOMPARE(exported(o, QStringLiteral("kolumny.csv")),
+                 "\xEF\xBB\xBF" +
+                     QStringLiteral("\"Lp\",\"Cena zakupu\",\"Nazwa przedmiotu\"\r\n"
+                                    "1,12.5,\"Zażółć \"\"gęślą\"\", jaźń\"\r\n2,0.25,\"Monitor\"\r\n")
+                         .toUtf8());
+
+        o.groupFields = {QStringLiteral("Uwagi")};
+        o.FormatType = fmt::Dif;
+        const QString dif = QString::fromUtf8(exported(o, QStringLiteral("kolumny.dif")));
+        QVERIFY2(dif.contains(QStringLiteral("VECTORS\r\n0,4\r\n")), qPrintable(dif));
+        QVERIFY(dif.contains(
+            QStringLiteral("BOT\r\n1,0\r\n\"Uwagi\"\r\n1,0\r\n\"Lp\"\r\n1,0\r\n\"Cena zakupu\"\r\n"
+                           "1,0\r\n\"Nazwa przedmiotu\"\r\n")));
+        QVERIFY(!dif.contains(QStringLiteral("Ilosc")));
+
+        o.FormatType = fmt::Xml;
+        QXmlStreamReader xml(exported(o, QStringLiteral("kolumny.xml")));
+        QStringList fields;
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (xml.isStartElement() && xml.name() == QLatin1String("Pole")) {
+                const QString name = xml.attributes().value(QLatin1String("nazwa")).toString();
+                fields << name + u'=' + xml.readElementText();
+            }
+        }
+        QCOMPARE(fields, QStringList({"Lp=1", "Cena zakupu=12.5", "Nazwa przedmiotu=Zażółć \"gęślą\", jaźń",
+                                      "Uwagi=x", "Lp=2", "Cena zakupu=0.25", "Nazwa przedmiotu=Monitor"}));
+
+        o.FormatType = fmt::Excel80;
+        o.ExcelTabHasColumnHeadings = true;
+        const QString file = path(QStringLiteral("kolumny.xlsx"));
+        ExportReport(m_rows, m_pages, o, file);
+        const QString strings = run(QStringLiteral("unzip"), {"-p", file, "xl/sharedStrings.xml"});
+        QVERIFY2(strings.contains(QStringLiteral("<t>Cena zakupu</t>")), qPrintable(strings));
+        QVERIFY(!strings.contains(QStringLiteral("<t>Ilosc</t>")));
+        const QString sheet = run(QStringLiteral("unzip"), {"-p", file, "xl/worksheets/sheet1.xml"});
+        QVERIFY2(sheet.contains(QStringLiteral("<c r=\"B2\"><v>1</v></c>")), qPrintable(sheet));
+        QVERIFY(sheet.contains(QStringLiteral("<c r=\"C2\"><v>12.5</v></c>")));
+        QVERIFY(!sheet.contains(QStringLiteral("r=\"E")));
+    }
+
+    // A grouped report: a sub-totals row after each group, as SUBTOTAL formulas over the group's records
+    // or as values; with report sums only their columns, and the report's total leaves the sub-totals out.
+    void spreadsheetGroupSubtotals()
+    {
+        std::vector<std::vector<jet::Value>> data;
+        for (const auto& [rodzaj, nazwa, liczba, wartosc] :
+             {std::tuple{"1. Wg rejestrów", "Sprzęt", 2, 100.5},
+              std::tuple{"1. Wg rejestrów", "Meble", 3, 20.0}, std::tuple{"2. Wg grup", "Biuro", 5, 120.5}})
+            data.push_back({jet::Value(QString::fromUtf8(rodzaj)), jet::Value(QString::fromUtf8(nazwa)),
+                            jet::Value(liczba), jet::Value(wartosc)});
+        const ReportRows rows({"Rodzaj", "Nazwa", "Liczba", "Wartosc"}, std::move(data));
+        ExportOptions o;
+        o.FormatType = fmt::Excel80;
+        o.ExcelTabHasColumnHeadings = true;
+        o.ExcelUseWorksheetFunctions = true;
+        o.columns = {{QStringLiteral("Nazwa"), QStringLiteral("Nazwa")},
+                     {QStringLiteral("Liczba"), QStringLiteral("Liczba")},
+                     {QStringLiteral("Wartość"), QStringLiteral("Wartosc")}};
+        o.groupFields = {QStringLiteral("Rodzaj")};
+        const QString file = path(QStringLiteral("grupy.xlsx"));
+        const auto sheet = [&] {
+            ExportReport(rows, m_pages, o, file);
+            return run(QStringLiteral("unzip"), {"-p", file, "xl/worksheets/sheet1.xml"});
+        };
+        QString xml = sheet();
+        for (const char* cell : {"<f>SUBTOTAL(9,C2:C3)</f><v>5</v>", "<f>SUBTOTAL(9,D2:D3)</f><v>120.5</v>",
+                                 "<f>SUBTOTAL(9,C5:C5)</f><v>5</v>", "<f>SUBTOTAL(9,D5:D5)</f><v>120.5</v>"})
+            QVERIFY2(xml.contains(QLatin1String(cell)), cell);
+        QVERIFY(xml.contains(QRegularExpression(QStringLiteral("<c r=\"A4\" s=\"\\d+\" t=\"s\">"))));
+        QVERIFY(!xml.contains(QStringLiteral("r=\"A7\"")));
+        const QString strings = run(QStringLiteral("unzip"), {"-p", file, "xl/sharedStrings.xml"});
+        QVERIFY2(strings.contains(QStringLiteral("<t>Razem: 1. Wg rejestrów</t>")), qPrintable(strings));
+
+        o.ExcelUseWorksheetFunctions = false;
+        xml = sheet();
+        QVERIFY(!xml.contains(QStringLiteral("<f>")));
+        QVERIFY(xml.contains(QRegularExpression(QStringLiteral("<c r=\"D4\" s=\"\\d+\"><v>120.5</v></c>"))));
+
+        o.ExcelUseWorksheetFunctions = true;
+        o.sumFields = {QStringLiteral("Wartosc")};
+        xml = sheet();
+        QVERIFY(!xml.contains(QStringLiteral("SUBTOTAL(9,C")));
+        QVERIFY(xml.contains(QStringLiteral("<f>SUBTOTAL(9,D5:D5)</f><v>120.5</v>")));
+        QVERIFY2(xml.contains(QStringLiteral("<f>SUBTOTAL(9,D2:D6)</f><v>241</v>")), qPrintable(xml));
+    }
+
     // The page formats: a page range for PDF and RTF, split HTML pages with a navigator, text with and
     // without page breaks.
     void pageFormats()
@@ -307,7 +409,7 @@ private slots:
 
         o.FormatType = fmt::Csv;
         ExportReport(m_rows, m_pages, o, target);
-        QVERIFY(readAll(target).startsWith("\xEF\xBB\xBF\"Zażółć"));
+        QVERIFY(readAll(target).startsWith("\xEF\xBB\xBF\"Nazwa\""));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"stary.pdf"});
     }
 };
