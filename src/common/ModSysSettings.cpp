@@ -129,15 +129,17 @@ void RegPakietKeyOpen()
     }
 }
 
-void RegPakietKeySave()
+bool RegPakietKeySave()
 {
     try {
         for (const QString& key : {ProgramKey, SuiteKey}) {
             for (const FolderSetting& f : Folders)
                 RegSave(key, QString::fromUtf16(f.name), *f.state);
         }
+        return true;
     } catch (...) {
         ErrorShow(QStringLiteral("RegPakietKeySave"));
+        return false;
     }
 }
 

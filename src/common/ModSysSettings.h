@@ -46,8 +46,9 @@ void RegPakietKeyCreate();
 // Builds ProgramKey and UserInfoKey, reads the folders, options and user information, writes "Wersja".
 void RegPakietKeyOpen();
 
-// Writes the seven folders to the program key and then to the suite key.
-void RegPakietKeySave();
+// Writes the seven folders to the program key and then to the suite key. False after a failure, reported
+// under "RegPakietKeySave".
+bool RegPakietKeySave();
 
 // A parameter: from the cache, else from the program key (the default stored when missing) and cached.
 // Names compare exactly. "" after a failure.

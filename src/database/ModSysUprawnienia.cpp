@@ -83,30 +83,33 @@ QString WykluczeniaSql(const QString& sql, const QString& pole, const QList<qint
 namespace {
 
 // The answer of UprCheck from what it reads: the level, the selected database's read-only flag, and for a
-// register table its stored access list.
-bool uprWynik(const QString& poziom, bool tylkoOdczyt, bool tabela, const QString& lista, qint32 rejestr)
+// register table its stored access and exclusion lists. An entry for edit or view wins over an exclusion;
+// an excluded register may not be edited.
+bool uprWynik(const QString& poziom, bool tylkoOdczyt, bool tabela, const QString& lista,
+              const QString& wykluczenia, qint32 rejestr)
 {
     bool tylkoPodglad = poziom.contains(QLatin1Char('P')) || tylkoOdczyt;
     if (tabela) {
-        if (!lista.isEmpty()) {
-            const QString wpisy = QStringLiteral(" ,") + lista;
-            const QString numer = QLatin1Char(',') + QString::number(rejestr);
-            if (wpisy.contains(numer + QStringLiteral("e,")))
-                tylkoPodglad = tylkoOdczyt;
-            else if (wpisy.contains(numer + QStringLiteral("p,")))
-                tylkoPodglad = true;
-        }
+        const QString numer = QLatin1Char(',') + QString::number(rejestr);
+        const QString wpisy = QStringLiteral(" ,") + lista;
+        if (!lista.isEmpty() && wpisy.contains(numer + QStringLiteral("e,")))
+            tylkoPodglad = tylkoOdczyt;
+        else if (!lista.isEmpty() && wpisy.contains(numer + QStringLiteral("p,")))
+            tylkoPodglad = true;
+        else if ((QStringLiteral(" ,") + wykluczenia).contains(numer + QLatin1Char(',')))
+            tylkoPodglad = true;
         if (rejestr == 0)
             tylkoPodglad = true;
     }
     return tylkoPodglad;
 }
 
-// The user's access list of a register table. A missing key is stored empty (BaseParRead); any other
-// failure, a Null value included, passes to the caller so that the check fails closed.
-QString uprLista(const QString& tabela)
+// A list of the user for a register table ("UPR" or "WYK" + user id + table). A missing key is stored
+// empty (BaseParRead); any other failure, a Null value included, passes to the caller so that the check
+// fails closed.
+QString uprLista(const QString& rodzaj, const QString& tabela)
 {
-    const QString klucz = QStringLiteral("UPR") + UzytIndoso + tabela;
+    const QString klucz = rodzaj + UzytIndoso + tabela;
     jet::Recordset rs =
         BazaDatabase.OpenRecordset(QStringLiteral("SELECT Wartosc FROM dbpar WHERE Indpar = ?"),
                                    {BaseTekstObetnij(klucz, BaseParKluczDlugosc)}, jet::dbOpenSnapshot);
@@ -131,12 +134,14 @@ bool UprCheck(const QString& tabela, qint32 rejestr)
         if (!tylkoOdczyt)
             return true;
         QString lista;
+        QString wykluczenia;
         if (!tabela.isEmpty()) {
             if (BazaDatabase.isNothing())
                 return true;
-            lista = uprLista(tabela);
+            lista = uprLista(QStringLiteral("UPR"), tabela);
+            wykluczenia = uprLista(QStringLiteral("WYK"), tabela);
         }
-        return uprWynik(UzytPoziom, *tylkoOdczyt, !tabela.isEmpty(), lista, rejestr);
+        return uprWynik(UzytPoziom, *tylkoOdczyt, !tabela.isEmpty(), lista, wykluczenia, rejestr);
     } catch (...) {
         ErrorShow(QStringLiteral("UprCheck"));
         return true;
@@ -151,6 +156,18 @@ bool UprDrukuj()
 QString WykluczeniaKlucz(const QString& tabela)
 {
     return QStringLiteral("WYK") + UzytIndoso + tabela;
+}
+
+QList<qint32> UprWykluczone(const QString& tabela)
+{
+    const QString lista = QStringLiteral(" ,") + uprLista(QStringLiteral("UPR"), tabela);
+    QList<qint32> wynik;
+    for (qint32 k : WykluczeniaKlucze(uprLista(QStringLiteral("WYK"), tabela))) {
+        const QString numer = QLatin1Char(',') + QString::number(k);
+        if (!lista.contains(numer + QStringLiteral("e,")) && !lista.contains(numer + QStringLiteral("p,")))
+            wynik.append(k);
+    }
+    return wynik;
 }
 
 bool UprWlasne(const QString& zapisal)

@@ -18,7 +18,8 @@ const QList<UprPoziomInfo>& UprPoziomy();
 QString UprPoziomOpis(const QString& kod);
 
 // True when the current user may only view: in general (empty table name) or in one register of the
-// table. Any failure answers True.
+// table. A register in the user's exclusion list may not be edited unless his access list names it.
+// Any failure answers True.
 bool UprCheck(const QString& tabela, qint32 rejestr);
 
 // True when the current user may print.
@@ -34,6 +35,10 @@ QString WykluczeniaSql(const QString& sql, const QString& pole, const QList<qint
 
 // The key of the exclusion list of the current user for a register table ("WYK" + user id + table).
 QString WykluczeniaKlucz(const QString& tabela);
+
+// The registers of the table the current user may not see: his exclusion list without the registers his
+// access list names for edit or view. Failures pass to the caller.
+QList<qint32> UprWykluczone(const QString& tabela);
 
 // The own-documents rule: true when the current user may change or delete a record saved by the user
 // `zapisal` (the record's Indoso). A user whose flag "USERED" + id is "1" may touch only his own records;

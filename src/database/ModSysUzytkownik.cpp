@@ -193,6 +193,7 @@ void BaseSetUser(jet::Database& db, const QString& indoso)
     UzytPoziom = QStringLiteral("P");
 
     bool wiersz = false;
+    bool aktywny = false;
     jet::Recordset rs;
     try {
         rs = db.OpenRecordset(QStringLiteral("SELECT * FROM dboso WHERE Indoso = ?"), {indoso},
@@ -204,6 +205,7 @@ void BaseSetUser(jet::Database& db, const QString& indoso)
             UzytNazwa =
                 tekst(rs, QStringLiteral("Imie")) + QLatin1Char(' ') + tekst(rs, QStringLiteral("Nazwisko"));
             UzytAdmin = rs.Fields(QStringLiteral("Admin")).Value().toBool();
+            aktywny = rs.Fields(QStringLiteral("Aktywny")).Value().toBool();
             if (rs.FieldIndex(QStringLiteral("Indkom")) >= 0) {
                 const jet::Value dzial = rs.Fields(QStringLiteral("Indkom")).Value();
                 if (!dzial.isNothing())
@@ -224,7 +226,11 @@ void BaseSetUser(jet::Database& db, const QString& indoso)
                 db.OpenRecordset(QStringLiteral("SELECT Poziom FROM dbupr WHERE Indprg = ? AND Indoso = ?"),
                                  {SchemaProgramKod(), indoso}, jet::dbOpenSnapshot);
             if (upr.Eof()) {
-                UzytPoziom = QStringLiteral("E+W");
+                // Only an administrator needs no rights row; a user removed from the program keeps "P".
+                if (UzytAdmin)
+                    UzytPoziom = QStringLiteral("E+W");
+            } else if (!aktywny && !UzytAdmin) {
+                // An inactive user may only view, whatever his row says.
             } else {
                 // A level left Null counts as view only.
                 const jet::Value poziom = upr.Fields(QStringLiteral("Poziom")).Value();

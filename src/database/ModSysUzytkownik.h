@@ -44,7 +44,9 @@ bool BaseUzytkownikOdczyt(jet::Database& db, const QString& indoso, UzytkownikLo
 
 // Makes the user the current user: his name, administrator flag, department and rights level, the status
 // bar and the main window's commands that follow them, then the register selector and the dictionary
-// commands. A user without a dboso row (or whose row cannot be read) may neither edit nor print.
+// commands. An administrator without a rights row for this program gets "E+W". A user without a dboso row
+// (or whose row cannot be read), a non-administrator without a rights row (removed from the program) and
+// an inactive non-administrator get "P": they may neither edit nor print.
 void BaseSetUser(jet::Database& db, const QString& indoso);
 
 // The rows the login list offers: id, a tab, surname, a blank, first name; every active user who is an

@@ -1,6 +1,7 @@
 #include "dlgBazaDostep.h"
 #include "ui_dlgBazaDostep.h"
 
+#include "BazaTransakcja.h"
 #include "DialogLook.h"
 #include "ErrorShow.h"
 #include "IDesktop.h"
@@ -114,11 +115,16 @@ bool dlgBazaDostep::DostepZapisz()
             return false;
         }
     }
-    for (const DostepListy& l : listy) {
-        BaseParSave(BazaDatabase, UzytDostepKlucz(m_indoso, l.tabela), l.dostep);
-        BaseParSave(BazaDatabase, UzytWykluczeniaKlucz(m_indoso, l.tabela), l.wykluczenia);
-    }
-    return true;
+    // Both lists or neither: an access list stored without its exclusions would show a hidden register.
+    // A failed write is reported by BaseParSave and the dialog stays open.
+    return BazaTransakcja([&] {
+        for (const DostepListy& l : listy) {
+            if (!BaseParSave(BazaDatabase, UzytDostepKlucz(m_indoso, l.tabela), l.dostep) ||
+                !BaseParSave(BazaDatabase, UzytWykluczeniaKlucz(m_indoso, l.tabela), l.wykluczenia))
+                return false;
+        }
+        return true;
+    });
 }
 
 void dlgBazaDostep::OkClick()

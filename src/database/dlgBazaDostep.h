@@ -24,7 +24,8 @@ public:
     // list (id, "(A)" for an administrator, a tab, surname, a blank, first name).
     void Odczyt(const QString& indprg, const QString& indoso, const QString& nazoso);
 
-    // Stores the lists; false when a list does not fit its parameter (the user is told, nothing stored).
+    // Stores the lists in one transaction; false when a list does not fit its parameter (the user is
+    // told) or a write failed (reported): nothing is stored then.
     bool DostepZapisz();
 
     // A user who is not an active administrator is told so and the dialog does not open.

@@ -17,8 +17,14 @@ void PracownikKartaPokaz(QWidget* rodzic, const QString& tag, qint32 indpra)
         FormLoad(karta);
     }
     const QString klucz = tag == u"Nowy" ? QString() : QString::number(indpra);
+    karta->UprawnieniaUstaw();
+    if (karta->TylkoPodglad() && tag == u"Nowy") {
+        MousePointerDefault();
+        Desktop().MsgBox(PracownikOdmowaTekst, Msg::OK | Msg::Exclamation);
+        return;
+    }
     // Another employee while the card holds unsaved edits: asked before they are replaced.
-    if (karta->isVisible() && klucz != karta->Klucz() && FormDataChanged(karta)) {
+    if (karta->isVisible() && klucz != karta->Klucz() && !karta->TylkoPodglad() && FormDataChanged(karta)) {
         const MsgAnswer odp = Desktop().MsgBox(QStringLiteral("Dane zostały zmienione. Zapisać zmiany?"),
                                                Msg::Question | Msg::YesNoCancel | Msg::Default1);
         if (odp == MsgAnswer::Cancel || (odp == MsgAnswer::Yes && !karta->KarZapisz(karta->Tag()))) {

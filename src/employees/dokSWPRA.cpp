@@ -53,8 +53,8 @@ dokSWPRA::dokSWPRA(QWidget* parent) : QDialog(parent)
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     zbuduj();
     DialogLookSet(this);
+    UprawnieniaUstaw();
     IgnoreErrors("the card loads what it can; a list that cannot be filled stays empty", [this] {
-        cmdZapisz->setEnabled(!tylkoPodglad());
         ControlEnable(txtIndpra, false);
         for (VorCombo* c : {cmbGrupa, cmbKomorka}) {
             c->SetDatabase(BazaDatabase);
@@ -162,9 +162,21 @@ void dokSWPRA::zbuduj()
     connect(txtEmail, &VorClick::ButtonClick, this, &dokSWPRA::EmailWyslij);
 }
 
-bool dokSWPRA::tylkoPodglad() const
+bool dokSWPRA::TylkoPodglad() const
 {
     return UprCheck(QString(), 0);
+}
+
+void dokSWPRA::UprawnieniaUstaw()
+{
+    const bool edycja = !TylkoPodglad();
+    cmdZapisz->setEnabled(edycja);
+    for (QLineEdit* e : {txtNazwisko, txtImie, txtNumpok, txtTelefon, txtEmail->Edit()})
+        e->setReadOnly(!edycja);
+    txtUwagi->setReadOnly(!edycja);
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{cmbKomorka, cmbGrupa, txtWzrost, txtKolnierz, txtObuwie, cbAktywny})
+        ControlEnable(w, edycja);
 }
 
 QString dokSWPRA::Klucz() const
@@ -234,6 +246,10 @@ bool dokSWPRA::slownikPytaj(const QString& pytanie, const QString& okno)
 bool dokSWPRA::KarZapisz(const QString& opcja)
 {
     const bool nowy = opcja == Nowy;
+    if (TylkoPodglad()) {
+        Desktop().MsgBox(PracownikOdmowaTekst, Msg::OK | Msg::Exclamation);
+        return false;
+    }
     // Every question comes before the transaction, so that no event runs while it is open.
     if (txtNazwisko->text().isEmpty()) {
         Desktop().MsgBox(QStringLiteral("Wprowadź nazwisko pracownika i spróbuj ponownie."),
@@ -334,7 +350,7 @@ void dokSWPRA::Zapisz()
 bool dokSWPRA::Anuluj()
 {
     bZapis = false;
-    if (!tylkoPodglad() && FormDataChanged(this)) {
+    if (!TylkoPodglad() && FormDataChanged(this)) {
         const MsgAnswer odp = Desktop().MsgBox(QStringLiteral("Dane zostały zmienione. Zapisać zmiany?"),
                                                Msg::Question | Msg::YesNoCancel | Msg::Default1);
         if (odp == MsgAnswer::Cancel)
@@ -365,10 +381,10 @@ void dokSWPRA::EmailWyslij()
     const QString adres = txtEmail->Text();
     if (adres.isEmpty())
         return;
-    // An address with these characters could add recipients or fields to the message.
-    if (adres.contains(u'?') || adres.contains(u'&') || adres.contains(u'\n') || adres.contains(u'\r')) {
-        Desktop().MsgBox(QStringLiteral("Adres poczty elektronicznej zawiera niedozwolone znaki (?, & lub "
-                                        "koniec wiersza). Popraw adres i spróbuj ponownie."),
+    // Exactly one plain address: a list, a display name or a link parameter could reach other people.
+    if (!MailAddressIsOne(adres)) {
+        Desktop().MsgBox(QStringLiteral("Adres poczty elektronicznej nie jest jednym poprawnym adresem (na "
+                                        "przykład jan.kowalski@firma.pl). Popraw adres i spróbuj ponownie."),
                          Msg::OK | Msg::Information);
         return;
     }

@@ -14,6 +14,10 @@ class VorClick;
 class VorCombo;
 class VorNumber;
 
+// The refusal told to a user who may only view employees.
+inline const QString PracownikOdmowaTekst =
+    QStringLiteral("Nie masz uprawnień do zmiany danych pracowników.");
+
 // The employee card: adds and edits one row of swpra. One card serves the whole program (PracownikKarta.h
 // opens it); an opener sets KarParent and the Tag ("Nowy" or "Popraw") and writes the key text into
 // txtIndpra (KluczUstaw), whose change reads the card. While hidden the card holds "0" in txtIndpra.
@@ -37,8 +41,13 @@ public:
     void KluczUstaw(const QString& tekst);
     QString Klucz() const;
     void KarOdczyt(const QString& opcja);
-    // Validates and writes the card in one transaction; true only when the row was written.
+    // Validates and writes the card in one transaction; true only when the row was written. A user who
+    // may only view is told so and nothing is written.
     bool KarZapisz(const QString& opcja);
+    // True when the current user may only view employees.
+    bool TylkoPodglad() const;
+    // Makes the card read-only for a user who may only view, editable otherwise.
+    void UprawnieniaUstaw();
     // Unloads the card (another database was opened).
     void BaseChange() override;
     // The command Zapisz: on success hides the card.
@@ -74,7 +83,6 @@ protected:
 
 private:
     void zbuduj();
-    bool tylkoPodglad() const;
     bool slownikPytaj(const QString& pytanie, const QString& okno);
     void ukryj();
 

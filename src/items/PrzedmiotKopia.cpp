@@ -87,6 +87,11 @@ SprzetWynik SprzetWklej(qint32 copyIndkvi, qint32 copyIndpra, qint32 wlasciciel,
             wynik = SprzetWynik::BlednaStruktura;
             return false;
         }
+        // A copy put into a set changes that set.
+        if (!lista && cel > 0 && !SprzetWlasne({cel})) {
+            wynik = SprzetWynik::NieWlasny;
+            return false;
+        }
         jet::Recordset nowe = BazaDatabase.OpenRecordset(
             QStringLiteral("SELECT * FROM kvkar WHERE indkvi = 0"), jet::dbOpenDynaset);
         // Pre-order: a set is copied before its components, so their new parent is known.

@@ -23,7 +23,8 @@ QList<SprzetWpis> WezelDoTablicy(qint32 indkvi, qint32 wlasciciel);
 // The paste: copies item copyIndkvi, which had owner copyIndpra when it was copied, with its components
 // into the current register for owner wlasciciel, the top copy a component of item cel (0: a root). Every
 // field but the key is copied. In a register of kind "L" every copy is a root. BezZmian when the item is
-// gone or has changed hands; BlednaStruktura when cel is not an item of the owner in the current register.
+// gone or has changed hands; BlednaStruktura when cel is not an item of the owner in the current register;
+// NieWlasny when the user may change only his own records and cel was saved by another user.
 // ostatni (when given) takes the key of the last copy.
 SprzetWynik SprzetWklej(qint32 copyIndkvi, qint32 copyIndpra, qint32 wlasciciel, qint32 cel,
                         qint32* ostatni = nullptr);

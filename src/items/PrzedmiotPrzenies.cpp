@@ -19,6 +19,15 @@ SprzetWynik przenies(qint32 x, qint32 z, qint32 na, qint32 staryParent, qint32 n
         return SprzetWynik::BlednaStruktura;
     SprzetWynik wynik = SprzetWynik::BezZmian;
     BazaTransakcja([&] {
+        // The own-documents rule covers the item, the components it takes along and a new set.
+        QList<qint32> zmieniane = SprzetSkladniki(x, rejestr, z);
+        zmieniane << x;
+        if (nowyParent > 0 && nowyParent != staryParent)
+            zmieniane << nowyParent;
+        if (!SprzetWlasne(zmieniane)) {
+            wynik = SprzetWynik::NieWlasny;
+            return false;
+        }
         ZmienIndpra(x, z, na);
         BazaDatabase.Execute(
             QStringLiteral("UPDATE kvkar SET indpra = ?, parent = ? WHERE indrkv = ? And indkvi = ?"),

@@ -8,7 +8,8 @@
 // old parent of -1 marks an item that comes from another tree. Each move is one transaction.
 
 // Moves item x from owner z to owner na, from parent staryParent to nowyParent (0: none). BezZmian when
-// the parent stays and the owner too.
+// the parent stays and the owner too; NieWlasny when the user may change only his own records and the
+// item, a component it takes along or the new parent was saved by another user.
 SprzetWynik DropSprzet(qint32 x, qint32 z, qint32 na, qint32 staryParent, qint32 nowyParent);
 
 // The same into the warehouse and into the bin; BezZmian when the parent stays (the owner is not compared).

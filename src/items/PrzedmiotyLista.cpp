@@ -71,6 +71,13 @@ QString PrzedmiotyWarunek(const PrzedmiotyFiltr& f, QString& opis)
         c += QStringLiteral(" AND +kvkar.indrkv = ") + QString::number(f.rejestr) + QLatin1Char(' ');
     else
         opis += QStringLiteral("Wszystki rejestry; ");
+    if (f.wszystkieRejestry && !f.wykluczone.isEmpty()) {
+        QStringList klucze;
+        for (qint32 k : f.wykluczone)
+            klucze << QString::number(k);
+        c += QStringLiteral(" AND kvkar.indrkv NOT IN (") + klucze.join(QLatin1Char(',')) +
+             QStringLiteral(") ");
+    }
     if (wybrany(f.grupa)) {
         c +=
             QStringLiteral(" AND kvkar.indgkv = ") + QString::number(f.grupa.toLongLong()) + QLatin1Char(' ');

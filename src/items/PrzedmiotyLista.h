@@ -29,6 +29,7 @@ struct PrzedmiotyFiltr
 {
     bool wszystkieRejestry = false;
     qint32 rejestr = 0;
+    QList<qint32> wykluczone; // registers the user may not see, left out of "all registers"
     QVariant grupa;
     QString grupaTekst;
     QVariant pracownik; // an employee's key, 0 the warehouse, -1 the bin

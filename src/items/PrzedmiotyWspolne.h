@@ -40,6 +40,10 @@ inline constexpr qsizetype SprzetPorcja = 500;
 // the caller), in the caller's transaction.
 void SprzetSkladnikiPrzenies(qint32 x, qint32 rejestr, qint32 z, qint32 na);
 
+// True when the own-documents rule lets the user change every one of the items (UprWlasne of each
+// row's Indoso); items that do not exist are passed over. Errors pass to the caller.
+bool SprzetWlasne(const QList<qint32>& indkvi);
+
 // "?, ?, ?" for n bound values.
 QString SprzetZnakiZapytania(qsizetype n);
 

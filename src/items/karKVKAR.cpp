@@ -181,6 +181,8 @@ QString karKVKAR::FiltrSzybki(QString& opis) const
     PrzedmiotyFiltr f;
     f.wszystkieRejestry = wszystkieRejestry();
     f.rejestr = RejestrBiezacy.Indrkv;
+    if (f.wszystkieRejestry)
+        f.wykluczone = UprWykluczone(QStringLiteral("swrkv"));
     f.grupa = m_cmbGrupa->Value();
     f.grupaTekst = m_cmbGrupa->Text();
     f.pracownik = m_cmbPracownik->Value();

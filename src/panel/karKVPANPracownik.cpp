@@ -145,7 +145,10 @@ void karKVPAN::PracownikUsun()
                              Msg::Question | Msg::YesNo | Msg::Default2,
                              QStringLiteral("Komunikat")) != MsgAnswer::Yes)
             return;
-        PracownicyUsun(indpra);
+        if (const std::optional<QString> rejestr = PracownicyUsun(indpra)) {
+            Desktop().MsgBox(PracownicyUsunOdmowaTekst(*rejestr), Msg::OK | Msg::Exclamation);
+            return;
+        }
         KarRefresh(false);
         KarPrzedmiotyRefresh();
         KarPracownicyRefresh();

@@ -13,7 +13,8 @@
 
 void ParRejestrPokaz(QWidget* wlasciciel)
 {
-    if (!RejestrWymagany() || !RejestrEdycjaDozwolona(RejestrBiezacy.Indrkv))
+    // Anybody may look at the current register's parameters; the dialog lets only an editor save.
+    if (!RejestrWymagany())
         return;
     QWidget* okno = nullptr;
     dlgParRejKvi* dlg = FormFind(QStringLiteral("dlgParRejKvi"), okno) ? FormAs<dlgParRejKvi>(okno) : nullptr;

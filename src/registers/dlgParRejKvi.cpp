@@ -183,7 +183,15 @@ void dlgParRejKvi::RejestrOdczyt()
         Desktop().MsgBox(QStringLiteral("Rejestr nie istnieje w bazie."), Msg::OK | Msg::Information);
     }
     NumeryPrzyklad();
-    ui->cmdZapisz->setEnabled(m_wczytany);
+    // A user who may only view sees the register read-only.
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             ui->txtNazdzial, ui->cmbRodzaj,       ui->cbNumkvi,        ui->cbNumkat,    ui->cbNumser,
+             ui->cbIlosc,     ui->cbCena,          ui->obNumMiesieczna, ui->obNumRoczna, ui->obNumGrupa,
+             ui->cbNumAuto,   ui->cbNumEdycja,     ui->cmbNumS1,        ui->cmbNumS2,    ui->cmbNumS3,
+             ui->txtNumPo,    ui->cmbNumSeparator, ui->cmbStartgkv,     ui->cmbStartskv, ui->txtStartIlosc,
+             ui->cmbStartjed})
+        ControlEnable(w, m_edycja);
+    ui->cmdZapisz->setEnabled(m_edycja);
     ui->cmdZastosuj->setEnabled(false);
 }
 

@@ -275,7 +275,11 @@ bool dlgParPakiet::Zapisz()
         OptAutoRefresh = minuty;
         FontKartoteka = klucz(ui->cmbKarFontSize);
         FontSlownik = klucz(ui->cmbSloFontSize);
-        RegPakietKeySave();
+        // A folder not stored was reported there; the dialog stays open as not saved.
+        if (!RegPakietKeySave()) {
+            MousePointerDefault();
+            return false;
+        }
 
         RegSave(ProgramKey, QStringLiteral("Uzytkownik"), klucz(ui->cmbUzyt));
         RegSave(ProgramKey, QStringLiteral("Okno start"), klucz(ui->cmbOkno));

@@ -24,6 +24,8 @@ private slots:
     void poziomy();
     void uprCheck_data();
     void uprCheck();
+    void uprCheckWykluczenia_data();
+    void uprCheckWykluczenia();
     void uprCheckBezWybranejBazy();
     void uprCheckBladZamyka();
     void uprCheckZapisujeBrakujacyKlucz();
@@ -144,6 +146,52 @@ void TestModSysUprawnienia::uprCheck()
     UzytPoziom = poziom;
     QVERIFY(BaseParSave(BazaDatabase, upr(), lista));
     QCOMPARE(UprCheck(tabela, rejestr), podglad);
+    QVERIFY(m_bledy.isEmpty());
+}
+
+void TestModSysUprawnienia::uprCheckWykluczenia_data()
+{
+    QTest::addColumn<QString>("poziom");
+    QTest::addColumn<QString>("lista");
+    QTest::addColumn<QString>("wykluczenia");
+    QTest::addColumn<int>("rejestr");
+    QTest::addColumn<bool>("podglad");
+    QTest::addColumn<QList<qint32>>("ukryte");
+
+    QTest::newRow("wykluczony") << "E+W"
+                                << ""
+                                << "3,7," << 3 << true << QList<qint32>{3, 7};
+    QTest::newRow("inny rejestr") << "E+W"
+                                  << ""
+                                  << "3,7," << 4 << false << QList<qint32>{3, 7};
+    QTest::newRow("numer w całości") << "E+W"
+                                     << ""
+                                     << "13," << 3 << false << QList<qint32>{13};
+    QTest::newRow("edycja przed wykluczeniem") << "P"
+                                               << "3e,"
+                                               << "3," << 3 << false << QList<qint32>{};
+    QTest::newRow("podgląd przed wykluczeniem") << "E+W"
+                                                << "3p,"
+                                                << "3,7," << 3 << true << QList<qint32>{7};
+}
+
+// An excluded register may not be edited, and the registers the user may not see are the excluded ones
+// his access list does not name.
+void TestModSysUprawnienia::uprCheckWykluczenia()
+{
+    QFETCH(QString, poziom);
+    QFETCH(QString, lista);
+    QFETCH(QString, wykluczenia);
+    QFETCH(int, rejestr);
+    QFETCH(bool, podglad);
+    QFETCH(QList<qint32>, ukryte);
+
+    FakeMainWindowUser okno;
+    UzytPoziom = poziom;
+    QVERIFY(BaseParSave(BazaDatabase, upr(), lista));
+    QVERIFY(BaseParSave(BazaDatabase, WykluczeniaKlucz(QStringLiteral("swrkv")), wykluczenia));
+    QCOMPARE(UprCheck(QStringLiteral("swrkv"), rejestr), podglad);
+    QCOMPARE(UprWykluczone(QStringLiteral("swrkv")), ukryte);
     QVERIFY(m_bledy.isEmpty());
 }
 

@@ -220,8 +220,13 @@ void TestModSysUzytkownik::baseSetUser_data()
                                              << "Programu Administrator" << true << 0 << "P+W";
     QTest::newRow("użytkownik z działem") << "JK"
                                           << "Jan Kowalski" << false << 5 << "EDW";
+    // Removed from the program (his rights row deleted): view only, not the administrator's "E+W".
     QTest::newRow("bez wiersza praw") << "NA"
-                                      << "Anna Nowak" << false << 0 << "E+W";
+                                      << "Anna Nowak" << false << 0 << "P";
+    QTest::newRow("administrator bez wiersza praw") << "AB"
+                                                    << "Adam Bielski" << true << 0 << "E+W";
+    QTest::newRow("nieaktywny z prawami") << "NI"
+                                          << "Iza Nieobecna" << false << 0 << "P";
     QTest::newRow("poziom Null") << "NP"
                                  << " Pusty" << false << 0 << "P";
     QTest::newRow("bez wiersza użytkownika") << "ZZ"
@@ -245,6 +250,9 @@ void TestModSysUzytkownik::baseSetUser()
     dodaj(QStringLiteral("NA"), QStringLiteral("Nowak"), QStringLiteral("Anna"), true, false);
     dodaj(QStringLiteral("NP"), QStringLiteral("Pusty"), jet::Value::null(), true, false);
     prawa(QStringLiteral("NP"), QStringLiteral("KV"), jet::Value::null());
+    dodaj(QStringLiteral("AB"), QStringLiteral("Bielski"), QStringLiteral("Adam"), true, true);
+    dodaj(QStringLiteral("NI"), QStringLiteral("Nieobecna"), QStringLiteral("Iza"), false, false);
+    prawa(QStringLiteral("NI"), QStringLiteral("KV"), jet::Value(QStringLiteral("E+W")));
 
     // The previous user's values never carry over.
     UzytNazwa = QStringLiteral("Poprzedni");

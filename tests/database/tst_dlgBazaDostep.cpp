@@ -7,6 +7,8 @@
 #include "VorParam.h"
 #include "dlgBazaDostep.h"
 
+#include <sqlite3.h>
+
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -26,6 +28,7 @@ private slots:
     void listy();
     void anulujNicNieZapisuje();
     void zaDlugaLista();
+    void nieudanyZapisNicNieZmienia();
 
 private:
     void rejestr(int klucz, const QString& nazwa);
@@ -210,6 +213,33 @@ void TestDlgBazaDostep::zaDlugaLista()
     QVERIFY(dlg.DostepZapisz());
     QCOMPARE(parametr("UPRJKswrkv").size(), 9 * 3 + 52 * 4);
     QCOMPARE(parametr("WYKJKswrkv"), QString());
+}
+
+// When the exclusion list cannot be written, the access list written before it is rolled back too, and
+// the dialog stays open.
+void TestDlgBazaDostep::nieudanyZapisNicNieZmienia()
+{
+    rejestr(3, QStringLiteral("Aparatura"));
+    rejestr(4, QStringLiteral("Budynki"));
+    QVERIFY(BaseParSave(BazaDatabase, QStringLiteral("UPRJKswrkv"), QStringLiteral("3p,")));
+    QVERIFY(BaseParSave(BazaDatabase, QStringLiteral("WYKJKswrkv"), QStringLiteral("4,")));
+    sqlite3* obcy = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(BazaDatabase.Name()).constData(), &obcy), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(obcy,
+                          "CREATE TRIGGER awaria BEFORE UPDATE ON dbpar WHEN NEW.Indpar = 'WYKJKswrkv' "
+                          "BEGIN SELECT RAISE(ABORT, 'awaria'); END",
+                          nullptr, nullptr, nullptr),
+             SQLITE_OK);
+    sqlite3_close(obcy);
+    dlgBazaDostep dlg;
+    dlg.Odczyt(QStringLiteral("KV"), QStringLiteral("JK"), QStringLiteral("JK\tKowalski Jan"));
+    dlg.parDostep()->SetRowValue(1, QStringLiteral("e"));
+    dlg.parDostep()->SetRowValue(2, QStringLiteral("e"));
+    dlg.findChild<QPushButton*>(QStringLiteral("cmbOk"))->click();
+    QVERIFY(dlg.result() != int(QDialog::Accepted));
+    QCOMPARE(m_bledy, QStringList{QStringLiteral("BaseParSave")});
+    QCOMPARE(parametr("UPRJKswrkv"), QStringLiteral("3p,"));
+    QCOMPARE(parametr("WYKJKswrkv"), QStringLiteral("4,"));
 }
 
 QTEST_MAIN(TestDlgBazaDostep)

@@ -75,6 +75,7 @@ private slots:
     void anulujNieGubiZmian();
     void przejscieNaInnegoPyta();
     void tylkoPodglad();
+    void poziomPodgladNieZapisuje();
     void email_data();
     void email();
     void insertOtwieraSlownik();
@@ -257,6 +258,49 @@ void TestDokSWPRA::tylkoPodglad()
     QCOMPARE(f.stan(QStringLiteral("SELECT Imie FROM swpra")), QStringLiteral("Jan"));
 }
 
+// A user of level "P" sees a read-only card; no route writes: not the question when another employee is
+// opened over edits, not KarZapisz called directly, not a new employee.
+void TestDokSWPRA::poziomPodgladNieZapisuje()
+{
+    KartaFixture f;
+    BazaDatabase.Execute(
+        QStringLiteral("INSERT INTO swpra (Nazwisko, Indgpc, Indkom) VALUES ('Zieliński', 1, 1)"));
+    UzytPoziom = QStringLiteral("P");
+    const QString przed = f.stan(QStringLiteral("SELECT * FROM swpra ORDER BY indpra"));
+    PracownikKartaPokaz(&f.lista, QStringLiteral("Popraw"), 1);
+    dokSWPRA* k = karta();
+    QVERIFY(!k->cmdZapisz->isEnabled());
+    QVERIFY(k->txtImie->isReadOnly());
+    QVERIFY(k->txtUwagi->isReadOnly());
+    QVERIFY(k->txtEmail->Edit()->isReadOnly());
+    QVERIFY(!k->cmbGrupa->isEnabled());
+    QVERIFY(!k->cbAktywny->isEnabled());
+
+    wpisz(k->txtImie, QStringLiteral("Jerzy"));
+    f.desktop.msgAnswers = {MsgAnswer::Yes};
+    PracownikKartaPokaz(&f.lista, QStringLiteral("Popraw"), 2);
+    QVERIFY(f.desktop.msgBoxes.isEmpty());
+    QCOMPARE(k->txtNazwisko->text(), QStringLiteral("Zieliński"));
+
+    wpisz(k->txtNazwisko, QStringLiteral("Zmieniony"));
+    QVERIFY(!k->KarZapisz(QStringLiteral("Popraw")));
+    QCOMPARE(f.desktop.msgBoxes.size(), 1);
+    QCOMPARE(f.desktop.msgBoxes[0].text, PracownikOdmowaTekst);
+
+    PracownikKartaPokaz(&f.lista, QStringLiteral("Nowy"), 0);
+    QCOMPARE(f.desktop.msgBoxes.size(), 2);
+    QVERIFY(!k->KarZapisz(QStringLiteral("Nowy")));
+    QCOMPARE(f.stan(QStringLiteral("SELECT * FROM swpra ORDER BY indpra")), przed);
+
+    // The same card becomes editable again for a user who may edit.
+    UzytPoziom = QStringLiteral("E+W");
+    f.desktop.msgAnswers = {MsgAnswer::No};
+    PracownikKartaPokaz(&f.lista, QStringLiteral("Popraw"), 1);
+    QVERIFY(!k->txtImie->isReadOnly());
+    QVERIFY(k->cmbGrupa->isEnabled());
+    QVERIFY(k->cmdZapisz->isEnabled());
+}
+
 void TestDokSWPRA::email_data()
 {
     QTest::addColumn<QString>("adres");
@@ -267,9 +311,21 @@ void TestDokSWPRA::email_data()
     QTest::newRow("pusty") << ""
                            << "1"
                            << "" << false << false;
-    QTest::newRow("mailto") << "jan nowak@firma.pl"
+    QTest::newRow("mailto") << "jan.nowak@firma.pl"
                             << "1"
-                            << "mailto:jan%20nowak@firma.pl" << false << false;
+                            << "mailto:jan.nowak@firma.pl" << false << false;
+    QTest::newRow("dwa adresy") << "a@b.pl,c@d.pl"
+                                << "2"
+                                << "" << false << true;
+    QTest::newRow("średnik") << "a@b.pl;c@d.pl"
+                             << "1"
+                             << "" << false << true;
+    QTest::newRow("spacja") << "jan nowak@firma.pl"
+                            << "1"
+                            << "" << false << true;
+    QTest::newRow("nazwa wyświetlana") << "Jan <jan@firma.pl>"
+                                       << "2"
+                                       << "" << false << true;
     QTest::newRow("kompozytor") << "jan@firma.pl"
                                 << "2"
                                 << "" << true << false;

@@ -252,9 +252,17 @@ void TestPrzedmiotZapis::listaUsun()
     const QString przedDrugim = f.wszystko();
     QCOMPARE(PrzedmiotyUsun({d.id["D"], wDrugim}), SprzetWynik::Odmowa);
     QCOMPARE(f.wszystko(), przedDrugim);
+    // So does an item of a register in the user's exclusion list.
+    const qint32 trzeci = f.rejestr(QStringLiteral("S"));
+    obcy.rejestr = trzeci;
+    const qint32 wTrzecim = f.przedmiot(obcy);
+    QVERIFY(BaseParSave(BazaDatabase, QStringLiteral("WYKJKswrkv"), QStringLiteral("%1,").arg(trzeci)));
+    const QString przedTrzecim = f.wszystko();
+    QCOMPARE(PrzedmiotyUsun({d.id["D"], wTrzecim}), SprzetWynik::Odmowa);
+    QCOMPARE(f.wszystko(), przedTrzecim);
 
     QCOMPARE(PrzedmiotyUsun({d.id["C"], d.id["A"], d.id["B"], d.id["D"]}), SprzetWynik::Zapisany);
-    QCOMPARE(d.opis(), QStringLiteral("K:-1/ Przedmiot:0/ W:0/ X:5/Y Y:5/X"));
+    QCOMPARE(d.opis(), QStringLiteral("K:-1/ Przedmiot:0/ Przedmiot:0/ W:0/ X:5/Y Y:5/X"));
     QCOMPARE(f.liczba(QStringLiteral("SELECT Count(*) FROM dblnk")), 0);
 }
 
@@ -414,7 +422,13 @@ void TestPrzedmiotZapis::pracownikUsun()
     f.awariaKoniec();
     QCOMPARE(f.wszystko(), przed);
 
-    PracownicyUsun(odchodzi);
+    // Items in a register the user may only view: refused, naming it, and nothing changes.
+    PrzedmiotyFixture::tylkoPodglad(drugi);
+    QCOMPARE(PracownicyUsun(odchodzi), std::optional<QString>(QStringLiteral("Rejestr %1").arg(drugi)));
+    QCOMPARE(f.wszystko(), przed);
+    QVERIFY(BaseParSave(BazaDatabase, QStringLiteral("UPRJKswrkv"), QString()));
+
+    QCOMPARE(PracownicyUsun(odchodzi), std::nullopt);
     QCOMPARE(f.stan(QStringLiteral("SELECT Nazwa, indpra FROM kvkar ORDER BY indkvi")),
              QStringLiteral("Jego|0\nPrzedmiot|0\nSierota|0\nNowaka|%1\nKosz|-1").arg(zostaje));
 }
@@ -440,6 +454,22 @@ void TestPrzedmiotZapis::tylkoWlasne()
     karta.Nazwa = QStringLiteral("Zmieniony");
     QCOMPARE(PrzedmiotZapisz(karta, {}), KartaWynik::NieWlasny);
     QCOMPARE(f.wszystko(), przed);
+
+    // Moves and the paste: another user's item, his component taken along, his set as the new parent.
+    const qint32 zestaw = f.przedmiot(QStringLiteral("Własny zestaw"), E);
+    const qint32 cudzySkladnik = f.przedmiot(QStringLiteral("Cudzy składnik"), E, zestaw);
+    BazaDatabase.Execute(QStringLiteral("UPDATE kvkar SET Indoso = 'JK' WHERE indkvi = ?"), {zestaw});
+    BazaDatabase.Execute(QStringLiteral("UPDATE kvkar SET Indoso = 'AB' WHERE indkvi = ?"), {cudzySkladnik});
+    const QString przedRuchami = f.wszystko();
+    QCOMPARE(DropSprzet(cudzy, E, T, 0, 0), SprzetWynik::NieWlasny);
+    QCOMPARE(DropMagazyn(cudzy, E, -1, 0), SprzetWynik::NieWlasny);
+    QCOMPARE(DropKosz(cudzy, E, -1, 0), SprzetWynik::NieWlasny);
+    QCOMPARE(DropSprzet(zestaw, E, T, 0, 0), SprzetWynik::NieWlasny);
+    QCOMPARE(DropSprzet(wlasny, E, E, 0, cudzy), SprzetWynik::NieWlasny);
+    QCOMPARE(SprzetWklej(wlasny, E, E, cudzy), SprzetWynik::NieWlasny);
+    QCOMPARE(f.wszystko(), przedRuchami);
+    QCOMPARE(DropSprzet(wlasny, E, T, 0, 0), SprzetWynik::Zapisany);
+    QCOMPARE(SprzetWklej(cudzy, E, E, zestaw), SprzetWynik::Zapisany);
 
     QCOMPARE(PrzedmiotyUsun({wlasny}), SprzetWynik::Zapisany);
     // Without the flag every record may be changed.

@@ -188,6 +188,22 @@ void TestKarKVKAR::wszystkieRejestry()
     wszystkie->setChecked(false);
     okno.RejestrChange();
     QVERIFY(klucze(okno).isEmpty());
+
+    // A register in the user's exclusion list is left out, unless his access list names it.
+    const qint32 ukryty = f.rejestr(QStringLiteral("L"));
+    const qint32 wUkrytym = s.dodaj(QStringLiteral("Sejf"), 0, 1.0, jet::Value::null(), ukryty);
+    const qint32 dozwolony = f.rejestr(QStringLiteral("L"));
+    const qint32 wDozwolonym = s.dodaj(QStringLiteral("Regał"), 0, 1.0, jet::Value::null(), dozwolony);
+    QVERIFY(BaseParSave(BazaDatabase, QStringLiteral("WYKJKswrkv"),
+                        QStringLiteral("%1,%2,").arg(ukryty).arg(dozwolony)));
+    QVERIFY(BaseParSave(BazaDatabase, QStringLiteral("UPRJKswrkv"), QStringLiteral("%1p,").arg(dozwolony)));
+    okno.cmbPracownik()->SetValue(QVariant());
+    wszystkie->setChecked(true);
+    okno.KarRefresh(false);
+    QList<qint32> widoczne = klucze(okno);
+    std::sort(widoczne.begin(), widoczne.end());
+    QCOMPARE(widoczne, (QList<qint32>{nasz, obcy, wDozwolonym}));
+    QVERIFY(!widoczne.contains(wUkrytym));
     QVERIFY2(f.bledy.isEmpty(), qPrintable(f.bledy.join(u',')));
 }
 

@@ -243,6 +243,11 @@ void TestDlgParRejKvi::tylkoPodglad()
         dlgParRejKvi d;
         d.SetNumRejestr(r);
         d.RejestrChange();
+        // Read-only: nothing editable, OK and Zastosuj disabled.
+        for (const char* n : {"txtNazdzial", "cmbRodzaj", "cbNumkvi", "obNumRoczna", "cmbNumS1", "txtNumPo",
+                              "cmbStartgkv", "txtStartIlosc"})
+            QVERIFY2(!c<QWidget>(&d, n)->isEnabled(), n);
+        QVERIFY(!c<QPushButton>(&d, "cmdZapisz")->isEnabled());
         c<QLineEdit>(&d, "txtNazdzial")->setText(QStringLiteral("Zmiana"));
         QVERIFY(!d.cmdZastosuj()->isEnabled());
         QVERIFY(!d.Zapisz());
@@ -273,13 +278,22 @@ void TestDlgParRejKvi::menuOtwieraIPrzeladowuje()
     c<QPushButton>(d, "cmdZamknij")->click();
     QVERIFY(!WindowRegistry::IsLoaded(d));
 
-    UzytPoziom = QStringLiteral("EDW"); // the "D" level opens neither the dialog nor the wizard
-    const qsizetype komunikaty = f.desktop.msgBoxes.size();
-    ParRejestrPokaz(&okno);
-    KreatorRejestrowPokaz(&okno);
-    QVERIFY(!FormFind(QStringLiteral("dlgParRejKvi"), w));
-    QVERIFY(!FormFind(QStringLiteral("kreRejkvi"), w));
-    QCOMPARE(f.desktop.msgBoxes.size(), komunikaty + 2);
+    // A user who may not change registers still opens the dialog, read-only, but not the wizard.
+    for (const QString& poziom : {QStringLiteral("P"), QStringLiteral("EDW")}) {
+        UzytPoziom = poziom;
+        const qsizetype komunikaty = f.desktop.msgBoxes.size();
+        ParRejestrPokaz(&okno);
+        QVERIFY(FormFind(QStringLiteral("dlgParRejKvi"), w));
+        d = FormAs<dlgParRejKvi>(w);
+        QCOMPARE(c<QLineEdit>(d, "txtNazdzial")->text(), QStringLiteral("B"));
+        QVERIFY(!c<QLineEdit>(d, "txtNazdzial")->isEnabled());
+        QVERIFY(!c<QPushButton>(d, "cmdZapisz")->isEnabled());
+        QVERIFY(!d->cmdZastosuj()->isEnabled());
+        c<QPushButton>(d, "cmdZamknij")->click();
+        KreatorRejestrowPokaz(&okno);
+        QVERIFY(!FormFind(QStringLiteral("kreRejkvi"), w));
+        QCOMPARE(f.desktop.msgBoxes.size(), komunikaty + 1);
+    }
 }
 
 QTEST_MAIN(TestDlgParRejKvi)

@@ -6,6 +6,9 @@
 #include "jet/DBEngine.h"
 #include "jet/Recordset.h"
 
+#include <sqlite3.h>
+
+#include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -151,6 +154,29 @@ private slots:
         QCOMPARE(s.RapLinieStyl, qint16(4));
         a.Close();
         b.Close();
+    }
+
+    // A key that cannot be written fails the save, reported, and on the connection nothing of it stays.
+    void saveFailureWritesNothing()
+    {
+        const QString sciezka = m_dir.filePath(QStringLiteral("awaria.mdb"));
+        StruktonUtworz(sciezka);
+        QVERIFY(BaseConnect(sciezka, QString()));
+        RapStylRec s;
+        RepStyleRead(s, BazaDatabase);
+        const QMap<QString, QString> przed = zapisane(BazaDatabase);
+        sqlite3* obcy = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(sciezka).constData(), &obcy), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(obcy,
+                              "CREATE TRIGGER awaria BEFORE UPDATE ON dbpar WHEN NEW.Indpar = 'RapLinieStyl' "
+                              "BEGIN SELECT RAISE(ABORT, 'awaria'); END",
+                              nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        sqlite3_close(obcy);
+        QVERIFY(!RepStyleSave(wlasny(), BazaDatabase));
+        QCOMPARE(m_bledy, QStringList{QStringLiteral("BaseParSave")});
+        QCOMPARE(zapisane(BazaDatabase), przed);
+        BaseDisconnect();
     }
 
     // A read-only database: the defaults are used without storing them and nothing is saved.

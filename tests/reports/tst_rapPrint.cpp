@@ -678,6 +678,23 @@ private slots:
                  QStringLiteral("DOK/7"));
         QVERIFY(!BaseParFind(BazaDatabase, QStringLiteral("rapC")));
 
+        // A user who may only view (and print) changes no identifier.
+        UzytPoziom = QStringLiteral("P+W");
+        {
+            rapIdent podglad;
+            podglad.OdczytIdent(QStringLiteral("A"), QStringLiteral("rapA"));
+            QVERIFY(!kontrolka<QPushButton>(&podglad, "cmdZapisz")->isEnabled());
+            kontrolka<VorParam>(&podglad, "gridIdent")->SetRowValue(1, QStringLiteral("zmiana"));
+            QVERIFY(!podglad.IdentZapisz());
+            QCOMPARE(desktop.msgBoxes.size(), 1);
+            QCOMPARE(desktop.msgBoxes.at(0).text,
+                     QStringLiteral("Nie masz uprawnień do zmiany identyfikatorów raportów."));
+        }
+        UzytPoziom = QStringLiteral("E+W");
+        desktop.msgBoxes.clear();
+        QCOMPARE(BaseParFind(BazaDatabase, QStringLiteral("rapA")).value_or(QString()),
+                 QStringLiteral("F-1"));
+
         const QString sciezka = BazaDatabase.Name();
         BaseDisconnect();
         QVERIFY(BaseConnect(sciezka, QString(), true));

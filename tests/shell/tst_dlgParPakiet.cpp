@@ -1,3 +1,4 @@
+#include "ErrorShow.h"
 #include "FakeDesktop.h"
 #include "FakeMainWindow.h"
 #include "IGridRefresh.h"
@@ -6,12 +7,15 @@
 #include "ModSysForm.h"
 #include "ModSysRegistry.h"
 #include "ModSysSettings.h"
+#include "SettingsStore.h"
 #include "Strukton.h"
 #include "VorClick.h"
 #include "VorColor.h"
 #include "VorCombo.h"
 #include "VorUpDown.h"
 #include "dlgParPakiet.h"
+
+#include <sqlite3.h>
 
 #include <QCheckBox>
 #include <QPlainTextEdit>
@@ -248,6 +252,41 @@ private slots:
 
     // Clearing the automatic refresh sets the minutes to 0 without enabling Zastosuj; the save switches
     // the timer off. The screen-size entry maximises the window.
+    // The folders that cannot be written to the suite key are reported and the dialog stays open.
+    void nieudanyZapisFolderowNieZamyka()
+    {
+        FakeDesktop desktop;
+        QStringList bledy;
+        const ErrorHandler poprzedni =
+            ErrorShowSetHandler([&bledy](const QString& proc, const ErrInfo&) { bledy << proc; });
+        sqlite3* obcy = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(SettingsStore::instance().path()).constData(), &obcy),
+                 SQLITE_OK);
+        const char* awaria =
+            "CREATE TRIGGER awaria%1 BEFORE %1 ON regvalue WHEN NEW.fold = 'folder pomoc' AND "
+            "NEW.keyid IN (SELECT id FROM regkey WHERE fold = 'dembrix') "
+            "BEGIN SELECT RAISE(ABORT, 'awaria'); END";
+        for (const char* rodzaj : {"INSERT", "UPDATE"})
+            QCOMPARE(sqlite3_exec(obcy,
+                                  QString::fromLatin1(awaria).arg(QLatin1String(rodzaj)).toUtf8().constData(),
+                                  nullptr, nullptr, nullptr),
+                     SQLITE_OK);
+        {
+            dlgParPakiet d;
+            kontrolka<VorClick>(d, "txtFolderPomoc")->SetText(folder(QStringLiteral("pomoc")));
+            kontrolka<QPushButton>(d, "cmdOk")->click();
+            QVERIFY(d.result() != int(QDialog::Accepted));
+            QVERIFY(kontrolka<QPushButton>(d, "cmdZastosuj")->isEnabled());
+        }
+        for (const char* rodzaj : {"INSERT", "UPDATE"})
+            sqlite3_exec(
+                obcy, QStringLiteral("DROP TRIGGER awaria%1").arg(QLatin1String(rodzaj)).toUtf8().constData(),
+                nullptr, nullptr, nullptr);
+        sqlite3_close(obcy);
+        ErrorShowSetHandler(poprzedni);
+        QCOMPARE(bledy, QStringList{QStringLiteral("RegPakietKeySave")});
+    }
+
     void autoRefreshWylaczony()
     {
         FakeMainWindow main;

@@ -111,6 +111,8 @@ void PanelSprzet::SprzetUsun()
             } catch (...) {
                 ErrorShow(PanelTytul + QStringLiteral(":DropKosz"), QString());
             }
+            if (w == SprzetWynik::NieWlasny)
+                Desktop().MsgBox(UprWlasneTekst, Msg::Exclamation | Msg::OK);
             if (w == SprzetWynik::Zapisany) {
                 if (*d == PanelDrzewo::Sprzet) {
                     m_okno.RefreshTree(PanelDrzewo::Sprzet, z, id);
@@ -146,8 +148,11 @@ void PanelSprzet::SprzetWklej()
     const qint32 cel = wlasciciel(*d);
     try {
         qint32 ostatni = 0;
-        if (::SprzetWklej(copy_indkvi, copy_indpra, cel, m_okno.WybranyPrzedmiot(*d), &ostatni) !=
-            SprzetWynik::Zapisany)
+        const SprzetWynik w =
+            ::SprzetWklej(copy_indkvi, copy_indpra, cel, m_okno.WybranyPrzedmiot(*d), &ostatni);
+        if (w == SprzetWynik::NieWlasny)
+            Desktop().MsgBox(UprWlasneTekst, Msg::Exclamation | Msg::OK);
+        if (w != SprzetWynik::Zapisany)
             return;
         const PanelDrzewo drzewo = cel > 0    ? PanelDrzewo::Sprzet
                                    : cel == 0 ? PanelDrzewo::Magazyn

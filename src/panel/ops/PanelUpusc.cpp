@@ -2,6 +2,7 @@
 
 #include "ErrorShow.h"
 #include "ModSysBaza.h"
+#include "ModSysUprawnienia.h"
 #include "PanelSprzetOkno.h"
 #include "PrzedmiotPrzenies.h"
 #include "RejestrBiezacy.h"
@@ -139,6 +140,8 @@ bool PanelUpuscWykonaj(const PanelUpuscDecyzja& d, IPanelSprzetOkno& okno)
     }
     if (wynik == SprzetWynik::BlednaStruktura)
         strukturaKomunikat();
+    else if (wynik == SprzetWynik::NieWlasny)
+        Desktop().MsgBox(UprWlasneTekst, Msg::Exclamation | Msg::OK);
     if (wynik != SprzetWynik::Zapisany)
         return false;
     for (const auto& [drzewo, wl] : d.przebuduj)

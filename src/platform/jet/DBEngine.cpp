@@ -274,8 +274,7 @@ void DBEngine::CompactDatabase(const QString& source, const QString& destination
             db.open(src, false);
             probe(db.db, src);
             const QString stored = storedPassword(db.db);
-            if (!stored.isEmpty() && !detail::verifyPassword(password, stored))
-                raise(ErrWrongPassword, kEngine);
+            detail::requirePassword(password, stored, kEngine);
             Stmt v(db.db, "VACUUM INTO ?1", kEngine);
             v.bind(1, temp);
             v.step();

@@ -126,8 +126,7 @@ void DatabaseImpl::connect(bool readOnly, bool writable, const QString& password
             detail::exec(d->db, QStringLiteral("SELECT count(*) FROM sqlite_master"), kWs);
         }
         const QString stored = d->property(QStringLiteral("pwd"));
-        if (!stored.isEmpty() && !detail::verifyPassword(password, stored))
-            raise(ErrWrongPassword, kWs);
+        detail::requirePassword(password, stored, kWs);
         if (readOnly) {
             detail::exec(d->db, QStringLiteral("PRAGMA query_only = 1"), kWs);
         } else {
@@ -517,10 +516,9 @@ void Database::NewPassword(const QString& oldPassword, const QString& newPasswor
     if (!i.exclusive)
         raise(ErrPasswordNeedsExclusive, kDb);
     const QString stored = i.property(QStringLiteral("pwd"));
-    const bool matches =
-        stored.isEmpty() ? oldPassword.isEmpty() : detail::verifyPassword(oldPassword, stored);
-    if (!matches)
+    if (stored.isEmpty() && !oldPassword.isEmpty())
         raise(ErrWrongPassword, kDb);
+    detail::requirePassword(oldPassword, stored, kDb);
     i.setProperty(QStringLiteral("pwd"),
                   newPassword.isEmpty() ? QString() : detail::hashPassword(newPassword));
 }

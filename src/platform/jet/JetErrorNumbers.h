@@ -60,5 +60,7 @@ constexpr long ErrObjectInvalid = 3420;
 constexpr long ErrTypeConversion = 3421;
 constexpr long ErrTypeMismatch = 3464;
 constexpr long ErrPasswordNeedsExclusive = 3621;
+// Not an engine number: the stored password record is not one this layer writes.
+constexpr long ErrPasswordRecordDamaged = 3990;
 
 } // namespace jet

@@ -100,6 +100,9 @@ const QHash<long, QString>& texts()
         {ErrTypeMismatch, QStringLiteral("Niezgodność typu danych w wyrażeniu kryterium.")},
         {ErrPasswordNeedsExclusive,
          QStringLiteral("Nie można zmienić hasła bazy danych otwartej w trybie udostępnionym.")},
+        {ErrPasswordRecordDamaged,
+         QStringLiteral("Zapisane hasło bazy danych jest uszkodzone. Bazy nie można otworzyć; przywróć ją "
+                        "z kopii.")},
     };
     return t;
 }

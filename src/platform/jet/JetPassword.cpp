@@ -1,10 +1,14 @@
 #include "JetPassword.h"
 
+#include "JetErrorNumbers.h"
+#include "JetErrors.h"
+
 #include <QCryptographicHash>
 #include <QRandomGenerator>
 #include <QStringList>
 
 #include <cstring>
+#include <optional>
 
 namespace jet::detail {
 
@@ -146,24 +150,66 @@ QString hashPassword(const QString& password, int iterations)
         .arg(QString::fromLatin1(salt.toBase64()), QString::fromLatin1(hash.toBase64()));
 }
 
-bool verifyPassword(const QString& password, const QString& stored)
+namespace {
+
+constexpr int kHashLength = 32;
+constexpr int kMaxIterations = 10000000;
+
+struct PasswordRecord
+{
+    int iterations = 0;
+    QByteArray salt;
+    QByteArray hash;
+};
+
+std::optional<PasswordRecord> parseRecord(const QString& stored)
 {
     const QStringList parts = stored.split(QLatin1Char('$'));
     if (parts.size() != 4 || parts[0] != QLatin1String("pbkdf2-sha256"))
-        return false;
+        return std::nullopt;
+    PasswordRecord r;
     bool ok = false;
-    const int iterations = parts[1].toInt(&ok);
-    if (!ok || iterations < 1 || iterations > 10000000)
+    r.iterations = parts[1].toInt(&ok);
+    if (!ok || r.iterations < 1 || r.iterations > kMaxIterations)
+        return std::nullopt;
+    const auto salt =
+        QByteArray::fromBase64Encoding(parts[2].toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    const auto hash =
+        QByteArray::fromBase64Encoding(parts[3].toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!salt || !hash || salt.decoded.isEmpty() || hash.decoded.size() != kHashLength)
+        return std::nullopt;
+    r.salt = salt.decoded;
+    r.hash = hash.decoded;
+    return r;
+}
+
+} // namespace
+
+bool passwordRecordValid(const QString& stored)
+{
+    return parseRecord(stored).has_value();
+}
+
+bool verifyPassword(const QString& password, const QString& stored)
+{
+    const std::optional<PasswordRecord> r = parseRecord(stored);
+    if (!r)
         return false;
-    const QByteArray salt = QByteArray::fromBase64(parts[2].toLatin1());
-    const QByteArray expected = QByteArray::fromBase64(parts[3].toLatin1());
-    const QByteArray actual = pbkdf2Sha256(password.toUtf8(), salt, iterations, int(expected.size()));
-    if (actual.size() != expected.size() || expected.isEmpty())
-        return false;
+    const QByteArray actual = pbkdf2Sha256(password.toUtf8(), r->salt, r->iterations, kHashLength);
     char diff = 0;
-    for (int i = 0; i < actual.size(); ++i)
-        diff |= char(actual[i] ^ expected[i]);
+    for (int i = 0; i < kHashLength; ++i)
+        diff |= char(actual[i] ^ r->hash[i]);
     return diff == 0;
+}
+
+void requirePassword(const QString& password, const QString& stored, const QString& source)
+{
+    if (stored.isEmpty())
+        return;
+    if (!passwordRecordValid(stored))
+        raise(ErrPasswordRecordDamaged, source);
+    if (!verifyPassword(password, stored))
+        raise(ErrWrongPassword, source);
 }
 
 } // namespace jet::detail

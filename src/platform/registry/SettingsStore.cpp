@@ -9,9 +9,12 @@
 #include <QHash>
 #include <QStandardPaths>
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unicode/uchar.h>
 #include <unicode/ustring.h>
+#include <unistd.h>
 
 namespace {
 
@@ -112,11 +115,35 @@ public:
             throwStore(db, rc);
     }
 
+    // The store may hold an administrator's password: its folder is made private to the user (0700) when
+    // it is created here, and the file is created 0600 (SQLite gives its journal files the same mode). A
+    // file left readable by others is narrowed to 0600.
+    static void prepareFile(const QString& file)
+    {
+        const QFileInfo fi(file);
+        const QString folder = fi.absolutePath();
+        if (!QFileInfo::exists(folder)) {
+            QDir().mkpath(QFileInfo(folder).absolutePath());
+            ::mkdir(QFile::encodeName(folder).constData(), S_IRWXU);
+        }
+        const QByteArray name = QFile::encodeName(fi.absoluteFilePath());
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+        if (fd >= 0) {
+            ::close(fd);
+            return;
+        }
+        struct stat st
+        {
+        };
+        if (::stat(name.constData(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & (S_IRWXG | S_IRWXO)))
+            ::chmod(name.constData(), st.st_mode & S_IRWXU);
+    }
+
     void open(const QString& file)
     {
         if (db)
             return;
-        QDir().mkpath(QFileInfo(file).absolutePath());
+        prepareFile(file);
         int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &db,
                                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
         if (rc != SQLITE_OK) {

@@ -5,6 +5,7 @@
 #include "ErrorShow.h"
 #include "IDesktop.h"
 #include "ModSysBaza.h"
+#include "ModSysUprawnienia.h"
 #include "MousePointer.h"
 
 rapIdent::rapIdent(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::rapIdent>())
@@ -18,6 +19,8 @@ rapIdent::rapIdent(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::r
     ui->gridIdent->SetColWidthTwips(0, 4000);
     connect(ui->cmdZapisz, &QPushButton::clicked, this, &rapIdent::Zapisz);
     connect(ui->cmdAnuluj, &QPushButton::clicked, this, &rapIdent::reject);
+    // The identifiers print on every user's reports: changing them needs the edit right.
+    ui->cmdZapisz->setEnabled(!UprCheck(QString(), 0));
     MousePointerDefault();
 }
 
@@ -42,6 +45,11 @@ bool rapIdent::IdentZapisz()
             QStringLiteral("Baza danych jest otwarta tylko do odczytu - identyfikatorów nie można "
                            "zapisać."),
             Msg::Exclamation);
+        return false;
+    }
+    if (UprCheck(QString(), 0)) {
+        Desktop().MsgBox(QStringLiteral("Nie masz uprawnień do zmiany identyfikatorów raportów."),
+                         Msg::Exclamation);
         return false;
     }
     bool wszystkie = true;

@@ -9,7 +9,7 @@ class rapIdent;
 
 // "Identyfikatory raportów": the identifier of each template of the print window's list, kept in the
 // database's parameters under the template key and printed on its reports. Only the identifiers the user
-// changed are written, and nothing on a database that cannot be written.
+// changed are written, and nothing on a database that cannot be written or by a user who may only view.
 class rapIdent : public QDialog
 {
     Q_OBJECT
@@ -21,7 +21,8 @@ public:
     // reading adds nothing to the database).
     void OdczytIdent(const QString& nazwa, const QString& symbol);
 
-    // Writes the changed identifiers; false when the database cannot be written or a write failed.
+    // Writes the changed identifiers; false when the database cannot be written, the user may only view
+    // or a write failed.
     bool IdentZapisz();
 
 private:

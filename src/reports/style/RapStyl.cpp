@@ -1,5 +1,6 @@
 #include "RapStyl.h"
 
+#include "BazaTransakcja.h"
 #include "DzError.h"
 #include "ModSysBaza.h"
 #include "VbVal.h"
@@ -155,12 +156,17 @@ bool RepStyleSave(const RapStylRec& styl, jet::Database& db)
 {
     if (db.isNothing() || db.ReadOnly())
         return false;
-    for (const Klucz& k : klucze()) {
-        BaseParSave(db, QString::fromLatin1(k.nazwa), tekst(styl, k.pole));
-        if (!styl.uzytkownika())
-            break; // under the standard style the stored user style stays
-    }
-    return true;
+    const auto zapisz = [&] {
+        for (const Klucz& k : klucze()) {
+            if (!BaseParSave(db, QString::fromLatin1(k.nazwa), tekst(styl, k.pole)))
+                return false;
+            if (!styl.uzytkownika())
+                break; // under the standard style the stored user style stays
+        }
+        return true;
+    };
+    // On the connection all keys are written or none: a failed key rolls the others back.
+    return db == BazaDatabase ? BazaTransakcja(zapisz) : zapisz();
 }
 
 void RepStyleZapewnij(RapStylRec& styl, jet::Database& db, bool zapisBrakujacych)

@@ -59,8 +59,10 @@ const QList<RapStylElement>& RapStylElementy();
 // was. The record remembers the database. Without zapisBrakujacych nothing is stored (a print reads only).
 void RepStyleRead(RapStylRec& styl, jet::Database& db, bool zapisBrakujacych = true);
 
-// Writes RapStandard and, under the user's style, the other 24 keys. A read-only database is not written
-// (false); a failed key is reported by BaseParSave and the next one written.
+// Writes RapStandard and, under the user's style, the other 24 keys; on the connection's database
+// (BazaDatabase) in one transaction. A read-only database is not written (false); a failed key is
+// reported by BaseParSave, the keys after it are not written (on the connection none are) and the
+// answer is false.
 bool RepStyleSave(const RapStylRec& styl, jet::Database& db);
 
 // Reads the record when it was not read yet or was read from another database than db.

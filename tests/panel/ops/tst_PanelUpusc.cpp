@@ -1,5 +1,6 @@
 #include "../../items/PrzedmiotyFixture.h"
 #include "FakePanelOkno.h"
+#include "ModSysUprawnienia.h"
 #include "PanelUpusc.h"
 
 // The drop table: for each source, target and drop node, the store's move as the rows show it afterwards,
@@ -14,6 +15,7 @@ private slots:
     void tabela_data();
     void tabela();
     void tylkoPodgladNieRusza();
+    void cudzyNieRusza();
     void bezWybranegoPracownika();
     void wierszZmienilWlasciciela();
     void bladBazyZglaszany();
@@ -274,6 +276,21 @@ void TestPanelUpusc::tylkoPodgladNieRusza()
     QVERIFY(!PanelUpuscWykonaj(d, okno));
     QCOMPARE(miejsca(), QStringLiteral("R=A K=A.R L=A.K S=A M=0 M1=0.M Q=-1"));
     QCOMPARE(okno.przebudowy, QStringList{});
+}
+
+void TestPanelUpusc::cudzyNieRusza()
+{
+    // A user who may change only his own records moves no item saved by another, to another employee or
+    // to the bin, and is told why.
+    BazaDatabase.Execute(QStringLiteral("UPDATE kvkar SET Indoso = 'AB'"));
+    QVERIFY(BaseParSave(BazaDatabase, QStringLiteral("USEREDJK"), QStringLiteral("1")));
+    FakePanelOkno okno;
+    QVERIFY(!PanelUpuscWykonaj(PanelUpusc(wejscie("treeSprzet", "lstPracownik", "S", "", "B")), okno));
+    QVERIFY(!PanelUpuscWykonaj(PanelUpusc(wejscie("treeSprzet", "treeKosz", "R", "", "")), okno));
+    QCOMPARE(miejsca(), QStringLiteral("R=A K=A.R L=A.K S=A M=0 M1=0.M Q=-1"));
+    QCOMPARE(okno.przebudowy, QStringList{});
+    QCOMPARE(f->desktop.msgBoxes.size(), 2);
+    QCOMPARE(f->desktop.msgBoxes[0].text, UprWlasneTekst);
 }
 
 void TestPanelUpusc::bezWybranegoPracownika()

@@ -454,6 +454,39 @@ private slots:
         QVERIFY(!f.readAll().contains("Tajne1"));
     }
 
+    // A record of another hash length is damaged: refused at once, before any key is derived (a 32 KB
+    // hash at the highest iteration count would take hours to derive), and not taken for a wrong password.
+    void damagedPasswordRecords()
+    {
+        const QString dobry = detail::hashPassword(QStringLiteral("Tajne1"), 1000);
+        QVERIFY(detail::passwordRecordValid(dobry));
+        detail::requirePassword(QStringLiteral("Tajne1"), dobry, QStringLiteral("DAO.Workspace"));
+        QVERIFY_JET_ERROR(
+            detail::requirePassword(QStringLiteral("zle"), dobry, QStringLiteral("DAO.Workspace")),
+            ErrWrongPassword);
+
+        const QString sol = QString::fromLatin1(QByteArray(16, 's').toBase64());
+        const auto rekord = [&](const QString& iteracje, const QByteArray& skrot) {
+            return QStringLiteral("pbkdf2-sha256$%1$%2$%3")
+                .arg(iteracje, sol, QString::fromLatin1(skrot.toBase64()));
+        };
+        const QStringList uszkodzone{
+            rekord(QStringLiteral("10000000"), QByteArray(32768, 'x')),
+            rekord(QStringLiteral("10000000"), QByteArray(16, 'x')),
+            rekord(QStringLiteral("10000000"), QByteArray()),
+            rekord(QStringLiteral("20000000"), QByteArray(32, 'x')),
+            rekord(QStringLiteral("1000"), QByteArray(32, 'x')).replace(sol, QStringLiteral("!!")),
+            QStringLiteral("md5$1$a$b"),
+        };
+        for (const QString& r : uszkodzone) {
+            QVERIFY2(!detail::passwordRecordValid(r), qPrintable(r.left(60)));
+            QVERIFY(!detail::verifyPassword(QStringLiteral("x"), r));
+            QVERIFY_JET_ERROR(
+                detail::requirePassword(QStringLiteral("x"), r, QStringLiteral("DAO.Workspace")),
+                ErrPasswordRecordDamaged);
+        }
+    }
+
     void locksInOneProcess()
     {
         const QString path = newPath();

@@ -59,6 +59,13 @@ private slots:
         QVERIFY(s.setValue(A, QStringLiteral("Nazwa"), {SettingsStore::KindText, QStringLiteral("Łąka")}));
         s.close();
         QVERIFY(QFileInfo::exists(file));
+        // Private to the user: the folder it made 0700, the file 0600.
+        const auto tylkoWlasciciel = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                     QFileDevice::ExeOwner | QFileDevice::ReadUser | QFileDevice::WriteUser |
+                                     QFileDevice::ExeUser;
+        QCOMPARE(QFileInfo(QFileInfo(file).absolutePath()).permissions(), tylkoWlasciciel);
+        QCOMPARE(QFileInfo(file).permissions(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                    QFileDevice::ReadUser | QFileDevice::WriteUser);
         SettingsStore again;
         again.setPath(file);
         QCOMPARE(text(again, A, QStringLiteral("NAZWA")), QVariant(QStringLiteral("Łąka")));
@@ -111,6 +118,25 @@ private slots:
             s.setValue(A, QStringLiteral("c"), one);
         });
         QCOMPARE(s.valueNames(A).value(), (QStringList{QStringLiteral("a"), QStringLiteral("c")}));
+    }
+
+    // A file left readable by others is narrowed to the user when the store opens it.
+    void openNarrowsAReadableFile()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("settings.db"));
+        {
+            SettingsStore s;
+            s.setPath(file);
+            s.createKey(A);
+        }
+        QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        SettingsStore s;
+        s.setPath(file);
+        QVERIFY(s.keyExists(A));
+        QCOMPARE(QFileInfo(file).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+                 QFileDevice::Permissions());
     }
 
     void unwritableFileFails()
