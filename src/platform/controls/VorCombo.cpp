@@ -51,6 +51,11 @@ void VorCombo::Clear()
     fill({}, QVariant());
 }
 
+void VorCombo::SetEntries(const QList<VorEntry>& entries)
+{
+    fill(entries, Value());
+}
+
 void VorCombo::AddEntry(const QVariant& value, const QString& text)
 {
     const int before = currentIndex();
