@@ -85,7 +85,8 @@ qint32 zestawy(int ile, qint32 wlasciciel)
 double plain(const QString& path, qint32 wlasciciel, qint32 item)
 {
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) !=
+        SQLITE_OK) {
         std::fprintf(stderr, "plain SQLite: the database cannot be opened\n");
         std::exit(1);
     }
@@ -205,8 +206,8 @@ int main(int argc, char** argv)
         const double czas = otworz(&lista, QString::fromLatin1(p.tag), p.item, wlasciciel, 7, &zestawow);
         const double l = load();
         const double zwykle = plain(path, p.wlasciciel, p.item);
-        std::printf("%s %8.1f ms (load %.2f, %d sets listed) | plain SQLite query %6.1f ms\n", p.nazwa,
-                    czas, l, zestawow - 1, zwykle);
+        std::printf("%s %8.1f ms (load %.2f, %d sets listed) | plain SQLite query %6.1f ms\n", p.nazwa, czas,
+                    l, zestawow - 1, zwykle);
     }
 
     t.restart();

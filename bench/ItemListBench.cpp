@@ -42,7 +42,8 @@ void fill(int items)
     BazaDatabase.Execute(
         QStringLiteral(
             "WITH RECURSIVE c(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM c WHERE i + 1 < ?) "
-            "INSERT INTO kvkar (Indrkv, Nazwa, Indskv, Indgkv, Indpra, Ilosc, Cenazak, Numkvi, Numser, Miesiac, "
+            "INSERT INTO kvkar (Indrkv, Nazwa, Indskv, Indgkv, Indpra, Ilosc, Cenazak, Numkvi, Numser, "
+            "Miesiac, "
             "Rok) SELECT 1, 'Przedmiot ' & (i Mod 7919), i Mod 20 + 1, i Mod 20 + 1, "
             "IIf(i Mod 10 = 0, 0, IIf(i Mod 10 = 1, -1, i Mod 500 + 1)), 1 + i Mod 3, (i Mod 1000) / 10.0, "
             "i & '/2024', 'S' & i, 0, 0 FROM c"),

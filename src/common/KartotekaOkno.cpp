@@ -235,7 +235,8 @@ bool KartotekaOkno::odswiez(const KarFiltrWiazany& filtr)
             QStringLiteral("SELECT ") + PolaSelect().join(QStringLiteral(", ")) + ZrodloWhere() + tail;
         bool kluczWPorzadku = false;
         for (const QString& t : KarOrder.split(QLatin1Char(',')))
-            kluczWPorzadku = kluczWPorzadku || t.trimmed().section(QLatin1Char(' '), 0, 0) == QLatin1String("1");
+            kluczWPorzadku =
+                kluczWPorzadku || t.trimmed().section(QLatin1Char(' '), 0, 0) == QLatin1String("1");
         m_data.setRecordSource(select, kluczWPorzadku ? KarOrder : KarOrder + QStringLiteral(", 1"), params);
         const QString sql = m_data.RecordSource();
         const int left = m_grid->LeftCol();

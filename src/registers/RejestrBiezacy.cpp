@@ -54,7 +54,8 @@ jet::Recordset przedmiotyWlasciciela(qint32 item, qint32 wlasciciel, qint32 reje
     return BazaDatabase.OpenRecordset(
         nazwy ? QStringLiteral("SELECT indkvi, parent, nazwa FROM kvkar WHERE indrkv = ? And indpra = ? "
                                "And indkvi <> ? ORDER BY nazwa")
-              : QStringLiteral("SELECT indkvi, parent FROM kvkar WHERE indrkv = ? And indpra = ? And indkvi <> ?"),
+              : QStringLiteral(
+                    "SELECT indkvi, parent FROM kvkar WHERE indrkv = ? And indpra = ? And indkvi <> ?"),
         {rejestr > 0 ? rejestr : RejestrBiezacy.Indrkv, wlasciciel, item}, jet::dbOpenForwardOnly);
 }
 

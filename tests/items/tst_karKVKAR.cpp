@@ -141,12 +141,14 @@ void TestKarKVKAR::listaWlasciciele()
     const qint32 mag = s.dodaj(QStringLiteral("Biurko"), 0);
     const qint32 kosz = s.dodaj(QStringLiteral("Krzesło"), -1);
     const qint32 kosz2 = s.dodaj(QStringLiteral("Szafa"), -2);
-    const qint32 sierota = s.dodaj(QStringLiteral("Sierota"), 4242);                        // employee gone
-    const qint32 bezGrupy = s.dodaj(QStringLiteral("Bez grupy"), 0, 1.0, jet::Value::null(), 0, 999); // group gone
+    const qint32 sierota = s.dodaj(QStringLiteral("Sierota"), 4242); // employee gone
+    const qint32 bezGrupy =
+        s.dodaj(QStringLiteral("Bez grupy"), 0, 1.0, jet::Value::null(), 0, 999); // group gone
     // Saved without group and state, as the card allows after "Nie" to its questions.
-    BazaDatabase.Execute(QStringLiteral("INSERT INTO kvkar (Indrkv, Nazwa, Indpra, Ilosc, Cenazak, Miesiac, Rok) "
-                                        "VALUES (?, 'Bez niczego', ?, 2, 10, 0, 0)"),
-                         {RejestrBiezacy.Indrkv, jan});
+    BazaDatabase.Execute(
+        QStringLiteral("INSERT INTO kvkar (Indrkv, Nazwa, Indpra, Ilosc, Cenazak, Miesiac, Rok) "
+                       "VALUES (?, 'Bez niczego', ?, 2, 10, 0, 0)"),
+        {RejestrBiezacy.Indrkv, jan});
     const qint32 bezNiczego = qint32(f.liczba(QStringLiteral("SELECT Max(indkvi) FROM kvkar")));
     s.dodaj(QStringLiteral("Obcy"), 0, 1.0, jet::Value::null(), f.rejestr(QStringLiteral("L")));
     karKVKAR okno;

@@ -132,11 +132,16 @@ void TestJetGrid::reversedOrder_data()
 {
     QTest::addColumn<QString>("order");
     QTest::addColumn<QString>("reversed");
-    QTest::newRow("key") << "1" << "1 DESC";
-    QTest::newRow("terms") << "13 DESC, 2 asc,1" << "13 ASC, 2 DESC, 1 DESC";
-    QTest::newRow("name") << "Nazwa" << "";
-    QTest::newRow("expression") << "1; DROP TABLE kvkar" << "";
-    QTest::newRow("empty term") << "2," << "";
+    QTest::newRow("key") << "1"
+                         << "1 DESC";
+    QTest::newRow("terms") << "13 DESC, 2 asc,1"
+                           << "13 ASC, 2 DESC, 1 DESC";
+    QTest::newRow("name") << "Nazwa"
+                          << "";
+    QTest::newRow("expression") << "1; DROP TABLE kvkar"
+                                << "";
+    QTest::newRow("empty term") << "2,"
+                                << "";
 }
 
 void TestJetGrid::reversedOrder()
@@ -152,9 +157,12 @@ void TestJetGrid::readsTheEndWithoutTheRowsBetween_data()
     QTest::addColumn<QString>("order");
     QTest::addColumn<bool>("counted");
     // Ilosc repeats every ten rows: the key orders the rows that share it.
-    QTest::newRow("ties") << "" << "3, 1" << true;
-    QTest::newRow("descending, bound value") << "WHERE Ilosc > ?" << "3 DESC, 1 DESC" << true;
-    QTest::newRow("order by name: forward only") << "" << "Ilosc, indkvi" << false;
+    QTest::newRow("ties") << ""
+                          << "3, 1" << true;
+    QTest::newRow("descending, bound value") << "WHERE Ilosc > ?"
+                                             << "3 DESC, 1 DESC" << true;
+    QTest::newRow("order by name: forward only") << ""
+                                                 << "Ilosc, indkvi" << false;
 }
 
 // A jump to the last row counts the rows and reads the last ones backwards; every row, read afterwards in
@@ -200,7 +208,8 @@ void TestJetGrid::readsTheEndWithoutTheRowsBetween()
     QVERIFY(data.Recordset()->ValueAt(expected.size(), 0).isNull());
 
     // An empty result has no last row.
-    data.setRecordSource(QStringLiteral("SELECT indkvi FROM kvkar WHERE indkvi < 0"), QStringLiteral("1"), {});
+    data.setRecordSource(QStringLiteral("SELECT indkvi FROM kvkar WHERE indkvi < 0"), QStringLiteral("1"),
+                         {});
     data.Refresh();
     data.Recordset()->MoveLast();
     QVERIFY(data.Recordset()->Eof() && data.Recordset()->Bof());
