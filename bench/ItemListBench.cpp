@@ -165,12 +165,16 @@ int main(int argc, char** argv)
     t.restart();
     const int all = okno->DataSource()->Recordset()->FullCount();
     okno->grid()->setBookmark(all - 1);
+    // The last screen as the grid shows it: every field of its rows.
+    for (int r = std::max(0, all - screen); r < all; ++r)
+        for (int c = 0; c < 20; ++c)
+            okno->DataSource()->Recordset()->ValueAt(r, c);
     const double last = ms(t);
     const double lastLoad = load();
     const double pLast = plain(path, cols, "", "1", 0);
 
-    std::printf("items %d (list %d rows), sums row: %s items\n", items, all,
-                qPrintable(okno->gridSuma()->TextMatrix(0, 1)));
+    std::printf("items %d (list %d rows, order %s), sums row: %s items\n", items, all,
+                qPrintable(okno->Order()), qPrintable(okno->gridSuma()->TextMatrix(0, 1)));
     std::printf("first screen   %8.1f ms (load %.2f) | plain SQLite %8.1f ms\n", open, openLoad, pOpen);
     std::printf("re-sort name   %8.1f ms (load %.2f) | plain SQLite %8.1f ms\n", sort, sortLoad, pSort);
     std::printf("quick filter   %8.1f ms (load %.2f) | plain SQLite %8.1f ms\n", filter, filterLoad, pFilter);
