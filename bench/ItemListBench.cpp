@@ -38,15 +38,16 @@ void fill(int items)
     for (int e = 1; e <= 500; ++e)
         BazaDatabase.Execute(QStringLiteral("INSERT INTO swpra (Nazwisko, Imie) VALUES (?, 'Jan')"),
                              {QStringLiteral("Nowak%1").arg(e)});
-    for (int i = 0; i < items; ++i) {
-        const int owner = i % 10 == 0 ? 0 : (i % 10 == 1 ? -1 : i % 500 + 1);
-        BazaDatabase.Execute(
-            QStringLiteral(
-                "INSERT INTO kvkar (Indrkv, Nazwa, Indskv, Indgkv, Indpra, Ilosc, Cenazak, Numkvi, "
-                "Numser, Miesiac, Rok) VALUES (1, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0)"),
-            {QStringLiteral("Przedmiot %1").arg(i % 7919), i % 20 + 1, i % 20 + 1, owner, 1 + i % 3,
-             (i % 1000) / 10.0, QStringLiteral("%1/2024").arg(i), QStringLiteral("S%1").arg(i)});
-    }
+    // One statement for all items: a million rows are written in seconds.
+    BazaDatabase.Execute(
+        QStringLiteral(
+            "WITH RECURSIVE c(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM c WHERE i + 1 < ?) "
+            "INSERT INTO kvkar (Indrkv, Nazwa, Indskv, Indgkv, Indpra, Ilosc, Cenazak, Numkvi, Numser, "
+            "Miesiac, "
+            "Rok) SELECT 1, 'Przedmiot ' & (i Mod 7919), i Mod 20 + 1, i Mod 20 + 1, "
+            "IIf(i Mod 10 = 0, 0, IIf(i Mod 10 = 1, -1, i Mod 500 + 1)), 1 + i Mod 3, (i Mod 1000) / 10.0, "
+            "i & '/2024', 'S' & i, 0, 0 FROM c"),
+        {items});
     BazaWorkspace.CommitTrans();
 }
 
@@ -75,9 +76,8 @@ double plain(const QString& path, const QByteArray& select, const char* where, c
                              });
     QByteArray sql =
         select +
-        " FROM ((kvkar JOIN swgkv ON kvkar.indgkv = swgkv.Indgkv) JOIN swskv ON kvkar.indskv = "
-        "swskv.indskv) LEFT JOIN swpra ON kvkar.indpra = swpra.indpra WHERE (kvkar.indpra <= 0 OR "
-        "swpra.indpra IS NOT NULL) AND +kvkar.indrkv = 1 " +
+        " FROM ((kvkar LEFT JOIN swgkv ON kvkar.indgkv = swgkv.Indgkv) LEFT JOIN swskv ON kvkar.indskv = "
+        "swskv.indskv) LEFT JOIN swpra ON kvkar.indpra = swpra.indpra WHERE +kvkar.indrkv = 1 " +
         where;
     if (order)
         sql += QByteArray(" ORDER BY ") + order;
@@ -111,6 +111,14 @@ int main(int argc, char** argv)
     StruktonUtworz(path);
     BaseConnect(path, QString());
     fill(items);
+    {
+        jet::Recordset rs = BazaDatabase.OpenRecordset(QStringLiteral("SELECT Count(*) FROM kvkar"),
+                                                       QList<jet::Value>{}, jet::dbOpenSnapshot);
+        if (rs.GetInt64(0) != items) {
+            std::fprintf(stderr, "the items could not be written\n");
+            return 1;
+        }
+    }
     RejestrBiezacy.Indrkv = 1;
 
     const QByteArray cols =
@@ -157,12 +165,16 @@ int main(int argc, char** argv)
     t.restart();
     const int all = okno->DataSource()->Recordset()->FullCount();
     okno->grid()->setBookmark(all - 1);
+    // The last screen as the grid shows it: every field of its rows.
+    for (int r = std::max(0, all - screen); r < all; ++r)
+        for (int c = 0; c < 20; ++c)
+            okno->DataSource()->Recordset()->ValueAt(r, c);
     const double last = ms(t);
     const double lastLoad = load();
     const double pLast = plain(path, cols, "", "1", 0);
 
-    std::printf("items %d (list %d rows), sums row: %s items\n", items, all,
-                qPrintable(okno->gridSuma()->TextMatrix(0, 1)));
+    std::printf("items %d (list %d rows, order %s), sums row: %s items\n", items, all,
+                qPrintable(okno->Order()), qPrintable(okno->gridSuma()->TextMatrix(0, 1)));
     std::printf("first screen   %8.1f ms (load %.2f) | plain SQLite %8.1f ms\n", open, openLoad, pOpen);
     std::printf("re-sort name   %8.1f ms (load %.2f) | plain SQLite %8.1f ms\n", sort, sortLoad, pSort);
     std::printf("quick filter   %8.1f ms (load %.2f) | plain SQLite %8.1f ms\n", filter, filterLoad, pFilter);

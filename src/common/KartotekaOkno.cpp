@@ -229,15 +229,24 @@ bool KartotekaOkno::odswiez(const KarFiltrWiazany& filtr)
         QList<jet::Value> params;
         for (const QVariant& v : filtr.params)
             params << jet::Value::fromVariant(v);
-        const QString sql = QStringLiteral("SELECT ") + PolaSelect().join(QStringLiteral(", ")) +
-                            ZrodloWhere() + tail + QStringLiteral(" ORDER BY ") + KarOrder;
-        m_data.setRecordSource(sql, params);
+        // The key ends the order, so that every row has one place and the last rows can be read from the
+        // end without the rows between.
+        const QString select =
+            QStringLiteral("SELECT ") + PolaSelect().join(QStringLiteral(", ")) + ZrodloWhere() + tail;
+        bool kluczWPorzadku = false;
+        for (const QString& t : KarOrder.split(QLatin1Char(',')))
+            kluczWPorzadku =
+                kluczWPorzadku || t.trimmed().section(QLatin1Char(' '), 0, 0) == QLatin1String("1");
+        m_data.setRecordSource(select, kluczWPorzadku ? KarOrder : KarOrder + QStringLiteral(", 1"), params);
+        const QString sql = m_data.RecordSource();
         const int left = m_grid->LeftCol();
         m_data.Refresh();
         m_grid->setLeftCol(left);
         m_warunek = tail;
         m_parametry = params;
         m_pokazane = {sql, params};
+        m_pokazaneSelect = m_data.Select();
+        m_pokazanePorzadek = m_data.Order();
         SumyOdswiez();
         if (MainWindow())
             StatusFiltr(FiltrQuery, FiltrNazwa, this);
@@ -245,7 +254,10 @@ bool KartotekaOkno::odswiez(const KarFiltrWiazany& filtr)
         return true;
     } catch (...) {
         // The grid keeps the rows it showed, and the data control the query they came from.
-        m_data.setRecordSource(m_pokazane.sql, m_pokazane.params);
+        if (m_pokazaneSelect.isEmpty())
+            m_data.setRecordSource(m_pokazane.sql, m_pokazane.params);
+        else
+            m_data.setRecordSource(m_pokazaneSelect, m_pokazanePorzadek, m_pokazane.params);
         MousePointerDefault();
         ErrorShow(m_caption + QStringLiteral(":KarRefresh"));
         return false;

@@ -151,5 +151,7 @@ private:
     QString m_warunek;
     QList<jet::Value> m_parametry;
     ListaZapytanie m_pokazane;
+    QString m_pokazaneSelect; // m_pokazane in its two parts (query, order)
+    QString m_pokazanePorzadek;
     std::unique_ptr<OknoAktywacja> m_aktywacja; // reports the window's activation
 };

@@ -56,10 +56,11 @@ QStringList PrzedmiotyPolaFiltra()
 
 QString PrzedmiotyZrodlo()
 {
-    return QStringLiteral(" FROM ((kvkar INNER JOIN swgkv ON kvkar.indgkv = swgkv.Indgkv) "
-                          "INNER JOIN swskv ON kvkar.indskv = swskv.indskv) "
+    // Outer joins: an item without a group or a state, or whose employee is gone, is listed all the same.
+    return QStringLiteral(" FROM ((kvkar LEFT JOIN swgkv ON kvkar.indgkv = swgkv.Indgkv) "
+                          "LEFT JOIN swskv ON kvkar.indskv = swskv.indskv) "
                           "LEFT JOIN swpra ON kvkar.indpra = swpra.indpra "
-                          "WHERE (kvkar.indpra <= 0 Or swpra.indpra Is Not Null) ");
+                          "WHERE kvkar.indkvi Is Not Null ");
 }
 
 QString PrzedmiotyWarunek(const PrzedmiotyFiltr& f, QString& opis)

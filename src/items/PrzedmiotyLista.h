@@ -19,9 +19,9 @@ QStringList PrzedmiotyPola();
 // by its name Nazpra (the query's WHERE sees the result column's name).
 QStringList PrzedmiotyPolaFiltra();
 
-// " FROM ... WHERE <a term> ": the items whose group and state exist, owned by an existing employee, the
-// warehouse or the bin. One SELECT over the three kinds of owner (they are disjoint, so nothing needs to
-// be merged), which keeps sorting and reading in blocks to the indexes.
+// " FROM ... WHERE <a term> ": every item, with its group, state and employee joined outside (an item
+// without them is listed with empty names). One SELECT over the three kinds of owner (they are disjoint,
+// so nothing needs to be merged), which keeps sorting and reading in blocks to the indexes.
 QString PrzedmiotyZrodlo();
 
 // The values of the quick filters; a Null selector value means "any".

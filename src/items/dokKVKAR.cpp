@@ -145,7 +145,10 @@ void dokKVKAR::KluczUstaw(const QString& tekst)
 
 void dokKVKAR::WlascicielUstaw(const QVariant& wlasciciel)
 {
+    // The set list is built once, here, not also by the owner's change event.
+    ui->cmbPracownik->SetNoEvents(true);
     ui->cmbPracownik->SetValue(wlasciciel);
+    ui->cmbPracownik->SetNoEvents(false);
     parentLista();
 }
 
@@ -239,24 +242,12 @@ void dokKVKAR::parentLista()
 {
     // The sets the item may join: items of its register and owner that pass the structure test.
     IgnoreErrors("the card works without a set list; the save checks the set again", [this] {
-        const QVariant wartosc = ui->cmbParent->Value();
-        ui->cmbParent->Clear();
         const QVariant wlasciciel = ui->cmbPracownik->Value();
-        if (!wlasciciel.isValid() || wlasciciel.isNull())
-            return;
-        const qint32 klucz = Klucz().toInt();
-        const qint32 kto = wlasciciel.toInt();
-        jet::Recordset rs = BazaDatabase.OpenRecordset(
-            QStringLiteral("SELECT indkvi, nazwa FROM kvkar WHERE indrkv = ? And indpra = ? And indkvi <> ? "
-                           "ORDER BY nazwa"),
-            {rejestrKarty(), kto, klucz}, jet::dbOpenSnapshot);
-        for (; !rs.Eof(); rs.MoveNext()) {
-            const qint32 k = qint32(rs.GetInt64(0));
-            if (KarParentCheck(klucz, kto, k, rejestrKarty()))
-                ui->cmbParent->AddEntry(k, rs.GetText(1));
-        }
-        rs.Close();
-        ui->cmbParent->SetValue(wartosc);
+        QList<VorEntry> zestawy;
+        if (wlasciciel.isValid() && !wlasciciel.isNull())
+            for (ZestawKandydat& z : KarParentKandydaci(Klucz().toInt(), wlasciciel.toInt(), rejestrKarty()))
+                zestawy.append({z.Indkvi, std::move(z.Nazwa)});
+        ui->cmbParent->SetEntries(zestawy);
     });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 // The current register: a copy of its row in swrkv, written only by OdczytKviRejestr. Key 0, empty
@@ -33,3 +34,14 @@ void OkresReset();
 // chain reaches the item itself, leaves the register or owner, breaks off, or turns in a circle, and
 // after any failure. rejestr: the register of the item, 0 for the current one.
 bool KarParentCheck(qint32 item, qint32 wlasciciel, qint32 nowyParent, qint32 rejestr = 0);
+
+struct ZestawKandydat
+{
+    qint32 Indkvi = 0;
+    QString Nazwa;
+};
+
+// The sets the item may join (those for which KarParentCheck holds), in name order: the owner's other
+// items of the register, less the item's components at any depth and the items whose chain breaks off
+// or turns in a circle. One read of the owner's items; a failure is thrown. item 0: a new item.
+QList<ZestawKandydat> KarParentKandydaci(qint32 item, qint32 wlasciciel, qint32 rejestr = 0);

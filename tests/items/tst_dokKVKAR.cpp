@@ -5,6 +5,7 @@
 #include "PrzedmiotKarta.h"
 #include "PrzedmiotNumer.h"
 #include "PrzedmiotyFixture.h"
+#include "RejestrBiezacy.h"
 #include "VorCombo.h"
 #include "VorDate.h"
 #include "WindowRegistry.h"
@@ -280,22 +281,47 @@ void TestDokKVKAR::listaZestawow()
     const qint32 a = f.przedmiot(QStringLiteral("A"), 0);
     const qint32 b = f.przedmiot(QStringLiteral("B"), 0, a);
     const qint32 c = f.przedmiot(QStringLiteral("C"), 0, b);
+    const qint32 cc = f.przedmiot(QStringLiteral("CC"), 0, c);
     const qint32 d = f.przedmiot(QStringLiteral("D"), 0);
+    const qint32 h = f.przedmiot(QStringLiteral("H"), 0, d);
     PrzedmiotyFixture::Item obcy;
     obcy.nazwa = QStringLiteral("Obcy");
     obcy.rejestr = f.rejestr(QStringLiteral("S"));
-    f.przedmiot(obcy);
+    const qint32 o = f.przedmiot(obcy);
+    f.przedmiot(QStringLiteral("E w obcym"), 0, o); // its chain leaves the register
+    const qint32 x = f.przedmiot(QStringLiteral("X"), 0);
+    const qint32 y = f.przedmiot(QStringLiteral("Y"), 0, x);
+    BazaDatabase.Execute(QStringLiteral("UPDATE kvkar SET parent = ? WHERE indkvi = ?"), {y, x}); // a circle
     f.przedmiot(QStringLiteral("Pracownika"), 1);
+    const auto lista = [&f] {
+        VorCombo* p = f.c<VorCombo>("cmbParent");
+        QList<qint32> klucze;
+        for (int i = 0; i < p->count(); ++i)
+            if (p->ItemValue(i).isValid())
+                klucze << p->ItemValue(i).toInt();
+        return klucze;
+    };
+    // Every warehouse item of the register as the structure test answers for it, in name order.
+    const auto dozwolone = [&](qint32 item) {
+        QList<qint32> k;
+        for (qint32 z : {a, b, c, cc, d, h, x, y})
+            if (z != item && KarParentCheck(item, 0, z))
+                k << z;
+        return k;
+    };
     PrzedmiotKartaPokaz(&f.lista, QStringLiteral("Popraw"), b);
-    VorCombo* p = f.c<VorCombo>("cmbParent");
-    QList<qint32> klucze;
-    for (int i = 0; i < p->count(); ++i)
-        if (p->ItemValue(i).isValid())
-            klucze << p->ItemValue(i).toInt();
-    // Not the item, not its component, not another register's or owner's item.
-    QCOMPARE(klucze, (QList<qint32>{a, d}));
-    QCOMPARE(p->Value().toInt(), a);
-    Q_UNUSED(c);
+    // Not the item, not its components at any depth, not another register's or owner's item, no broken
+    // chain, no circle.
+    QCOMPARE(lista(), (QList<qint32>{a, d, h}));
+    QCOMPARE(lista(), dozwolone(b));
+    QCOMPARE(f.c<VorCombo>("cmbParent")->Value().toInt(), a);
+    f.karta()->hide();
+    f.karta()->KluczUstaw(QStringLiteral("0"));
+    // A new item with the warehouse preset may join any set whose chain is whole.
+    PrzedmiotKartaPokaz(&f.lista, QStringLiteral("Nowy"), 0, nullptr, 0);
+    QCOMPARE(lista(), (QList<qint32>{a, b, c, cc, d, h}));
+    QCOMPARE(lista(), dozwolone(0));
+    QVERIFY(f.bledy.isEmpty());
 }
 
 void TestDokKVKAR::innyPrzedmiotPytaIOdmowaZostawia()

@@ -1,6 +1,7 @@
 #include "DataGrid.h"
 #include "FakeMainWindow.h"
 #include "FlexGrid.h"
+#include "JetWindowSource.h"
 #include "PrzedmiotyFixture.h"
 #include "PrzedmiotyLista.h"
 #include "VorCombo.h"
@@ -25,6 +26,7 @@ private slots:
     void sumy();
     void usunKilkaZAwaria();
     void odswiezWierszZachowujeMiejsce();
+    void ostatniWierszBezCzytaniaSrodka();
 };
 
 namespace {
@@ -139,21 +141,38 @@ void TestKarKVKAR::listaWlasciciele()
     const qint32 mag = s.dodaj(QStringLiteral("Biurko"), 0);
     const qint32 kosz = s.dodaj(QStringLiteral("Krzesło"), -1);
     const qint32 kosz2 = s.dodaj(QStringLiteral("Szafa"), -2);
-    s.dodaj(QStringLiteral("Sierota"), 4242);                                 // employee gone
-    s.dodaj(QStringLiteral("Bez grupy"), 0, 1.0, jet::Value::null(), 0, 999); // group gone
+    const qint32 sierota = s.dodaj(QStringLiteral("Sierota"), 4242); // employee gone
+    const qint32 bezGrupy =
+        s.dodaj(QStringLiteral("Bez grupy"), 0, 1.0, jet::Value::null(), 0, 999); // group gone
+    // Saved without group and state, as the card allows after "Nie" to its questions.
+    BazaDatabase.Execute(
+        QStringLiteral("INSERT INTO kvkar (Indrkv, Nazwa, Indpra, Ilosc, Cenazak, Miesiac, Rok) "
+                       "VALUES (?, 'Bez niczego', ?, 2, 10, 0, 0)"),
+        {RejestrBiezacy.Indrkv, jan});
+    const qint32 bezNiczego = qint32(f.liczba(QStringLiteral("SELECT Max(indkvi) FROM kvkar")));
     s.dodaj(QStringLiteral("Obcy"), 0, 1.0, jet::Value::null(), f.rejestr(QStringLiteral("L")));
     karKVKAR okno;
     QVERIFY2(f.bledy.isEmpty(), qPrintable(f.bledy.join(u',')));
-    QCOMPARE(klucze(okno), (QList<qint32>{u, mag, kosz, kosz2}));
+    // Every item of the register, whatever its group, state or owner row.
+    QCOMPARE(klucze(okno), (QList<qint32>{u, mag, kosz, kosz2, sierota, bezGrupy, bezNiczego}));
     DataRecordset* rs = okno.DataSource()->Recordset();
-    const QList<QPair<qint32, QString>> nazwy = {{u, QStringLiteral("Kowalski Jan")},
-                                                 {mag, QStringLiteral("[Magazyn]")},
-                                                 {kosz2, QStringLiteral("[Kosz]")}};
-    for (const auto& [klucz, nazwa] : nazwy) {
+    const QList<std::tuple<qint32, QString, QString, QString>> wiersze = {
+        {u, QStringLiteral("Kowalski Jan"), QStringLiteral("Komputery"), QStringLiteral("Dobry")},
+        {mag, QStringLiteral("[Magazyn]"), QStringLiteral("Komputery"), QStringLiteral("Dobry")},
+        {kosz2, QStringLiteral("[Kosz]"), QStringLiteral("Komputery"), QStringLiteral("Dobry")},
+        {bezGrupy, QStringLiteral("[Magazyn]"), QString(), QStringLiteral("Dobry")},
+        {bezNiczego, QStringLiteral("Kowalski Jan"), QString(), QString()}};
+    for (const auto& [klucz, nazwa, grupa, stan] : wiersze) {
         rs->FindFirst(QStringLiteral("indkvi"), klucz);
         QCOMPARE(rs->Fields(QStringLiteral("Nazpra")).toString(), nazwa);
-        QCOMPARE(rs->Fields(QStringLiteral("swgkv.Nazwa")).toString(), QStringLiteral("Komputery"));
+        QCOMPARE(rs->Fields(QStringLiteral("swgkv.Nazwa")).toString(), grupa);
+        QCOMPARE(rs->Fields(QStringLiteral("swskv.Nazwa")).toString(), stan);
     }
+    // The sums count them too.
+    okno.KarSumuj(true);
+    QCOMPARE(okno.gridSuma()->TextMatrix(0, 1), QStringLiteral("7"));
+    QCOMPARE(okno.gridSuma()->TextMatrix(0, 14), QStringLiteral("8"));
+    QCOMPARE(okno.gridSuma()->TextMatrix(0, 17), QStringLiteral("20,00"));
     // The owner selector's bin means exactly -1.
     okno.cmbPracownik()->SetValue(-1);
     QCOMPARE(klucze(okno), QList<qint32>{kosz});
@@ -316,6 +335,38 @@ void TestKarKVKAR::odswiezWierszZachowujeMiejsce()
     QCOMPARE(okno.grid()->FirstRow(), gora);
     QCOMPARE(okno.DataSource()->Recordset()->Fields(0).toInt(), klucz);
     QVERIFY(f.bledy.isEmpty());
+}
+
+// Sorted by a name that many items share, the list reaches its last row by counting, and every row then
+// stands where the list's own query puts it.
+void TestKarKVKAR::ostatniWierszBezCzytaniaSrodka()
+{
+    PrzedmiotyFixture f;
+    Sklad s;
+    BazaDatabase.Execute(
+        QStringLiteral("WITH RECURSIVE c(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM c WHERE i < 699) "
+                       "INSERT INTO kvkar (Indrkv, Nazwa, Indpra, Ilosc, Miesiac, Rok) "
+                       "SELECT ?, 'Krzesło ' & (i Mod 3), 0, 1, 0, 0 FROM c"),
+        {RejestrBiezacy.Indrkv});
+    RegParProgSet(QStringLiteral("Order Przedmioty"), QStringLiteral("13"));
+    karKVKAR okno;
+    QCOMPARE(okno.Order(), QStringLiteral("13"));
+    QList<int> oczekiwane;
+    jet::Recordset wszystkie = BazaDatabase.OpenRecordset(okno.Zapytanie().sql, okno.Zapytanie().params,
+                                                          jet::dbOpenForwardOnly, jet::dbReadOnly);
+    for (; !wszystkie.Eof(); wszystkie.MoveNext())
+        oczekiwane << int(wszystkie.GetInt64(0));
+    wszystkie.Close();
+    QCOMPARE(oczekiwane.size(), 700);
+    DataRecordset* rs = okno.DataSource()->Recordset();
+    rs->MoveLast();
+    auto* zrodlo = dynamic_cast<JetWindowSource*>(okno.DataSource()->source());
+    QVERIFY(zrodlo && zrodlo->Counted() && zrodlo->ReadFromStart() < 700);
+    QCOMPARE(rs->AbsolutePosition(), 699);
+    for (int w = 699; w >= 0; --w)
+        QCOMPARE(rs->ValueAt(w, 0).toInt(), oczekiwane[w]);
+    QVERIFY2(f.bledy.isEmpty(), qPrintable(f.bledy.join(u',')));
+    RegParProgSet(QStringLiteral("Order Przedmioty"), QStringLiteral("1"));
 }
 
 QTEST_MAIN(TestKarKVKAR)

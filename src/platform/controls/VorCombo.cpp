@@ -3,6 +3,7 @@
 #include "VbKeys.h"
 
 #include <QKeyEvent>
+#include <QStandardItemModel>
 
 namespace {
 constexpr int ValueRole = Qt::UserRole + 1;
@@ -49,6 +50,11 @@ void VorCombo::Refresh()
 void VorCombo::Clear()
 {
     fill({}, QVariant());
+}
+
+void VorCombo::SetEntries(const QList<VorEntry>& entries)
+{
+    fill(entries, Value());
 }
 
 void VorCombo::AddEntry(const QVariant& value, const QString& text)
@@ -129,15 +135,22 @@ void VorCombo::fill(const QList<VorEntry>& entries, const QVariant& keep)
 {
     const QVariant before = Value();
     m_filling = true;
-    clear();
-    if (m_canBeNull) {
-        addItem(m_nullString);
-        setItemData(0, QVariant(), ValueRole);
-    }
-    for (const VorEntry& e : entries) {
-        addItem(e.text);
-        setItemData(count() - 1, e.value, ValueRole);
-    }
+    // The entries go into a new model that nothing watches yet, which the selector then takes whole: a
+    // list of thousands is not announced row by row. The old model belongs to the selector and goes.
+    auto* model = new QStandardItemModel(0, 1, this);
+    QList<QStandardItem*> items;
+    items.reserve(entries.size() + 1);
+    const auto add = [&items](const QVariant& value, const QString& text) {
+        auto* item = new QStandardItem(text);
+        item->setData(value, ValueRole);
+        items.append(item);
+    };
+    if (m_canBeNull)
+        add(QVariant(), m_nullString);
+    for (const VorEntry& e : entries)
+        add(e.value, e.text);
+    model->invisibleRootItem()->appendRows(items);
+    setModel(model);
     setCurrentIndex(findValue(keep));
     m_filling = false;
     if (!VorListSource::ValuesEqual(before, Value())) {

@@ -38,6 +38,8 @@ public:
     // Removes every entry (the empty choice of CanBeNull stays); nothing is chosen afterwards.
     void Clear();
     void AddEntry(const QVariant& value, const QString& text);
+    // Replaces the entries by the program's own, at once; a value still listed stays chosen.
+    void SetEntries(const QList<VorEntry>& entries);
 
     QVariant Value() const;
     // Chooses the entry with that value; Null or a value not listed chooses nothing.

@@ -2,6 +2,7 @@
 
 #include "DzError.h"
 #include "JetRowSource.h"
+#include "JetWindowSource.h"
 
 #include "jet/Database.h"
 
@@ -13,6 +14,8 @@ void DataControl::setDatabase(const jet::Database& database)
 {
     jet::Database db = database;
     m_opener = [this, db](const QString& sql) mutable -> std::unique_ptr<GridRowSource> {
+        if (!m_order.isEmpty() && sql == m_recordSource)
+            return std::make_unique<JetWindowSource>(db, m_select, m_order, m_params);
         if (m_params.isEmpty())
             return std::make_unique<JetRowSource>(
                 db.OpenRecordset(sql, jet::dbOpenSnapshot, jet::dbReadOnly));
@@ -25,6 +28,8 @@ jet::Recordset DataControl::JetRecordset() const
 {
     if (auto* jet = dynamic_cast<JetRowSource*>(m_source.get()))
         return jet->recordset();
+    if (auto* window = dynamic_cast<JetWindowSource*>(m_source.get()))
+        return window->recordset();
     return {};
 }
 

@@ -1,6 +1,7 @@
 #include "DataGrid.h"
 #include "DzError.h"
 #include "JetRowSource.h"
+#include "JetWindowSource.h"
 
 #include "jet/DBEngine.h"
 #include "jet/Database.h"
@@ -18,6 +19,10 @@ private slots:
     void initTestCase();
     void opensLazilyAndSortsBySql();
     void emptyResultAndBadSql();
+    void reversedOrder_data();
+    void reversedOrder();
+    void readsTheEndWithoutTheRowsBetween_data();
+    void readsTheEndWithoutTheRowsBetween();
 
 private:
     QTemporaryDir m_dir;
@@ -121,6 +126,94 @@ void TestJetGrid::emptyResultAndBadSql()
     }
     QVERIFY(failed);
     QCOMPARE(grid.recordsetModel()->rowCount(), 256);
+}
+
+void TestJetGrid::reversedOrder_data()
+{
+    QTest::addColumn<QString>("order");
+    QTest::addColumn<QString>("reversed");
+    QTest::newRow("key") << "1"
+                         << "1 DESC";
+    QTest::newRow("terms") << "13 DESC, 2 asc,1"
+                           << "13 ASC, 2 DESC, 1 DESC";
+    QTest::newRow("name") << "Nazwa"
+                          << "";
+    QTest::newRow("expression") << "1; DROP TABLE kvkar"
+                                << "";
+    QTest::newRow("empty term") << "2,"
+                                << "";
+}
+
+void TestJetGrid::reversedOrder()
+{
+    QFETCH(QString, order);
+    QFETCH(QString, reversed);
+    QCOMPARE(JetWindowSource::ReversedOrder(order), reversed);
+}
+
+void TestJetGrid::readsTheEndWithoutTheRowsBetween_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<QString>("order");
+    QTest::addColumn<bool>("counted");
+    // Ilosc repeats every ten rows: the key orders the rows that share it.
+    QTest::newRow("ties") << ""
+                          << "3, 1" << true;
+    QTest::newRow("descending, bound value") << "WHERE Ilosc > ?"
+                                             << "3 DESC, 1 DESC" << true;
+    QTest::newRow("order by name: forward only") << ""
+                                                 << "Ilosc, indkvi" << false;
+}
+
+// A jump to the last row counts the rows and reads the last ones backwards; every row, read afterwards in
+// any order, stands where the forward reading puts it.
+void TestJetGrid::readsTheEndWithoutTheRowsBetween()
+{
+    QFETCH(QString, where);
+    QFETCH(QString, order);
+    QFETCH(bool, counted);
+    const QString select = QStringLiteral("SELECT indkvi, Nazwa, Ilosc FROM kvkar ") + where;
+    const QList<jet::Value> params = where.isEmpty() ? QList<jet::Value>{} : QList<jet::Value>{4.0};
+    QList<int> expected;
+    jet::Recordset all = m_db.OpenRecordset(select + QStringLiteral(" ORDER BY ") + order, params,
+                                            jet::dbOpenForwardOnly, jet::dbReadOnly);
+    for (; !all.Eof(); all.MoveNext())
+        expected << int(all.GetInt64(0));
+    all.Close();
+
+    DataControl data;
+    data.setDatabase(m_db);
+    DataGrid grid;
+    grid.addColumn(QStringLiteral("Lp."), QStringLiteral("indkvi"), 600);
+    grid.setDataSource(&data);
+    QAbstractItemModelTester tester(grid.recordsetModel(),
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    data.setRecordSource(select, order, params);
+    QCOMPARE(data.RecordSource(), select + QStringLiteral(" ORDER BY ") + order);
+    data.Refresh();
+    auto* source = dynamic_cast<JetWindowSource*>(data.source());
+    QVERIFY(source);
+    data.Recordset()->MoveLast();
+    QCOMPARE(source->Counted(), counted);
+    QCOMPARE(grid.recordsetModel()->rowCount(), expected.size());
+    QCOMPARE(data.Recordset()->AbsolutePosition(), expected.size() - 1);
+    QCOMPARE(grid.Columns(0)->Value().toInt(), expected.last());
+    if (counted)
+        QVERIFY(source->ReadFromStart() < expected.size());
+    // From the end backwards past the middle, then from the start on.
+    for (int row = expected.size() - 1; row >= expected.size() / 3; --row)
+        QCOMPARE(data.Recordset()->ValueAt(row, 0).toInt(), expected[row]);
+    for (int row = 0; row < expected.size(); ++row)
+        QCOMPARE(data.Recordset()->ValueAt(row, 0).toInt(), expected[row]);
+    QVERIFY(data.Recordset()->ValueAt(expected.size(), 0).isNull());
+
+    // An empty result has no last row.
+    data.setRecordSource(QStringLiteral("SELECT indkvi FROM kvkar WHERE indkvi < 0"), QStringLiteral("1"),
+                         {});
+    data.Refresh();
+    data.Recordset()->MoveLast();
+    QVERIFY(data.Recordset()->Eof() && data.Recordset()->Bof());
+    QCOMPARE(grid.recordsetModel()->rowCount(), 0);
 }
 
 QTEST_MAIN(TestJetGrid)

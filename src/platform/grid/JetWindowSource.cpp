@@ -1,0 +1,96 @@
+#include "JetWindowSource.h"
+
+#include "DataControl.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+
+JetWindowSource::JetWindowSource(const jet::Database& db, const QString& select, const QString& order,
+                                 const QList<jet::Value>& params)
+    : m_db(db), m_select(select), m_reversed(ReversedOrder(order)), m_params(params)
+{
+    m_head = std::make_unique<JetRowSource>(m_db.OpenRecordset(select + QStringLiteral(" ORDER BY ") + order,
+                                                               params, jet::dbOpenSnapshot, jet::dbReadOnly));
+}
+
+JetWindowSource::~JetWindowSource() = default;
+
+QString JetWindowSource::ReversedOrder(const QString& order)
+{
+    static const QRegularExpression term(QStringLiteral("^\\s*([0-9]{1,5})(?:\\s+(ASC|DESC))?\\s*$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    QStringList reversed;
+    for (const QString& part : order.split(QLatin1Char(','))) {
+        const QRegularExpressionMatch m = term.match(part);
+        if (!m.hasMatch())
+            return QString();
+        const bool desc = m.captured(2).compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0;
+        reversed << m.captured(1) + (desc ? QStringLiteral(" ASC") : QStringLiteral(" DESC"));
+    }
+    return reversed.join(QStringLiteral(", "));
+}
+
+int JetWindowSource::RowsRead() const
+{
+    return m_count >= 0 ? m_count : m_head->RowsRead();
+}
+
+bool JetWindowSource::AllRead() const
+{
+    return m_count >= 0 || m_head->AllRead();
+}
+
+void JetWindowSource::ReadMore(int count)
+{
+    if (AllRead() || count == 0)
+        return;
+    if (count > 0 || m_reversed.isEmpty()) {
+        m_head->ReadMore(count);
+        return;
+    }
+    jet::Recordset rs =
+        m_db.OpenRecordset(QStringLiteral("SELECT Count(*) FROM (") + m_select + QStringLiteral(")"),
+                           m_params, jet::dbOpenForwardOnly, jet::dbReadOnly);
+    const qint64 n = rs.GetInt64(0);
+    rs.Close();
+    // Rows deleted since the forward reading began are not counted below what it already read.
+    m_count = int(std::max<qint64>(n, m_head->RowsRead()));
+}
+
+bool JetWindowSource::tailHas(int fromEnd) const
+{
+    if (!m_tail)
+        m_tail = std::make_unique<JetRowSource>(
+            m_db.OpenRecordset(m_select + QStringLiteral(" ORDER BY ") + m_reversed, m_params,
+                               jet::dbOpenSnapshot, jet::dbReadOnly));
+    if (fromEnd >= m_tail->RowsRead())
+        m_tail->ReadMore(std::max(DataControl::ReadChunk, fromEnd + 1 - m_tail->RowsRead()));
+    return fromEnd < m_tail->RowsRead();
+}
+
+QVariant JetWindowSource::Value(int row, int field) const
+{
+    if (row < 0)
+        return {};
+    if (row < m_head->RowsRead())
+        return m_head->Value(row, field);
+    if (m_count < 0 || row >= m_count)
+        return {};
+    const int fromEnd = m_count - 1 - row;
+    const int tailRead = m_tail ? m_tail->RowsRead() : 0;
+    // Between the two read parts: read on from the nearer end.
+    if (fromEnd >= tailRead && row - m_head->RowsRead() < fromEnd - tailRead && !m_head->AllRead()) {
+        m_head->ReadMore(std::max(DataControl::ReadChunk, row + 1 - m_head->RowsRead()));
+        if (row < m_head->RowsRead())
+            return m_head->Value(row, field);
+    }
+    // The rows changed since they were counted when neither end reaches the row.
+    return tailHas(fromEnd) ? m_tail->Value(fromEnd, field) : QVariant();
+}
+
+void JetWindowSource::SetCurrent(int row)
+{
+    if (row < m_head->RowsRead() || m_head->AllRead())
+        m_head->SetCurrent(row);
+}
