@@ -335,6 +335,15 @@ void KartotekaOkno::aktywuj(bool on)
         StatusFiltr(FiltrQuery, FiltrNazwa, this);
 }
 
+void KartotekaOkno::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        WindowRegistry::Unload(this);
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 void KartotekaOkno::closeEvent(QCloseEvent* event)
 {
     try {

@@ -129,6 +129,8 @@ protected:
     virtual void SumyOdswiez() {}
 
     void closeEvent(QCloseEvent* event) override;
+    // Esc closes the window: "Zamknij" is its cancel button.
+    void keyPressEvent(QKeyEvent* event) override;
 
     QString KarOrder;
     QString KarOpis;

@@ -148,7 +148,11 @@ void GridSumKey(int keyCode, DataGrid* grid, FlexGrid* sums)
 
 void SumaStan()
 {
-    QWidget* form = WindowRegistry::ActiveForm();
+    SumaStan(WindowRegistry::ActiveForm());
+}
+
+void SumaStan(QWidget* form)
+{
     if (!form || !WindowRegistry::FormName(form).startsWith(QLatin1String("kar")))
         return;
     IMainWindow* main = MainWindow();

@@ -28,3 +28,5 @@ void GridSumKey(int keyCode, DataGrid* grid, FlexGrid* sums);
 // The main window's sums command follows the active list window: the menu check and the toolbar button
 // pressed while its "gridSuma" is shown; without one the button is released and disabled.
 void SumaStan();
+// The same for a list window that is becoming the active one.
+void SumaStan(QWidget* form);

@@ -4,6 +4,7 @@
 #include "KartotekaOkno.h"
 #include "ModPrgMenu.h"
 #include "ModSysGrid.h"
+#include "ModSysSuma.h"
 #include "WindowRegistry.h"
 #include "mdiMenu.h"
 
@@ -12,7 +13,9 @@ namespace {
 void aktywacja(KartotekaOkno& okno, bool aktywne)
 {
     ListCommandsEnable(aktywne, false);
-    SumEnable(false, false);
+    // Sums are there while a list with a sums row is active, checked while the row is shown.
+    if (aktywne)
+        SumaStan(&okno);
     PrintEnable(aktywne && okno.MozeEdytowac());
 }
 

@@ -199,6 +199,11 @@ void karSWPRA::cmdNowy_Click()
         return;
     MousePointerBusy();
     kartaHook()(this, QStringLiteral("Nowy"), 0);
+    // A new employee is typed from the first name on.
+    QWidget* karta = nullptr;
+    if (FormFind(Karta, karta) && karta->isVisible())
+        if (auto* imie = karta->findChild<QWidget*>(QStringLiteral("txtImie")))
+            imie->setFocus();
     MousePointerDefault();
 }
 
@@ -267,10 +272,6 @@ void karSWPRA::keyPressEvent(QKeyEvent* event)
     }
     if (event->modifiers() == Qt::AltModifier && event->key() == Qt::Key_Left) {
         m_cmbGrupa->setFocus();
-        return;
-    }
-    if (event->key() == Qt::Key_Escape) {
-        WindowRegistry::Unload(this);
         return;
     }
     KartotekaOkno::keyPressEvent(event);

@@ -3,6 +3,7 @@
 
 #include "DataControl.h"
 #include "DataGrid.h"
+#include "DataGridColumn.h"
 #include "DialogLook.h"
 #include "DzError.h"
 #include "ErrorShow.h"
@@ -12,14 +13,12 @@
 #include "ModSysForm.h"
 #include "ModSysSettings.h"
 #include "MousePointer.h"
+#include "RecordsetModel.h"
 #include "VorCombo.h"
 #include "WindowRegistry.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDate>
-#include <QDateTime>
-#include <QLocale>
 
 namespace {
 
@@ -39,30 +38,13 @@ void celZamkniety()
 // In quick search the screen is not updated, but events still run every so many rows so that Anuluj works.
 constexpr int SzybkiKrok = 1024;
 
-// A field's value in the text form the program shows it; nothing for Null. An empty text never matches.
-std::optional<QString> tekstPola(const QVariant& v)
+// A field's value in the text form the grid shows it in its column (format); nothing for Null. An empty
+// text never matches.
+std::optional<QString> tekstPola(const QVariant& v, const QString& format)
 {
     if (v.isNull() || !v.isValid())
         return std::nullopt;
-    const QLocale l;
-    switch (v.typeId()) {
-    case QMetaType::Bool:
-        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return l.toString(v.toDouble(), 'g', 15);
-    case QMetaType::QDate:
-        return l.toString(v.toDate(), QLocale::ShortFormat);
-    case QMetaType::QDateTime: {
-        const QDateTime dt = v.toDateTime();
-        if (dt.time() == QTime(0, 0))
-            return l.toString(dt.date(), QLocale::ShortFormat);
-        return l.toString(dt.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
-               dt.time().toString(u"HH:mm:ss");
-    }
-    default:
-        return v.toString();
-    }
+    return RecordsetModel::FormatValue(v, format);
 }
 
 } // namespace
@@ -168,6 +150,9 @@ bool dlgZnajdz::Znajdz()
             data->Recordset()->MoveFirst();
     });
     QList<int> pola;
+    QStringList formaty; // the display format of field i's column
+    for (int i = 0; i < grid->ColumnsCount(); ++i)
+        formaty << grid->Columns(i)->NumberFormat();
     IgnoreErrors("a search step that fails is skipped", [&] {
         const int kolumna = ui->cmbKolumna->Value().isNull() ? -1 : ui->cmbKolumna->Value().toInt();
         if (kolumna >= 0) {
@@ -183,7 +168,7 @@ bool dlgZnajdz::Znajdz()
         DataRecordset* rs = data->Recordset();
         IgnoreErrors("a row that cannot be read does not match", [&] {
             for (int pole : pola) {
-                const std::optional<QString> tekst = tekstPola(rs->Fields(pole));
+                const std::optional<QString> tekst = tekstPola(rs->Fields(pole), formaty.value(pole));
                 if (tekst && !tekst->isEmpty() &&
                     tekst->toUpper().contains(ui->txtSzukaj->text().toUpper())) {
                     znaleziony = true;

@@ -6,8 +6,8 @@
 #include "desktop/IDesktop.h"
 #include "dokKVKAR.h"
 
-void PrzedmiotKartaPokaz(QWidget* rodzic, const QString& tag, qint32 indkvi, QWidget* kontrolka,
-                         const QVariant& wlasciciel, const QVariant& parent)
+dokKVKAR* PrzedmiotKartaPokaz(QWidget* rodzic, const QString& tag, qint32 indkvi, QWidget* kontrolka,
+                              const QVariant& wlasciciel, const QVariant& parent)
 {
     QWidget* w = nullptr;
     auto* karta = FormFind(QStringLiteral("dokKVKAR"), w) ? qobject_cast<dokKVKAR*>(w) : nullptr;
@@ -27,7 +27,7 @@ void PrzedmiotKartaPokaz(QWidget* rodzic, const QString& tag, qint32 indkvi, QWi
         if (odp == MsgAnswer::Cancel || (odp == MsgAnswer::Yes && !karta->KarZapisz(karta->Tag()))) {
             karta->raise();
             MousePointerDefault();
-            return;
+            return nullptr;
         }
     }
     karta->KarParent = rodzic;
@@ -47,4 +47,5 @@ void PrzedmiotKartaPokaz(QWidget* rodzic, const QString& tag, qint32 indkvi, QWi
     karta->raise();
     karta->activateWindow();
     MousePointerDefault();
+    return karta;
 }

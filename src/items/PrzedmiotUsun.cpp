@@ -34,9 +34,9 @@ SprzetWynik KoszUsun(qint32 indkvi)
         BazaDatabase.Execute(
             QStringLiteral("DELETE FROM kvkar WHERE indrkv = ? And indkvi = ? And indpra = ?"),
             {rejestr, indkvi, WlascicielKosz}, jet::dbFailOnError);
+        // The item's attached-file rows stay.
         if (BazaDatabase.RecordsAffected() == 0)
             return false;
-        SprzetZalacznikiUsun(rejestr, {indkvi});
         wynik = SprzetWynik::Zapisany;
         return true;
     });

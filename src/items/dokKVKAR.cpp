@@ -279,7 +279,8 @@ bool dokKVKAR::KarZapisz(const QString& opcjaZadana)
         informuj(QStringLiteral(
             "Włączona jest opcja przeglądania danych z wszystkich rejestrów. Wyłącz opcję, aby "
             "móc zapisywać dane."));
-        return true;
+        // Nothing is written, and the card stays open with what was typed.
+        return false;
     }
     const bool nowy = opcja == Nowy;
     if (nowy) {
@@ -455,6 +456,13 @@ bool dokKVKAR::Anuluj()
     return true;
 }
 
+bool dokKVKAR::Zamknij()
+{
+    if (isVisible() && !Anuluj())
+        return false;
+    return FormUnload(this);
+}
+
 void dokKVKAR::reject()
 {
     Anuluj();
@@ -463,6 +471,29 @@ void dokKVKAR::reject()
 void dokKVKAR::BaseChange()
 {
     FormUnload(this);
+}
+
+void dokKVKAR::FokusOtwarcia()
+{
+    QWidget* cel = m_tag == Nowy
+                       ? (ui->txtNumkvi->isEnabled() ? static_cast<QWidget*>(ui->txtNumkvi) : ui->txtNumser)
+                       : ui->txtNazwa;
+    // Activated already: no activation follows to take it.
+    m_fokusOtwarcia = isActiveWindow() ? nullptr : cel;
+    cel->setFocus();
+}
+
+bool dokKVKAR::event(QEvent* event)
+{
+    // Each activation puts the focus into the number box (when it is enabled), unless an opener has just
+    // chosen another control.
+    if (event->type() == QEvent::WindowActivate) {
+        QWidget* cel = m_fokusOtwarcia ? m_fokusOtwarcia.data() : ui->txtNumkvi;
+        m_fokusOtwarcia = nullptr;
+        if (cel->isEnabled())
+            cel->setFocus(Qt::ActiveWindowFocusReason);
+    }
+    return QDialog::event(event);
 }
 
 void dokKVKAR::keyPressEvent(QKeyEvent* event)

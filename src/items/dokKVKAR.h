@@ -43,6 +43,11 @@ public:
 
     void Zapisz(); // Zapisz and Ctrl+Enter: on success hides the card
     bool Anuluj(); // Anuluj and Esc: false when the card stays
+    // The item list's focus after opening: the number (the serial number when the number box is
+    // disabled) for a new item, the name for an existing one; it outlasts the activation that follows.
+    void FokusOtwarcia();
+    // Unloads the card; unsaved edits are asked about first (Tak saves). False when the card stays.
+    bool Zamknij();
     void BaseChange() override;
 
     // Attachments (the page "Dołączone pliki, dokumenty").
@@ -57,6 +62,7 @@ public:
     QList<ZrodloWiersz> ZrodloLista() const;
 
 protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* obj, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -78,5 +84,6 @@ private:
     QString m_tag;
     qint32 m_rejestr = 0; // the register of the item shown (0: a new item, the current register)
     bool m_bezCzyszczenia = false;
+    QPointer<QWidget> m_fokusOtwarcia; // the opener's focus, taken at the next activation
     bool m_zamkniete = false;
 };

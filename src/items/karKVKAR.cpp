@@ -21,6 +21,7 @@
 #include "Twips.h"
 #include "VorCombo.h"
 #include "WindowRegistry.h"
+#include "dokKVKAR.h"
 #include "jet/JetErrorNumbers.h"
 
 #include <QAction>
@@ -210,7 +211,8 @@ void karKVKAR::cmdNowy_Click()
     if (!RejestrWymagany())
         return;
     MousePointerBusy();
-    PrzedmiotKartaPokaz(this, QStringLiteral("Nowy"), 0);
+    if (dokKVKAR* karta = PrzedmiotKartaPokaz(this, QStringLiteral("Nowy"), 0))
+        karta->FokusOtwarcia();
     MousePointerDefault();
 }
 
@@ -220,7 +222,8 @@ void karKVKAR::cmdPopraw_Click()
     if (key.isNull() || key.toString().isEmpty())
         return;
     MousePointerBusy();
-    PrzedmiotKartaPokaz(this, QStringLiteral("Popraw"), key.toInt());
+    if (dokKVKAR* karta = PrzedmiotKartaPokaz(this, QStringLiteral("Popraw"), key.toInt()))
+        karta->FokusOtwarcia();
     MousePointerDefault();
 }
 

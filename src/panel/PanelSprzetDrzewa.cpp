@@ -255,7 +255,7 @@ void PanelSprzetDrzewa::klik(PanelDrzewo d, QMouseEvent* e)
 void PanelSprzetDrzewa::dwuklik(PanelDrzewo d)
 {
     if (drzewo(d)->Wybrany() >= 0 && !WybranyMaSkladniki(d))
-        m_komendy.SprzetPopraw();
+        m_panel.SprzetPopraw(); // the panel holds the card it opens
     m_zaznaczenie.Drzewo(d).UpuszczenieUstaw(-1);
     maluj(d);
 }
@@ -265,7 +265,7 @@ bool PanelSprzetDrzewa::klawisz(PanelDrzewo d, QKeyEvent* e)
     const Qt::KeyboardModifiers mod = e->modifiers() & ~Qt::KeypadModifier;
     switch (e->key()) {
     case Qt::Key_Insert:
-        m_komendy.SprzetNowy();
+        m_panel.SprzetNowy();
         return true;
     case Qt::Key_Delete:
         if (edycja()) {
@@ -277,7 +277,7 @@ bool PanelSprzetDrzewa::klawisz(PanelDrzewo d, QKeyEvent* e)
     case Qt::Key_Enter:
         if (mod != Qt::ControlModifier)
             return false;
-        m_komendy.SprzetPopraw();
+        m_panel.SprzetPopraw();
         return true;
     case Qt::Key_C:
         m_komendy.SprzetKopiuj();

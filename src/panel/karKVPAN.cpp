@@ -5,6 +5,7 @@
 #include "ErrorShow.h"
 #include "IDesktop.h"
 #include "ModPrgMenu.h"
+#include "ModSysForm.h"
 #include "ModSysLayout.h"
 #include "ModSysRegistry.h"
 #include "ModSysSettings.h"
@@ -18,6 +19,7 @@
 #include "Twips.h"
 #include "VorCombo.h"
 #include "WindowRegistry.h"
+#include "dokKVKAR.h"
 #include "mdiMenu.h"
 
 #include <QApplication>
@@ -26,6 +28,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
+
+#include <algorithm>
 
 namespace {
 
@@ -131,6 +135,7 @@ void karKVPAN::zaladuj()
     m_cool->Bands(3)->setVisible(
         widoczny(RegParProgRead(QStringLiteral("Widok Magazyn"), QStringLiteral("1"))));
     m_cool->Bands(4)->setVisible(widoczny(RegParProgRead(QStringLiteral("Widok Kosz"), QStringLiteral("1"))));
+    PaneleRozloz();
     bool liczba = false;
     const int n = widok.trimmed().toInt(&liczba);
     if (liczba && n > 0)
@@ -152,6 +157,7 @@ void karKVPAN::UstawPanel(bool zmienMagazyn, bool zmienKosz)
         m_cool->Bands(3)->setVisible(!m_cool->Bands(3)->Visible());
     if (zmienKosz)
         m_cool->Bands(4)->setVisible(!m_cool->Bands(4)->Visible());
+    PaneleRozloz();
 }
 
 void karKVPAN::KarSaveParam(const QString& opcja)
@@ -197,6 +203,29 @@ void karKVPAN::kartyZamknij(bool pracownik)
     }
 }
 
+// Closes the held item card asking about its unsaved edits; false when the user keeps it.
+bool karKVPAN::kartaPrzedmiotuZamknij()
+{
+    if (auto* karta = qobject_cast<dokKVKAR*>(FormDok.data()); karta && !karta->Zamknij())
+        return false;
+    FormDok = nullptr;
+    return true;
+}
+
+// The item commands opened the card: the panel holds it when the card is its own.
+void karKVPAN::kartaPrzedmiotuTrzymaj()
+{
+    QWidget* w = nullptr;
+    if (FormFind(QStringLiteral("dokKVKAR"), w))
+        if (auto* karta = qobject_cast<dokKVKAR*>(w); karta && karta->KarParent == this)
+            FormDok = karta;
+}
+
+bool karKVPAN::RejestrZmianaPrzed()
+{
+    return kartaPrzedmiotuZamknij();
+}
+
 void karKVPAN::BaseChange()
 {
     zaladuj();
@@ -228,9 +257,28 @@ void karKVPAN::MaksymalizujPanel(int band)
     ten->setWidth(PixelsToTwipsX(width()));
 }
 
+// The shown panes share the window's width in the proportion of their widths (the design's, the saved
+// or the dragged ones), each at least its minimum, so that no pane is left with the whole rest.
+void karKVPAN::PaneleRozloz()
+{
+    int suma = 0;
+    for (int i = 1; i <= m_cool->count(); ++i)
+        if (m_cool->Bands(i)->Visible())
+            suma += m_cool->Bands(i)->Width();
+    if (suma <= 0 || width() <= 0)
+        return;
+    const double skala = double(PixelsToTwipsX(width())) / suma;
+    for (int i = 1; i <= m_cool->count(); ++i) {
+        BandBarBand* b = m_cool->Bands(i);
+        if (b->Visible())
+            b->setWidth(std::max(b->MinWidth(), int(b->Width() * skala)));
+    }
+}
+
 void karKVPAN::UstawRozmiar()
 {
     IgnoreErrors("the panes keep their sizes when the window cannot give them", [this] {
+        PaneleRozloz();
         m_cool->setGeometry(0, 0, width(), m_cool->height());
         const int wysokosc = PixelsToTwipsY(height());
         for (int i = 1; i <= m_cool->count(); ++i)
@@ -290,6 +338,10 @@ void karKVPAN::aktywuj(bool on)
 void karKVPAN::closeEvent(QCloseEvent* event)
 {
     try {
+        if (!kartaPrzedmiotuZamknij()) {
+            event->ignore();
+            return;
+        }
         kartyZamknij(true);
         aktywuj(false);
     } catch (...) {

@@ -59,6 +59,8 @@ public:
     void GridRefresh() override;
     void BaseChange() override;
     void RejestrChange() override;
+    // The held item card is closed before the register changes; unsaved edits are asked about first.
+    bool RejestrZmianaPrzed() override;
 
     // IPanelWindow
     void PracownikNowy() override;
@@ -86,7 +88,8 @@ public:
     QWidget* AktywnaKontrolka() const;
     // Double-click on a pane's caption: the pane takes the width, the panes before it their minimum.
     void MaksymalizujPanel(int band);
-    // The item card the panel holds (set by the item commands), closed with the panel.
+    // The item card the panel opened and holds, closed with the panel, on a register change and on a
+    // database switch.
     QPointer<QWidget> FormDok;
     // The paste buffer: the copied item and its owner at the time of the copy.
     qint32 copy_indkvi = 0;
@@ -111,6 +114,7 @@ private:
     void zaladuj();
     void UstawKolumny();
     void UstawRozmiar();
+    void PaneleRozloz();
     void aktywuj(bool on);
     void lstPracownik_ItemClick();
     void lstPracownik_KeyDown(int key);
@@ -118,6 +122,8 @@ private:
     void PracownikPopraw(qint32 indpra);
     void kartaPracownika(const QString& tryb, qint32 indpra, const QString& zrodlo);
     void kartyZamknij(bool pracownik);
+    bool kartaPrzedmiotuZamknij();
+    void kartaPrzedmiotuTrzymaj();
 
     BandBar* m_cool = nullptr;
     QLabel* m_lab[4] = {};

@@ -5,11 +5,13 @@
 void karKVPAN::SprzetNowy()
 {
     m_sprzet->Komendy().SprzetNowy();
+    kartaPrzedmiotuTrzymaj();
 }
 
 void karKVPAN::SprzetPopraw()
 {
     m_sprzet->Komendy().SprzetPopraw();
+    kartaPrzedmiotuTrzymaj();
 }
 
 void karKVPAN::SprzetUsun()

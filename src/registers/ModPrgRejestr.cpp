@@ -141,6 +141,14 @@ void RejestrWczytaj()
 
 void RejestrZmiana()
 {
+    for (QWidget* w : WindowRegistry::Forms()) {
+        auto* o = WindowRegistry::IsLoaded(w) ? FormAs<IRejestrChange>(w) : nullptr;
+        if (o && !o->RejestrZmianaPrzed()) {
+            if (VorCombo* selektor = RejestrSelektor())
+                selektorZgodny(*selektor);
+            return;
+        }
+    }
     OdczytKviRejestr();
     for (QWidget* w : WindowRegistry::Forms()) {
         if (!WindowRegistry::IsLoaded(w))

@@ -30,6 +30,8 @@ void RejestrWczytaj();
 
 // The user chose another register: it becomes current, and the item list, the operational panel and
 // the register parameters dialog are told, in the order they were loaded. Failures pass to the caller.
+// First every window may let go of what it prepared for the previous register; when one refuses, the
+// previous register stays current and the selector shows it again.
 void RejestrZmiana();
 
 // True when a register is current; otherwise asks whether to define one now, opens the register wizard

@@ -2,13 +2,17 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
+
+#include <algorithm>
 
 namespace {
 
-QList<QMdiSubWindow*> widoczne(QMdiArea* area)
+QList<QMdiSubWindow*> widoczne(QMdiArea* area, QMdiArea::WindowOrder porzadek = QMdiArea::CreationOrder)
 {
     QList<QMdiSubWindow*> out;
-    for (QMdiSubWindow* w : area->subWindowList())
+    for (QMdiSubWindow* w : area->subWindowList(porzadek))
         if (!w->isMinimized() && w->isVisible())
             out.append(w);
     return out;
@@ -37,7 +41,27 @@ void podziel(QMdiArea* area, Qt::Orientation kierunek)
 
 void OknaKaskada(QMdiArea* area)
 {
-    area->cascadeSubWindows();
+    // The windows keep their stacking, the active one on top; each is as large as the steps of the others
+    // leave, never below two thirds of the area, so that a window without a size of its own stays usable.
+    const QList<QMdiSubWindow*> okna = widoczne(area, QMdiArea::StackingOrder);
+    if (okna.isEmpty())
+        return;
+    const QRect r = area->viewport()->rect();
+    const int n = static_cast<int>(okna.size());
+    QStyleOptionTitleBar opcje;
+    opcje.initFrom(okna.first());
+    const int krok =
+        std::max(8, okna.first()->style()->pixelMetric(QStyle::PM_TitleBarHeight, &opcje, okna.first()));
+    const int szer = std::max(r.width() - krok * (n - 1), r.width() * 2 / 3);
+    const int wys = std::max(r.height() - krok * (n - 1), r.height() * 2 / 3);
+    for (int i = 0; i < n; ++i) {
+        okna[i]->showNormal();
+        // Steps that would leave the area start again from its corner.
+        const int x = (i * krok) % std::max(1, r.width() - szer + 1);
+        const int y = (i * krok) % std::max(1, r.height() - wys + 1);
+        okna[i]->setGeometry(x, y, szer, wys);
+        okna[i]->raise();
+    }
 }
 
 void OknaPoziomo(QMdiArea* area)

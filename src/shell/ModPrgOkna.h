@@ -4,7 +4,8 @@ class QMdiArea;
 
 // Arrangement of the child windows in the main window's window area (the Okno menu).
 
-// Kaskada: the windows that are not minimised overlap, each one step right and down from the one before.
+// Kaskada: the windows that are not minimised overlap, each one step right and down from the one before,
+// all of one size that leaves every window usable.
 void OknaKaskada(QMdiArea* area);
 // Podziel poziomo: the windows that are not minimised, one under another, each the full width.
 void OknaPoziomo(QMdiArea* area);

@@ -203,6 +203,9 @@ void mdiMenu::changeEvent(QEvent* event)
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         Form_Activate();
+    else if (event->type() == QEvent::EnabledChange && isEnabled())
+        // The menus were enabled again one by one while the buttons followed them; now all are.
+        toolButtonsRefresh();
     else if (event->type() == QEvent::WindowStateChange) {
         if (isMaximized())
             m_StatusMenu->setText(1, QStringLiteral(" "));

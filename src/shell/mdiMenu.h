@@ -125,6 +125,8 @@ private:
     void buildStatusBar();
     void connectCommands();
     void toolButtonFollows(QAction* button, QAction* entry);
+    // Every button takes its entry's state again (the main window enabled after a window disabled it).
+    void toolButtonsRefresh();
     void pboxResize(QWidget* box);
     void toolMenu_ButtonClick(QAction* button);
     void StatusMenu_PanelDblClick(int panel);

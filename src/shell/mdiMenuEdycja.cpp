@@ -204,7 +204,8 @@ void KomendyEdycja(mdiMenu& m, const KomendaWlasna& own)
     own("mnuRSWszystkie", wszystkieRejestry);
     own("mnuRSZapisz", [](mdiMenu&) { WygladOknaZapisz(false); });
     own("mnuRSprzZapisz", [](mdiMenu&) { WygladOknaZapisz(true); });
-    own("mnuRPraZapisz", [](mdiMenu&) { WygladOknaZapisz(true); });
+    // The panel's layout is saved from its tree menu; the employee menu's entry of that caption does nothing.
+    own("mnuRPraZapisz", [](mdiMenu&) {});
     own("mnuRSDrukuj", przekaz("mnuBazaDrukuj"));
     own("mnuRSZnajdz", przekaz("mnuKarZnajdz"));
     own("mnuRSFiltr", przekaz("mnuKarFiltr"));

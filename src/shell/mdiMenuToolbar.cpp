@@ -96,6 +96,17 @@ void mdiMenu::toolButtonFollows(QAction* button, QAction* entry)
     follow();
 }
 
+void mdiMenu::toolButtonsRefresh()
+{
+    for (const Przycisk& p : Przyciski) {
+        if (!p.toolTip)
+            continue;
+        const QAction* entry = Command(QLatin1String(p.wpis));
+        for (QAction* b : ToolButtons(QString::fromUtf8(p.toolTip)))
+            b->setEnabled(commandReachable(entry));
+    }
+}
+
 QList<QAction*> mdiMenu::ToolButtons() const
 {
     return m_toolMenu ? m_toolMenu->actions() : QList<QAction*>();

@@ -6,6 +6,7 @@
 #include "ModSysSettings.h"
 #include "ModSysUzytkownik.h"
 #include "PracownicyKomendy.h"
+#include "PrzedmiotyKomendy.h"
 #include "ShellFixture.h"
 #include "WindowRegistry.h"
 #include "karSWPRA.h"
@@ -22,6 +23,7 @@ class TestKartotekaKomendy : public QObject
     Q_OBJECT
 private slots:
     void aktywacjaIPopup();
+    void sumyIEsc();
 };
 
 void TestKartotekaKomendy::aktywacjaIPopup()
@@ -72,6 +74,52 @@ void TestKartotekaKomendy::aktywacjaIPopup()
     QVERIFY(WindowRegistry::Unload(okno));
     QTRY_VERIFY(!wlaczone("mnuKarZnajdz"));
     QVERIFY(!wlaczone("mnuRSFiltr"));
+    QVERIFY2(fx.errors.isEmpty(), qPrintable(fx.errors.join(u',')));
+    ShellFixture::zamknijOkno();
+}
+
+// Sumuj is alive whenever the item list is active, from its opening on, and follows the sums row; the
+// employee list has none. Esc closes either list.
+void TestKartotekaKomendy::sumyIEsc()
+{
+    ShellFixture fx;
+    RegPakietKeyCreate();
+    RegPakietKeyOpen();
+    QVERIFY(BaseConnect(fx.nowaBaza(QStringLiteral("sumy.mdb")), QString()));
+    UzytPoziom = QStringLiteral("E+W");
+    PracownicyKomendyInstaluj();
+    PrzedmiotyKomendyInstaluj();
+    auto* m = new mdiMenu;
+    m->show();
+    MenuBazaEnable(true);
+    const auto wlaczone = [m](const char* n) { return m->Command(QLatin1String(n))->isEnabled(); };
+    const auto zaznaczone = [m](const char* n) { return m->Command(QLatin1String(n))->isChecked(); };
+
+    m->RunCommand(QStringLiteral("mnuKarPrzedmioty"));
+    QWidget* przedmioty = nullptr;
+    QVERIFY(FormFind(QStringLiteral("karKVKAR"), przedmioty));
+    QTRY_VERIFY(wlaczone("mnuKarZnajdz"));
+    QVERIFY(wlaczone("mnuKarSumuj") && wlaczone("mnuRSSumuj"));
+    QVERIFY(!zaznaczone("mnuKarSumuj"));
+    m->RunCommand(QStringLiteral("mnuKarSumuj"));
+    QVERIFY(zaznaczone("mnuKarSumuj"));
+
+    // Another list active: no sums; back on the item list: on and checked, as its row is shown.
+    m->RunCommand(QStringLiteral("mnuSloPracownicy"));
+    QWidget* pracownicy = nullptr;
+    QVERIFY(FormFind(QStringLiteral("karSWPRA"), pracownicy));
+    QTRY_VERIFY(!wlaczone("mnuKarSumuj"));
+    QVERIFY(wlaczone("mnuKarZnajdz"));
+    m->RunCommand(QStringLiteral("mnuKarPrzedmioty"));
+    QTRY_VERIFY(wlaczone("mnuKarSumuj"));
+    QVERIFY(zaznaczone("mnuKarSumuj"));
+
+    for (QWidget* okno : {przedmioty, pracownicy}) {
+        QPointer<QWidget> zywe(okno);
+        QTest::keyClick(okno, Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!zywe || !WindowRegistry::IsLoaded(zywe));
+    }
     QVERIFY2(fx.errors.isEmpty(), qPrintable(fx.errors.join(u',')));
     ShellFixture::zamknijOkno();
 }

@@ -1,11 +1,15 @@
 #include "../registers/RejestryFixture.h"
 #include "DataGrid.h"
 #include "DzError.h"
+#include "ModSysForm.h"
 #include "ModSysRegKeys.h"
 #include "ModSysRegistry.h"
+#include "PracownikKarta.h"
+#include "WindowRegistry.h"
 #include "karSWPRA.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -28,6 +32,7 @@ private slots:
     void usunPrzenosiPrzedmioty();
     void usunWJednejTransakcji();
     void kartaDlaBiezacegoWiersza();
+    void nowyPracownikOdImienia();
 };
 
 namespace {
@@ -301,6 +306,26 @@ void TestKarSWPRA::kartaDlaBiezacegoWiersza()
     okno.cmdPopraw_Click();
     QCOMPARE(wywolania.size(), 3);
     QVERIFY(wywolania.last().startsWith(QStringLiteral("Popraw:")));
+    karSWPRA::KartaSet(nullptr);
+}
+
+// Nowy of the list: the employee card takes the typing from the first name on.
+void TestKarSWPRA::nowyPracownikOdImienia()
+{
+    RejestryFixture f;
+    const Kadra k;
+    karSWPRA::KartaSet(PracownikKartaPokaz);
+    karSWPRA okno;
+    okno.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&okno));
+    okno.cmdNowy_Click();
+    QWidget* karta = nullptr;
+    QVERIFY(FormFind(QStringLiteral("dokSWPRA"), karta));
+    QVERIFY(QTest::qWaitForWindowActive(karta));
+    QTRY_COMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(),
+                 QStringLiteral("txtImie"));
+    WindowRegistry::Unload(karta);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     karSWPRA::KartaSet(nullptr);
 }
 

@@ -1,5 +1,6 @@
 #include "DataControl.h"
 #include "DataGrid.h"
+#include "DataGridColumn.h"
 #include "ErrorShow.h"
 #include "FakeDesktop.h"
 #include "IListWindow.h"
@@ -24,6 +25,8 @@ private slots:
     void initTestCase();
     void szukanie_data();
     void szukanie();
+    void datyILiczbyJakWSiatce_data();
+    void datyILiczbyJakWSiatce();
     void kolejneTrafieniaIZawiniecie();
     void zamknieteOkno();
     void anulujZatrzymujeDlugieSzukanie_data();
@@ -124,6 +127,41 @@ void TestDlgZnajdz::szukanie()
         QVERIFY(wybrane(*lista).isEmpty());
     }
     QVERIFY(desktop.msgBoxes.isEmpty());
+}
+
+void TestDlgZnajdz::datyILiczbyJakWSiatce_data()
+{
+    QTest::addColumn<QString>("tekst");
+    QTest::addColumn<int>("kolumna");
+    QTest::addColumn<int>("wiersz"); // -1: nothing found
+    QTest::newRow("a date as shown, day below 10") << "06.09.2000" << 1 << 1;
+    QTest::newRow("an amount as shown, two decimals") << "500,50" << 2 << 1;
+    QTest::newRow("a general number") << "12,25" << 3 << 2;
+    QTest::newRow("the stored form of an amount is not shown") << "1500,5" << 2 << -1;
+}
+
+// Dates and numbers are compared in the text the grid shows in their columns.
+void TestDlgZnajdz::datyILiczbyJakWSiatce()
+{
+    QFETCH(QString, tekst);
+    QFETCH(int, kolumna);
+    QFETCH(int, wiersz);
+    FakeDesktop desktop;
+    desktop.msgAnswers << MsgAnswer::No;
+    Lista lista(makeRows(
+        {QStringLiteral("Nazwa"), QStringLiteral("Data"), QStringLiteral("Cena"), QStringLiteral("Ilosc")},
+        {{QStringLiteral("Biurko"), QDate(2000, 10, 16), 20.0, 1.0},
+         {QStringLiteral("Szafa"), QDate(2000, 9, 6), 1500.5, 2.0},
+         {QStringLiteral("Krzesło"), QDateTime(QDate(2000, 9, 7), QTime(8, 30)), 3.0, 12.25}}));
+    lista.grid()->Columns(1)->setNumberFormat(QStringLiteral("Short Date"));
+    lista.grid()->Columns(2)->setNumberFormat(QStringLiteral("#,##0.00"));
+    lista.grid()->Columns(3)->setNumberFormat(QStringLiteral("General Number"));
+    dlgZnajdz dlg(nullptr, &lista);
+    dlg.txtSzukaj()->setText(tekst);
+    dlg.cmbKolumna()->SetValue(kolumna);
+    QCOMPARE(dlg.Znajdz(), wiersz >= 0);
+    if (wiersz >= 0)
+        QCOMPARE(lista.rs()->AbsolutePosition(), wiersz);
 }
 
 void TestDlgZnajdz::kolejneTrafieniaIZawiniecie()

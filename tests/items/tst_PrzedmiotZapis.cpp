@@ -209,17 +209,18 @@ void TestPrzedmiotZapis::koszUsun()
     QCOMPARE(KoszUsun(zestaw), SprzetWynik::MaSkladniki);
     QCOMPARE(f.wszystko(), przed);
 
-    f.awaria("DELETE", "dblnk", QStringLiteral("1"));
+    f.awaria("DELETE", "kvkar", QStringLiteral("1"));
     QVERIFY_THROWS_EXCEPTION(DzError, KoszUsun(skladnik));
     f.awariaKoniec();
     QCOMPARE(f.wszystko(), przed);
 
+    // Gone for good; its attached-file rows remain.
     QCOMPARE(KoszUsun(skladnik), SprzetWynik::Zapisany);
     QCOMPARE(f.liczba(QStringLiteral("SELECT Count(*) FROM kvkar WHERE indkvi = ?"), {skladnik}), 0);
     QCOMPARE(
         f.liczba(QStringLiteral("SELECT Count(*) FROM dblnk WHERE Numer = ?"), {QString::number(skladnik)}),
-        0);
-    QCOMPARE(f.liczba(QStringLiteral("SELECT Count(*) FROM dblnk")), 1);
+        1);
+    QCOMPARE(f.liczba(QStringLiteral("SELECT Count(*) FROM dblnk")), 2);
     // Only an item of the bin is deleted; a key is never handed out again.
     const qint32 wMagazynie = f.przedmiot(QStringLiteral("M"), WlascicielMagazyn);
     QCOMPARE(KoszUsun(wMagazynie), SprzetWynik::BezZmian);

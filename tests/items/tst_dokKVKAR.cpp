@@ -222,8 +222,13 @@ void TestDokKVKAR::zapis()
     QVERIFY2(f.desktop.msgBoxes.last().text.startsWith(komunikat),
              qPrintable(f.desktop.msgBoxes.last().text));
     QCOMPARE(f.liczba(QStringLiteral("SELECT Count(*) FROM kvkar")), przed + (zapisany ? 1 : 0));
-    // Only the all-registers refusal lets the card close.
-    QCOMPARE(wynik, zapisany || przypadek == u"wszystkie");
+    QCOMPARE(wynik, zapisany);
+    if (przypadek == u"wszystkie") {
+        // Zapisz refuses in the same way: the card stays open with the edits.
+        k->Zapisz();
+        QVERIFY(k->isVisible());
+        QCOMPARE(f.liczba(QStringLiteral("SELECT Count(*) FROM kvkar")), przed);
+    }
     if (przypadek == u"marker" && zapisany)
         QCOMPARE(f.liczba(QStringLiteral("SELECT Count(*) FROM kvkar WHERE Numkvi Is Null")), 1);
     if (!wynik)

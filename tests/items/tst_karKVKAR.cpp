@@ -2,13 +2,18 @@
 #include "FakeMainWindow.h"
 #include "FlexGrid.h"
 #include "JetWindowSource.h"
+#include "ModSysForm.h"
 #include "PrzedmiotyFixture.h"
 #include "PrzedmiotyLista.h"
 #include "VorCombo.h"
+#include "WindowRegistry.h"
+#include "dokKVKAR.h"
 #include "karKVKAR.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 
 Q_DECLARE_METATYPE(PrzedmiotyFiltr)
 
@@ -27,6 +32,8 @@ private slots:
     void usunKilkaZAwaria();
     void odswiezWierszZachowujeMiejsce();
     void ostatniWierszBezCzytaniaSrodka();
+    void fokusKarty_data();
+    void fokusKarty();
 };
 
 namespace {
@@ -367,6 +374,54 @@ void TestKarKVKAR::ostatniWierszBezCzytaniaSrodka()
         QCOMPARE(rs->ValueAt(w, 0).toInt(), oczekiwane[w]);
     QVERIFY2(f.bledy.isEmpty(), qPrintable(f.bledy.join(u',')));
     RegParProgSet(QStringLiteral("Order Przedmioty"), QStringLiteral("1"));
+}
+
+void TestKarKVKAR::fokusKarty_data()
+{
+    QTest::addColumn<bool>("nowy");
+    QTest::addColumn<bool>("numerStaly"); // automatic numbers the user may not edit
+    QTest::addColumn<QString>("fokus");
+    QTest::newRow("Nowy") << true << false << "txtNumkvi";
+    QTest::newRow("Nowy, number box disabled") << true << true << "txtNumser";
+    QTest::newRow("Popraw") << false << false << "txtNazwa";
+}
+
+// Nowy and Popraw of the list put the focus where the user types first; any later activation of the card
+// puts it into the number box, when that box is enabled.
+void TestKarKVKAR::fokusKarty()
+{
+    QFETCH(bool, nowy);
+    QFETCH(bool, numerStaly);
+    QFETCH(QString, fokus);
+    PrzedmiotyFixture f;
+    Sklad s;
+    s.dodaj(QStringLiteral("Biurko"), 0);
+    RejestrBiezacy.NumAuto = numerStaly;
+    RejestrBiezacy.NumEdycja = false;
+    karKVKAR okno;
+    okno.resize(900, 500);
+    okno.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&okno));
+    if (nowy)
+        okno.cmdNowy_Click();
+    else
+        okno.cmdPopraw_Click();
+    QWidget* w = nullptr;
+    QVERIFY(FormFind(QStringLiteral("dokKVKAR"), w));
+    auto* karta = qobject_cast<dokKVKAR*>(w);
+    QVERIFY(QTest::qWaitForWindowActive(karta));
+    QTRY_COMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(), fokus);
+
+    okno.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&okno));
+    karta->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(karta));
+    QTRY_COMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(),
+                 numerStaly ? fokus : QStringLiteral("txtNumkvi"));
+    karta->Anuluj();
+    WindowRegistry::Unload(karta);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY2(f.bledy.isEmpty(), qPrintable(f.bledy.join(u',')));
 }
 
 QTEST_MAIN(TestKarKVKAR)

@@ -1,17 +1,27 @@
 #include "../items/PrzedmiotyFixture.h"
 #include "BandBar.h"
+#include "ModSysRegistry.h"
+#include "ModSysSettings.h"
 #include "ModSysUprawnienia.h"
 #include "PanelDrzewoModel.h"
 #include "PanelDrzewoWidok.h"
 #include "PanelPracownicy.h"
 #include "PanelPracownicyModel.h"
+#include "RejestrBiezacy.h"
 #include "Twips.h"
+#include "VorCombo.h"
+#include "WindowRegistry.h"
+#include "dokKVKAR.h"
 #include "karKVPAN.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTreeView>
+#include <cmath>
 #include <memory>
 
 // The panel on a fixture database: selections kept across rebuilds, the employee tree always showing the
@@ -25,6 +35,8 @@ private slots:
     void sortowanieNaglowkiem();
     void usunieciePracownika();
     void ukladPaneli();
+    void kartaTrzymana();
+    void paneleDzielaSzerokosc();
 };
 
 namespace {
@@ -245,6 +257,128 @@ void TestKarKVPAN::ukladPaneli()
     QWidget* kosz = p->treeKosz();
     QCOMPARE(kosz->width(), kosz->parentWidget()->width());
     QVERIFY(kosz->y() >= p->Etykieta(4)->height());
+    QVERIFY2(f.bledy.isEmpty(), qPrintable(f.bledy.join(u',')));
+}
+
+namespace {
+
+dokKVKAR* karta()
+{
+    for (QWidget* w : WindowRegistry::Forms())
+        if (auto* k = qobject_cast<dokKVKAR*>(w))
+            return k;
+    return nullptr;
+}
+
+// A new item card opened from the panel's warehouse tree, a name typed into it.
+dokKVKAR* nowaKarta(karKVPAN& p)
+{
+    p.treeMagazyn()->setFocus();
+    p.SprzetNowy();
+    dokKVKAR* k = karta();
+    if (k)
+        k->findChild<QPlainTextEdit*>(QStringLiteral("txtNazwa"))->setPlainText(QStringLiteral("Szafa"));
+    return k;
+}
+
+bool zamknieta()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return karta() == nullptr;
+}
+
+} // namespace
+
+// The item card the panel opens is the panel's own: it goes with a register change (asked about its
+// edits first), a database switch and the panel's closing, so that a card prepared for a register with
+// sets and free numbers is never reused in a flat register with automatic numbers.
+void TestKarKVPAN::kartaTrzymana()
+{
+    PrzedmiotyFixture f;
+    const qint32 plaski = f.rejestr(QStringLiteral("L"));
+    auto p = panel();
+    dokKVKAR* k = nowaKarta(*p);
+    QVERIFY(k && k->isVisible());
+    QCOMPARE(p->FormDok.data(), k);
+    QVERIFY(k->findChild<VorCombo*>(QStringLiteral("cmbParent"))->isEnabled());
+
+    // The register is about to change: Anuluj keeps the card with its edits and the register.
+    f.desktop.msgAnswers << MsgAnswer::Cancel;
+    QVERIFY(!p->RejestrZmianaPrzed());
+    QCOMPARE(f.desktop.msgBoxes.last().text, QStringLiteral("Dane zostały zmienione. Zapisać zmiany?"));
+    QVERIFY(!zamknieta() && k->isVisible());
+    QCOMPARE(k->findChild<QPlainTextEdit*>(QStringLiteral("txtNazwa"))->toPlainText(),
+             QStringLiteral("Szafa"));
+    // Nie drops the edits and the card.
+    f.desktop.msgAnswers << MsgAnswer::No;
+    QVERIFY(p->RejestrZmianaPrzed());
+    QVERIFY(zamknieta());
+    QVERIFY(!p->FormDok);
+    QCOMPARE(PrzedmiotyFixture::liczba(QStringLiteral("SELECT Count(*) FROM kvkar")), 0);
+
+    // The flat register with automatic numbers: a new card follows it.
+    PrzedmiotyFixture::rejestrBiezacy(plaski);
+    RejestrBiezacy.NumAuto = true;
+    p->RejestrChange();
+    k = nowaKarta(*p);
+    QVERIFY(k);
+    QVERIFY(!k->findChild<VorCombo*>(QStringLiteral("cmbParent"))->isEnabled());
+    QVERIFY(!k->findChild<QLineEdit*>(QStringLiteral("txtNumkvi"))->isEnabled());
+
+    // A register change after the question (or with nothing to ask) unloads it too.
+    p->RejestrChange();
+    QVERIFY(zamknieta());
+    // So does a database switch, which drops what was typed.
+    nowaKarta(*p);
+    const int pytania = f.desktop.msgBoxes.size();
+    p->BaseChange();
+    QVERIFY(zamknieta());
+    QCOMPARE(f.desktop.msgBoxes.size(), pytania);
+
+    // Closing the panel: Anuluj keeps both open, Nie closes both.
+    nowaKarta(*p);
+    f.desktop.msgAnswers << MsgAnswer::Cancel;
+    QVERIFY(!p->close());
+    QVERIFY(p->isVisible() && !zamknieta());
+    f.desktop.msgAnswers << MsgAnswer::No;
+    QVERIFY(p->close());
+    QVERIFY(zamknieta());
+    QVERIFY2(f.bledy.isEmpty(), qPrintable(f.bledy.join(u',')));
+}
+
+// On a wide screen and in a narrow tiled window alike the panes share the width in the design's
+// proportion: the bin does not take all the rest, the warehouse is not squeezed to its minimum.
+void TestKarKVPAN::paneleDzielaSzerokosc()
+{
+    PrzedmiotyFixture f;
+    RegSave(ProgramKey, QStringLiteral("Kol Panel operacyjny"), QStringLiteral("0"));
+    auto p = panel();
+    const double udzial[4] = {2865.0 / 12990, 5055.0 / 12990, 2985.0 / 12990, 2085.0 / 12990};
+    for (int szer : {1600, 600, 1200}) {
+        p->resize(szer, 500);
+        QApplication::processEvents();
+        int suma = 0;
+        for (int i = 1; i <= 4; ++i) {
+            const int w = p->CoolOkno()->Bands(i)->geometry().width();
+            suma += w;
+            QVERIFY2(std::abs(w - udzial[i - 1] * szer) <= szer / 50,
+                     qPrintable(QStringLiteral("width %1: pane %2 is %3").arg(szer).arg(i).arg(w)));
+        }
+        QCOMPARE(suma, p->CoolOkno()->width());
+    }
+    // A hidden pane's share goes to the others; shown again, it takes a share of its own.
+    p->UstawPanel(true, false);
+    QVERIFY(p->CoolOkno()->Bands(4)->geometry().width() < 1200 / 4);
+    p->UstawPanel(true, false);
+    QVERIFY(p->CoolOkno()->Bands(3)->geometry().width() > 1200 / 7);
+    QVERIFY(p->CoolOkno()->Bands(4)->geometry().width() < 1200 / 4);
+
+    // Saved widths still win: a wide warehouse pane comes back so.
+    p->CoolOkno()->Bands(3)->setWidth(PixelsToTwipsX(500));
+    p->KarSaveParam(QStringLiteral("1"));
+    p.reset();
+    p = panel();
+    QVERIFY(p->CoolOkno()->Bands(3)->geometry().width() > 350);
     QVERIFY2(f.bledy.isEmpty(), qPrintable(f.bledy.join(u',')));
 }
 

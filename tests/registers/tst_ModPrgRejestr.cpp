@@ -48,6 +48,14 @@ private:
     qint32 m_num = -1;
 };
 
+// A window that keeps the previous register while it holds work prepared for it.
+class OknoZPraca : public OknoTestowe
+{
+public:
+    using OknoTestowe::OknoTestowe;
+    bool RejestrZmianaPrzed() override { return false; }
+};
+
 } // namespace
 
 // The current register on a database with three registers, the program's hooks and the parent check.
@@ -64,6 +72,7 @@ private slots:
     void listaBezZdarzen();
     void bladOdczytuNieZmieniaBiezacego();
     void zmianaPowiadamiaOkna();
+    void zmianaWstrzymanaPrzezOkno();
     void rejestrWymagany();
     void menuUprawnienia();
     void odswiezenia();
@@ -225,6 +234,26 @@ void TestModPrgRejestr::zmianaPowiadamiaOkna()
     // In load order; the dialog has its register before it reloads; the employee list is not told.
     QCOMPARE(dziennik, (QStringList{QStringLiteral("karKVPAN:-1"), QStringLiteral("dlgParRejKvi:%1").arg(m_a),
                                     QStringLiteral("karKVKAR:-1")}));
+}
+
+// A window that refuses to let go of its work keeps the previous register: nothing is re-read, nobody is
+// told, the selector shows the previous register again.
+void TestModPrgRejestr::zmianaWstrzymanaPrzezOkno()
+{
+    RegParProgSave(QStringLiteral("Rejestr"), QString::number(m_a));
+    BazaOdczyt();
+    QCOMPARE(RejestrBiezacy.Indrkv, m_a);
+    QStringList dziennik;
+    OknoZPraca panel(QStringLiteral("karKVPAN"), &dziennik);
+    OknoTestowe lista(QStringLiteral("karKVKAR"), &dziennik);
+    m_combo->SetNoEvents(true);
+    m_combo->SetValue(m_pusty);
+    m_combo->SetNoEvents(false);
+    RejestrZmiana();
+    QCOMPARE(RejestrBiezacy.Indrkv, m_a);
+    QCOMPARE(m_combo->Value().toInt(), m_a);
+    QVERIFY(dziennik.isEmpty());
+    QVERIFY2(m_bledy.isEmpty(), qPrintable(m_bledy.join(' ')));
 }
 
 void TestModPrgRejestr::rejestrWymagany()

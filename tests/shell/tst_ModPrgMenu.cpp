@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QTest>
+#include <QToolBar>
 #include <functional>
 
 // The six enabling routines as tables of states.
@@ -215,7 +216,11 @@ private slots:
                 for (QObject* o : a->associatedObjects())
                     if (auto* menu = qobject_cast<QMenu*>(o))
                         osiagalny = osiagalny && menu->menuAction()->isEnabled();
-                if (button(tip)->isEnabled() != osiagalny)
+                // The button on the toolbar as well as its action (the toolbar itself is enabled).
+                QWidget* przycisk =
+                    m->findChild<QToolBar*>(QStringLiteral("toolMenu"))->widgetForAction(button(tip));
+                const bool wlaczony = m->isEnabled() ? przycisk->isEnabled() : button(tip)->isEnabled();
+                if (button(tip)->isEnabled() != osiagalny || wlaczony != osiagalny)
                     return QStringLiteral("%1: %2").arg(QLatin1String(krok), QString::fromUtf8(tip));
             }
             return QString();
@@ -234,6 +239,11 @@ private slots:
             {"no dictionaries", [this] { m->CommandEnable(QStringLiteral("mnuSlownik"), false); }},
             {"window without sums", [this] { m->SumujButtonSet(false, false); }},
             {"list inactive", [] { ListCommandsEnable(false, false); }},
+            {"list active again", [] { ListCommandsEnable(true, false); }},
+            // The print window disables the main window while it is open.
+            {"main window disabled", [this] { m->setEnabled(false); }},
+            {"main window enabled", [this] { m->setEnabled(true); }},
+            {"list inactive at last", [] { ListCommandsEnable(false, false); }},
         };
         for (const auto& [krok, f] : kroki) {
             f();

@@ -589,11 +589,15 @@ private slots:
             QCOMPARE(brzeg, pionowo ? obszar.width() : obszar.height());
         }
 
-        // Cascade: every window one step right and down from the one before, all of one size.
+        // Cascade: every window one step right and down from the one before, all of one size, a usable
+        // one although the windows have no size of their own.
         m->RunCommand(QStringLiteral("mnuOknoKaskada"));
         QList<QRect> r;
-        for (QMdiSubWindow* w : okna)
+        for (QMdiSubWindow* w : okna) {
             r << w->geometry();
+            QVERIFY(obszar.contains(w->geometry()));
+            QVERIFY(w->width() >= obszar.width() * 2 / 3 && w->height() >= obszar.height() * 2 / 3);
+        }
         std::sort(r.begin(), r.end(), [](const QRect& x, const QRect& y) { return x.top() < y.top(); });
         for (int i = 1; i < r.size(); ++i) {
             QVERIFY(r[i].left() > r[i - 1].left());

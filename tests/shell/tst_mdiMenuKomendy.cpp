@@ -2,6 +2,7 @@
 #include "DataGrid.h"
 #include "IBazaKonserwacja.h"
 #include "IDesktop.h"
+#include "IKarSaveParam.h"
 #include "IListWindow.h"
 #include "IPanelWindow.h"
 #include "IReportServices.h"
@@ -101,7 +102,7 @@ private:
 };
 
 // The operational panel with its four controls and one more.
-class PanelTestowy : public QWidget, public IPanelWindow
+class PanelTestowy : public QWidget, public IPanelWindow, public IKarSaveParam
 {
 public:
     QStringList log;
@@ -130,6 +131,7 @@ public:
     void SprzetKopiuj() override { log << "SprzetKopiuj"; }
     void SprzetWklej() override { log << "SprzetWklej"; }
     void SprzetSelect() override { log << "SprzetSelect"; }
+    void KarSaveParam(const QString& opcja) override { log << "KarSaveParam " + opcja; }
     bool PracownikWybrany(qint32& indpra, QString& tekst) const override
     {
         indpra = 12;
@@ -317,6 +319,18 @@ private slots:
         QCOMPARE(panel->log, QStringList({"PracownikNowy", "lstPracownik_DblClick", "PracownikUsun", "UstawPraWidok 3",
                                           "UstawPraWidok 2", "UstawPanel 1 0", "UstawPanel 0 1", "SprzetNowy",
                                           "SprzetPopraw", "SprzetUsun", "SprzetPodziel", "SprzetKopiuj"}));
+
+        // The layout is saved from the tree menu; the employee menu's entry of that caption does nothing.
+        panel->log.clear();
+        const qsizetype pytania = fx->desktop.msgBoxes.size();
+        fx->desktop.msgAnswers << MsgAnswer::Yes;
+        m()->RunCommand(QStringLiteral("mnuRPraZapisz"));
+        QCOMPARE(fx->desktop.msgBoxes.size(), pytania);
+        QVERIFY(panel->log.isEmpty());
+        m()->RunCommand(QStringLiteral("mnuRSprzZapisz"));
+        QCOMPARE(fx->desktop.msgBoxes.size(), pytania + 1);
+        QVERIFY(fx->desktop.msgBoxes.last().text.startsWith(QStringLiteral("Ustawienia wyglądu okna")));
+        QCOMPARE(panel->log, QStringList{"KarSaveParam 1"});
     }
 
     // Cut, copy and paste act on the selection of the focused line only.
