@@ -80,10 +80,16 @@ bool HasloUzytkownikaZgodne(const QString& zapisane)
     return HasloSprawdz(g_hasloUzytkownika, zapisane);
 }
 
+QString BaseUzytkownicyProgramuSql(const QString& kolumny)
+{
+    return QStringLiteral("SELECT ") + kolumny + u' ' + zrodlo() +
+           QStringLiteral(" ORDER BY dboso.Nazwisko, dboso.Imie");
+}
+
 QString BaseLoginSql()
 {
-    return QStringLiteral("SELECT dboso.Indoso, dboso.Indoso & Chr(9) & dboso.Nazwisko & ' ' & dboso.Imie ") +
-           zrodlo() + QStringLiteral(" ORDER BY dboso.Nazwisko, dboso.Imie");
+    return BaseUzytkownicyProgramuSql(
+        QStringLiteral("dboso.Indoso, dboso.Indoso & Chr(9) & dboso.Nazwisko & ' ' & dboso.Imie"));
 }
 
 bool BaseUzytkownikOdczyt(jet::Database& db, const QString& indoso, UzytkownikLogowania& uzytkownik)

@@ -49,6 +49,10 @@ bool BaseUzytkownikOdczyt(jet::Database& db, const QString& indoso, UzytkownikLo
 // an inactive non-administrator get "P": they may neither edit nor print.
 void BaseSetUser(jet::Database& db, const QString& indoso);
 
+// The active users who are administrators or have a rights row for this program, each once, by surname
+// and first name: "SELECT " + kolumny (of dboso) + the source and order.
+QString BaseUzytkownicyProgramuSql(const QString& kolumny);
+
 // The rows the login list offers: id, a tab, surname, a blank, first name; every active user who is an
 // administrator or has a rights row for this program, each once, by surname and first name.
 QString BaseLoginSql();

@@ -10,6 +10,7 @@
 #include "ModSysForm.h"
 #include "ModSysUprawnienia.h"
 #include "ModSysUzytkownicy.h"
+#include "ModSysUzytkownik.h"
 #include "MousePointer.h"
 #include "Schema.h"
 #include "dlgBazaDostep.h"
@@ -19,16 +20,11 @@ namespace {
 const QString kKandydaci = QStringLiteral("SELECT indoso, indoso & Chr(9) & nazwisko & ' ' & imie FROM dboso "
                                           "WHERE Aktywny = True And Admin = False ORDER BY nazwisko, imie");
 
-// Active users who are administrators or admitted to this program; the program's row is joined on its own
-// so that a user with rows of other programs is listed once.
+// Active users who are administrators or admitted to this program, each once.
 QString uzytProgSql()
 {
-    return QStringLiteral(
-               "SELECT dboso.Indoso, dboso.Indoso & iif(dboso.Admin,'(A)','') & Chr(9) & "
-               "dboso.Nazwisko & ' ' & dboso.Imie FROM dboso LEFT JOIN dbupr ON "
-               "(dboso.Indoso = dbupr.Indoso AND dbupr.Indprg = '%1') WHERE dboso.Aktywny = True "
-               "AND (dboso.Admin = True OR dbupr.Indprg = '%1') ORDER BY dboso.Nazwisko, dboso.Imie")
-        .arg(SchemaProgramKod());
+    return BaseUzytkownicyProgramuSql(QStringLiteral("dboso.Indoso, dboso.Indoso & iif(dboso.Admin,'(A)','') "
+                                                     "& Chr(9) & dboso.Nazwisko & ' ' & dboso.Imie"));
 }
 
 const QString kPoziomDomyslny = QStringLiteral("E+W");

@@ -24,7 +24,9 @@ void wiersz(const QString& linia, const QString& separator, bool roznice, QHash<
     const QStringList pola = ImportPola(linia, separator);
     if (pola.size() < 2)
         return;
-    const QString numZew = pola.size() >= ImportKolumn ? pola.at(ImportKolumn - 1) : QString();
+    // The key as the cell stores it, uncut: a control character never reaches the table.
+    const QString numZew =
+        pola.size() >= ImportKolumn ? ImportBezSterujacych(pola.at(ImportKolumn - 1)) : QString();
     if (roznice && !ImportNumZewNowy(numZew))
         return;
     ImportRekord rekord(ImportKolumn);
@@ -78,8 +80,13 @@ ImportWynik ImportKontrahenci(const QList<ImportRekord>& rekordy, const ImportUs
     const QDateTime teraz = QDateTime::currentDateTime();
     BazaWorkspace.BeginTrans();
     try {
-        if (ustawienia.usun && ustawienia.caloscPliku && !rekordy.isEmpty())
-            BazaDatabase.Execute(QStringLiteral("DELETE FROM swkon "), jet::dbFailOnError);
+        if (ustawienia.usun && ustawienia.caloscPliku) {
+            // A file without rows never empties the dictionary.
+            if (rekordy.isEmpty())
+                wynik.nieUsuniete = true;
+            else
+                BazaDatabase.Execute(QStringLiteral("DELETE FROM swkon "), jet::dbFailOnError);
+        }
         jet::Recordset rs = BazaDatabase.OpenRecordset(
             QStringLiteral("SELECT * FROM swkon WHERE indkon = 0 "), jet::dbOpenDynaset);
         for (int r = 0; r < rekordy.size(); ++r) {
@@ -131,5 +138,8 @@ QString ImportKomunikat(const ImportWynik& wynik)
         tekst += u'\n' + wynik.powody.join(u'\n');
     if (wynik.odrzucone > wynik.powody.size())
         tekst += QStringLiteral("\n...");
+    if (wynik.nieUsuniete)
+        tekst += QStringLiteral("\nDane ze słownika nie zostały usunięte, ponieważ plik nie zawiera wierszy "
+                                "do importu.");
     return tekst;
 }

@@ -46,16 +46,18 @@ struct ImportWynik
 {
     int zapisane = 0;
     int odrzucone = 0;
-    QStringList powody; // "Wiersz N: reason" of the first refused rows
+    QStringList powody;       // "Wiersz N: reason" of the first refused rows
+    bool nieUsuniete = false; // the deletion was asked for, but there were no rows to replace the data
 };
 
 // Number of refused rows whose reasons are kept.
 inline constexpr int ImportPowodowMax = 5;
 
 // Writes the rows in one transaction: the deletion (only when asked, when the rows are the whole file
-// and there is at least one row) and every accepted row are committed together; a row the table's
-// definition refuses is counted and passed over. postep(row) is called before each row (1-based) and
-// may raise to stop; any error rolls everything back and is raised to the caller.
+// and there is at least one row; asked with no rows it is left out and nieUsuniete set) and every accepted
+// row are committed together; a row the table's definition refuses is counted and passed over. postep(row) is
+// called before each row (1-based) and may raise to stop; any error rolls everything back and is raised to
+// the caller.
 ImportWynik ImportKontrahenci(const QList<ImportRekord>& rekordy, const ImportUstawienia& ustawienia,
                               const std::function<void(int)>& postep = {});
 

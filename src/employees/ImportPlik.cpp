@@ -72,16 +72,18 @@ QStringList ImportPola(const QString& line, const QString& separator)
                 }
                 field += line.at(j++);
             }
-            // Text after the closing quote up to the separator belongs to the field.
-            const qsizetype next = line.indexOf(separator, j);
-            const qsizetype end = next < 0 ? n : next;
-            if (closed)
-                field += line.mid(j, end - j);
-            fields.append(field);
-            if (next < 0)
-                break;
-            i = next + separator.size();
-            continue;
+            if (closed) {
+                // Text after the closing quote up to the separator belongs to the field.
+                const qsizetype next = line.indexOf(separator, j);
+                const qsizetype end = next < 0 ? n : next;
+                fields.append(field + line.mid(j, end - j));
+                if (next < 0)
+                    break;
+                i = next + separator.size();
+                continue;
+            }
+            // A quote that never closes is dropped and the field ends at the next separator.
+            ++i;
         }
         const qsizetype next = line.indexOf(separator, i);
         if (next < 0) {
@@ -94,9 +96,19 @@ QStringList ImportPola(const QString& line, const QString& separator)
     return fields;
 }
 
+QString ImportBezSterujacych(const QString& field)
+{
+    QString text;
+    text.reserve(field.size());
+    for (const QChar c : field)
+        if (c.category() != QChar::Other_Control)
+            text += c;
+    return text;
+}
+
 QString ImportKomorka(const QString& field, int maxLength)
 {
-    return field.left(maxLength);
+    return ImportBezSterujacych(field).left(maxLength);
 }
 
 QString ImportNaglowek(int column)

@@ -16,10 +16,14 @@ QStringList ImportWiersze(const QByteArray& bytes);
 
 // Fields of one line split at the separator (one or more characters, matched exactly). A field that
 // begins with a double quote runs to its closing quote and may hold the separator; a doubled quote
-// inside it stands for one quote. The enclosing quotes are removed.
+// inside it stands for one quote. The enclosing quotes are removed. A quote that never closes is only
+// dropped: its field ends at the next separator like any other.
 QStringList ImportPola(const QString& line, const QString& separator);
 
-// Text of a cell: the field cut to the column's maximum length.
+// The field without control characters (NUL, tab, the other C0 and C1 codes, DEL).
+QString ImportBezSterujacych(const QString& field);
+
+// Text of a cell: the field without control characters, cut to the column's maximum length.
 QString ImportKomorka(const QString& field, int maxLength);
 
 // Maximum length of a data column (1 to 17), read from its caption "...[N]".

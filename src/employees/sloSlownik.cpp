@@ -73,7 +73,7 @@ QList<SlownikKonfig> zbudujKonfigi()
                 {{QStringLiteral("kvkar"), QStringLiteral("Indgkv"), przedmioty},
                  {QStringLiteral("swrkv"), QStringLiteral("Startgkv"), rejestry}});
     l << konfig("sloSWSKV", QStringLiteral("Stany przedmiotów"), "swskv", "Indskv", "mnuSloStanyPrzed",
-                QStringLiteral("Numer stanu"), QStringLiteral("Nazwa stanu przedmiotu"), 20,
+                QStringLiteral("Numer grupy"), QStringLiteral("Nazwa stanu elementu wyposażenia"), 20,
                 {{QStringLiteral("kvkar"), QStringLiteral("Indskv"), przedmioty},
                  {QStringLiteral("swrkv"), QStringLiteral("Startskv"), rejestry}});
     return l;

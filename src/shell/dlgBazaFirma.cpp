@@ -2,6 +2,7 @@
 
 #include "AppInfo.h"
 #include "DzError.h"
+#include "EnterDomyslny.h"
 #include "ErrorShow.h"
 #include "IDesktop.h"
 #include "ModSysBaza.h"
@@ -129,6 +130,7 @@ dlgBazaFirma::dlgBazaFirma(QWidget* parent)
     m_txtNazwa->setTabChangesFocus(true);
     m_txtNazwa->setFixedHeight(TwipsToPixelsY(600));
     limit(m_txtNazwa, 255);
+    EnterDomyslny(m_txtNazwa);
     m_labNazwa = new QLabel(QStringLiteral("&Pełna nazwa firmy"));
     m_labNazwa->setObjectName(QStringLiteral("labNazwa"));
     m_labNazwa->setBuddy(m_txtNazwa);
@@ -194,9 +196,13 @@ dlgBazaFirma::dlgBazaFirma(QWidget* parent)
     m_txtSygnatura->setObjectName(QStringLiteral("txtSygnatura"));
     m_txtSygnatura->setTabChangesFocus(true);
     limit(m_txtSygnatura, 255);
+    EnterDomyslny(m_txtSygnatura);
     connect(m_txtSygnatura, &QPlainTextEdit::textChanged, this, &dlgBazaFirma::Zmiana);
-    formy[4]->addRow(new QLabel(QStringLiteral("&Sygnatura opłaty za przesyłkę - nadruk na kopercie")));
+    auto* labSygnatura = new QLabel(QStringLiteral("&Sygnatura opłaty za przesyłkę - nadruk na kopercie"));
+    labSygnatura->setBuddy(m_txtSygnatura);
+    formy[4]->addRow(labSygnatura);
     formy[4]->addRow(m_txtSygnatura);
+    formy[4]->addRow(new QLabel(QStringLiteral("Nowa linia: Ctrl + Enter")));
 
     m_cmdZapisz = new QPushButton(QStringLiteral("OK"));
     m_cmdZapisz->setObjectName(QStringLiteral("cmdZapisz"));
@@ -227,6 +233,7 @@ dlgBazaFirma::dlgBazaFirma(QWidget* parent)
                        static_cast<QWidget*>(m_cmdZapisz)})
         w->setEnabled(!m_tylkoOdczyt);
     IgnoreErrors("an unreadable tax office list leaves the selector empty", [this] {
+        m_cmbIndusk->SetCanBeNull(true);
         m_cmbIndusk->SetNullString(QStringLiteral("(brak)"));
         m_cmbIndusk->SetSql(QStringLiteral("SELECT indusk, nazwa FROM swusk ORDER BY nazwa"));
         m_cmbIndusk->SetSlownik(QStringLiteral("SWUSK"));

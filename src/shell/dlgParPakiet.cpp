@@ -12,9 +12,9 @@
 #include "ModSysProgram.h"
 #include "ModSysRegistry.h"
 #include "ModSysSettings.h"
+#include "ModSysUzytkownik.h"
 #include "MousePointer.h"
 #include "OleColor.h"
-#include "Schema.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -178,11 +178,9 @@ void dlgParPakiet::Ladowanie()
         if (!BazaDatabase || !BazaDatabase.IsOpen())
             return;
         ui->cmbUzyt->SetDatabase(BazaDatabase);
+        // Each user once, also an administrator with rights rows of several programs.
         ui->cmbUzyt->SetSql(
-            QStringLiteral("SELECT dboso.indoso, dboso.nazwisko & ' ' & dboso.imie FROM dbupr "
-                           "RIGHT JOIN dboso ON dbupr.indoso = dboso.indoso WHERE "
-                           "dboso.Aktywny = True AND ( dboso.Admin = True Or dbupr.indprg = '") +
-            SchemaProgramKod() + QStringLiteral("' ) ORDER BY dboso.Nazwisko, dboso.Imie "));
+            BaseUzytkownicyProgramuSql(QStringLiteral("dboso.indoso, dboso.nazwisko & ' ' & dboso.imie")));
         ui->cmbUzyt->Refresh();
     });
     IgnoreErrors("an unreadable default user leaves none chosen", [this] {

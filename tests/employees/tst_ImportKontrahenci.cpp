@@ -46,6 +46,7 @@ private slots:
     void numZewNowy();
     void symulacja();
     void symulacjaPrzerwana();
+    void symulacjaNiezamknietyISterujace();
     void zapisIOdmowa();
     void usuwanie_data();
     void usuwanie();
@@ -116,6 +117,24 @@ void TestImportKontrahenci::symulacjaPrzerwana()
     QVERIFY(!z.koniec);
 }
 
+// A line whose first field opens a quote that never closes is taken, split at every separator; control
+// characters are dropped from the cells and from the external number that the difference test reads.
+void TestImportKontrahenci::symulacjaNiezamknietyISterujace()
+{
+    kontrahent(QStringLiteral("Stary"), QStringLiteral("S1"));
+    const QString q = QStringLiteral(",,,,,,,,,,,,,,,"); // fields B to P empty
+    const QStringList wiersze = {
+        QStringLiteral("\"Firma ABC,Skr,SYM,,Opole"),
+        QStringLiteral(u"Nowa\u0000 firma") + q + QStringLiteral(u",N\u00002"),
+        QStringLiteral("Znana") + q + QStringLiteral(u",S\t1"),
+    };
+    const ImportSymulacja z = ImportSymuluj(wiersze, QStringLiteral(","), true);
+    QCOMPARE(z.rekordy.size(), 2);
+    QCOMPARE(z.rekordy.at(0).mid(0, 6), (QStringList{"Firma ABC", "Skr", "SYM", "", "Opole", ""}));
+    QCOMPARE(z.rekordy.at(1).at(0), QStringLiteral("Nowa firma"));
+    QCOMPARE(z.rekordy.at(1).at(16), QStringLiteral("N2"));
+}
+
 void TestImportKontrahenci::zapisIOdmowa()
 {
     const QList<ImportRekord> rekordy = {
@@ -157,7 +176,10 @@ void TestImportKontrahenci::usuwanie()
     QList<ImportRekord> rekordy;
     if (wierszy)
         rekordy << rekord(QStringLiteral("Nowy"));
-    ImportKontrahenci(rekordy, ustawienia(usun, calosc));
+    const ImportWynik w = ImportKontrahenci(rekordy, ustawienia(usun, calosc));
+    // Only a deletion left out for want of rows is reported.
+    QCOMPARE(w.nieUsuniete, usun && calosc && !wierszy);
+    QCOMPARE(ImportKomunikat(w).contains(QStringLiteral("nie zostały usunięte")), w.nieUsuniete);
     QCOMPARE(
         RejestryFixture::stan(QStringLiteral("SELECT Nazwa FROM swkon ORDER BY Nazwa")).replace(u'\n', u'|'),
         nazwy);

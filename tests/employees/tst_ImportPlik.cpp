@@ -12,6 +12,8 @@ private slots:
     void pola_data();
     void pola();
     void komorki();
+    void sterujace_data();
+    void sterujace();
     void liczba_data();
     void liczba();
 };
@@ -70,8 +72,20 @@ void TestImportPlik::pola_data()
                                              << "," << QStringList{"a,b", "c"};
     QTest::newRow("podwojony cudzyslow") << "\"say \"\"hi\"\"\",x"
                                          << "," << QStringList{"say \"hi\"", "x"};
+    // A quote that never closes loses only itself; the separators after it split as usual.
     QTest::newRow("niezamkniety") << "\"a,b"
-                                  << "," << QStringList{"a,b"};
+                                  << "," << QStringList{"a", "b"};
+    QTest::newRow("niezamkniety na poczatku wiersza")
+        << "\"Firma ABC,Skr,SYM,,Opole"
+        << "," << QStringList{"Firma ABC", "Skr", "SYM", "", "Opole"};
+    QTest::newRow("niezamkniety w srodku") << "a,\"b;c;d"
+                                           << ";" << QStringList{"a,\"b", "c", "d"};
+    QTest::newRow("niezamkniety po separatorze") << "a,\"b,c"
+                                                 << "," << QStringList{"a", "b", "c"};
+    QTest::newRow("sam cudzyslow na koncu") << "a,\""
+                                            << "," << QStringList{"a", ""};
+    QTest::newRow("niezamkniety z podwojonym") << "\"a\"\"b,c"
+                                               << "," << QStringList{"a\"\"b", "c"};
     QTest::newRow("cudzyslow w srodku") << "a\"b,c"
                                         << "," << QStringList{"a\"b", "c"};
     QTest::newRow("pusty w cudzyslowie") << "\"\",x"
@@ -96,6 +110,29 @@ void TestImportPlik::komorki()
         QCOMPARE(ImportDlugosc(c), dlugosci[c - 1]);
     QCOMPARE(ImportKomorka(QStringLiteral("12345678901"), ImportDlugosc(3)), QStringLiteral("1234567890"));
     QCOMPARE(ImportKomorka(QStringLiteral(u"Łódź"), 3), QStringLiteral(u"Łód"));
+}
+
+void TestImportPlik::sterujace_data()
+{
+    QTest::addColumn<QString>("pole");
+    QTest::addColumn<int>("dlugosc");
+    QTest::addColumn<QString>("komorka");
+    QTest::newRow("NUL") << QStringLiteral(u"Firma\u0000 ABC") << 255 << "Firma ABC";
+    QTest::newRow("tabulator") << "A\tB" << 255 << "AB";
+    QTest::newRow("C0, DEL, C1") << QStringLiteral(u"\u0001x\u000By\u001F\u007Fz\u0085\u009F") << 255
+                                 << "xyz";
+    QTest::newRow("usuniete przed obcieciem")
+        << QStringLiteral(u"\u0000\u00001234567890X") << 10 << "1234567890";
+    QTest::newRow("polskie litery zostaja")
+        << QStringLiteral(u"Łódź\u00A0ul.") << 255 << QStringLiteral(u"Łódź\u00A0ul.");
+}
+
+void TestImportPlik::sterujace()
+{
+    QFETCH(QString, pole);
+    QFETCH(int, dlugosc);
+    QFETCH(QString, komorka);
+    QCOMPARE(ImportKomorka(pole, dlugosc), komorka);
 }
 
 void TestImportPlik::liczba_data()

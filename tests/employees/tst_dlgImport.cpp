@@ -290,6 +290,10 @@ private slots:
         kontrolka<QCheckBox>(d, "cbUsun")->setChecked(true);
         kontrolka<QPushButton>(d, "cmdImport")->click();
         QCOMPARE(RejestryFixture::stan(QStringLiteral("SELECT Nazwa FROM swkon")), QStringLiteral("Nowy"));
+        // The user who confirmed the deletion is told why nothing was deleted.
+        QVERIFY(komunikaty().last().startsWith(QStringLiteral("Dane zostały poprawnie zaimportowane.")));
+        QVERIFY(komunikaty().last().endsWith(QStringLiteral(
+            "Dane ze słownika nie zostały usunięte, ponieważ plik nie zawiera wierszy do importu.")));
     }
 
     // "Przerwij" during the import, and a failure during it, leave the dictionary as it was.

@@ -7,6 +7,7 @@
 #include "sloSlownik.h"
 
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -53,6 +54,8 @@ class TestSloSlownik : public QObject
 {
     Q_OBJECT
 private slots:
+    void etykiety_data();
+    void etykiety();
     void tryby_data();
     void tryby();
     void usuniecieUzywanegoOdmowione_data();
@@ -64,6 +67,35 @@ private slots:
     void zamykanie();
     void otwarcieZMenuRazIModalnie();
 };
+
+void TestSloSlownik::etykiety_data()
+{
+    QTest::addColumn<QString>("okno");
+    QTest::addColumn<QString>("etykiety"); // the labels of the properties frame, in order
+    const QString automat = QStringLiteral("(Nadawany automatycznie)");
+    QTest::newRow("grupy pracownikow")
+        << "sloSWGPC" << QStringLiteral("Numer grupy|%1|Nazwa grupy pracowników").arg(automat);
+    QTest::newRow("dzialy")
+        << "sloSWKOM"
+        << QStringLiteral("Numer|%1|Nazwa działu firmy|Adres elektroniczny (E-Mail)").arg(automat);
+    QTest::newRow("jednostki") << "sloSWJED" << QStringLiteral("Symbol jednostki|Nazwa jednostki miary");
+    QTest::newRow("grupy przedmiotow")
+        << "sloSWGKV" << QStringLiteral("Numer grupy|%1|Nazwa grupy przedmiotów").arg(automat);
+    QTest::newRow("stany przedmiotow")
+        << "sloSWSKV" << QStringLiteral("Numer grupy|%1|Nazwa stanu elementu wyposażenia").arg(automat);
+}
+
+void TestSloSlownik::etykiety()
+{
+    QFETCH(QString, okno);
+    QFETCH(QString, etykiety);
+    RejestryFixture f;
+    sloSlownik s(*SlownikKonfigDla(okno));
+    QStringList teksty;
+    for (const QLabel* l : s.fraWlas()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+        teksty << l->text();
+    QCOMPARE(teksty.join(u'|'), etykiety);
+}
 
 void TestSloSlownik::tryby_data()
 {

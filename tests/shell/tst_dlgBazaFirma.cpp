@@ -158,6 +158,65 @@ private slots:
         QVERIFY(m_bledy.isEmpty());
     }
 
+    // In the several-line boxes Enter presses OK and Ctrl+Enter starts a new line, as the label on the
+    // last tab says.
+    void enterPressesOkCtrlEnterNewLine_data()
+    {
+        QTest::addColumn<bool>("sygnatura");
+        QTest::newRow("full name") << false;
+        QTest::newRow("signature") << true;
+    }
+    void enterPressesOkCtrlEnterNewLine()
+    {
+        QFETCH(bool, sygnatura);
+        FakeDesktop desktop;
+        dlgBazaFirma d;
+        QStringList etykiety;
+        for (const QLabel* l : d.tabDane()->widget(4)->findChildren<QLabel*>())
+            etykiety << l->text();
+        QVERIFY(etykiety.contains(QStringLiteral("Nowa linia: Ctrl + Enter")));
+
+        d.show();
+        QPlainTextEdit* box = sygnatura ? d.txtSygnatura() : d.txtNazwa();
+        d.tabDane()->setCurrentIndex(sygnatura ? 4 : 0);
+        box->setFocus();
+        QTest::keyClicks(box, QStringLiteral("Firma"));
+        QTest::keyClick(box, Qt::Key_Return, Qt::ControlModifier);
+        QTest::keyClick(box, Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier);
+        QTest::keyClicks(box, QStringLiteral("Sp"));
+        QCOMPARE(box->toPlainText(), QStringLiteral("Firma\n\nSp"));
+        QVERIFY(d.isVisible());
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        QVERIFY(!d.isVisible());
+        QCOMPARE(box->toPlainText(), QStringLiteral("Firma\n\nSp"));
+        const QString zapisany = sygnatura ? BaseParRead(BazaDatabase, QStringLiteral("SYGOPLATY"), QString())
+                                           : pole(QStringLiteral("nazwa")).toVariant().toString();
+        QCOMPARE(zapisany, QStringLiteral("Firma\n\nSp"));
+        QVERIFY(m_bledy.isEmpty());
+    }
+
+    // A chosen tax office can be cleared again: the selector offers the empty entry.
+    void taxOfficeCanBeCleared()
+    {
+        FakeDesktop desktop;
+        BazaDatabase.Execute(QStringLiteral("INSERT INTO swusk (nazwa) VALUES ('US Opole')"));
+        BazaDatabase.Execute(QStringLiteral("INSERT INTO dbfir (nazwa, Indusk) SELECT 'Firma', Max(Indusk) "
+                                            "FROM swusk"));
+        dlgBazaFirma d;
+        auto* urzad = d.findChild<VorCombo*>(QStringLiteral("cmbIndusk"));
+        QVERIFY(urzad);
+        QCOMPARE(urzad->currentText(), QStringLiteral("US Opole"));
+        QCOMPARE(urzad->ItemText(0), QStringLiteral("(brak)"));
+        urzad->SetListIndex(0);
+        QVERIFY(urzad->Value().isNull());
+        QVERIFY(d.cmdZastosuj()->isEnabled());
+        QVERIFY(d.Zapisz());
+        QVERIFY(pole(QStringLiteral("Indusk")).isNull());
+        QVERIFY(pole(QStringLiteral("nazwa")).toVariant().toString() == QStringLiteral("Firma"));
+        QVERIFY(m_bledy.isEmpty());
+    }
+
     void viewOnlyChangesNothing()
     {
         UzytPoziom = QStringLiteral("P");

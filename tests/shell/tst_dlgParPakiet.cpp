@@ -361,7 +361,8 @@ private slots:
         QVERIFY(kontrolka<QPushButton>(d, "cmdZastosuj")->isEnabled());
     }
 
-    // The users offered are the active administrators and the active users with rights in this program.
+    // The users offered are the active administrators and the active users with rights in this program,
+    // each once.
     void uzytkownicyBazy()
     {
         const QString sciezka = m_dir.filePath(QStringLiteral("uzyt.mdb"));
@@ -381,6 +382,11 @@ private slots:
             QStringLiteral("INSERT INTO dbupr (Indoso, Indprg, Poziom) VALUES ('BB', 'KV', 'E')"));
         BazaDatabase.Execute(
             QStringLiteral("INSERT INTO dbupr (Indoso, Indprg, Poziom) VALUES ('CC', 'XX', 'E')"));
+        // An administrator with rights rows of two programs is offered once.
+        BazaDatabase.Execute(
+            QStringLiteral("INSERT INTO dbupr (Indoso, Indprg, Poziom) VALUES ('AA', 'KV', 'E')"));
+        BazaDatabase.Execute(
+            QStringLiteral("INSERT INTO dbupr (Indoso, Indprg, Poziom) VALUES ('AA', 'XX', 'E')"));
         RegSave(ProgramKey, QStringLiteral("Uzytkownik"), QStringLiteral("BB"));
         FakeDesktop desktop;
         dlgParPakiet d;

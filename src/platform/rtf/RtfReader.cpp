@@ -260,14 +260,17 @@ private:
     {
         switch (c) {
         case '\'': {
-            int byte = 0;
-            int digits = 0;
-            while (digits < 2 && m_pos < m_in.size() && hexValue(m_in.at(m_pos)) >= 0) {
-                byte = byte * 16 + hexValue(m_in.at(m_pos++));
-                ++digits;
-            }
-            if (digits > 0)
-                textByte(static_cast<unsigned char>(byte), true);
+            // Two hex digits make the byte; an escape cut short (a non-digit or the end) is dropped with
+            // the digit it has.
+            const int high = m_pos < m_in.size() ? hexValue(m_in.at(m_pos)) : -1;
+            const int low = m_pos + 1 < m_in.size() ? hexValue(m_in.at(m_pos + 1)) : -1;
+            if (high < 0)
+                return;
+            ++m_pos;
+            if (low < 0)
+                return;
+            ++m_pos;
+            textByte(static_cast<unsigned char>(high * 16 + low), true);
             return;
         }
         case '*':
@@ -424,7 +427,10 @@ private:
                 p.tabs << std::clamp(value, 0, MaxTwips);
         } else if (w == "u") {
             const int code = value < 0 ? value + 65536 : value;
-            special(code >= 0 && code <= 0xFFFF ? QChar(static_cast<char16_t>(code)) : QChar(u'?'));
+            if (code < 0 || code > 0xFFFF)
+                special(QChar(u'?'));
+            else if (code >= 0x20 || code == u'\t') // control characters never enter the text
+                special(QChar(static_cast<char16_t>(code)));
             m_skipChars = g.uc;
         } else if (w == "uc") {
             g.uc = std::clamp(value, 0, 8);
@@ -527,7 +533,7 @@ private:
             special(QChar(u'\t'));
             return;
         }
-        if (b < 0x20 && !escaped)
+        if (b < 0x20) // control bytes, escaped or not, never enter the text
             return;
         m_bytes.append(static_cast<char>(b));
     }

@@ -91,6 +91,38 @@ private slots:
         QCOMPARE(RtfDescribe(doc), described);
     }
 
+    // An escape takes exactly two hex digits; control characters other than the tab never enter the text,
+    // whether written raw, as \'xx or as \uN.
+    void escapesAndControlBytes_data()
+    {
+        QTest::addColumn<QByteArray>("rtf");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("cut short by a blank") << QByteArray("{\\rtf1 a\\'b c}") << QStringLiteral("a c");
+        QTest::newRow("cut short by a letter") << QByteArray("{\\rtf1 a\\'4xy}") << QStringLiteral("axy");
+        QTest::newRow("cut short at the end") << QByteArray("{\\rtf1 a\\'b") << QStringLiteral("a");
+        QTest::newRow("no digit") << QByteArray("{\\rtf1 a\\'zb}") << QStringLiteral("azb");
+        QTest::newRow("NUL and line ends")
+            << QByteArray("{\\rtf1 a\\'00b\\'0ac\\'0dd\\'0Be\\'1ff}") << QStringLiteral("abcdef");
+        QTest::newRow("raw control bytes") << QByteArray("{\\rtf1 a\x01"
+                                                         "b\x1f"
+                                                         "c}")
+                                           << QStringLiteral("abc");
+        QTest::newRow("tab kept") << QByteArray("{\\rtf1 a\\'09b\\tab c}") << QStringLiteral("a\tb\tc");
+        QTest::newRow("unicode controls")
+            << QByteArray("{\\rtf1 a\\u0?b\\u10?c\\u9?d\\u32?e}") << QStringLiteral("abc\td e");
+        QTest::newRow("two digits, the third is text")
+            << QByteArray("{\\rtf1 \\'e9a}") << QStringLiteral(u"éa");
+    }
+
+    void escapesAndControlBytes()
+    {
+        QFETCH(QByteArray, rtf);
+        QFETCH(QString, text);
+        QTextDocument doc;
+        QVERIFY(rtf::Read(rtf, doc).read());
+        QCOMPARE(doc.toPlainText(), text);
+    }
+
     // Refused inputs leave the document as it was; a cut-off or too deep one gives what could be read.
     void limits()
     {
