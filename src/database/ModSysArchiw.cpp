@@ -183,7 +183,7 @@ void BaseFromArchiw(IBazaSelektor& cmbBaza)
     try {
         PathSplit(sciezka, folder, plik);
         FileDialogOptions o;
-        o.title = QStringLiteral("Odtwórz z kopi: ") + plik.left(plik.size() - 4);
+        o.title = QStringLiteral("Odtwórz z kopii: ") + plik.left(plik.size() - 4);
         o.initDir = FolderArchiwum;
         o.fileName = QStringLiteral("Kopia ") + plik;
         o.filter = QStringLiteral("Baza danych MS Access (*.mdb)|*.mdb");

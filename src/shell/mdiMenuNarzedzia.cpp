@@ -111,10 +111,9 @@ QString narzedzie(const QString& plik)
 {
     const QString sciezka = NarzedzieZnajdz(plik);
     if (sciezka.isEmpty())
-        Desktop().MsgBox(QStringLiteral("Nie można zlokalizować pliku: ") + plik +
-                             QStringLiteral(", plik ten powinien znajdować się w katalogu programów pakietu "
-                                            "Dembrix: ") +
-                             FolderPakiet,
+        Desktop().MsgBox(NarzedzieBrakTekst(QStringLiteral("Nie można zlokalizować pliku: ") + plik,
+                                            QStringLiteral(", plik ten powinien znajdować się w katalogu "
+                                                           "programów pakietu Dembrix: ")),
                          Msg::OK | Msg::Information);
     return sciezka;
 }

@@ -16,6 +16,7 @@
 #include "mdiMenu.h"
 #include "mdiMenuKomendy.h"
 
+#include <QTemporaryDir>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -348,12 +349,21 @@ private slots:
         QCOMPARE(AktualizacjaArgumenty(granica.addSecs(-60), QStringLiteral("Deruroraz")), QStringList());
         QCOMPARE(AktualizacjaArgumenty(granica.addSecs(1), QStringLiteral("Deruroraz")), QStringList{"Deruroraz"});
 
-        // Missing update tool: the message ends with the (empty) suite folder, nothing starts.
+        // Missing update tool: the message names the suite folder, or says that it is not set; nothing starts.
         FolderPakiet.clear();
         m()->RunCommand(QStringLiteral("mnuNarzWersja"));
         QCOMPARE(fx->desktop.msgBoxes.size(), 1);
-        QVERIFY(fx->desktop.msgBoxes[0].text.startsWith(QStringLiteral("Nie można zlokalizować pliku: odnowik,")));
-        QVERIFY(fx->desktop.msgBoxes[0].text.endsWith(QStringLiteral("pakietu Dembrix: ")));
+        QCOMPARE(fx->desktop.msgBoxes[0].text,
+                 QStringLiteral("Nie można zlokalizować pliku: odnowik. Folder programów pakietu Dembrix nie jest "
+                                "ustawiony: wskaż go w oknie Narzędzia > Parametry programu..., na karcie Foldery "
+                                "(Folder programu)."));
+        QTemporaryDir pustyFolder;
+        FolderPakiet = pustyFolder.path();
+        m()->RunCommand(QStringLiteral("mnuNarzWersja"));
+        QCOMPARE(fx->desktop.msgBoxes.size(), 2);
+        QVERIFY(fx->desktop.msgBoxes[1].text.startsWith(QStringLiteral("Nie można zlokalizować pliku: odnowik,")));
+        QVERIFY(fx->desktop.msgBoxes[1].text.endsWith(QStringLiteral("pakietu Dembrix: ") + pustyFolder.path()));
+        QVERIFY(fx->desktop.programs.isEmpty());
 
         // A tool in the suite folder is started with an argument list and not waited for.
         FolderPakiet = fx->dir();
