@@ -7,6 +7,7 @@
 #include "IReportServices.h"
 #include "ModPrgMain.h"
 #include "ModSysBaza.h"
+#include "ModSysRegKeys.h"
 #include "ModSysRegistry.h"
 #include "ModSysSettings.h"
 #include "ModSysUzytkownik.h"
@@ -229,6 +230,25 @@ private slots:
         // Only the failed reopening reports (its own message).
         for (const QString& e : std::as_const(fx->errors))
             QVERIFY2(usunPlik && e.startsWith(QStringLiteral("BaseConnect")), qPrintable(e));
+    }
+
+    // Utwórz kopię without a copy folder says so first: no question, no window closed, nothing disconnected.
+    void archiveCopyWithoutFolder()
+    {
+        KonserwacjaTestowa k;
+        FolderArchiwum.clear();
+        RegSave(RegBaseKeyPath(QStringLiteral("Alfa")), QStringLiteral("Kopia folder"), QString());
+        auto* inny = new QWidget;
+        inny->setObjectName(QStringLiteral("frmInny"));
+        WindowRegistry::Load(inny);
+        m()->RunCommand(QStringLiteral("mnuNarzArchiw"));
+        QCOMPARE(fx->desktop.msgBoxes.size(), 1);
+        QVERIFY(fx->desktop.msgBoxes[0].text.startsWith(QStringLiteral("Ustaw folder kopiowania.")));
+        QVERIFY(k.log.isEmpty());
+        QVERIFY(WindowRegistry::IsLoaded(inny));
+        QVERIFY(BazaPolaczona);
+        WindowRegistry::Unload(inny);
+        delete inny;
     }
 
     void printRouting()
