@@ -242,6 +242,7 @@ bool KartotekaOkno::odswiez(const KarFiltrWiazany& filtr)
         const int left = m_grid->LeftCol();
         m_data.Refresh();
         m_grid->setLeftCol(left);
+        porzadekPokaz();
         m_warunek = tail;
         m_parametry = params;
         m_pokazane = {sql, params};
@@ -313,6 +314,22 @@ QVariant KartotekaOkno::KluczBiezacy() const
     if (!rs || rs->AbsolutePosition() < 0)
         return QVariant();
     return rs->Fields(PoleKlucza());
+}
+
+void KartotekaOkno::porzadekPokaz()
+{
+    // The header marks the column of the first item of the order, "3 DESC, 1" marking the third descending.
+    const QStringList pierwszy =
+        KarOrder.section(u',', 0, 0).split(u' ', Qt::SkipEmptyParts);
+    const int kolumna = pierwszy.isEmpty() ? 0 : pierwszy.first().toInt() - 1;
+    QHeaderView* naglowek = m_grid->horizontalHeader();
+    if (kolumna < 0 || kolumna >= m_grid->ColumnsCount()) {
+        naglowek->setSortIndicatorShown(false);
+        return;
+    }
+    const bool malejaco = pierwszy.size() > 1 && pierwszy.at(1).compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0;
+    naglowek->setSortIndicator(kolumna, malejaco ? Qt::DescendingOrder : Qt::AscendingOrder);
+    naglowek->setSortIndicatorShown(true);
 }
 
 void KartotekaOkno::onHeadClick(int col)

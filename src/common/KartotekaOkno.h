@@ -143,6 +143,8 @@ private:
     // reported) when the query failed.
     bool odswiez(const KarFiltrWiazany& filtr);
     void onHeadClick(int col);
+    // Shows in the grid's header the column and direction the list is sorted by.
+    void porzadekPokaz();
     void aktywuj(bool on);
 
     QString m_caption;

@@ -5,6 +5,7 @@
 #include "AppInfo.h"
 #include "DesktopMail.h"
 #include "DzError.h"
+#include "ErrorShow.h"
 #include "IDesktop.h"
 #include "IGridRefresh.h"
 #include "IMainWindow.h"
@@ -75,9 +76,9 @@ bool PlikOtworz(const QString& file, const QString& folder, const QString& hint)
         return false;
     }
     if (!Desktop().HasDefaultProgram(path)) {
-        // 31: no program is associated with the file.
+        // No program is associated with the file.
         Desktop().MsgBox(check + QLatin1Char(' ') + hint, Msg::OK | Msg::Information,
-                         QStringLiteral("Błąd otwarcia pliku [31]"));
+                         QStringLiteral("Brak programu do otwarcia pliku"));
         return false;
     }
     return true;
@@ -94,7 +95,7 @@ void PytanieEmail()
             MailMessage link;
             link.to << AdresBledow();
             link.subject = QStringLiteral("Pytanie ") + AppTitle() + QStringLiteral(" wersja ") + version;
-            Desktop().OpenUrl(MailtoUrl(link));
+            MailSend(OptBezMapi, link);
         } else if (OptBezMapi == QLatin1String("2")) {
             SendOutlookMail(subject, AdresBledow(), QStringLiteral("<Tutaj wpisz treść pytania>"),
                             QStringList());
@@ -108,9 +109,39 @@ void PytanieEmail()
             MailSend(OptBezMapi, message);
         }
     } catch (...) {
-        ErrIgnore("the question by e-mail reports nothing (the user may have cancelled it)");
+        MousePointerDefault();
+        MailBladPokaz(QStringLiteral("PytanieEmail"));
     }
     MousePointerDefault();
+}
+
+void MailBladPokaz(const QString& procName)
+{
+    try {
+        throw;
+    } catch (const DzError& e) {
+        if (e.number() != ErrNoMailComposer) {
+            ErrorShow(procName);
+            return;
+        }
+        Desktop().MsgBox(e.description(), Msg::OK | Msg::Exclamation, QStringLiteral("Brak programu pocztowego"));
+    } catch (...) {
+        ErrorShow(procName);
+    }
+}
+
+void StronaOtworz(const QUrl& adres)
+{
+    MousePointerBusy();
+    const bool otwarta = Desktop().OpenUrl(adres);
+    MousePointerDefault();
+    if (otwarta)
+        return;
+    Desktop().MsgBox(QStringLiteral("Nie można otworzyć strony internetowej %1: na tym komputerze nie ma "
+                                    "przeglądarki internetowej ustawionej jako domyślna. Zainstaluj przeglądarkę "
+                                    "lub ustaw ją jako domyślną i spróbuj ponownie.")
+                         .arg(adres.toDisplayString()),
+                     Msg::OK | Msg::Exclamation, QStringLiteral("Brak przeglądarki internetowej"));
 }
 
 void TimerSet(int minutes)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QUrl>
+
 #include <QString>
 
 // Services that act on the program as a whole.
@@ -20,9 +22,17 @@ bool SingleInstance();
 // pliku") and gives False. Opens nothing.
 bool PlikOtworz(const QString& file, const QString& folder, const QString& hint);
 
-// Writes a question to the program's support by e-mail through the mail route of "Bez MAPI".
-// Failing steps are skipped; nothing is reported.
+// Writes a question to the program's support by e-mail through the mail route of "Bez MAPI". A mail that
+// no mail program takes is reported by MailBladPokaz.
 void PytanieEmail();
+
+// Reports the mail error being handled (call inside a catch block): no mail program on the desktop in a
+// message box that says so, any other error through ErrorShow under procName.
+void MailBladPokaz(const QString& procName);
+
+// Opens a web address in the desktop's browser; when no browser takes it, a message names the address
+// and the missing browser.
+void StronaOtworz(const QUrl& adres);
 
 // Switches the main window's refresh timer: above 0 on with one tick a minute (TimerLicznik zeroed),
 // otherwise off.

@@ -79,6 +79,23 @@ void usunPlik(const QString& plik)
 
 } // namespace
 
+QString KopiaFolder(const QString& sciezka)
+{
+    const QString folder = RegRead(RegBaseKeyPath(KonserwacjaKlucz(sciezka)), QStringLiteral("Kopia folder"),
+                                   QString());
+    return folder.isEmpty() ? FolderArchiwum : folder;
+}
+
+bool KopiaFolderSprawdz(const QString& sciezka)
+{
+    if (!KopiaFolder(sciezka).isEmpty())
+        return true;
+    Desktop().MsgBox(QStringLiteral("Ustaw folder kopiowania. Menu Baza, polecenie Właściwości, zakładka "
+                                    "Kopia bazy."),
+                     Msg::OK | Msg::Exclamation, TytulKopii);
+    return false;
+}
+
 void BaseArchiw(const QString& sciezka, const QString& haslo, bool wymus)
 {
     Q_UNUSED(haslo); // the copy keeps whatever password the file has
@@ -100,6 +117,12 @@ void BaseArchiw(const QString& sciezka, const QString& haslo, bool wymus)
         status(QString());
         return;
     }
+    // Without a copy folder nothing is asked.
+    const QString folder = KopiaFolder(sciezka);
+    if (!KopiaFolderSprawdz(sciezka)) {
+        status(QString());
+        return;
+    }
     if (potwierdz == QLatin1String("1") &&
         Desktop().MsgBox(QStringLiteral("Wykonana zostanie kopia bazy: ") + klucz +
                              QStringLiteral(". Ostatni raz kopia została wykonana: ") +
@@ -110,16 +133,6 @@ void BaseArchiw(const QString& sciezka, const QString& haslo, bool wymus)
         return;
 
     status(QStringLiteral("Kopiowanie bazy ") + klucz + QStringLiteral("..."));
-    QString folder = RegRead(regKlucz, QStringLiteral("Kopia folder"), QString());
-    if (folder.isEmpty())
-        folder = FolderArchiwum;
-    if (folder.isEmpty()) {
-        Desktop().MsgBox(QStringLiteral("Ustaw folder kopiowania. Menu Baza, polecenie Właściwości, zakładka "
-                                        "Kopia bazy."),
-                         Msg::OK | Msg::Exclamation, TytulKopii);
-        status(QString());
-        return;
-    }
     jet::FileHold hold;
     if (!trzymaj(hold, sciezka, TytulKopii)) {
         status(QString());
@@ -183,7 +196,7 @@ void BaseFromArchiw(IBazaSelektor& cmbBaza)
     try {
         PathSplit(sciezka, folder, plik);
         FileDialogOptions o;
-        o.title = QStringLiteral("Odtwórz z kopi: ") + plik.left(plik.size() - 4);
+        o.title = QStringLiteral("Odtwórz z kopii: ") + plik.left(plik.size() - 4);
         o.initDir = FolderArchiwum;
         o.fileName = QStringLiteral("Kopia ") + plik;
         o.filter = QStringLiteral("Baza danych MS Access (*.mdb)|*.mdb");

@@ -262,6 +262,14 @@ QString NarzedzieZnajdz(const QString& nazwa)
     return QString();
 }
 
+QString NarzedzieBrakTekst(const QString& brak, const QString& gdzie)
+{
+    if (FolderPakiet.isEmpty())
+        return brak + QStringLiteral(". Folder programów pakietu Dembrix nie jest ustawiony: wskaż go w oknie "
+                                     "Narzędzia > Parametry programu..., na karcie Foldery (Folder programu).");
+    return brak + gdzie + FolderPakiet;
+}
+
 QString StruktonZnajdz()
 {
     return NarzedzieZnajdz(StruktonPlikNazwa());
@@ -314,9 +322,9 @@ bool BaseStructUpdate(const QString& sciezka, const QString& plik, const QString
         const QString narzedzie = StruktonZnajdz();
         if (narzedzie.isEmpty()) {
             Desktop().MsgBox(
-                QStringLiteral("Nie można zlokalizować programu Strukton bazy (Strukton.exe). Plik "
-                               "ten powinien znajdować się w katalogu programów pakietu Dembrix: ") +
-                    FolderPakiet,
+                NarzedzieBrakTekst(QStringLiteral("Nie można zlokalizować programu Strukton bazy (Strukton.exe)"),
+                                   QStringLiteral(". Plik ten powinien znajdować się w katalogu programów pakietu "
+                                                  "Dembrix: ")),
                 Msg::OK | Msg::Information);
             return false;
         }

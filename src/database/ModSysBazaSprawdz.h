@@ -31,3 +31,6 @@ QString StruktonPlikNazwa();
 QString StruktonZnajdz();
 // A program of the suite by its file name: FolderPakiet, else the program's own folder; "" when in neither.
 QString NarzedzieZnajdz(const QString& nazwa);
+// The message about a suite program that is not found: brak followed by gdzie and FolderPakiet, or, when
+// FolderPakiet is empty, by the sentence that the folder is not set and where it is set.
+QString NarzedzieBrakTekst(const QString& brak, const QString& gdzie);

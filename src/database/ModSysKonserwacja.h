@@ -24,6 +24,11 @@ void BaseDefrag(const QString& sciezka, const QString& haslo, bool wymus);
 // "Kopia X z dnia dd-mm-yyyy.mdb"), under the same rule.
 void BaseArchiw(const QString& sciezka, const QString& haslo, bool wymus);
 
+// The copy folder of a database: its setting "Kopia folder", else FolderArchiwum; "" when neither is set.
+QString KopiaFolder(const QString& sciezka);
+// True when the database has a copy folder; otherwise tells the user where to set it and gives false.
+bool KopiaFolderSprawdz(const QString& sciezka);
+
 // Replaces the open database (the selector's entry) with a copy the user picks, after checking the copy
 // and saving the current file into the work folder; reopens the database.
 void BaseFromArchiw(IBazaSelektor& cmbBaza);

@@ -137,6 +137,17 @@ void ParBazyPanel::ParBazyOdczyt(const QString& nazwa)
     MousePointerDefault();
 }
 
+QString ParBazyPanel::KopiaFolder() const
+{
+    return ui->txtKopiaFolder->Text();
+}
+
+void ParBazyPanel::KopiaFolderZapisz()
+{
+    if (!m_klucz.isEmpty())
+        RegSave(RegBaseKeyPath(m_klucz), QStringLiteral("Kopia folder"), ui->txtKopiaFolder->Text());
+}
+
 void ParBazyPanel::ParBazyZapisz()
 {
     if (m_klucz.isEmpty())

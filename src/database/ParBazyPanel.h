@@ -34,6 +34,9 @@ public:
     // Writes the controls into the current subkey (created when missing); a failing write is skipped.
     // Nothing is written before a subkey was read. Folder, Aktywna and the two dates are never written.
     void ParBazyZapisz();
+    // The copy folder the tab shows, and its saving alone into the current subkey (errors go to the caller).
+    QString KopiaFolder() const;
+    void KopiaFolderZapisz();
     // The current subkey's name ("" before the first reading).
     QString Klucz() const { return m_klucz; }
     // Points the next saving at another subkey (the database's key after a rename); the controls stay.

@@ -19,6 +19,7 @@
 #include "jet/Recordset.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -331,6 +332,27 @@ void dlgBazaWlas::cmbDefrag_Click()
 
 void dlgBazaWlas::cmdKopiuj_Click()
 {
+    // The copy goes to the folder this tab shows: a folder typed here is saved first, when the user agrees.
+    const QString folder = m_panel->KopiaFolder().trimmed();
+    if (folder.isEmpty()) {
+        Desktop().MsgBox(QStringLiteral("Wpisz lub wybierz folder kopiowania w polu „Kopiuj bazę do folderu” na tej "
+                                        "zakładce."),
+                         Msg::OK | Msg::Exclamation, QStringLiteral("Kopia bazy"));
+        return;
+    }
+    if (folder != KopiaFolder(m_cmbBaza.Value())) {
+        if (Desktop().MsgBox(QStringLiteral("Folder kopiowania ") + QDir::toNativeSeparators(folder) +
+                                 QStringLiteral(" nie jest jeszcze zapisany. Zapisać go i wykonać kopię bazy do "
+                                                "tego folderu?"),
+                             Msg::YesNo | Msg::Question, QStringLiteral("Kopia bazy")) != MsgAnswer::Yes)
+            return;
+        try {
+            m_panel->KopiaFolderZapisz();
+        } catch (...) {
+            ErrorShow(QStringLiteral("cmdKopiuj_Click"));
+            return;
+        }
+    }
     konserwacja(false);
 }
 

@@ -5,7 +5,6 @@
 #include "ErrorShow.h"
 #include "ModSysUzytkownik.h"
 #include "MousePointer.h"
-#include "Twips.h"
 #include "VorList.h"
 #include "dlgUserHaslo.h"
 
@@ -72,9 +71,6 @@ void dlgUserLista::Zaloguj()
         m_haslo = std::make_unique<dlgUserHaslo>(this);
     m_haslo->SetBazaHasla(m_db);
     m_haslo->adjustSize();
-    const QRect ramka = frameGeometry();
-    m_haslo->move(ramka.left() + TwipsToPixelsX(1000),
-                  ramka.top() + ramka.height() - int(m_haslo->frameGeometry().height() / 1.1));
     m_haslo->IndosoUstaw(indoso);
     m_haslo->exec();
     if (m_haslo->Tag() != QStringLiteral("Ok"))

@@ -9,6 +9,7 @@
 #include "ModPrgFun.h"
 #include "ModSysBaza.h"
 #include "ModSysForm.h"
+#include "ModSysProgram.h"
 #include "ModSysRst.h"
 #include "ModSysSettings.h"
 #include "ModSysUprawnienia.h"
@@ -394,7 +395,8 @@ void dokSWPRA::EmailWyslij()
         m.to = QStringList{adres};
         MailSend(OptBezMapi, m);
     } catch (...) {
-        ErrIgnore("sending mail reports nothing: the mail program shows its own failures");
+        MousePointerDefault();
+        MailBladPokaz(QStringLiteral("EmailWyslij"));
     }
     MousePointerDefault();
 }

@@ -55,7 +55,7 @@ QList<SlownikKonfig> zbudujKonfigi()
                 QStringLiteral("Numer grupy"), QStringLiteral("Nazwa grupy pracowników"), 20,
                 {{QStringLiteral("swpra"), QStringLiteral("Indgpc"), pracownicy}});
     SlownikKonfig kom =
-        konfig("sloSWKOM", QStringLiteral("Działy firmy (komórki ogranizacyjne)"), "swkom", "Indkom",
+        konfig("sloSWKOM", QStringLiteral("Działy firmy (komórki organizacyjne)"), "swkom", "Indkom",
                "mnuSloDzialy", QStringLiteral("Numer"), QStringLiteral("Nazwa działu firmy"), 20,
                {{QStringLiteral("swpra"), QStringLiteral("Indkom"), pracownicy},
                 {QStringLiteral("dboso"), QStringLiteral("Indkom"), uzytkownicy}});

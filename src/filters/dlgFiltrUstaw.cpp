@@ -11,7 +11,6 @@
 #include "ListaCel.h"
 #include "ModSysForm.h"
 #include "MousePointer.h"
-#include "Twips.h"
 #include "VorList.h"
 #include "WindowRegistry.h"
 #include "dlgFiltrEdycja.h"
@@ -190,8 +189,6 @@ void dlgFiltrUstaw::edytuj(bool nowy)
     }
     auto* edytor = new dlgFiltrEdycja(this);
     QPointer<dlgFiltrEdycja> straz(edytor);
-    IgnoreErrors("the editor opens where the window system puts it",
-                 [&] { edytor->move(x() - TwipsToPixelsX(300), y() + TwipsToPixelsY(300)); });
     edytor->Odczyt(nowy ? QStringLiteral("Nowy") : QStringLiteral("Popraw"), m_cel,
                    nowy ? QString() : wybrana);
     MousePointerDefault();

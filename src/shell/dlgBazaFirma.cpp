@@ -108,6 +108,9 @@ dlgBazaFirma::dlgBazaFirma(QWidget* parent)
 
     m_tabDane = new QTabWidget(this);
     m_tabDane->setObjectName(QStringLiteral("tabDane"));
+    // The captions show whole: the dialog is as wide as its tabs need.
+    m_tabDane->setElideMode(Qt::ElideNone);
+    m_tabDane->setUsesScrollButtons(false);
     QFormLayout* formy[5];
     const char* zakladki[] = {"Dane &identyfikacyjne", "A&dres", "&Kontakt", "&Nagłówek, logo", "&Inne"};
     for (int i = 0; i < 5; ++i) {
@@ -293,6 +296,12 @@ void dlgBazaFirma::OsobaUstaw()
     m_labNazwa->setText(osoba ? QStringLiteral("Nazwisko, pierwsze imię")
                               : QStringLiteral("Pełna nazwa firmy"));
     m_tabDane->setTabText(1, osoba ? QStringLiteral("Adres zamieszkania") : QStringLiteral("Adres siedziby"));
+    // A longer caption widens the dialog as far as its tabs need.
+    if (layout()) {
+        const int potrzeba = layout()->totalMinimumSize().width();
+        if (minimumWidth() < potrzeba)
+            setMinimumWidth(potrzeba);
+    }
     for (QWidget* w : {static_cast<QWidget*>(m_txtDataur), static_cast<QWidget*>(m_cmbDokRodzaj),
                        static_cast<QWidget*>(m_pola.value(QStringLiteral("DokNumer"))),
                        static_cast<QWidget*>(m_pola.value(QStringLiteral("PESEL")))})

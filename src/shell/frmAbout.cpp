@@ -4,6 +4,7 @@
 #include "DzError.h"
 #include "IDesktop.h"
 #include "ModPrgIkony.h"
+#include "ModSysProgram.h"
 #include "Twips.h"
 
 #include <QApplication>
@@ -114,10 +115,7 @@ void frmAbout::Form_Load()
 
 void frmAbout::labVorko_Click()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    IgnoreErrors("a browser that does not start leaves the window as it was",
-                 [] { Desktop().OpenUrl(QUrl(AdresProducenta())); });
-    QApplication::restoreOverrideCursor();
+    StronaOtworz(QUrl(AdresProducenta()));
 }
 
 bool frmAbout::eventFilter(QObject* watched, QEvent* event)

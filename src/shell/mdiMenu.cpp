@@ -68,8 +68,11 @@ mdiMenu::mdiMenu(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui:
     setProperty("Tag", QStringLiteral("mdi"));
     setWindowIcon(IkonaNarzedzi(Ikona::Program));
     for (QAction* a : findChildren<QAction*>()) {
-        if (a->objectName().startsWith(QLatin1String("mnuRSSep")))
+        // The form's separators are entries captioned "-"; a separator keeps no caption, which styles draw.
+        if (a->objectName().startsWith(QLatin1String("mnuRSSep"))) {
             a->setSeparator(true);
+            a->setText(QString());
+        }
     }
 
     m_mdiArea = new QMdiArea(this);

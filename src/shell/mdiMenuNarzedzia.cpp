@@ -13,6 +13,7 @@
 #include "ModSysBazaSprawdz.h"
 #include "ModSysBazy.h"
 #include "ModSysForm.h"
+#include "ModSysKonserwacja.h"
 #include "ModSysLogin.h"
 #include "ModSysSettings.h"
 #include "ModSysUzytkownik.h"
@@ -41,6 +42,9 @@ bool inneOkna()
 void konserwacja(mdiMenu& m, Konserwacja rodzaj)
 {
     const bool defrag = rodzaj == Konserwacja::Defragmentacja;
+    // A copy needs its folder: that is told before any window closes.
+    if (!defrag && !KopiaFolderSprawdz(m.cmbBaza()->Value().toString()))
+        return;
     if (inneOkna()) {
         const QString co = defrag ? QStringLiteral("defragmentacji") : QStringLiteral("archiwizacji");
         const MsgAnswer odp = Desktop().MsgBox(
@@ -111,10 +115,9 @@ QString narzedzie(const QString& plik)
 {
     const QString sciezka = NarzedzieZnajdz(plik);
     if (sciezka.isEmpty())
-        Desktop().MsgBox(QStringLiteral("Nie można zlokalizować pliku: ") + plik +
-                             QStringLiteral(", plik ten powinien znajdować się w katalogu programów pakietu "
-                                            "Dembrix: ") +
-                             FolderPakiet,
+        Desktop().MsgBox(NarzedzieBrakTekst(QStringLiteral("Nie można zlokalizować pliku: ") + plik,
+                                            QStringLiteral(", plik ten powinien znajdować się w katalogu "
+                                                           "programów pakietu Dembrix: ")),
                          Msg::OK | Msg::Information);
     return sciezka;
 }

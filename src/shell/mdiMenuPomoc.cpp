@@ -70,10 +70,9 @@ void KomendyPomoc(mdiMenu&, const KomendaWlasna& own)
     });
     own("mnuPomocInternet", [](mdiMenu&) {
         const QUrl adres(ustawienie(QStringLiteral("Strona internetowa"), QStringLiteral("https://www.deruroraz.pl")));
-        // Only a web address is opened; a browser that does not start is not reported (the page is a
-        // convenience).
+        // Only a web address is opened.
         if (adres.scheme() == QLatin1String("http") || adres.scheme() == QLatin1String("https"))
-            IgnoreErrors("the web page is a convenience", [&] { Desktop().OpenUrl(adres); });
+            StronaOtworz(adres);
     });
     own("mnuPomocPytanie", [](mdiMenu&) { PytanieEmail(); });
 }

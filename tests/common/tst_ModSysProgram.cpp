@@ -45,6 +45,8 @@ private slots:
     void plikOtworz();
     void pytanieEmail_data();
     void pytanieEmail();
+    void brakProgramu_data();
+    void brakProgramu();
     void timerSet();
     void gridRefreshAll();
     void windowSize();
@@ -122,7 +124,7 @@ void TestModSysProgram::plikOtworz()
     QVERIFY(!PlikOtworz(QStringLiteral("Deruroraz.chm"), dir.path(), hint));
     QCOMPARE(desktop.msgBoxes.last().text,
              check.arg(QDir::toNativeSeparators(dir.filePath(QStringLiteral("Deruroraz.chm")))) + " " + hint);
-    QCOMPARE(desktop.msgBoxes.last().title, QStringLiteral("Błąd otwarcia pliku [31]"));
+    QCOMPARE(desktop.msgBoxes.last().title, QStringLiteral("Brak programu do otwarcia pliku"));
 
     desktop.defaultProgramResult = true;
     QVERIFY(PlikOtworz(QStringLiteral("Deruroraz.chm"), dir.path(), hint));
@@ -169,6 +171,38 @@ void TestModSysProgram::pytanieEmail()
         QCOMPARE(mail.body, QStringLiteral("<Tutaj wpisz treść pytania>"));
     else
         QVERIFY(mail.body.isEmpty());
+}
+
+void TestModSysProgram::brakProgramu_data()
+{
+    QTest::addColumn<QString>("co"); // the mail route, or "www" for the web page
+    QTest::addColumn<QString>("tytul");
+    QTest::newRow("mailto") << "1" << "Brak programu pocztowego";
+    QTest::newRow("composer") << "0" << "Brak programu pocztowego";
+    QTest::newRow("outlook 2010") << "3" << "Brak programu pocztowego";
+    QTest::newRow("www") << "www" << "Brak przeglądarki internetowej";
+}
+
+// A desktop without a mail program or a browser: the user is told what is missing.
+void TestModSysProgram::brakProgramu()
+{
+    QFETCH(QString, co);
+    QFETCH(QString, tytul);
+    FakeDesktop desktop;
+    desktop.openUrlResult = false;
+    desktop.composeMailError = ErrNoMailComposer;
+    if (co == QLatin1String("www")) {
+        StronaOtworz(QUrl(QStringLiteral("https://www.deruroraz.pl")));
+    } else {
+        OptBezMapi = co;
+        PytanieEmail();
+    }
+    QVERIFY(!MousePointerIsBusy());
+    QCOMPARE(desktop.msgBoxes.size(), 1);
+    QCOMPARE(desktop.msgBoxes[0].title, tytul);
+    QCOMPARE(desktop.msgBoxes[0].style, Msg::OK | Msg::Exclamation);
+    if (co == QLatin1String("www"))
+        QVERIFY(desktop.msgBoxes[0].text.contains(QStringLiteral("https://www.deruroraz.pl")));
 }
 
 void TestModSysProgram::timerSet()

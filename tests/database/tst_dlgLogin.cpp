@@ -444,6 +444,9 @@ void TestDlgLogin::loginPrzezOkna()
     });
     skrypt.expect(QStringLiteral("dlgUserHaslo"), [](QWidget* okno) {
         auto* dlg = qobject_cast<dlgUserHaslo*>(okno);
+        // Centred on the user list that owns it.
+        QVERIFY((okno->frameGeometry().center() - okno->parentWidget()->window()->frameGeometry().center())
+                    .manhattanLength() <= 2);
         QCOMPARE(dlg->txtIndoso()->text(), QStringLiteral("HA"));
         dlg->txtHaslo()->setText(QStringLiteral("zle"));
         dlg->HasloOkClick();

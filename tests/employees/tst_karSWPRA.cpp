@@ -209,14 +209,25 @@ void TestKarSWPRA::naglowekZachowujeFiltr()
     karSWPRA okno;
     okno.KarRefresh(true, QStringLiteral(" And ( swpra.numpok Is Not Null )"), QString(), QString(),
                     QStringLiteral("Z pokojem"));
-    emit okno.grid()->horizontalHeader()->sectionClicked(4);
+    // The header shows the column and the direction of the order.
+    QHeaderView* naglowek = okno.grid()->horizontalHeader();
+    auto znak = [naglowek] {
+        return naglowek->isSortIndicatorShown()
+                   ? QStringLiteral("%1 %2").arg(naglowek->sortIndicatorSection() + 1)
+                         .arg(naglowek->sortIndicatorOrder() == Qt::AscendingOrder ? "ASC" : "DESC")
+                   : QStringLiteral("brak");
+    };
+    emit naglowek->sectionClicked(4);
     QCOMPARE(okno.Order(), QStringLiteral("5 ASC"));
+    QCOMPARE(znak(), QStringLiteral("5 ASC"));
     QCOMPARE(klucze(okno), (QList<qint32>{k.jan, k.janina, k.obrien}));
-    emit okno.grid()->horizontalHeader()->sectionClicked(4);
+    emit naglowek->sectionClicked(4);
     QCOMPARE(klucze(okno), (QList<qint32>{k.obrien, k.janina, k.jan}));
+    QCOMPARE(znak(), QStringLiteral("5 DESC"));
     // The standard layout sorts by the first column descending at once and drops nothing else.
     okno.KarSaveParam(QStringLiteral("0"));
     QCOMPARE(okno.Order(), QStringLiteral("1 DESC"));
+    QCOMPARE(znak(), QStringLiteral("1 DESC"));
     QCOMPARE(klucze(okno), (QList<qint32>{k.obrien, k.janina, k.jan}));
     QCOMPARE(RegParProgRead(QStringLiteral("Order Pracownicy"), QString()), QStringLiteral("1 DESC"));
     // A quick filter drops the stored one.

@@ -404,8 +404,12 @@ void TestDlgFiltr::listaFiltrow()
     QVERIFY(!u.Zastosuj());
 
     // Nowy opens the editor modally; the filter written there is listed and selected.
+    // The editor is centred on the filter list.
+    u.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&u));
     ModalDriver driver;
-    driver.expect(QStringLiteral("dlgFiltrEdycja"), [](QWidget* w) {
+    driver.expect(QStringLiteral("dlgFiltrEdycja"), [&u](QWidget* w) {
+        QVERIFY((w->frameGeometry().center() - u.frameGeometry().center()).manhattanLength() <= 2);
         auto* ed = static_cast<dlgFiltrEdycja*>(w);
         ed->txtNazwa()->setText(QStringLiteral("Nieaktywni"));
         warunek(*ed, 1, QStringLiteral("="), [ed] { ed->cmbWartosc()->SetValue(QStringLiteral("False")); });

@@ -8,6 +8,7 @@
 #include "RejestrBiezacy.h"
 #include "VorCombo.h"
 #include "VorDate.h"
+#include "VorNumber.h"
 #include "WindowRegistry.h"
 #include "dokKVKAR.h"
 
@@ -104,6 +105,7 @@ private slots:
     void zapis();
     void numerNaZmianeGrupyIDaty();
     void edycjaZachowujeRejestr();
+    void cenaZDwomaMiejscami();
     void listaZestawow();
     void innyPrzedmiotPytaIOdmowaZostawia();
     void zalaczanie_data();
@@ -278,6 +280,18 @@ void TestDokKVKAR::edycjaZachowujeRejestr()
         f.stan(QStringLiteral("SELECT indrkv, indpra FROM kvkar WHERE indkvi IN (%1, %2)").arg(a).arg(b)),
         QStringLiteral("%1|%2\n%1|%2").arg(pierwszy).arg(pracownik));
     QCOMPARE(f.lista.odswiezenia, QStringList{QStringLiteral("Popraw=%1").arg(a)});
+}
+
+// The price shows as the lists print amounts, with two decimals.
+void TestDokKVKAR::cenaZDwomaMiejscami()
+{
+    KartaFixture f;
+    const qint32 a = f.przedmiot(QStringLiteral("A"), 0);
+    BazaDatabase.Execute(QStringLiteral("UPDATE kvkar SET Cenazak = 349.5 WHERE indkvi = ?"), {a});
+    PrzedmiotKartaPokaz(&f.lista, QStringLiteral("Popraw"), a);
+    auto* cena = f.c<VorNumber>("txtCenazak");
+    QVERIFY(!cena->hasFocus());
+    QCOMPARE(cena->text(), QLocale().toString(349.5, 'f', 2));
 }
 
 void TestDokKVKAR::listaZestawow()

@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -111,6 +112,25 @@ private slots:
         for (QWidget* w : osobiste)
             QVERIFY(!w->isEnabled());
         QCOMPARE(d.pole(QStringLiteral("PESEL"))->text(), QStringLiteral("80010112345"));
+    }
+
+    // Every tab caption shows whole, for a company and for a person (the longer address caption).
+    void tabCaptionsWhole()
+    {
+        FakeDesktop desktop;
+        dlgBazaFirma d;
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        for (QRadioButton* rodzaj : {d.obFirma(), d.obOsoba()}) {
+            rodzaj->click();
+            QCoreApplication::processEvents();
+            QTabBar* bar = d.tabDane()->tabBar();
+            for (int i = 0; i < bar->count(); ++i) {
+                const QString tekst = bar->tabText(i).remove(u'&');
+                QVERIFY2(bar->tabRect(i).width() > bar->fontMetrics().horizontalAdvance(tekst), qPrintable(tekst));
+                QVERIFY2(bar->tabRect(i).right() <= bar->width(), qPrintable(tekst));
+            }
+        }
     }
 
     // Every field, the three without a change handler before included, enables Zastosuj.

@@ -81,6 +81,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&about));
         QTest::mouseClick(about.labVorko(), Qt::LeftButton);
         QCOMPARE(desktop.urls, QList<QUrl>{QUrl(frmAbout::AdresProducenta())});
+        QCOMPARE(desktop.msgBoxes.size(), browserStarts ? 0 : 1);
         QVERIFY(about.isVisible());
         QCOMPARE(QApplication::overrideCursor(), nullptr);
     }

@@ -30,6 +30,9 @@ QStringList wpisy(QMenu* menu)
     for (QAction* a : menu->actions()) {
         if (a->isSeparator()) {
             out << (a->objectName().isEmpty() ? QStringLiteral("-") : QStringLiteral("-") + a->objectName());
+            // A separator with a text is drawn as a caption ("-" at every separator).
+            if (!a->text().isEmpty())
+                out.last() += QLatin1Char('|') + a->text();
             continue;
         }
         const QString name = a->menu() ? a->menu()->objectName() : a->objectName();

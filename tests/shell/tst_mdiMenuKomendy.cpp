@@ -8,6 +8,7 @@
 #include "IReportServices.h"
 #include "ModPrgMain.h"
 #include "ModSysBaza.h"
+#include "ModSysRegKeys.h"
 #include "ModSysRegistry.h"
 #include "ModSysSettings.h"
 #include "ModSysUzytkownik.h"
@@ -17,6 +18,7 @@
 #include "mdiMenu.h"
 #include "mdiMenuKomendy.h"
 
+#include <QTemporaryDir>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -232,6 +234,25 @@ private slots:
             QVERIFY2(usunPlik && e.startsWith(QStringLiteral("BaseConnect")), qPrintable(e));
     }
 
+    // Utwórz kopię without a copy folder says so first: no question, no window closed, nothing disconnected.
+    void archiveCopyWithoutFolder()
+    {
+        KonserwacjaTestowa k;
+        FolderArchiwum.clear();
+        RegSave(RegBaseKeyPath(QStringLiteral("Alfa")), QStringLiteral("Kopia folder"), QString());
+        auto* inny = new QWidget;
+        inny->setObjectName(QStringLiteral("frmInny"));
+        WindowRegistry::Load(inny);
+        m()->RunCommand(QStringLiteral("mnuNarzArchiw"));
+        QCOMPARE(fx->desktop.msgBoxes.size(), 1);
+        QVERIFY(fx->desktop.msgBoxes[0].text.startsWith(QStringLiteral("Ustaw folder kopiowania.")));
+        QVERIFY(k.log.isEmpty());
+        QVERIFY(WindowRegistry::IsLoaded(inny));
+        QVERIFY(BazaPolaczona);
+        WindowRegistry::Unload(inny);
+        delete inny;
+    }
+
     void printRouting()
     {
         DrukTestowy druk;
@@ -379,12 +400,21 @@ private slots:
         QCOMPARE(AktualizacjaArgumenty(granica.addSecs(-60), QStringLiteral("Deruroraz")), QStringList());
         QCOMPARE(AktualizacjaArgumenty(granica.addSecs(1), QStringLiteral("Deruroraz")), QStringList{"Deruroraz"});
 
-        // Missing update tool: the message ends with the (empty) suite folder, nothing starts.
+        // Missing update tool: the message names the suite folder, or says that it is not set; nothing starts.
         FolderPakiet.clear();
         m()->RunCommand(QStringLiteral("mnuNarzWersja"));
         QCOMPARE(fx->desktop.msgBoxes.size(), 1);
-        QVERIFY(fx->desktop.msgBoxes[0].text.startsWith(QStringLiteral("Nie można zlokalizować pliku: odnowik,")));
-        QVERIFY(fx->desktop.msgBoxes[0].text.endsWith(QStringLiteral("pakietu Dembrix: ")));
+        QCOMPARE(fx->desktop.msgBoxes[0].text,
+                 QStringLiteral("Nie można zlokalizować pliku: odnowik. Folder programów pakietu Dembrix nie jest "
+                                "ustawiony: wskaż go w oknie Narzędzia > Parametry programu..., na karcie Foldery "
+                                "(Folder programu)."));
+        QTemporaryDir pustyFolder;
+        FolderPakiet = pustyFolder.path();
+        m()->RunCommand(QStringLiteral("mnuNarzWersja"));
+        QCOMPARE(fx->desktop.msgBoxes.size(), 2);
+        QVERIFY(fx->desktop.msgBoxes[1].text.startsWith(QStringLiteral("Nie można zlokalizować pliku: odnowik,")));
+        QVERIFY(fx->desktop.msgBoxes[1].text.endsWith(QStringLiteral("pakietu Dembrix: ") + pustyFolder.path()));
+        QVERIFY(fx->desktop.programs.isEmpty());
 
         // A tool in the suite folder is started with an argument list and not waited for.
         FolderPakiet = fx->dir();

@@ -134,7 +134,7 @@ void ZamknijPoBledzie(jet::Database& db, jet::Workspace& ws)
 
 } // namespace
 
-void StruktonUtworz(const QString& sciezka, SchemaWersja wersja)
+void StruktonUtworz(const QString& sciezka, SchemaWersja wersja, const QString& haslo)
 {
     if (wersja < SchemaWersjaPoczatkowa || wersja > SchemaWersjaProgramu)
         throw DzError(5, QStringLiteral("Nieznana wersja struktury: %1.").arg(wersja.tekst()),
@@ -143,7 +143,7 @@ void StruktonUtworz(const QString& sciezka, SchemaWersja wersja)
     jet::Workspace ws = jet::DBEngine::CreateWorkspace();
     jet::Database db;
     try {
-        db = ws.CreateDatabase(sciezka);
+        db = ws.CreateDatabase(sciezka, haslo);
     } catch (...) {
         ZamknijPoBledzie(db, ws);
         throw;
@@ -215,7 +215,9 @@ void Uzycie(QTextStream& err)
     err << QStringLiteral("Użycie:\n"
                           "  strukton <plik bazy>      tworzy nową bazę danych\n"
                           "  strukton \"A|<plik bazy>\"  aktualizuje strukturę bazy danych\n"
-                          "Hasło bazy chronionej hasłem jest czytane ze standardowego wejścia.\n");
+                          "  strukton --help           pokazuje ten opis\n"
+                          "Hasło bazy chronionej hasłem jest czytane ze standardowego wejścia.\n"
+                          "Uruchomiony bez argumentów w środowisku graficznym otwiera okno programu.\n");
     err.flush();
 }
 
@@ -250,6 +252,17 @@ int StruktonUruchom(const QStringList& argumenty, QTextStream& out, QTextStream&
         return StruktonKodUzycie;
     }
     const QString arg = argumenty.first();
+    if (arg == QLatin1String("-h") || arg == QLatin1String("--help")) {
+        Uzycie(out);
+        return StruktonKodOk;
+    }
+    if (arg.startsWith(u'-')) {
+        err << QStringLiteral("Nieznana opcja lub niedozwolona nazwa pliku bazy: %1 (nazwa pliku nie może "
+                              "zaczynać się od znaku \"-\").\n")
+                   .arg(arg);
+        Uzycie(err);
+        return StruktonKodUzycie;
+    }
 
     if (!arg.startsWith(QLatin1String("A|"))) {
         try {

@@ -26,9 +26,10 @@ inline constexpr int StruktonKodBlad = 1;
 inline constexpr int StruktonKodUzycie = 2;
 
 // Creates a new database file (error 3204 when the file exists) with every table, field, key and index of
-// the given structure version and this program's dbprg row holding that version. A file that could not be
-// made whole is removed again.
-void StruktonUtworz(const QString& sciezka, SchemaWersja wersja = SchemaWersjaProgramu);
+// the given structure version and this program's dbprg row holding that version, protected by haslo when
+// it is not empty. A file that could not be made whole is removed again.
+void StruktonUtworz(const QString& sciezka, SchemaWersja wersja = SchemaWersjaProgramu,
+                    const QString& haslo = QString());
 
 // Brings the database's structure up to SchemaWersjaProgramu: opens the file exclusively and, in one
 // transaction, adds every missing table, field and index and writes this program's dbprg row. A failure
@@ -37,8 +38,9 @@ void StruktonUtworz(const QString& sciezka, SchemaWersja wersja = SchemaWersjaPr
 std::optional<SchemaWersja> StruktonAktualizuj(const QString& sciezka, const QString& haslo = QString());
 
 // The command line (the arguments after the program's name):
-//   <path>      creates a new database;
-//   A|<path>    upgrades the database (one argument) and sets the status value to "Ok" or "Error".
+//   <path>      creates a new database (a name that begins with "-" is refused);
+//   A|<path>    upgrades the database (one argument) and sets the status value to "Ok" or "Error";
+//   -h, --help  prints the usage on out.
 // A database protected by a password is opened with the text haslo() gives (nullopt: none).
 // Returns StruktonKodOk, StruktonKodBlad or StruktonKodUzycie.
 int StruktonUruchom(const QStringList& argumenty, QTextStream& out, QTextStream& err,

@@ -1,6 +1,11 @@
+#include "AppInfo.h"
+#include "DesktopGui.h"
 #include "Strukton.h"
+#include "frmStrukton.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QLocale>
 
 #include <cstdio>
 #include <iostream>
@@ -37,10 +42,33 @@ std::optional<QString> HasloWejscie()
     return QString::fromStdString(linia);
 }
 
+// True when a window can be shown: a display, or a platform named by the environment.
+bool EkranJest()
+{
+    for (const char* zmienna : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        if (!qEnvironmentVariableIsEmpty(zmienna))
+            return true;
+    return false;
+}
+
+// Without arguments the tool is a window of its own.
+int Okno(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
+    QApplication::setApplicationName(AppProductName());
+    DesktopGuiInstall();
+    frmStrukton okno;
+    okno.show();
+    return app.exec();
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
+    if (argc == 1 && EkranJest())
+        return Okno(argc, argv);
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);

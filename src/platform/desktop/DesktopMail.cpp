@@ -5,6 +5,13 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+QString MailComposerMissingText()
+{
+    return QStringLiteral("Nie można otworzyć programu pocztowego: na tym komputerze nie ma programu poczty "
+                          "elektronicznej ustawionego jako domyślny. Zainstaluj program pocztowy lub ustaw go jako "
+                          "domyślny i spróbuj ponownie.");
+}
+
 bool MailRouteIsMailto(const QString& route)
 {
     return route == QLatin1String("1");
@@ -19,7 +26,7 @@ void MailSend(const QString& route, const MailMessage& message)
     }
     if (MailRouteIsMailto(route)) {
         if (!Desktop().OpenUrl(MailtoUrl(message)))
-            throw DzError(ErrNoMailComposer, QStringLiteral("Nie można otworzyć programu pocztowego."));
+            throw DzError(ErrNoMailComposer, MailComposerMissingText());
         return;
     }
     Desktop().ComposeMail(message);

@@ -5,6 +5,9 @@
 // Mail routes of the "Bez MAPI" setting: "1" opens a mailto link with the desktop's handler, any other
 // value hands the message to the mail composer (xdg-email).
 
+// The message of a mail that no mail program took: the desktop has none set.
+QString MailComposerMissingText();
+
 // The route "1".
 bool MailRouteIsMailto(const QString& route);
 

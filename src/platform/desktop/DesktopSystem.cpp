@@ -7,10 +7,54 @@
 
 #include <QDebug>
 #include <QDesktopServices>
+#include <QEventLoop>
 #include <QMimeDatabase>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTimer>
 #include <cstdlib>
+
+namespace {
+
+// How long a desktop helper is waited for before it counts as having done its work.
+constexpr int HelperWaitMs = 5000;
+constexpr int HelperNotStarted = -1;
+
+// Runs a desktop helper (xdg-open, xdg-email) found on PATH and waits a while for its end: its exit code
+// (3: no program for the address, 4: the action failed), 0 when it still runs after the wait (a program
+// it started keeps it; it then goes on by itself), HelperNotStarted when it is not found or does not start.
+int RunHelper(const QString& name, const QStringList& arguments)
+{
+    const QString program = QStandardPaths::findExecutable(name);
+    if (program.isEmpty())
+        return HelperNotStarted;
+    auto* process = new QProcess;
+    process->setProgram(program);
+    process->setArguments(arguments);
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->start();
+    if (!process->waitForStarted()) {
+        delete process;
+        return HelperNotStarted;
+    }
+    if (process->state() != QProcess::NotRunning) {
+        QEventLoop loop;
+        QTimer::singleShot(HelperWaitMs, &loop, &QEventLoop::quit);
+        QObject::connect(process, &QProcess::finished, &loop, &QEventLoop::quit);
+        if (process->state() != QProcess::NotRunning)
+            loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    if (process->state() != QProcess::NotRunning) {
+        QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+        return 0;
+    }
+    const int code = process->exitStatus() == QProcess::NormalExit ? process->exitCode() : 1;
+    delete process;
+    return code;
+}
+
+} // namespace
 
 MsgAnswer DesktopSystem::MsgBox(const QString& text, int style, const QString& title)
 {
@@ -96,16 +140,24 @@ bool DesktopSystem::InstanceAnswers(const QString& name)
 
 bool DesktopSystem::OpenUrl(const QUrl& url)
 {
-    return url.isValid() && QDesktopServices::openUrl(url);
+    if (!url.isValid())
+        return false;
+    // xdg-open tells whether a program took the address; without it Qt's own way is all there is.
+    const int code = RunHelper(QStringLiteral("xdg-open"), {url.isLocalFile() ? url.toLocalFile()
+                                                                               : url.toString(QUrl::FullyEncoded)});
+    if (code == HelperNotStarted)
+        return QDesktopServices::openUrl(url);
+    return code == 0;
 }
 
 void DesktopSystem::ComposeMail(const MailMessage& message)
 {
-    const QString composer = QStandardPaths::findExecutable(QStringLiteral("xdg-email"));
-    if (composer.isEmpty())
-        throw DzError(ErrNoMailComposer, QStringLiteral("Nie znaleziono programu xdg-email."));
-    if (!QProcess::startDetached(composer, XdgEmailArguments(message)))
-        throw DzError(ErrNoMailComposer, QStringLiteral("Nie można uruchomić programu xdg-email."));
+    const int code = RunHelper(QStringLiteral("xdg-email"), XdgEmailArguments(message));
+    if (code == HelperNotStarted)
+        throw DzError(ErrNoMailComposer, QStringLiteral("Nie znaleziono programu xdg-email (pakiet xdg-utils), "
+                                                        "który przekazuje wiadomość do programu pocztowego."));
+    if (code != 0)
+        throw DzError(ErrNoMailComposer, MailComposerMissingText());
 }
 
 QDateTime DesktopSystem::Now()

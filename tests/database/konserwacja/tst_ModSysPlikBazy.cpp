@@ -147,7 +147,7 @@ void TestModSysPlikBazy::odtworzZZapisanejWersji()
     m_desktop->msgAnswers = {MsgAnswer::Yes};
     BaseFromArchiw(m_cmb);
     QVERIFY2(m_bledy.isEmpty(), qPrintable(m_bledy.join(' ')));
-    QCOMPARE(m_desktop->fileOpens.first().title, QStringLiteral("Odtwórz z kopi: Firma"));
+    QCOMPARE(m_desktop->fileOpens.first().title, QStringLiteral("Odtwórz z kopii: Firma"));
     QCOMPARE(m_desktop->fileOpens.first().fileName, QStringLiteral("Kopia Firma.mdb"));
     QVERIFY(teksty().first().startsWith(QStringLiteral("Aktualna wersja bazy: ") + m_baza +
                                         QStringLiteral(" zostanie zastąpiona kopią: ") + kopia +

@@ -12,6 +12,7 @@
 #include "ModSysSettings.h"
 #include "MousePointer.h"
 #include "ParBazyPanel.h"
+#include "VorClick.h"
 #include "VorNumber.h"
 #include "WindowRegistry.h"
 #include "dlgBazaHaslo.h"
@@ -69,6 +70,7 @@ private slots:
     void defragZOknemListy();
     void nieudaneOtwarciePoPowrocie();
     void nieudaneOtwarciePoZmianieTrybu();
+    void kopiaDoFolderuZakladki();
     void zmianaNazwy();
 
 private:
@@ -314,6 +316,34 @@ void TestDlgBazaWlas::defragZOknemListy()
     QVERIFY(BazaPolaczona);
     BaseDisconnect();
     QCOMPARE(KonserwacjaWiersze(m_baza), 100);
+}
+
+// "Kopiuj bazę..." copies into the folder the tab shows: a folder just typed is saved first when the user
+// agrees; refused, nothing is copied or saved.
+void TestDlgBazaWlas::kopiaDoFolderuZakladki()
+{
+    QPointer<dlgBazaWlas> dlg = new dlgBazaWlas(m_cmb);
+    FormLoad(dlg);
+    const QString inny = m_dir->filePath(QStringLiteral("inny"));
+    QDir().mkpath(inny);
+    c<VorClick>(dlg, "txtKopiaFolder")->SetText(inny);
+    const QString klucz = RegBaseKeyPath(QStringLiteral("Firma"));
+    const QString zapisany = RegRead(klucz, QStringLiteral("Kopia folder"), QString());
+
+    m_desktop->msgAnswers = {MsgAnswer::No};
+    dlg->cmdKopiuj_Click();
+    QCOMPARE(m_desktop->msgBoxes.size(), 1);
+    QVERIFY(m_desktop->msgBoxes[0].text.contains(QDir::toNativeSeparators(inny)));
+    QCOMPARE(RegRead(klucz, QStringLiteral("Kopia folder"), QString()), zapisany);
+    QVERIFY(QDir(inny).isEmpty());
+
+    m_desktop->msgAnswers = {MsgAnswer::Yes, MsgAnswer::Yes, MsgAnswer::OK};
+    dlg->cmdKopiuj_Click();
+    QCOMPARE(RegRead(klucz, QStringLiteral("Kopia folder"), QString()), inny);
+    QVERIFY(QFileInfo::exists(QDir(inny).filePath(QStringLiteral("Kopia Firma.mdb"))));
+    QVERIFY(!QFileInfo::exists(QDir(FolderArchiwum).filePath(QStringLiteral("Kopia Firma.mdb"))));
+    QVERIFY(BazaPolaczona);
+    QVERIFY(m_bledy.isEmpty());
 }
 
 // A failed reopen after compacting: the message, then the windows close once the click has returned;

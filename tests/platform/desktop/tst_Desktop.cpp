@@ -24,6 +24,8 @@ private slots:
     void missingAttachmentStopsTheMail();
     void mailtoRouteOpensTheLink();
     void programStartsWithItsArgumentsAndNoShell();
+    void helperExitCodeIsTheAnswer_data();
+    void helperExitCodeIsTheAnswer();
 
 private:
     // A stand-in for xdg-email first on PATH, writing its arguments NUL-separated into a file.
@@ -244,6 +246,45 @@ void TestDesktop::programStartsWithItsArgumentsAndNoShell()
     QCOMPARE(composerArguments(), args);
     QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("nie"))));
     QVERIFY(!DesktopSystem().StartProgram(m_dir->filePath(QStringLiteral("brak")), {}));
+}
+
+void TestDesktop::helperExitCodeIsTheAnswer_data()
+{
+    QTest::addColumn<QString>("helper");
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("xdg-open took it") << QStringLiteral("xdg-open") << 0;
+    QTest::newRow("xdg-open: no browser") << QStringLiteral("xdg-open") << 3;
+    QTest::newRow("xdg-email took it") << QStringLiteral("xdg-email") << 0;
+    QTest::newRow("xdg-email: no mail program") << QStringLiteral("xdg-email") << 3;
+    QTest::newRow("xdg-email: action failed") << QStringLiteral("xdg-email") << 4;
+}
+
+// A desktop helper that starts but finds no program to take the address fails the call.
+void TestDesktop::helperExitCodeIsTheAnswer()
+{
+    QFETCH(QString, helper);
+    QFETCH(int, exitCode);
+    QDir(m_dir->path()).mkdir(QStringLiteral("bin"));
+    QFile f(m_dir->filePath(QStringLiteral("bin/") + helper));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("#!/bin/sh\nexit " + QByteArray::number(exitCode) + "\n");
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("PATH", m_dir->filePath(QStringLiteral("bin")).toLocal8Bit() + ':' + m_path);
+
+    DesktopSystem desktop;
+    if (helper == QLatin1String("xdg-open")) {
+        QCOMPARE(desktop.OpenUrl(QUrl(QStringLiteral("https://example.pl/"))), exitCode == 0);
+        return;
+    }
+    try {
+        desktop.ComposeMail(MailMessage{{QStringLiteral("a@b.pl")}, QStringLiteral("t"), {}, {}});
+        QCOMPARE(exitCode, 0);
+    } catch (const DzError& e) {
+        QVERIFY(exitCode != 0);
+        QCOMPARE(e.number(), ErrNoMailComposer);
+        QCOMPARE(e.description(), MailComposerMissingText());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestDesktop)

@@ -28,6 +28,8 @@ private slots:
     void bazaZHaslem();
     void program_data();
     void program();
+    void wierszPolecen_data();
+    void wierszPolecen();
 
 private:
     QString sciezka(const QString& nazwa) const { return m_dir.filePath(nazwa); }
@@ -36,6 +38,8 @@ private:
     static int pola(jet::Database& db, const QString& tabela);
     static void sqlite(const QString& plik, const char* sql);
     static QString status();
+    // The tool started as from a terminal without a display.
+    static void bezEkranu(QProcess& p);
 
     QTemporaryDir m_dir;
 };
@@ -60,6 +64,14 @@ void TestStrukton::sqlite(const QString& plik, const char* sql)
     const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
     sqlite3_close(db);
     QCOMPARE(rc, SQLITE_OK);
+}
+
+void TestStrukton::bezEkranu(QProcess& p)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* zmienna : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QLatin1String(zmienna));
+    p.setProcessEnvironment(env);
 }
 
 QString TestStrukton::status()
@@ -596,6 +608,7 @@ void TestStrukton::program()
     RegSave(StruktonStatusKlucz(), StruktonStatusWartosc(), QStringLiteral("?"));
 
     QProcess p;
+    bezEkranu(p);
     p.start(QStringLiteral(STRUKTON_PROGRAM),
             {argument.contains(QLatin1String("%1")) ? argument.arg(sciezkaBazy) : argument});
     p.closeWriteChannel();
@@ -611,6 +624,48 @@ void TestStrukton::program()
         db.Close();
         ws.Close();
     }
+}
+
+// Options and names the tool must not take for a database file; nothing is created in the working folder.
+void TestStrukton::wierszPolecen_data()
+{
+    QTest::addColumn<QStringList>("argumenty");
+    QTest::addColumn<int>("kod");
+    QTest::addColumn<QString>("wyjscie"); // a text of standard output
+    QTest::addColumn<QString>("bledy");   // a text of standard error
+
+    QTest::newRow("--help") << QStringList{QStringLiteral("--help")} << 0 << QStringLiteral("Użycie:")
+                            << QString();
+    QTest::newRow("-h") << QStringList{QStringLiteral("-h")} << 0 << QStringLiteral("Użycie:") << QString();
+    QTest::newRow("nazwa od minusa") << QStringList{QStringLiteral("-baza.mdb")} << 2 << QString()
+                                     << QStringLiteral("nie może zaczynać się od znaku \"-\"");
+    QTest::newRow("bez argumentów i ekranu") << QStringList{} << 2 << QString() << QStringLiteral("Użycie:");
+    QTest::newRow("dwa argumenty") << QStringList{QStringLiteral("a.mdb"), QStringLiteral("b.mdb")} << 2
+                                   << QString() << QStringLiteral("Użycie:");
+}
+
+void TestStrukton::wierszPolecen()
+{
+    QFETCH(QStringList, argumenty);
+    QFETCH(int, kod);
+    QFETCH(QString, wyjscie);
+    QFETCH(QString, bledy);
+
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QProcess p;
+    bezEkranu(p);
+    p.setWorkingDirectory(folder.path());
+    p.start(QStringLiteral(STRUKTON_PROGRAM), argumenty);
+    p.closeWriteChannel();
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    QVERIFY2(p.exitCode() == kod, qPrintable(err));
+    QVERIFY2(out.contains(wyjscie), qPrintable(out));
+    QVERIFY2(err.contains(bledy), qPrintable(err));
+    QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestStrukton)

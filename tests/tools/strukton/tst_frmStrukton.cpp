@@ -1,0 +1,201 @@
+#include "../../platform/desktop/FakeDesktop.h"
+#include "DzError.h"
+#include "Strukton.h"
+#include "frmStrukton.h"
+#include "jet/DBEngine.h"
+
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// The tool's window: a new database and the upgrade with repair, each ending with a message.
+class TestFrmStrukton : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void nowaBazaZHaslem();
+    void nowaBazaOdmowy_data();
+    void nowaBazaOdmowy();
+    void aktualizacjaINaprawa();
+    void aktualizacjaOdmowy_data();
+    void aktualizacjaOdmowy();
+
+private:
+    static QByteArray zawartosc(const QString& plik);
+    static std::optional<SchemaWersja> wersja(const QString& plik, const QString& haslo = QString());
+    void hasla(frmStrukton& okno, const QString& haslo, const QString& powtorz);
+
+    QTemporaryDir m_dir;
+};
+
+void TestFrmStrukton::init()
+{
+    QDir dir(m_dir.path());
+    for (const QString& f : dir.entryList(QDir::Files | QDir::Hidden))
+        dir.remove(f);
+}
+
+QByteArray TestFrmStrukton::zawartosc(const QString& plik)
+{
+    QFile f(plik);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+std::optional<SchemaWersja> TestFrmStrukton::wersja(const QString& plik, const QString& haslo)
+{
+    jet::Workspace ws = jet::DBEngine::CreateWorkspace();
+    jet::Database db = ws.OpenDatabase(plik, false, true, haslo);
+    const std::optional<SchemaWersja> w = StruktonWersja(db);
+    db.Close();
+    ws.Close();
+    return w;
+}
+
+void TestFrmStrukton::hasla(frmStrukton& okno, const QString& haslo, const QString& powtorz)
+{
+    okno.findChild<QLineEdit*>(QStringLiteral("txtHaslo"))->setText(haslo);
+    okno.findChild<QLineEdit*>(QStringLiteral("txtHasloPowtorz"))->setText(powtorz);
+}
+
+void TestFrmStrukton::nowaBazaZHaslem()
+{
+    FakeDesktop desktop;
+    frmStrukton okno;
+    hasla(okno, QStringLiteral("Żółw"), QStringLiteral("Żółw"));
+    // A name typed without its extension gets ".mdb".
+    desktop.fileSaveAnswers << m_dir.filePath(QStringLiteral("Firma"));
+    okno.Utworz();
+
+    const QString plik = m_dir.filePath(QStringLiteral("Firma.mdb"));
+    QVERIFY(QFileInfo::exists(plik));
+    QCOMPARE(wersja(plik, QStringLiteral("Żółw")), std::optional<SchemaWersja>(SchemaWersjaProgramu));
+    try {
+        wersja(plik);
+        QFAIL("the new database opened without its password");
+    } catch (const DzError& e) {
+        QCOMPARE(e.number(), jet::ErrWrongPassword);
+    }
+    QCOMPARE(desktop.fileSaves.size(), 1);
+    QVERIFY(!desktop.fileSaves.first().confirmOverwrite);
+    QCOMPARE(desktop.msgBoxes.size(), 1);
+    QCOMPARE(desktop.msgBoxes.first().style & Msg::IconMask, Msg::Information);
+    QVERIFY(desktop.msgBoxes.first().text.contains(QStringLiteral("Utworzono bazę danych")));
+}
+
+void TestFrmStrukton::nowaBazaOdmowy_data()
+{
+    QTest::addColumn<QString>("haslo");
+    QTest::addColumn<QString>("powtorz");
+    QTest::addColumn<QString>("odpowiedz"); // the save dialog's answer ("" cancels)
+    QTest::addColumn<bool>("istnieje");     // the answered file exists beforehand
+    QTest::addColumn<QString>("komunikat"); // "" none
+
+    QTest::newRow("różne hasła") << QStringLiteral("abc") << QStringLiteral("abd") << QStringLiteral("a.mdb")
+                                 << false << QStringLiteral("Hasło i jego powtórzenie różnią się");
+    QTest::newRow("plik istnieje") << QString() << QString() << QStringLiteral("a.mdb") << true
+                                   << QStringLiteral("już istnieje");
+    QTest::newRow("anulowanie") << QString() << QString() << QString() << false << QString();
+}
+
+void TestFrmStrukton::nowaBazaOdmowy()
+{
+    QFETCH(QString, haslo);
+    QFETCH(QString, powtorz);
+    QFETCH(QString, odpowiedz);
+    QFETCH(bool, istnieje);
+    QFETCH(QString, komunikat);
+
+    const QString plik = odpowiedz.isEmpty() ? QString() : m_dir.filePath(odpowiedz);
+    if (istnieje) {
+        QFile f(plik);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("dane użytkownika");
+    }
+    FakeDesktop desktop;
+    frmStrukton okno;
+    hasla(okno, haslo, powtorz);
+    desktop.fileSaveAnswers << plik;
+    okno.Utworz();
+
+    QCOMPARE(desktop.msgBoxes.size(), komunikat.isEmpty() ? 0 : 1);
+    if (!komunikat.isEmpty())
+        QVERIFY2(desktop.msgBoxes.first().text.contains(komunikat), qPrintable(desktop.msgBoxes.first().text));
+    if (istnieje)
+        QCOMPARE(zawartosc(plik), QByteArray("dane użytkownika"));
+    else
+        QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files), QStringList());
+}
+
+void TestFrmStrukton::aktualizacjaINaprawa()
+{
+    const QString plik = m_dir.filePath(QStringLiteral("stara.mdb"));
+    StruktonUtworz(plik, SchemaWersja{2, 0}, QStringLiteral("h"));
+
+    FakeDesktop desktop;
+    frmStrukton okno;
+    hasla(okno, QStringLiteral("h"), QString());
+    desktop.fileOpenAnswers << plik;
+    okno.AktualizujNapraw();
+
+    QCOMPARE(wersja(plik, QStringLiteral("h")), std::optional<SchemaWersja>(SchemaWersjaProgramu));
+    QCOMPARE(desktop.msgBoxes.size(), 1);
+    QCOMPARE(desktop.msgBoxes.first().style & Msg::IconMask, Msg::Information);
+    QVERIFY2(desktop.msgBoxes.first().text.contains(QStringLiteral("Zaktualizowano strukturę")),
+             qPrintable(desktop.msgBoxes.first().text));
+}
+
+void TestFrmStrukton::aktualizacjaOdmowy_data()
+{
+    QTest::addColumn<QString>("rodzaj"); // the file chosen
+    QTest::addColumn<QString>("haslo");  // typed in the window
+    QTest::addColumn<QString>("komunikat");
+
+    QTest::newRow("nie baza") << QStringLiteral("tekst") << QString() << QStringLiteral("nie jest bazą danych.");
+    QTest::newRow("bez hasła") << QStringLiteral("z hasłem") << QString()
+                               << QStringLiteral("jest chroniona hasłem");
+    QTest::newRow("złe hasło") << QStringLiteral("z hasłem") << QStringLiteral("złe")
+                               << QStringLiteral("jest nieprawidłowe");
+    QTest::newRow("baza innego programu") << QStringLiteral("obca") << QString()
+                                          << QStringLiteral("nie jest bazą danych programu");
+}
+
+// A file the tool may not or cannot work on is named in a warning and stays as it was.
+void TestFrmStrukton::aktualizacjaOdmowy()
+{
+    QFETCH(QString, rodzaj);
+    QFETCH(QString, haslo);
+    QFETCH(QString, komunikat);
+
+    const QString plik = m_dir.filePath(QStringLiteral("wybrana.mdb"));
+    if (rodzaj == QLatin1String("tekst")) {
+        QFile f(plik);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("to nie jest baza");
+    } else if (rodzaj == QStringLiteral("z hasłem")) {
+        StruktonUtworz(plik, SchemaWersja{2, 0}, QStringLiteral("dobre"));
+    } else {
+        jet::Database db = jet::DBEngine::CreateDatabase(plik);
+        db.Execute(QStringLiteral("CREATE TABLE inna (Pole TEXT(10))"));
+        db.Close();
+    }
+    const QByteArray przed = zawartosc(plik);
+
+    FakeDesktop desktop;
+    frmStrukton okno;
+    hasla(okno, haslo, QString());
+    desktop.fileOpenAnswers << plik;
+    okno.AktualizujNapraw();
+
+    QCOMPARE(desktop.msgBoxes.size(), 1);
+    QVERIFY2(desktop.msgBoxes.first().text.contains(komunikat), qPrintable(desktop.msgBoxes.first().text));
+    QCOMPARE(desktop.msgBoxes.first().style & Msg::IconMask, Msg::Exclamation);
+    QCOMPARE(zawartosc(plik), przed);
+    // Nothing beside it but the layer's lock file.
+    QStringList pliki = QDir(m_dir.path()).entryList(QDir::Files);
+    pliki.removeAll(QStringLiteral("wybrana.mdb.lck"));
+    QCOMPARE(pliki, QStringList{QStringLiteral("wybrana.mdb")});
+}
+
+QTEST_MAIN(TestFrmStrukton)
+#include "tst_frmStrukton.moc"
