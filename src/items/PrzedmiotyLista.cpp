@@ -54,10 +54,11 @@ QStringList PrzedmiotyPolaFiltra()
     return pola;
 }
 
+// Outer joins: an item without a group or a state is listed too.
 QString PrzedmiotyZrodlo()
 {
-    return QStringLiteral(" FROM ((kvkar INNER JOIN swgkv ON kvkar.indgkv = swgkv.Indgkv) "
-                          "INNER JOIN swskv ON kvkar.indskv = swskv.indskv) "
+    return QStringLiteral(" FROM ((kvkar LEFT JOIN swgkv ON kvkar.indgkv = swgkv.Indgkv) "
+                          "LEFT JOIN swskv ON kvkar.indskv = swskv.indskv) "
                           "LEFT JOIN swpra ON kvkar.indpra = swpra.indpra "
                           "WHERE (kvkar.indpra <= 0 Or swpra.indpra Is Not Null) ");
 }

@@ -19,7 +19,7 @@ namespace {
 
 // Register 1 ("S") holds a nested set of employee 1 with an item that is its own parent, two items of
 // employee 2, a set in the warehouse and one item in the bin; registers 2 and 3 share a name and hold one
-// item each. Employee 3 has no group and is left out of the employee lists.
+// item each. Employee 3 has no group and is listed all the same.
 struct Przedmiot
 {
     int id;
@@ -160,7 +160,7 @@ private slots:
             {"DOKPP", 1, 6, "Głowica"},    {"DOMAG", 0, 2, "Półka"},      {"DOKOS", -1, 1, "Drukarka"},
             {"KVKWP", 1, 6, "Głowica"},    {"MAKVI", 0, 2, "Półka"},      {"KOKVI", -1, 1, "Drukarka"},
             {"KVKAR", 0, 11, "Głowica"},   {"RPKAR", 0, 11, "Głowica"},   {"SWPRA", 1, 2, "Nowak Anna"},
-            {"LIPRA", 0, 2, "Nowak Anna"}, {"RPPRA", 0, 2, "Nowak Anna"}, {"RPSTA", 0, 13, "Narzędzia"}};
+            {"LIPRA", 0, 3, "Nowak Anna"}, {"RPPRA", 0, 3, "Nowak Anna"}, {"RPSTA", 0, 13, "Narzędzia"}};
         QSet<QString> klucze;
         for (const Zestaw& z : zestawy)
             for (const char* rodzaj : {"L", "S"}) {
@@ -322,9 +322,9 @@ private slots:
         RepStan s = stan(QStringLiteral("RPPRA"));
         QString filtr;
         const RepZapytanie z = RepSQL(s, QStringLiteral("rapRPPRA1"), filtr);
-        QVERIFY(z.sql.endsWith(QStringLiteral("swpra.indkom = swkom.Indkom ORDER BY 5 ASC")));
+        QVERIFY(z.sql.endsWith(QStringLiteral("swpra.indpra Is Not Null ORDER BY 5 ASC")));
         QCOMPARE(kolumna(RepDane(m_db, z), QStringLiteral("NazwiskoImie")),
-                 (QStringList{NazwiskoDlugie, "Nowak Anna"}));
+                 (QStringList{NazwiskoDlugie, "Nowak Anna", "Zieliński Piotr"}));
         s.params[1].Wartosc = jet::Value(1);
         s.params[1].Tekst = QStringLiteral("Nowak Anna");
         s.params[4].Wartosc = jet::Value("-1");
@@ -332,6 +332,53 @@ private slots:
         const report::ReportRows r = wiersze(s, QStringLiteral("rapRPPRA2"), &filtr);
         QCOMPARE(kolumna(r, QStringLiteral("NazwiskoImie")), QStringList{"Nowak Anna"});
         QCOMPARE(filtr, QStringLiteral("Pracownik = Nowak Anna; Aktywny = Tak"));
+    }
+
+    // An item without a group or a state, or whose group is gone, is in every item report of its owner.
+    void bezSlownikow_data()
+    {
+        QTest::addColumn<QString>("zestaw");
+        QTest::addColumn<int>("wlasciciel");
+        QTest::addColumn<QString>("klucz");
+        QTest::addColumn<QStringList>("nazwy");
+        const QStringList wszystkie{"Kabel", "Regał", "Stojak"};
+        QTest::newRow("card") << "KVKWP" << 1 << "rapKVKWP2" << QStringList{"Stojak"};
+        QTest::newRow("tree card") << "KVKWP" << 1 << "rapKVKSP5" << QStringList{"Stojak"};
+        QTest::newRow("document") << "DOKPP" << 1 << "rapDOKWP1" << QStringList{"Stojak"};
+        QTest::newRow("warehouse") << "MAKVI" << 0 << "rapMAKVI2" << QStringList{"Regał"};
+        QTest::newRow("warehouse tree") << "MAKVI" << 0 << "rapKVKSM2" << QStringList{"Regał"};
+        QTest::newRow("bin") << "KOKVI" << -1 << "rapKOKVI2" << QStringList{"Kabel"};
+        QTest::newRow("item report") << "RPKAR" << 0 << "rapRPKAR4" << wszystkie;
+    }
+
+    void bezSlownikow()
+    {
+        QFETCH(QString, zestaw);
+        QFETCH(int, wlasciciel);
+        QFETCH(QString, klucz);
+        QFETCH(QStringList, nazwy);
+        exec(QStringLiteral("INSERT INTO kvkar (Indkvi, Indrkv, Nazwa, Indpra, Indgkv, Indskv, Ilosc, Cenazak) "
+                            "VALUES (60, 1, 'Stojak', 1, NULL, NULL, 2, 5), (61, 1, 'Regał', 0, 99, 1, 1, 5), "
+                            "(62, 1, 'Kabel', -1, 1, NULL, 3, 5)"));
+        struct Sprzatanie
+        {
+            tst_RepSQL* t;
+            ~Sprzatanie() { t->exec(QStringLiteral("DELETE FROM kvkar WHERE Indkvi >= 60 And Indkvi <= 62")); }
+        } sprzatanie{this};
+        RepStan s = stan(zestaw, wlasciciel);
+        if (zestaw == QLatin1String("DOKPP"))
+            s.params[0].Wartosc = jet::Value("W");
+        const report::ReportRows r = wiersze(s, klucz);
+        QStringList znalezione;
+        for (qsizetype i = 0; i < r.count(); ++i)
+            if (r.value(i, QStringLiteral("indkvi")).toInt() >= 60) {
+                znalezione << r.value(i, QStringLiteral("kvkar.Nazwa")).toString();
+                // The value is the quantity times the price, whatever the group.
+                QCOMPARE(r.value(i, QStringLiteral("Wartosc")).toDouble(),
+                         r.value(i, QStringLiteral("Ilosc")).toDouble() * 5);
+            }
+        znalezione.sort();
+        QCOMPARE(znalezione, nazwy);
     }
 
     void statystyka()

@@ -301,12 +301,33 @@ LayoutReport build(const LayoutDef& def)
 
 } // namespace
 
-LayoutReport reportLayout(const QString& layoutName)
+namespace {
+
+const LayoutDef& defOf(const QString& layoutName)
 {
     for (const LayoutDef& def : layoutDefs())
         if (def.name.compare(layoutName, Qt::CaseInsensitive) == 0)
-            return build(def);
+            return def;
     throw DzError(jet::ErrItemNotFound, QStringLiteral("Nie ma układu raportu \"%1\".").arg(layoutName));
+}
+
+} // namespace
+
+LayoutReport reportLayout(const QString& layoutName)
+{
+    return build(defOf(layoutName));
+}
+
+LayoutReport reportLayout(const QString& layoutName, const QStringList& columns, bool landscape)
+{
+    LayoutDef def = defOf(layoutName);
+    if (columns.isEmpty())
+        def.landscape = def.landscape || landscape;
+    else {
+        def.columns = layoutColumns(def.fieldSet, columns);
+        def.landscape = landscape;
+    }
+    return build(def);
 }
 
 QStringList reportLayoutNames()
