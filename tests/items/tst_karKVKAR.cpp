@@ -140,11 +140,12 @@ void TestKarKVKAR::listaWlasciciele()
     const qint32 kosz = s.dodaj(QStringLiteral("Krzesło"), -1);
     const qint32 kosz2 = s.dodaj(QStringLiteral("Szafa"), -2);
     s.dodaj(QStringLiteral("Sierota"), 4242);                                 // employee gone
-    s.dodaj(QStringLiteral("Bez grupy"), 0, 1.0, jet::Value::null(), 0, 999); // group gone
+    // An item whose group is gone is listed, without a group name.
+    const qint32 bezGrupy = s.dodaj(QStringLiteral("Bez grupy"), 0, 1.0, jet::Value::null(), 0, 999);
     s.dodaj(QStringLiteral("Obcy"), 0, 1.0, jet::Value::null(), f.rejestr(QStringLiteral("L")));
     karKVKAR okno;
     QVERIFY2(f.bledy.isEmpty(), qPrintable(f.bledy.join(u',')));
-    QCOMPARE(klucze(okno), (QList<qint32>{u, mag, kosz, kosz2}));
+    QCOMPARE(klucze(okno), (QList<qint32>{u, mag, kosz, kosz2, bezGrupy}));
     DataRecordset* rs = okno.DataSource()->Recordset();
     const QList<QPair<qint32, QString>> nazwy = {{u, QStringLiteral("Kowalski Jan")},
                                                  {mag, QStringLiteral("[Magazyn]")},
@@ -154,6 +155,8 @@ void TestKarKVKAR::listaWlasciciele()
         QCOMPARE(rs->Fields(QStringLiteral("Nazpra")).toString(), nazwa);
         QCOMPARE(rs->Fields(QStringLiteral("swgkv.Nazwa")).toString(), QStringLiteral("Komputery"));
     }
+    rs->FindFirst(QStringLiteral("indkvi"), bezGrupy);
+    QVERIFY(rs->Fields(QStringLiteral("swgkv.Nazwa")).toString().isEmpty());
     // The owner selector's bin means exactly -1.
     okno.cmbPracownik()->SetValue(-1);
     QCOMPARE(klucze(okno), QList<qint32>{kosz});

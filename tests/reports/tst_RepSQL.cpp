@@ -9,6 +9,7 @@
 #include "jet/Database.h"
 #include "jet/Recordset.h"
 
+#include <QFontMetricsF>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -67,6 +68,56 @@ RepZapytanie listaPrzedmiotow()
     z.sql = sql + QStringLiteral(" ORDER BY 13");
     z.params = {1, 1, 1};
     return z;
+}
+
+// The column headings a template's title promises in its brackets, in its order ("Nr kv.ser." names two
+// columns, "..." says that more may follow); an abbreviation no heading answers comes back marked "?".
+QStringList obiecane(const QString& tytul)
+{
+    static const QHash<QString, QStringList> naglowki{
+        {"lp", {"Lp"}},
+        {"nazwisko", {"Nazwisko i imię"}},
+        {"nr pokoju", {"Nr pokoju"}},
+        {"telefon", {"Telefon"}},
+        {"dział", {"Dział"}},
+        {"podpis", {"Podpis"}},
+        {"wzrost", {"Wzrost"}},
+        {"obuwie", {"Obuwie"}},
+        {"nr", {"Nr kvolancyjny"}},
+        {"nr kv.", {"Nr kvolancyjny"}},
+        {"nr ser.", {"Nr seryjny"}},
+        {"ser.", {"Nr seryjny"}},
+        {"nr kv.ser.", {"Nr kvolancyjny", "Nr seryjny"}},
+        {"nazwa", {"Nazwa"}},
+        {"ilość", {"Ilość"}},
+        {"jm", {"J.m."}},
+        {"jm.", {"J.m."}},
+        {"cena", {"Cena"}},
+        {"wartość", {"Wartość"}},
+        {"stan", {"Stan"}},
+        {"uwagi", {"Uwagi"}},
+        {"użytkownik", {"Użytkownik"}},
+        {"rodzaj", {"Rodzaj"}},
+        {"liczba", {"Liczba"}}};
+    const qsizetype od = tytul.lastIndexOf(QLatin1Char('['));
+    QString w = tytul.mid(od + 1, tytul.lastIndexOf(QLatin1Char(']')) - od - 1);
+    if (w.endsWith(QLatin1String("...")))
+        w.chop(3);
+    QStringList out;
+    for (const QString& t : w.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QString k = t.trimmed().toLower();
+        out += naglowki.value(k, {QStringLiteral("?") + k});
+    }
+    return out;
+}
+
+// The width of a heading as printed, in twips.
+double szerokoscTekstu(const report::PageItem& i)
+{
+    QFont f(i.font.family);
+    f.setBold(i.font.bold);
+    f.setPixelSize(1000);
+    return QFontMetricsF(f).horizontalAdvance(i.text) * i.font.pointSize * 20 / 1000;
 }
 
 } // namespace
@@ -149,6 +200,7 @@ private slots:
         QTest::addColumn<QString>("zestaw");
         QTest::addColumn<QString>("klucz");
         QTest::addColumn<QString>("papier");
+        QTest::addColumn<QString>("tytul");
         struct Zestaw
         {
             const char* kod;
@@ -172,7 +224,7 @@ private slots:
                     if (!klucze.contains(t.klucz)) {
                         klucze.insert(t.klucz);
                         QTest::newRow(qPrintable(t.klucz))
-                            << QString::fromLatin1(z.kod) << t.klucz << t.papier;
+                            << QString::fromLatin1(z.kod) << t.klucz << t.papier << t.tytul;
                         wlasciciele.insert(t.klucz, z.wlasciciel);
                         liczby.insert(t.klucz, z.wierszy);
                         probki.insert(t.klucz, QString::fromUtf8(z.probka));
@@ -205,6 +257,39 @@ private slots:
             teksty << model.texts(i);
         const QString probka = probki.value(klucz);
         QVERIFY2(teksty.filter(probka).size() > 0, qPrintable(probka + QStringLiteral(" missing")));
+
+        // The first page heads, left to right, every column the title promises (the statistics show the
+        // kind as the heading of each group), each heading whole within its column. A document's title
+        // names its symbol.
+        if (klucz.startsWith(QLatin1String("rapDOK")))
+            return;
+        QFETCH(QString, tytul);
+        QList<report::PageItem> naglowki;
+        bool grupy = false;
+        for (const report::PageItem& i : model.pages[0].items) {
+            if (i.objectName.startsWith(QLatin1String("kol")))
+                naglowki << i;
+            grupy = grupy || i.objectName == QLatin1String("txtRodzaj");
+        }
+        std::sort(naglowki.begin(), naglowki.end(), [](const report::PageItem& a, const report::PageItem& b) {
+            return a.rect.left() < b.rect.left();
+        });
+        QStringList kolejne;
+        for (const report::PageItem& i : naglowki) {
+            kolejne << i.text;
+            QVERIFY2(szerokoscTekstu(i) <= i.rect.width(), qPrintable(i.text + QStringLiteral(" clipped")));
+        }
+        qsizetype poprzedni = -1;
+        for (const QString& n : obiecane(tytul)) {
+            if (n == QLatin1String("Rodzaj")) {
+                QVERIFY2(grupy, "no group heading");
+                continue;
+            }
+            const qsizetype i = kolejne.indexOf(n);
+            QVERIFY2(i > poprzedni, qPrintable(QStringLiteral("%1 missing or out of order in: %2")
+                                                   .arg(n, kolejne.join(QStringLiteral(", ")))));
+            poprzedni = i;
+        }
     }
 
     // A tree card takes the order and depth of the owner's tree from the Parent links and writes nothing.
