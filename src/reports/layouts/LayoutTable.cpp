@@ -34,8 +34,8 @@ const LayoutColumn uwagiPrac = col("Uwagi", QStringLiteral("Uwagi"), "Uwagi", K:
 const LayoutColumn iloscPusta = col("Ilosc", QStringLiteral("Ilość"), "", K::Blank, 900);
 const LayoutColumn podpis = col("Podpis", QStringLiteral("Podpis"), "", K::Blank, 2200);
 
-const LayoutColumn numkvi = col("Numkvi", QStringLiteral("Nr kvolancyjny"), "Numkvi", K::Text, 1500);
-const LayoutColumn numser = col("Numser", QStringLiteral("Nr seryjny"), "Numser", K::Text, 1500);
+const LayoutColumn numkvi = col("Numkvi", QStringLiteral("Nr kvolancyjny"), "Numkvi", K::Text, 1600);
+const LayoutColumn numser = col("Numser", QStringLiteral("Nr seryjny"), "Numser", K::Text, 1600);
 const LayoutColumn nazwa = col("Nazwa", QStringLiteral("Nazwa"), "kvkar.Nazwa", K::Text, 3600);
 const LayoutColumn ilosc = col("Ilosc", QStringLiteral("Ilość"), "Ilosc", K::Number, 800);
 const LayoutColumn jm = col("Indjed", QStringLiteral("J.m."), "Indjed", K::Text, 550);
