@@ -9,6 +9,7 @@
 #include "jet/Database.h"
 #include "jet/Recordset.h"
 
+#include <QFontMetricsF>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -19,7 +20,7 @@ namespace {
 
 // Register 1 ("S") holds a nested set of employee 1 with an item that is its own parent, two items of
 // employee 2, a set in the warehouse and one item in the bin; registers 2 and 3 share a name and hold one
-// item each. Employee 3 has no group and is left out of the employee lists.
+// item each. Employee 3 has no group and is listed all the same.
 struct Przedmiot
 {
     int id;
@@ -67,6 +68,56 @@ RepZapytanie listaPrzedmiotow()
     z.sql = sql + QStringLiteral(" ORDER BY 13");
     z.params = {1, 1, 1};
     return z;
+}
+
+// The column headings a template's title promises in its brackets, in its order ("Nr kv.ser." names two
+// columns, "..." says that more may follow); an abbreviation no heading answers comes back marked "?".
+QStringList obiecane(const QString& tytul)
+{
+    static const QHash<QString, QStringList> naglowki{
+        {"lp", {"Lp"}},
+        {"nazwisko", {"Nazwisko i imię"}},
+        {"nr pokoju", {"Nr pokoju"}},
+        {"telefon", {"Telefon"}},
+        {"dział", {"Dział"}},
+        {"podpis", {"Podpis"}},
+        {"wzrost", {"Wzrost"}},
+        {"obuwie", {"Obuwie"}},
+        {"nr", {"Nr kvolancyjny"}},
+        {"nr kv.", {"Nr kvolancyjny"}},
+        {"nr ser.", {"Nr seryjny"}},
+        {"ser.", {"Nr seryjny"}},
+        {"nr kv.ser.", {"Nr kvolancyjny", "Nr seryjny"}},
+        {"nazwa", {"Nazwa"}},
+        {"ilość", {"Ilość"}},
+        {"jm", {"J.m."}},
+        {"jm.", {"J.m."}},
+        {"cena", {"Cena"}},
+        {"wartość", {"Wartość"}},
+        {"stan", {"Stan"}},
+        {"uwagi", {"Uwagi"}},
+        {"użytkownik", {"Użytkownik"}},
+        {"rodzaj", {"Rodzaj"}},
+        {"liczba", {"Liczba"}}};
+    const qsizetype od = tytul.lastIndexOf(QLatin1Char('['));
+    QString w = tytul.mid(od + 1, tytul.lastIndexOf(QLatin1Char(']')) - od - 1);
+    if (w.endsWith(QLatin1String("...")))
+        w.chop(3);
+    QStringList out;
+    for (const QString& t : w.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QString k = t.trimmed().toLower();
+        out += naglowki.value(k, {QStringLiteral("?") + k});
+    }
+    return out;
+}
+
+// The width of a heading as printed, in twips.
+double szerokoscTekstu(const report::PageItem& i)
+{
+    QFont f(i.font.family);
+    f.setBold(i.font.bold);
+    f.setPixelSize(1000);
+    return QFontMetricsF(f).horizontalAdvance(i.text) * i.font.pointSize * 20 / 1000;
 }
 
 } // namespace
@@ -149,6 +200,7 @@ private slots:
         QTest::addColumn<QString>("zestaw");
         QTest::addColumn<QString>("klucz");
         QTest::addColumn<QString>("papier");
+        QTest::addColumn<QString>("tytul");
         struct Zestaw
         {
             const char* kod;
@@ -160,7 +212,7 @@ private slots:
             {"DOKPP", 1, 6, "Głowica"},    {"DOMAG", 0, 2, "Półka"},      {"DOKOS", -1, 1, "Drukarka"},
             {"KVKWP", 1, 6, "Głowica"},    {"MAKVI", 0, 2, "Półka"},      {"KOKVI", -1, 1, "Drukarka"},
             {"KVKAR", 0, 11, "Głowica"},   {"RPKAR", 0, 11, "Głowica"},   {"SWPRA", 1, 2, "Nowak Anna"},
-            {"LIPRA", 0, 2, "Nowak Anna"}, {"RPPRA", 0, 2, "Nowak Anna"}, {"RPSTA", 0, 13, "Narzędzia"}};
+            {"LIPRA", 0, 3, "Nowak Anna"}, {"RPPRA", 0, 3, "Nowak Anna"}, {"RPSTA", 0, 13, "Narzędzia"}};
         QSet<QString> klucze;
         for (const Zestaw& z : zestawy)
             for (const char* rodzaj : {"L", "S"}) {
@@ -172,7 +224,7 @@ private slots:
                     if (!klucze.contains(t.klucz)) {
                         klucze.insert(t.klucz);
                         QTest::newRow(qPrintable(t.klucz))
-                            << QString::fromLatin1(z.kod) << t.klucz << t.papier;
+                            << QString::fromLatin1(z.kod) << t.klucz << t.papier << t.tytul;
                         wlasciciele.insert(t.klucz, z.wlasciciel);
                         liczby.insert(t.klucz, z.wierszy);
                         probki.insert(t.klucz, QString::fromUtf8(z.probka));
@@ -205,6 +257,39 @@ private slots:
             teksty << model.texts(i);
         const QString probka = probki.value(klucz);
         QVERIFY2(teksty.filter(probka).size() > 0, qPrintable(probka + QStringLiteral(" missing")));
+
+        // The first page heads, left to right, every column the title promises (the statistics show the
+        // kind as the heading of each group), each heading whole within its column. A document's title
+        // names its symbol.
+        if (klucz.startsWith(QLatin1String("rapDOK")))
+            return;
+        QFETCH(QString, tytul);
+        QList<report::PageItem> naglowki;
+        bool grupy = false;
+        for (const report::PageItem& i : model.pages[0].items) {
+            if (i.objectName.startsWith(QLatin1String("kol")))
+                naglowki << i;
+            grupy = grupy || i.objectName == QLatin1String("txtRodzaj");
+        }
+        std::sort(naglowki.begin(), naglowki.end(), [](const report::PageItem& a, const report::PageItem& b) {
+            return a.rect.left() < b.rect.left();
+        });
+        QStringList kolejne;
+        for (const report::PageItem& i : naglowki) {
+            kolejne << i.text;
+            QVERIFY2(szerokoscTekstu(i) <= i.rect.width(), qPrintable(i.text + QStringLiteral(" clipped")));
+        }
+        qsizetype poprzedni = -1;
+        for (const QString& n : obiecane(tytul)) {
+            if (n == QLatin1String("Rodzaj")) {
+                QVERIFY2(grupy, "no group heading");
+                continue;
+            }
+            const qsizetype i = kolejne.indexOf(n);
+            QVERIFY2(i > poprzedni, qPrintable(QStringLiteral("%1 missing or out of order in: %2")
+                                                   .arg(n, kolejne.join(QStringLiteral(", ")))));
+            poprzedni = i;
+        }
     }
 
     // A tree card takes the order and depth of the owner's tree from the Parent links and writes nothing.
@@ -322,9 +407,9 @@ private slots:
         RepStan s = stan(QStringLiteral("RPPRA"));
         QString filtr;
         const RepZapytanie z = RepSQL(s, QStringLiteral("rapRPPRA1"), filtr);
-        QVERIFY(z.sql.endsWith(QStringLiteral("swpra.indkom = swkom.Indkom ORDER BY 5 ASC")));
+        QVERIFY(z.sql.endsWith(QStringLiteral("swpra.indpra Is Not Null ORDER BY 5 ASC")));
         QCOMPARE(kolumna(RepDane(m_db, z), QStringLiteral("NazwiskoImie")),
-                 (QStringList{NazwiskoDlugie, "Nowak Anna"}));
+                 (QStringList{NazwiskoDlugie, "Nowak Anna", "Zieliński Piotr"}));
         s.params[1].Wartosc = jet::Value(1);
         s.params[1].Tekst = QStringLiteral("Nowak Anna");
         s.params[4].Wartosc = jet::Value("-1");
@@ -332,6 +417,53 @@ private slots:
         const report::ReportRows r = wiersze(s, QStringLiteral("rapRPPRA2"), &filtr);
         QCOMPARE(kolumna(r, QStringLiteral("NazwiskoImie")), QStringList{"Nowak Anna"});
         QCOMPARE(filtr, QStringLiteral("Pracownik = Nowak Anna; Aktywny = Tak"));
+    }
+
+    // An item without a group or a state, or whose group is gone, is in every item report of its owner.
+    void bezSlownikow_data()
+    {
+        QTest::addColumn<QString>("zestaw");
+        QTest::addColumn<int>("wlasciciel");
+        QTest::addColumn<QString>("klucz");
+        QTest::addColumn<QStringList>("nazwy");
+        const QStringList wszystkie{"Kabel", "Regał", "Stojak"};
+        QTest::newRow("card") << "KVKWP" << 1 << "rapKVKWP2" << QStringList{"Stojak"};
+        QTest::newRow("tree card") << "KVKWP" << 1 << "rapKVKSP5" << QStringList{"Stojak"};
+        QTest::newRow("document") << "DOKPP" << 1 << "rapDOKWP1" << QStringList{"Stojak"};
+        QTest::newRow("warehouse") << "MAKVI" << 0 << "rapMAKVI2" << QStringList{"Regał"};
+        QTest::newRow("warehouse tree") << "MAKVI" << 0 << "rapKVKSM2" << QStringList{"Regał"};
+        QTest::newRow("bin") << "KOKVI" << -1 << "rapKOKVI2" << QStringList{"Kabel"};
+        QTest::newRow("item report") << "RPKAR" << 0 << "rapRPKAR4" << wszystkie;
+    }
+
+    void bezSlownikow()
+    {
+        QFETCH(QString, zestaw);
+        QFETCH(int, wlasciciel);
+        QFETCH(QString, klucz);
+        QFETCH(QStringList, nazwy);
+        exec(QStringLiteral("INSERT INTO kvkar (Indkvi, Indrkv, Nazwa, Indpra, Indgkv, Indskv, Ilosc, Cenazak) "
+                            "VALUES (60, 1, 'Stojak', 1, NULL, NULL, 2, 5), (61, 1, 'Regał', 0, 99, 1, 1, 5), "
+                            "(62, 1, 'Kabel', -1, 1, NULL, 3, 5)"));
+        struct Sprzatanie
+        {
+            tst_RepSQL* t;
+            ~Sprzatanie() { t->exec(QStringLiteral("DELETE FROM kvkar WHERE Indkvi >= 60 And Indkvi <= 62")); }
+        } sprzatanie{this};
+        RepStan s = stan(zestaw, wlasciciel);
+        if (zestaw == QLatin1String("DOKPP"))
+            s.params[0].Wartosc = jet::Value("W");
+        const report::ReportRows r = wiersze(s, klucz);
+        QStringList znalezione;
+        for (qsizetype i = 0; i < r.count(); ++i)
+            if (r.value(i, QStringLiteral("indkvi")).toInt() >= 60) {
+                znalezione << r.value(i, QStringLiteral("kvkar.Nazwa")).toString();
+                // The value is the quantity times the price, whatever the group.
+                QCOMPARE(r.value(i, QStringLiteral("Wartosc")).toDouble(),
+                         r.value(i, QStringLiteral("Ilosc")).toDouble() * 5);
+            }
+        znalezione.sort();
+        QCOMPARE(znalezione, nazwy);
     }
 
     void statystyka()

@@ -49,10 +49,10 @@ private slots:
             wiersz("DOMAG", rodzaj, "rapDOKPZ1 A4, rapDOKWZ1 A4");
             wiersz("DOKOS", rodzaj, "rapDOKPL1 A4");
             wiersz("KVKAR", rodzaj,
-                   "rapKVKAR1 A4, rapKVKAR7 A4, rapKVKAR2 A4, rapKVKAR3 A4, rapKVKAR6 A4, rapKVKAR5 A4<->, "
+                   "rapKVKAR1 A4, rapKVKAR7 A4, rapKVKAR2 A4, rapKVKAR3 A4<->, rapKVKAR6 A4<->, rapKVKAR5 A4<->, "
                    "rapKVKAR4 A4<->");
             wiersz("RPKAR", rodzaj,
-                   "rapRPKAR1 A4, rapRPKAR7 A4, rapRPKAR2 A4, rapRPKAR6 A4, rapRPKAR3 A4, rapRPKAR5 A4<->, "
+                   "rapRPKAR1 A4, rapRPKAR7 A4, rapRPKAR2 A4, rapRPKAR6 A4<->, rapRPKAR3 A4<->, rapRPKAR5 A4<->, "
                    "rapRPKAR4 A4<->");
             wiersz("SWPRA", rodzaj, "rapSWPRA1 A4, rapSWPRA2 A4, rapSWPRA3 A4");
             wiersz("LIPRA", rodzaj, "rapLIPRA1 A4, rapLIPRA2 A4, rapLIPRA3 A4");
@@ -61,9 +61,9 @@ private slots:
             wiersz("", rodzaj, "");
             wiersz("XXXXX", rodzaj, "");
         }
-        wiersz("KVKWP", "L", "rapKVKWP1 A4, rapKVKWP3 A4, rapKVKWP2 A4");
-        wiersz("MAKVI", "L", "rapMAKVI1 A4, rapMAKVI3 A4, rapMAKVI2 A4");
-        wiersz("KOKVI", "L", "rapKOKVI1 A4, rapKOKVI3 A4, rapKOKVI2 A4");
+        wiersz("KVKWP", "L", "rapKVKWP1 A4, rapKVKWP3 A4, rapKVKWP2 A4<->");
+        wiersz("MAKVI", "L", "rapMAKVI1 A4, rapMAKVI3 A4, rapMAKVI2 A4<->");
+        wiersz("KOKVI", "L", "rapKOKVI1 A4, rapKOKVI3 A4, rapKOKVI2 A4<->");
         wiersz("KVKWP", "S", "rapKVKSP1 A4, rapKVKSP3 A4, rapKVKSP4 A4, rapKVKSP2 A4<->, rapKVKSP5 A4<->");
         wiersz("MAKVI", "S", "rapKVKSM1 A4, rapKVKSM3 A4, rapKVKSM4 A4, rapKVKSM2 A4<->, rapKVKSM5 A4<->");
         wiersz("KOKVI", "S", "rapKVKSK1 A4, rapKVKSK3 A4, rapKVKSK4 A4, rapKVKSK2 A4<->, rapKVKSK5 A4<->");
@@ -95,7 +95,7 @@ private slots:
                  QStringLiteral("Lista przedmiotów [Użytkownik,Nazwa,Ilość,Jm,Cena]"));
         QCOMPARE(rpkar.szablony[4].tytul, kvkar.szablony[3].tytul);
         QCOMPARE(rpkar.szablony[4].tekst(),
-                 QStringLiteral("A4\tLista przedmiotów [Użytkownik,Nazwa,Ilość,Jm,Cena]"));
+                 QStringLiteral("A4<->\tLista przedmiotów [Użytkownik,Nazwa,Ilość,Jm,Cena]"));
         const RepStan magazyn = wylistuj(QStringLiteral("MAKVI"), QStringLiteral("S"));
         QCOMPARE(magazyn.szablony[4].tytul,
                  QStringLiteral("Kartoteka magazynowa [Nr kv.,ser., Nazwa, Ilość, Stan, Uwagi]"));
@@ -163,11 +163,13 @@ private slots:
 
     void orientacja()
     {
-        // A portrait template on a landscape layout, a portrait one on a portrait layout.
-        QCOMPARE(RepDesigner(QStringLiteral("rapMAKVI3"), QStringLiteral("A4"))->paperOrientation,
+        // A portrait template on a landscape layout; a card with columns of its own follows its paper.
+        QCOMPARE(RepDesigner(QStringLiteral("rapKVKAR3"), QStringLiteral("A4"))->paperOrientation,
                  report::PaperOrientation::Landscape);
-        QCOMPARE(RepDesigner(QStringLiteral("rapMAKVI2"), QStringLiteral("A4"))->paperOrientation,
+        QCOMPARE(RepDesigner(QStringLiteral("rapMAKVI3"), QStringLiteral("A4"))->paperOrientation,
                  report::PaperOrientation::Portrait);
+        QCOMPARE(RepDesigner(QStringLiteral("rapMAKVI2"), QStringLiteral("A4<->"))->paperOrientation,
+                 report::PaperOrientation::Landscape);
         QCOMPARE(RepDesigner(QStringLiteral("rapKVKSP2"), QStringLiteral("A4<->"))->paperOrientation,
                  report::PaperOrientation::Landscape);
     }

@@ -28,7 +28,7 @@ QString run(const QString& program, const QStringList& args)
 }
 
 const QString itemsFrom = QStringLiteral(
-    " FROM ((kvkar INNER JOIN swgkv ON kvkar.Indgkv = swgkv.Indgkv) INNER JOIN swskv ON kvkar.Indskv = "
+    " FROM ((kvkar LEFT JOIN swgkv ON kvkar.Indgkv = swgkv.Indgkv) LEFT JOIN swskv ON kvkar.Indskv = "
     "swskv.Indskv) INNER JOIN swpra ON kvkar.Indpra = swpra.indpra");
 const QString itemsC = QStringLiteral(
     "SELECT kvkar.Indkvi AS indkvi, kvkar.Datazak, kvkar.Data, kvkar.Indgkv, swgkv.Nazwa, kvkar.Indpra, "
@@ -42,11 +42,13 @@ const QString sqlA = QStringLiteral(
     "swpra.Numpok, swpra.Telefon, swpra.Email AS email, swpra.Wzrost AS wzrost, swpra.Kolnierz AS kolnierz, "
     "swpra.Obuwie AS obuwie, swpra.Uwagi FROM (swpra INNER JOIN swgpc ON swpra.Indgpc = swgpc.Indgpc) "
     "INNER JOIN swkom ON swpra.Indkom = swkom.Indkom ORDER BY swpra.Nazwisko");
-// B: the item list with Wartosc; C: without it; D: C in tree order with Strord and Strpoz.
+// B: the item list with Wartosc; C: the same columns from the card queries; D: C in tree order with
+// Strord and Strpoz.
 const QString sqlB = itemsC + QStringLiteral(", kvkar.Ilosc * kvkar.Cenazak AS Wartosc") + itemsTail +
                      itemsFrom + QStringLiteral(" ORDER BY kvkar.Indkvi");
-const QString sqlC = itemsC + itemsTail + itemsFrom + QStringLiteral(" ORDER BY kvkar.Indkvi");
-const QString sqlD = itemsC + itemsTail + QStringLiteral(", kvkar.Strord, kvkar.Strpoz") + itemsFrom +
+const QString sqlC = sqlB;
+const QString sqlD = itemsC + QStringLiteral(", kvkar.Ilosc * kvkar.Cenazak AS Wartosc") + itemsTail +
+                     QStringLiteral(", kvkar.Strord, kvkar.Strpoz") + itemsFrom +
                      QStringLiteral(" ORDER BY kvkar.Strord");
 // E: one row per group of each grouping.
 const QString sqlE = QStringLiteral(
@@ -87,7 +89,8 @@ private slots:
         exec(QStringLiteral("INSERT INTO swgpc (Indgpc, Nazwa) VALUES (1, 'Administracja')"));
         exec(QStringLiteral("INSERT INTO swkom (Indkom, Nazwa) VALUES (1, 'Kadry'), (2, 'Księgowość')"));
         exec(QStringLiteral("INSERT INTO swpra (indpra, Nazwisko, Imie, Aktywny, Indgpc, Indkom, Numpok, "
-                            "Telefon, Email) VALUES (?, ?, ?, ?, 1, ?, ?, ?, ?)"),
+                            "Telefon, Email, Wzrost, Kolnierz, Obuwie) VALUES (?, ?, ?, ?, 1, ?, ?, ?, ?, 182, 44, "
+                            "41)"),
              {1, QStringLiteral("Żółkiewska Małgorzata"), QStringLiteral("Małgorzata"), true, 1,
               QStringLiteral("12A"), QStringLiteral("22 555 01 02"), QStringLiteral("m.z@firma.pl")});
         exec(QStringLiteral("INSERT INTO swpra (indpra, Nazwisko, Imie, Aktywny, Indgpc, Indkom, Numpok, "
@@ -141,18 +144,25 @@ private slots:
                                                            QStringLiteral("Ilość"),
                                                            QStringLiteral("Księgowość")};
         QTest::newRow("rapSWPRA3") << "rapSWPRA3" << sqlA
-                                   << people + QStringList{QStringLiteral("E-mail"), QStringLiteral("j.k@")};
+                                   << QStringList{QStringLiteral("Nazwisko i imię"), QStringLiteral("Wzrost"),
+                                                  QStringLiteral("Obuwie"), QStringLiteral("Kołnierz"),
+                                                  QStringLiteral("182"), QStringLiteral("44"),
+                                                  QStringLiteral("41"), QStringLiteral("Żółkiewska Małgorzata")};
         for (int n = 1; n <= 7; ++n) {
             const QString name = QStringLiteral("rapKVKAR%1").arg(n);
             QStringList e = items + QStringList{n == 4 ? karta : QStringLiteral("Przedmioty")};
-            if (n == 6)
+            if (n == 6 || n == 7)
                 e << QStringLiteral("Wartość") << QStringLiteral("Cena") << formatNumber(KnownValue, 2)
                   << QStringLiteral("2 126,25");
             QTest::newRow(qPrintable(name)) << name << sqlB << e;
         }
-        for (int n = 1; n <= 3; ++n)
+        for (int n = 1; n <= 3; ++n) {
+            QStringList e = items + QStringList{karta};
+            if (n == 3)
+                e << formatNumber(KnownValue, 2) << QStringLiteral("2 126,25");
             QTest::newRow(qPrintable(QStringLiteral("rapKVKWP%1").arg(n)))
-                << QStringLiteral("rapKVKWP%1").arg(n) << sqlC << items + QStringList{karta};
+                << QStringLiteral("rapKVKWP%1").arg(n) << sqlC << e;
+        }
         QTest::newRow("rapKVDOK1") << "rapKVDOK1" << sqlC
                                    << items + QStringList{QStringLiteral("Przyjęcie na stan"),
                                                           QStringLiteral("Wystawił:"),
@@ -164,6 +174,8 @@ private slots:
                 e.replace(e.indexOf(QStringLiteral("Nr kvolancyjny")), QStringLiteral("Nr seryjny"));
                 e.replace(e.indexOf(QStringLiteral("KV/001")), QStringLiteral("SN-1"));
             }
+            if (n == 3 || n == 4)
+                e << formatNumber(KnownValue, 2) << QStringLiteral("2 126,25");
             QTest::newRow(qPrintable(QStringLiteral("rapKVKSP%1").arg(n)))
                 << QStringLiteral("rapKVKSP%1").arg(n) << sqlD << e;
         }

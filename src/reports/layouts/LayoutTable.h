@@ -34,4 +34,8 @@ struct LayoutDef
 
 const QList<LayoutDef>& layoutDefs();
 
+// The columns of the given names (the object names without prefix: Lp, Numkvi, Nazpra, Wzrost ...) that a
+// layout of the field set can print, in the order given; an unknown name raises 3265.
+QList<LayoutColumn> layoutColumns(char fieldSet, const QStringList& names);
+
 } // namespace report

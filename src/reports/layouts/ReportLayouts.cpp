@@ -60,6 +60,12 @@ Grid gridOf(const LayoutDef& def, int width)
     return g;
 }
 
+// A column's text starts 40 twips into it, 160 after a right-aligned column so that the two do not meet.
+int leftInset(const LayoutDef& def, int i)
+{
+    return i > 0 && rightAligned(def.columns[i - 1].kind) && !rightAligned(def.columns[i].kind) ? 160 : 40;
+}
+
 int columnIndex(const LayoutDef& def, const QString& name)
 {
     for (int i = 0; i < def.columns.size(); ++i)
@@ -125,7 +131,8 @@ void addHeadings(Report& r, const LayoutDef& def, const Grid& g, int width)
     s.objects << ReportObject::makeLine(QStringLiteral("linKolumny1"), 0, 20, width, 0);
     for (int i = 0; i < def.columns.size(); ++i) {
         const LayoutColumn& c = def.columns[i];
-        ReportObject k = text(QStringLiteral("kol") + c.name, g.lefts[i] + 40, 70, g.widths[i] - 80, 280,
+        const int inset = leftInset(def, i);
+        ReportObject k = text(QStringLiteral("kol") + c.name, g.lefts[i] + inset, 70, g.widths[i] - inset - 40, 280,
                               c.heading, 8, true);
         if (rightAligned(c.kind))
             k.alignment = Qt::AlignRight;
@@ -151,8 +158,8 @@ void addDetail(Report& r, const LayoutDef& def, const Grid& g, int number, int d
     for (int i = 0; i < def.columns.size(); ++i) {
         const LayoutColumn& c = def.columns[i];
         const QString name = prefixOf(c.kind) + c.name + suffix;
-        int left = g.lefts[i] + 40;
-        int width = g.widths[i] - 80;
+        int left = g.lefts[i] + leftInset(def, i);
+        int width = g.widths[i] - (left - g.lefts[i]) - 40;
         if (c.name == QLatin1String("Nazwa") && depth > 0) {
             left += depth * TreeIndent;
             width -= depth * TreeIndent;
@@ -304,12 +311,33 @@ LayoutReport build(const LayoutDef& def)
 
 } // namespace
 
-LayoutReport reportLayout(const QString& layoutName)
+namespace {
+
+const LayoutDef& defOf(const QString& layoutName)
 {
     for (const LayoutDef& def : layoutDefs())
         if (def.name.compare(layoutName, Qt::CaseInsensitive) == 0)
-            return build(def);
+            return def;
     throw DzError(jet::ErrItemNotFound, QStringLiteral("Nie ma układu raportu \"%1\".").arg(layoutName));
+}
+
+} // namespace
+
+LayoutReport reportLayout(const QString& layoutName)
+{
+    return build(defOf(layoutName));
+}
+
+LayoutReport reportLayout(const QString& layoutName, const QStringList& columns, bool landscape)
+{
+    LayoutDef def = defOf(layoutName);
+    if (columns.isEmpty())
+        def.landscape = def.landscape || landscape;
+    else {
+        def.columns = layoutColumns(def.fieldSet, columns);
+        def.landscape = landscape;
+    }
+    return build(def);
 }
 
 QStringList reportLayoutNames()

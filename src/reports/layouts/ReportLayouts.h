@@ -17,6 +17,10 @@ public:
 // The layout of the given name (rapSWPRA1 ... rapRPSTA1, ignoring case); an unknown name raises 3265.
 LayoutReport reportLayout(const QString& layoutName);
 
+// The layout with the given columns in place of its own (names as layoutColumns takes them; none keeps its
+// own). Landscape when asked, and with the layout's own columns also when the layout is a landscape one.
+LayoutReport reportLayout(const QString& layoutName, const QStringList& columns, bool landscape);
+
 // The names of all twenty layouts.
 QStringList reportLayoutNames();
 

@@ -17,9 +17,15 @@ enum class Wlasciciel { Pracownik, Magazyn, Kosz, Protokol };
 
 const QString Kolumny = QStringLiteral(
     "kvkar.Numkvi, kvkar.Numkat, kvkar.Numser, kvkar.Indskv, swskv.nazwa, kvkar.Nazwa, kvkar.Ilosc, "
-    "kvkar.Indjed,  kvkar.Cenazak, kvkar.Srodek, kvkar.Uwagi, kvkar.Indoso");
+    "kvkar.Indjed,  kvkar.Cenazak, kvkar.Ilosc * kvkar.Cenazak As [Wartosc], kvkar.Srodek, kvkar.Uwagi, "
+    "kvkar.Indoso");
 
-// The items of one kind of owner: 19 columns, 21 for a tree card.
+// Outer joins: an item without a group or a state, or whose group or state is gone, is still listed.
+const QString ZGrupaStan = QStringLiteral(
+    "(kvkar LEFT JOIN swgkv ON kvkar.indgkv = swgkv.Indgkv) LEFT JOIN swskv ON kvkar.indskv = swskv.indskv");
+
+// The items of one kind of owner: 20 columns (the value with them), 22 for a tree card; the owner's
+// condition follows.
 QString zdanie(Wlasciciel w, bool drzewo)
 {
     QString nazpra;
@@ -43,17 +49,17 @@ QString zdanie(Wlasciciel w, bool drzewo)
     if (drzewo)
         s += QStringLiteral(", kvkar.Strord, kvkar.Strpoz");
     if (w == Wlasciciel::Pracownik)
-        s += QStringLiteral(" FROM kvkar, swpra, swgkv, swskv WHERE kvkar.indpra = swpra.indpra And ");
-    else
-        s += QStringLiteral(" FROM kvkar, swgkv, swskv WHERE ");
-    return s + QStringLiteral("kvkar.indgkv = swgkv.Indgkv And kvkar.indskv = swskv.indskv ");
+        return s + QStringLiteral(" FROM (") + ZGrupaStan +
+               QStringLiteral(") INNER JOIN swpra ON kvkar.indpra = swpra.indpra WHERE ");
+    return s + QStringLiteral(" FROM ") + ZGrupaStan + QStringLiteral(" WHERE ");
 }
 
+// As the employee list window reads them: an employee without a group or a department is listed too.
 const QString Pracownicy = QStringLiteral(
     "SELECT swpra.indpra, swpra.Aktywny, swgpc.nazwa, swkom.Nazwa, swpra.Nazwisko & ' ' & swpra.Imie As "
     "[NazwiskoImie], swpra.Numpok, swpra.Telefon, swpra.email, swpra.wzrost, swpra.kolnierz, swpra.obuwie, "
-    "swpra.Uwagi FROM swpra, swgpc, swkom WHERE swpra.indgpc = swgpc.indgpc And swpra.indkom = "
-    "swkom.Indkom ");
+    "swpra.Uwagi FROM (swpra LEFT JOIN swgpc ON swpra.indgpc = swgpc.indgpc) LEFT JOIN swkom ON "
+    "swpra.indkom = swkom.Indkom WHERE swpra.indpra Is Not Null ");
 
 const QString PoNazwie = QStringLiteral(" ORDER BY kvkar.nazwa ");
 
@@ -132,17 +138,17 @@ QString PrzedmiotySQL()
                    (pierwsza ? QString() : QStringLiteral(" ")) +
                    QStringLiteral("kvkar.Cenazak, kvkar.Ilosc * kvkar.Cenazak") +
                    (pierwsza ? QStringLiteral(" As [Wartosc]") : QString()) +
-                   QStringLiteral(", kvkar.Srodek, kvkar.Uwagi, kvkar.Indoso FROM kvkar, ") + zrodlo +
-                   QStringLiteral("kvkar.indgkv = swgkv.Indgkv And kvkar.indskv = swskv.indskv warwhere ");
+                   QStringLiteral(", kvkar.Srodek, kvkar.Uwagi, kvkar.Indoso FROM ") + zrodlo +
+                   QStringLiteral(" warwhere ");
         };
         return czesc(true, QStringLiteral("swpra.nazwisko & ' ' & swpra.imie As [Nazpra]"),
-                     QStringLiteral("swpra, swgkv, swskv WHERE kvkar.indpra = swpra.indpra And ")) +
+                     QStringLiteral("(") + ZGrupaStan +
+                         QStringLiteral(") INNER JOIN swpra ON kvkar.indpra = swpra.indpra WHERE "
+                                        "kvkar.indpra > 0")) +
                QStringLiteral("UNION ") +
-               czesc(false, QStringLiteral("'[Magazyn]'"),
-                     QStringLiteral("swgkv, swskv WHERE kvkar.indpra = 0 And ")) +
+               czesc(false, QStringLiteral("'[Magazyn]'"), ZGrupaStan + QStringLiteral(" WHERE kvkar.indpra = 0")) +
                QStringLiteral("UNION ") +
-               czesc(false, QStringLiteral("'[Kosz]'"),
-                     QStringLiteral("swgkv, swskv WHERE kvkar.indpra < 0 And "));
+               czesc(false, QStringLiteral("'[Kosz]'"), ZGrupaStan + QStringLiteral(" WHERE kvkar.indpra < 0"));
     }();
     return Tresc;
 }
@@ -188,7 +194,7 @@ RepZapytanie RepSQL(RepStan& stan, const QString& klucz, QString& filtr)
             z.komunikat = brakWiersza;
             return false;
         }
-        z.sql = zdanie(kto, drzewo) + QStringLiteral(" And kvkar.Indrkv = ? And kvkar.indpra = ? ");
+        z.sql = zdanie(kto, drzewo) + QStringLiteral("kvkar.Indrkv = ? And kvkar.indpra = ? ");
         z.rejestr = RejestrBiezacy.Indrkv;
         z.wlasciciel = qint32(stan.par(1).toLongLong());
         z.params << z.rejestr << z.wlasciciel;

@@ -122,15 +122,15 @@ QList<Wpis> szablony(const QString& zestaw, bool struktura)
     if (zestaw == QLatin1String("KVKWP") && !struktura)
         return {{"rapKVKWP1", false, karta + QStringLiteral("[Nr kv., Nazwa, Ilość, Jm.]")},
                 {"rapKVKWP3", false, karta + QStringLiteral("[Nr kv., Nazwa, Ilość, Jm.,Cena,Wartość]")},
-                {"rapKVKWP2", false, karta + QStringLiteral("[Nr kv., ser., Nazwa, Ilość, Stan, Uwagi]")}};
+                {"rapKVKWP2", true, karta + QStringLiteral("[Nr kv., ser., Nazwa, Ilość, Stan, Uwagi]")}};
     if (zestaw == QLatin1String("MAKVI") && !struktura)
         return {{"rapMAKVI1", false, magazyn + QStringLiteral("[Nr, Nazwa, Ilość, Jm]")},
                 {"rapMAKVI3", false, magazyn + QStringLiteral("[Nr, Nazwa, Ilość, Jm.,Cena,Wartość]")},
-                {"rapMAKVI2", false, magazyn + QStringLiteral("[Nr, Nazwa, Ilość, Jm, Stan, Uwagi]")}};
+                {"rapMAKVI2", true, magazyn + QStringLiteral("[Nr, Nazwa, Ilość, Jm, Stan, Uwagi]")}};
     if (zestaw == QLatin1String("KOKVI") && !struktura)
         return {{"rapKOKVI1", false, likwidacja + QStringLiteral("[Nr, Nazwa, Ilość, Jm]")},
                 {"rapKOKVI3", false, likwidacja + QStringLiteral("[Nr, Nazwa, Ilość, Jm.,Cena,Wartość]")},
-                {"rapKOKVI2", false, likwidacja + QStringLiteral("[Nr, Nazwa, Ilość, Jm, Stan, Uwagi]")}};
+                {"rapKOKVI2", true, likwidacja + QStringLiteral("[Nr, Nazwa, Ilość, Jm, Stan, Uwagi]")}};
     if (zestaw == QLatin1String("KVKWP"))
         return {{"rapKVKSP1", false, karta + QStringLiteral("[Nr kv., Nazwa, Ilość, Jm.]")},
                 {"rapKVKSP3", false, karta + QStringLiteral("[Nr kv., Nazwa, Ilość, Jm.,Cena,Wartość]")},
@@ -159,11 +159,11 @@ QList<Wpis> szablony(const QString& zestaw, bool struktura)
     const QString t4 = lista + QStringLiteral("[Użytkownik,Nazwa,Ilość,Jm,Cena,Uwagi,Stan]");
     if (zestaw == QLatin1String("KVKAR"))
         return {{"rapKVKAR1", false, t1}, {"rapKVKAR7", false, t7}, {"rapKVKAR2", false, t2},
-                {"rapKVKAR3", false, t3}, {"rapKVKAR6", false, t6}, {"rapKVKAR5", true, t5},
+                {"rapKVKAR3", true, t3}, {"rapKVKAR6", true, t6}, {"rapKVKAR5", true, t5},
                 {"rapKVKAR4", true, t4}};
     if (zestaw == QLatin1String("RPKAR"))
         return {{"rapRPKAR1", false, t1}, {"rapRPKAR7", false, t7}, {"rapRPKAR2", false, t2},
-                {"rapRPKAR6", false, t6}, {"rapRPKAR3", false, t3}, {"rapRPKAR5", true, t5},
+                {"rapRPKAR6", true, t6}, {"rapRPKAR3", true, t3}, {"rapRPKAR5", true, t5},
                 {"rapRPKAR4", true, t4}};
     if (zestaw == QLatin1String("SWPRA") || zestaw == QLatin1String("LIPRA") ||
         zestaw == QLatin1String("RPPRA")) {
@@ -213,7 +213,8 @@ QString RepUklad(const QString& klucz)
         if (RepKluczRodziny(k, r.rdzen, r.ostatni))
             return QString::fromLatin1(r.uklad) + k.back();
     if (RepKluczRodziny(k, "rapMAKVI", 3) || RepKluczRodziny(k, "rapKOKVI", 3)) {
-        // The card with price and value has no layout of its own: the item list with price and value.
+        // The card with price and value has no layout of its own: the item list with price and value (with
+        // the card's own columns, RepKolumny).
         static const char* const uklady[] = {"rapKVKAR1", "rapKVKAR4", "rapKVKAR6"};
         return QString::fromLatin1(uklady[k.back().digitValue() - 1]);
     }
@@ -224,16 +225,33 @@ QString RepUklad(const QString& klucz)
     return QString();
 }
 
+QStringList RepKolumny(const QString& klucz)
+{
+    const QString k = klucz.trimmed();
+    if (!RepKluczRodziny(k, "rapMAKVI", 3) && !RepKluczRodziny(k, "rapKOKVI", 3))
+        return {};
+    // A warehouse or bin card has one owner: no user column.
+    switch (k.back().digitValue()) {
+    case 2:
+        return {QStringLiteral("Lp"),     QStringLiteral("Numkvi"), QStringLiteral("Nazwa"),
+                QStringLiteral("Ilosc"),  QStringLiteral("Indjed"), QStringLiteral("Stan"),
+                QStringLiteral("Uwagi")};
+    case 3:
+        return {QStringLiteral("Lp"),      QStringLiteral("Numkvi"),  QStringLiteral("Nazwa"),
+                QStringLiteral("Ilosc"),   QStringLiteral("Indjed"),  QStringLiteral("Cenazak"),
+                QStringLiteral("Wartosc")};
+    default:
+        return {};
+    }
+}
+
 std::optional<report::LayoutReport> RepDesigner(const QString& klucz, const QString& papier)
 {
     const QString nazwa = RepUklad(klucz);
     if (nazwa.isEmpty())
         return std::nullopt;
     try {
-        report::LayoutReport r = report::reportLayout(nazwa);
-        if (papier.contains(QLatin1String("<->")))
-            r.paperOrientation = report::PaperOrientation::Landscape;
-        return r;
+        return report::reportLayout(nazwa, RepKolumny(klucz), papier.contains(QLatin1String("<->")));
     } catch (...) {
         ErrorShow(QString(), QString());
         return std::nullopt;

@@ -16,7 +16,11 @@ void RepSzablony(RepStan& stan, IRepParamSiatka* siatka);
 // The name of the layout that prints a template key, empty for a key the catalogue does not know.
 QString RepUklad(const QString& klucz);
 
+// The columns a template prints in place of its layout's own (names as report::layoutColumns takes them),
+// none when it prints the layout's own.
+QStringList RepKolumny(const QString& klucz);
+
 // The layout of a template key, or none for an unknown key (reported through ErrorShow when the layout
 // cannot be made). Landscape paper when the paper code asks for it ("A4<->") or the layout is a landscape
-// one.
+// one; a template with columns of its own is laid out for its paper alone.
 std::optional<report::LayoutReport> RepDesigner(const QString& klucz, const QString& papier = QString());
