@@ -56,11 +56,12 @@ QStringList PrzedmiotyPolaFiltra()
 
 QString PrzedmiotyZrodlo()
 {
-    // Outer joins: an item without a group or a state, or whose employee is gone, is listed all the same.
+    // Outer joins: an item without a group or a state is listed all the same; one whose employee row is
+    // gone is not.
     return QStringLiteral(" FROM ((kvkar LEFT JOIN swgkv ON kvkar.indgkv = swgkv.Indgkv) "
                           "LEFT JOIN swskv ON kvkar.indskv = swskv.indskv) "
                           "LEFT JOIN swpra ON kvkar.indpra = swpra.indpra "
-                          "WHERE kvkar.indkvi Is Not Null ");
+                          "WHERE (kvkar.indpra <= 0 Or swpra.indpra Is Not Null) ");
 }
 
 QString PrzedmiotyWarunek(const PrzedmiotyFiltr& f, QString& opis)

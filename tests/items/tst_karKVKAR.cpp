@@ -148,7 +148,7 @@ void TestKarKVKAR::listaWlasciciele()
     const qint32 mag = s.dodaj(QStringLiteral("Biurko"), 0);
     const qint32 kosz = s.dodaj(QStringLiteral("Krzesło"), -1);
     const qint32 kosz2 = s.dodaj(QStringLiteral("Szafa"), -2);
-    const qint32 sierota = s.dodaj(QStringLiteral("Sierota"), 4242); // employee gone
+    s.dodaj(QStringLiteral("Sierota"), 4242); // employee gone: not listed
     const qint32 bezGrupy =
         s.dodaj(QStringLiteral("Bez grupy"), 0, 1.0, jet::Value::null(), 0, 999); // group gone
     // Saved without group and state, as the card allows after "Nie" to its questions.
@@ -160,8 +160,8 @@ void TestKarKVKAR::listaWlasciciele()
     s.dodaj(QStringLiteral("Obcy"), 0, 1.0, jet::Value::null(), f.rejestr(QStringLiteral("L")));
     karKVKAR okno;
     QVERIFY2(f.bledy.isEmpty(), qPrintable(f.bledy.join(u',')));
-    // Every item of the register, whatever its group, state or owner row.
-    QCOMPARE(klucze(okno), (QList<qint32>{u, mag, kosz, kosz2, sierota, bezGrupy, bezNiczego}));
+    // Every item of the register, whatever its group or state.
+    QCOMPARE(klucze(okno), (QList<qint32>{u, mag, kosz, kosz2, bezGrupy, bezNiczego}));
     DataRecordset* rs = okno.DataSource()->Recordset();
     const QList<std::tuple<qint32, QString, QString, QString>> wiersze = {
         {u, QStringLiteral("Kowalski Jan"), QStringLiteral("Komputery"), QStringLiteral("Dobry")},
@@ -177,8 +177,8 @@ void TestKarKVKAR::listaWlasciciele()
     }
     // The sums count them too.
     okno.KarSumuj(true);
-    QCOMPARE(okno.gridSuma()->TextMatrix(0, 1), QStringLiteral("7"));
-    QCOMPARE(okno.gridSuma()->TextMatrix(0, 14), QStringLiteral("8"));
+    QCOMPARE(okno.gridSuma()->TextMatrix(0, 1), QStringLiteral("6"));
+    QCOMPARE(okno.gridSuma()->TextMatrix(0, 14), QStringLiteral("7"));
     QCOMPARE(okno.gridSuma()->TextMatrix(0, 17), QStringLiteral("20,00"));
     // The owner selector's bin means exactly -1.
     okno.cmbPracownik()->SetValue(-1);
