@@ -8,6 +8,7 @@
 #include <QStyle>
 #include <QWidget>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -79,8 +80,13 @@ private:
             if (const QLayout* layout = m_dialog->layout()) {
                 want = layout->totalSizeHint().expandedTo(layout->totalMinimumSize()).expandedTo(m_design);
                 want.setWidth(qMax(want.width(), title));
+                // A tab widget asks for height-for-width only while its current page has it, and then hints
+                // at that page's height alone: the height asked for without it stays, so tabs keep one size.
                 if (layout->hasHeightForWidth())
-                    want.setHeight(qMax(m_design.height(), layout->totalHeightForWidth(want.width())));
+                    want.setHeight(std::max({m_design.height(), m_hintHeight,
+                                             layout->totalHeightForWidth(want.width())}));
+                else
+                    m_hintHeight = want.height();
             } else {
                 want.setWidth(qMax(want.width(), title));
             }
@@ -116,6 +122,7 @@ private:
     QWidget* m_dialog;
     DialogSize m_size;
     QSize m_design{0, 0};
+    int m_hintHeight = 0;
     std::optional<QPoint> m_placed;
     bool m_fitting = false;
 };

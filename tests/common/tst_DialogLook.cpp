@@ -7,7 +7,9 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QScreen>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -55,6 +57,7 @@ private slots:
     void withoutParentCentredOnTheActiveWindow();
     void aPlaceGivenByTheCallerStays();
     void titleIsNeverCut();
+    void tabsKeepOneHeight();
     void formShownModallyCentredOnItsOwner();
 
 private:
@@ -173,6 +176,38 @@ void TestDialogLook::titleIsNeverCut()
     small->show();
     QVERIFY(QTest::qWaitForWindowExposed(small.get()));
     QVERIFY(small->width() < dialog->width());
+}
+
+// A fixed dialog with tabs keeps one size whichever tab is shown, also when one tab holds a wrapped label.
+void TestDialogLook::tabsKeepOneHeight()
+{
+    QDialog dialog(m_owner.get());
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* tabs = new QTabWidget(&dialog);
+    layout->addWidget(tabs);
+    auto* pierwsza = new QWidget;
+    auto* l1 = new QVBoxLayout(pierwsza);
+    l1->addWidget(new QPlainTextEdit(pierwsza));
+    l1->addWidget(new QPlainTextEdit(pierwsza));
+    tabs->addTab(pierwsza, QStringLiteral("Ogólne"));
+    auto* druga = new QWidget;
+    auto* l2 = new QVBoxLayout(druga);
+    auto* opis = new QLabel(QStringLiteral("Hasło jest sprawdzane, gdy ten program otwiera bazę; sam plik bazy nie "
+                                           "jest szyfrowany i inny program może go odczytać."),
+                            druga);
+    opis->setWordWrap(true);
+    l2->addWidget(opis);
+    tabs->addTab(druga, QStringLiteral("Zabezpieczenia"));
+    dialog.setWindowTitle(QStringLiteral("Właściwości"));
+    DialogLookSet(&dialog);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const QSize size = dialog.size();
+    for (int tab : {1, 0, 1}) {
+        tabs->setCurrentIndex(tab);
+        QCoreApplication::processEvents();
+        QCOMPARE(dialog.size(), size);
+    }
 }
 
 void TestDialogLook::withoutParentCentredOnTheActiveWindow()
