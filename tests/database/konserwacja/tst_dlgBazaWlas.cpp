@@ -166,6 +166,18 @@ void TestDlgBazaWlas::zaladowanie()
     QVERIFY(c<QLabel>(&dlg, "labHasloJest")->isHidden());
     QCOMPARE(c<QPushButton>(&dlg, "cmdHaslo")->text(), QStringLiteral("Wprowadź hasło..."));
     QVERIFY(!c<QCheckBox>(&dlg, "cbTylkoOdczyt")->isChecked());
+    // Shown, the dialog keeps one size on every tab.
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    const QSize rozmiar = dlg.size();
+    for (int i = tabs->count() - 1; i >= 0; --i) {
+        if (!tabs->isTabVisible(i))
+            continue;
+        tabs->setCurrentIndex(i);
+        QCoreApplication::processEvents();
+        QCOMPARE(dlg.size(), rozmiar);
+    }
+    dlg.hide();
 }
 
 // To archival and back, then a switch whose reopen fails: the stored value is written while the
