@@ -7,9 +7,6 @@
 #include <functional>
 
 class IBazaSelektor;
-namespace jet {
-struct RepairLoss;
-}
 
 // Maintenance of database files: compacting, archive copies, restoring from a copy, saving under another
 // name, repair and renaming. Every routine holds the file exclusively for its whole run (refused while
@@ -38,11 +35,6 @@ void BaseSaveAs(IBazaSelektor& cmbBaza);
 
 // Repairs the open database on a copy (a safety copy of the original stays in the work folder).
 void BaseReapir(IBazaSelektor& cmbBaza);
-
-// The message after a repair that could not save every row: each table with the rows it lost and the
-// untouched copy of the file taken before the repair.
-QString NaprawaStratyTekst(const QString& plik, const QList<jet::RepairLoss>& straty,
-                           const QString& oryginal);
 
 // Renames the file of the open database within its folder, its settings key and its quick-list entry.
 // True when the file now bears the new name (or the names are equal).

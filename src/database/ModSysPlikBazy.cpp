@@ -10,6 +10,7 @@
 #include "ModSysBazy.h"
 #include "ModSysFile.h"
 #include "ModSysRegKeys.h"
+#include "StruktonWspolne.h"
 #include "MousePointer.h"
 #include "jet/DBEngine.h"
 #include "jet/FileLock.h"
@@ -20,21 +21,6 @@
 #include <QFileInfo>
 
 using namespace konserwacja;
-
-QString NaprawaStratyTekst(const QString& plik, const QList<jet::RepairLoss>& straty, const QString& oryginal)
-{
-    QStringList tabele;
-    for (const jet::RepairLoss& s : straty)
-        tabele << s.table + QStringLiteral(": ") +
-                      (s.lost() < 0 ? QStringLiteral("wszystkie wiersze") : QString::number(s.lost()));
-    return QStringLiteral("Naprawa bazy: ") + plik +
-           QStringLiteral(
-               " nie odzyskała wszystkich danych. Wiersze, których nie udało się odzyskać (tabela: "
-               "liczba wierszy): ") +
-           tabele.join(QStringLiteral("; ")) +
-           QStringLiteral(". Nienaruszona kopia bazy sprzed naprawy znajduje się w pliku: ") + oryginal +
-           QLatin1Char('.');
-}
 
 void BaseSaveAs(IBazaSelektor& cmbBaza)
 {

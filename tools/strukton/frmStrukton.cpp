@@ -4,6 +4,7 @@
 #include "DzError.h"
 #include "IDesktop.h"
 #include "Strukton.h"
+#include "StruktonWspolne.h"
 #include "jet/DBEngine.h"
 
 #include <QDir>
@@ -181,9 +182,10 @@ void frmStrukton::AktualizujNapraw()
     }
 
     // A database that could not be upgraded is repaired and upgraded once more.
+    jet::RepairResult naprawa;
     try {
         Zajety zajety;
-        jet::DBEngine::RepairDatabase(sciezka);
+        naprawa = jet::DBEngine::RepairDatabase(sciezka);
         if (pierwszyBlad)
             byla = aktualizuj();
     } catch (const DzError& e) {
@@ -193,6 +195,12 @@ void frmStrukton::AktualizujNapraw()
                                   ? QStringLiteral("\n") + bladTekst(e)
                                   : QString()),
                          Msg::OK | Msg::Critical, tytul);
+        return;
+    }
+    // Rows the repair could not save are told, never reported as a success.
+    if (!naprawa.losses.isEmpty()) {
+        Desktop().MsgBox(NaprawaStratyTekst(nazwa(sciezka), naprawa.losses, naprawa.damagedCopy),
+                         Msg::OK | Msg::Exclamation, tytul);
         return;
     }
     const bool aktualna = byla && *byla >= SchemaWersjaProgramu;

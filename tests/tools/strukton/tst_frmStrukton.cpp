@@ -18,6 +18,7 @@ private slots:
     void nowaBazaOdmowy_data();
     void nowaBazaOdmowy();
     void aktualizacjaINaprawa();
+    void naprawaZeStratami();
     void aktualizacjaOdmowy_data();
     void aktualizacjaOdmowy();
 
@@ -143,6 +144,44 @@ void TestFrmStrukton::aktualizacjaINaprawa()
     QCOMPARE(desktop.msgBoxes.first().style & Msg::IconMask, Msg::Information);
     QVERIFY2(desktop.msgBoxes.first().text.contains(QStringLiteral("Zaktualizowano strukturę")),
              qPrintable(desktop.msgBoxes.first().text));
+}
+
+// A repair that could not save every row says so, naming the table and the kept original.
+void TestFrmStrukton::naprawaZeStratami()
+{
+    const QString plik = m_dir.filePath(QStringLiteral("uszkodzona.mdb"));
+    StruktonUtworz(plik, SchemaWersjaProgramu);
+    {
+        jet::Database db = jet::DBEngine::OpenDatabase(plik);
+        db.Execute(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 3000) "
+                                  "INSERT INTO kvkar (Indrkv, Nazwa, Indpra, Ilosc, Uwagi, Miesiac, Rok) "
+                                  "SELECT 1, 'N' & x, 0, 1, 'M' & x & ?, 0, 0 FROM c"),
+                   {QString(200, QLatin1Char('u'))});
+        db.Close();
+    }
+    {
+        // The table page holding one row in the middle is overwritten (the remark is in no index).
+        QFile f(plik);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        const QByteArray bytes = f.readAll();
+        const int strona = (uchar(bytes.at(16)) << 8) | uchar(bytes.at(17));
+        const qsizetype at = bytes.indexOf(QByteArrayLiteral("M1500u"));
+        QVERIFY(at > strona);
+        f.seek(at / strona * strona);
+        f.write(QByteArray(strona, '\xff'));
+    }
+
+    FakeDesktop desktop;
+    frmStrukton okno;
+    desktop.fileOpenAnswers << plik;
+    okno.AktualizujNapraw();
+
+    QCOMPARE(desktop.msgBoxes.size(), 1);
+    const QString tekst = desktop.msgBoxes.first().text;
+    QCOMPARE(desktop.msgBoxes.first().style & Msg::IconMask, Msg::Exclamation);
+    QVERIFY2(tekst.contains(QStringLiteral("nie odzyskała wszystkich danych")) && tekst.contains(u"kvkar: ") &&
+                 tekst.contains(QFileInfo(plik).absoluteFilePath() + QStringLiteral(".uszkodzona")),
+             qPrintable(tekst));
 }
 
 void TestFrmStrukton::aktualizacjaOdmowy_data()
