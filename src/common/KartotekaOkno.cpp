@@ -237,7 +237,9 @@ bool KartotekaOkno::odswiez(const KarFiltrWiazany& filtr)
         for (const QString& t : KarOrder.split(QLatin1Char(',')))
             kluczWPorzadku =
                 kluczWPorzadku || t.trimmed().section(QLatin1Char(' '), 0, 0) == QLatin1String("1");
-        m_data.setRecordSource(select, kluczWPorzadku ? KarOrder : KarOrder + QStringLiteral(", 1"), params);
+        // A stored filter may test any column: the rows are then counted over the list's query.
+        m_data.setRecordSource(select, kluczWPorzadku ? KarOrder : KarOrder + QStringLiteral(", 1"), params,
+                               filtr.sql.isEmpty() ? LiczenieSzybkie() : QString());
         const QString sql = m_data.RecordSource();
         const int left = m_grid->LeftCol();
         m_data.Refresh();
@@ -248,6 +250,7 @@ bool KartotekaOkno::odswiez(const KarFiltrWiazany& filtr)
         m_pokazane = {sql, params};
         m_pokazaneSelect = m_data.Select();
         m_pokazanePorzadek = m_data.Order();
+        m_pokazaneLiczenie = m_data.CountQuery();
         SumyOdswiez();
         if (MainWindow())
             StatusFiltr(FiltrQuery, FiltrNazwa, this);
@@ -258,7 +261,8 @@ bool KartotekaOkno::odswiez(const KarFiltrWiazany& filtr)
         if (m_pokazaneSelect.isEmpty())
             m_data.setRecordSource(m_pokazane.sql, m_pokazane.params);
         else
-            m_data.setRecordSource(m_pokazaneSelect, m_pokazanePorzadek, m_pokazane.params);
+            m_data.setRecordSource(m_pokazaneSelect, m_pokazanePorzadek, m_pokazane.params,
+                                   m_pokazaneLiczenie);
         MousePointerDefault();
         ErrorShow(m_caption + QStringLiteral(":KarRefresh"));
         return false;

@@ -85,6 +85,9 @@ protected:
     virtual QString ZrodloWhere() const = 0;
     // The quick-filter terms and their description ("Grupa = ...; ").
     virtual QString FiltrSzybki(QString& opis) const = 0;
+    // A query counting the rows under the quick filters alone, quicker than a count over the list's
+    // query; empty: the rows are counted over the list's query.
+    virtual QString LiczenieSzybkie() const { return QString(); }
     // The name of the key field (first column).
     virtual QString PoleKlucza() const = 0;
     // Connects the data control and the selectors to the working database.
@@ -157,5 +160,6 @@ private:
     ListaZapytanie m_pokazane;
     QString m_pokazaneSelect; // m_pokazane in its two parts (query, order)
     QString m_pokazanePorzadek;
+    QString m_pokazaneLiczenie;
     std::unique_ptr<OknoAktywacja> m_aktywacja; // reports the window's activation
 };

@@ -64,13 +64,17 @@ QString PrzedmiotyZrodlo()
                           "WHERE (kvkar.indpra <= 0 Or swpra.indpra Is Not Null) ");
 }
 
-QString PrzedmiotyWarunek(const PrzedmiotyFiltr& f, QString& opis)
+namespace {
+
+// The quick-filter terms. In the list the register term does not choose the index (unary plus): the rows
+// are read in the list's order from the name or number index (or the key), with no sort before the first
+// screen. A count has no order and takes the register index.
+QString warunek(const PrzedmiotyFiltr& f, QString& opis, bool indeksRejestru)
 {
     QString c;
-    // The register term does not choose the index (unary plus): the rows are read in the list's order
-    // from the name or number index (or the key), with no sort before the first screen.
     if (!f.wszystkieRejestry)
-        c += QStringLiteral(" AND +kvkar.indrkv = ") + QString::number(f.rejestr) + QLatin1Char(' ');
+        c += (indeksRejestru ? QStringLiteral(" AND kvkar.indrkv = ") : QStringLiteral(" AND +kvkar.indrkv = ")) +
+             QString::number(f.rejestr) + QLatin1Char(' ');
     else
         opis += QStringLiteral("Wszystki rejestry; ");
     if (f.wszystkieRejestry && !f.wykluczone.isEmpty()) {
@@ -103,6 +107,22 @@ QString PrzedmiotyWarunek(const PrzedmiotyFiltr& f, QString& opis)
         opis += QStringLiteral("Nr seryjny = ") + f.numser + QStringLiteral("; ");
     }
     return c;
+}
+
+} // namespace
+
+QString PrzedmiotyWarunek(const PrzedmiotyFiltr& f, QString& opis)
+{
+    return warunek(f, opis, false);
+}
+
+QString PrzedmiotyLiczenie(const PrzedmiotyFiltr& f)
+{
+    // The list's rows without the columns: only the employee join, which decides whether an item is listed.
+    QString opis;
+    return QStringLiteral("SELECT Count(*) FROM kvkar LEFT JOIN swpra ON kvkar.indpra = swpra.indpra "
+                          "WHERE (kvkar.indpra <= 0 Or swpra.indpra Is Not Null) ") +
+           warunek(f, opis, true);
 }
 
 PrzedmiotySumy PrzedmiotySumyLicz(jet::Database& db, const QString& warunek, const QList<jet::Value>& params)

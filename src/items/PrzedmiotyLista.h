@@ -42,6 +42,10 @@ struct PrzedmiotyFiltr
 // The quick-filter terms (each beginning " AND ") with their description appended to opis.
 QString PrzedmiotyWarunek(const PrzedmiotyFiltr& filtr, QString& opis);
 
+// A query counting the rows the list shows under the quick filters alone: it reads the register index
+// and the employees, not the items' rows, so a million items are counted at once.
+QString PrzedmiotyLiczenie(const PrzedmiotyFiltr& filtr);
+
 // Number of items, total quantity and total value (quantity times price, a Null price adding nothing).
 struct PrzedmiotySumy
 {

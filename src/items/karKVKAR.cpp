@@ -179,6 +179,16 @@ bool karKVKAR::MozeEdytowac() const
 
 QString karKVKAR::FiltrSzybki(QString& opis) const
 {
+    return PrzedmiotyWarunek(filtr(), opis);
+}
+
+QString karKVKAR::LiczenieSzybkie() const
+{
+    return PrzedmiotyLiczenie(filtr());
+}
+
+PrzedmiotyFiltr karKVKAR::filtr() const
+{
     PrzedmiotyFiltr f;
     f.wszystkieRejestry = wszystkieRejestry();
     f.rejestr = RejestrBiezacy.Indrkv;
@@ -191,7 +201,7 @@ QString karKVKAR::FiltrSzybki(QString& opis) const
     f.nazwa = m_txtNazwa->text();
     f.numkvi = m_txtNumkvi->text();
     f.numser = m_txtNumser->text();
-    return PrzedmiotyWarunek(f, opis);
+    return f;
 }
 
 void karKVKAR::PolaczBaze()

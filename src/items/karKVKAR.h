@@ -47,6 +47,7 @@ protected:
     QStringList PolaSelect() const override { return PrzedmiotyPola(); }
     QString ZrodloWhere() const override { return PrzedmiotyZrodlo(); }
     QString FiltrSzybki(QString& opis) const override;
+    QString LiczenieSzybkie() const override;
     QString PoleKlucza() const override { return QStringLiteral("indkvi"); }
     void PolaczBaze() override;
     void SumyOdswiez() override;
@@ -55,6 +56,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The quick filters' values as the selectors show them.
+    PrzedmiotyFiltr filtr() const;
     void KarSumyLicz();
     void sumyZbuduj();
 

@@ -32,6 +32,7 @@ private slots:
     void usunKilkaZAwaria();
     void odswiezWierszZachowujeMiejsce();
     void ostatniWierszBezCzytaniaSrodka();
+    void liczenieJakLista();
     void fokusKarty_data();
     void fokusKarty();
 };
@@ -374,6 +375,74 @@ void TestKarKVKAR::ostatniWierszBezCzytaniaSrodka()
         QCOMPARE(rs->ValueAt(w, 0).toInt(), oczekiwane[w]);
     QVERIFY2(f.bledy.isEmpty(), qPrintable(f.bledy.join(u',')));
     RegParProgSet(QStringLiteral("Order Przedmioty"), QStringLiteral("1"));
+}
+
+// The quick count agrees with the list's own query under every quick filter, and a jump to the last row
+// uses it unless a stored filter is set.
+void TestKarKVKAR::liczenieJakLista()
+{
+    PrzedmiotyFixture f;
+    Sklad s;
+    const qint32 jan = f.pracownik(QStringLiteral("Kowalski"));
+    const qint32 obcyRejestr = f.rejestr(QStringLiteral("L"));
+    s.dodaj(QStringLiteral("Laptop"), jan);
+    s.dodaj(QStringLiteral("Lampa"), jan, 1.0, jet::Value::null(), 0, 999); // group gone
+    s.dodaj(QStringLiteral("Biurko"), 0);
+    s.dodaj(QStringLiteral("Krzesło"), -1);
+    s.dodaj(QStringLiteral("Szafa"), -2);
+    s.dodaj(QStringLiteral("Sierota"), 4242); // employee gone: not listed
+    s.dodaj(QStringLiteral("Lada"), 0, 1.0, jet::Value::null(), obcyRejestr);
+    s.dodaj(QStringLiteral("Lustro"), 4242, 1.0, jet::Value::null(), obcyRejestr);
+
+    const auto filtr = [&](auto&& zmien) {
+        PrzedmiotyFiltr w;
+        w.rejestr = RejestrBiezacy.Indrkv;
+        zmien(w);
+        return w;
+    };
+    const QList<std::pair<const char*, PrzedmiotyFiltr>> przypadki = {
+        {"rejestr", filtr([](PrzedmiotyFiltr&) {})},
+        {"pracownik", filtr([&](PrzedmiotyFiltr& w) { w.pracownik = jan; })},
+        {"magazyn", filtr([](PrzedmiotyFiltr& w) { w.pracownik = 0; })},
+        {"kosz", filtr([](PrzedmiotyFiltr& w) { w.pracownik = -1; })},
+        {"grupa", filtr([&](PrzedmiotyFiltr& w) { w.grupa = s.grupa; })},
+        {"nazwa", filtr([](PrzedmiotyFiltr& w) { w.nazwa = QStringLiteral("La"); })},
+        {"wszystkie", filtr([](PrzedmiotyFiltr& w) { w.wszystkieRejestry = true; })},
+        {"wszystkie bez obcego", filtr([&](PrzedmiotyFiltr& w) {
+             w.wszystkieRejestry = true;
+             w.wykluczone = {obcyRejestr};
+         })},
+    };
+    for (const auto& [nazwa, w] : przypadki) {
+        QString opis;
+        const qint64 lista = f.liczba(QStringLiteral("SELECT Count(*) FROM (SELECT ") +
+                                      PrzedmiotyPola().join(QStringLiteral(", ")) + PrzedmiotyZrodlo() +
+                                      PrzedmiotyWarunek(w, opis) + QStringLiteral(")"));
+        QVERIFY2(lista > 0, nazwa);
+        QVERIFY2(f.liczba(PrzedmiotyLiczenie(w)) == lista, nazwa);
+    }
+
+    // More rows than the first reading takes, so that the jump counts them.
+    BazaDatabase.Execute(
+        QStringLiteral("WITH RECURSIVE c(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM c WHERE i < 299) "
+                       "INSERT INTO kvkar (Indrkv, Nazwa, Indpra, Ilosc, Miesiac, Rok) "
+                       "SELECT ?, 'Taboret', 0, 1, 0, 0 FROM c"),
+        {RejestrBiezacy.Indrkv});
+    karKVKAR okno;
+    DataRecordset* rs = okno.DataSource()->Recordset();
+    QVERIFY(!okno.DataSource()->CountQuery().isEmpty());
+    rs->MoveLast();
+    auto* zrodlo = dynamic_cast<JetWindowSource*>(okno.DataSource()->source());
+    QVERIFY(zrodlo && zrodlo->Counted());
+    QCOMPARE(rs->FullCount(), 305);
+    QCOMPARE(rs->AbsolutePosition(), 304);
+    // A stored filter may test any column: the rows are counted over the list's query.
+    okno.KarRefresh(true, QStringLiteral(" And ( nazpra = 'Kowalski Jan' )"));
+    QVERIFY(okno.DataSource()->CountQuery().isEmpty());
+    rs = okno.DataSource()->Recordset();
+    rs->MoveLast();
+    QCOMPARE(rs->FullCount(), 2);
+    QVERIFY2(f.bledy.isEmpty(), qPrintable(f.bledy.join(u',')));
 }
 
 void TestKarKVKAR::fokusKarty_data()

@@ -15,7 +15,7 @@ void DataControl::setDatabase(const jet::Database& database)
     jet::Database db = database;
     m_opener = [this, db](const QString& sql) mutable -> std::unique_ptr<GridRowSource> {
         if (!m_order.isEmpty() && sql == m_recordSource)
-            return std::make_unique<JetWindowSource>(db, m_select, m_order, m_params);
+            return std::make_unique<JetWindowSource>(db, m_select, m_order, m_params, m_count);
         if (m_params.isEmpty())
             return std::make_unique<JetRowSource>(
                 db.OpenRecordset(sql, jet::dbOpenSnapshot, jet::dbReadOnly));

@@ -31,22 +31,27 @@ public:
         m_recordSource = sql;
         m_select.clear();
         m_order.clear();
+        m_count.clear();
         m_params = params;
     }
     // The record source in two parts: the query without ORDER BY and its order, a list of result column
     // numbers with ASC or DESC that gives every row a place of its own ("13 DESC, 1"). The database's
     // opener then reaches the last rows without reading those between (JetWindowSource). RecordSource()
-    // is the whole text.
-    void setRecordSource(const QString& select, const QString& order, const QList<jet::Value>& params)
+    // is the whole text. count, when given, is a quicker query giving the number of rows of select (with
+    // the same markers); otherwise the rows are counted over select itself.
+    void setRecordSource(const QString& select, const QString& order, const QList<jet::Value>& params,
+                         const QString& count = QString())
     {
         setRecordSource(select + QStringLiteral(" ORDER BY ") + order, params);
         m_select = select;
         m_order = order;
+        m_count = count;
     }
     QList<jet::Value> Parameters() const { return m_params; }
     // The two parts of a record source set in parts (empty otherwise).
     QString Select() const { return m_select; }
     QString Order() const { return m_order; }
+    QString CountQuery() const { return m_count; }
 
     // How Refresh opens the record source (the database layer's snapshot reader); an opener of its own
     // reads Parameters() when the text has markers.
@@ -92,6 +97,7 @@ private:
     QString m_recordSource;
     QString m_select;
     QString m_order;
+    QString m_count;
     QList<jet::Value> m_params;
     SourceOpener m_opener;
     std::unique_ptr<GridRowSource> m_source;

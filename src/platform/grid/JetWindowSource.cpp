@@ -7,8 +7,10 @@
 #include <algorithm>
 
 JetWindowSource::JetWindowSource(const jet::Database& db, const QString& select, const QString& order,
-                                 const QList<jet::Value>& params)
-    : m_db(db), m_select(select), m_reversed(ReversedOrder(order)), m_params(params)
+                                 const QList<jet::Value>& params, const QString& count)
+    : m_db(db), m_select(select), m_reversed(ReversedOrder(order)),
+      m_countQuery(count.isEmpty() ? QStringLiteral("SELECT Count(*) FROM (") + select + QStringLiteral(")") : count),
+      m_params(params)
 {
     m_head = std::make_unique<JetRowSource>(m_db.OpenRecordset(select + QStringLiteral(" ORDER BY ") + order,
                                                                params, jet::dbOpenSnapshot, jet::dbReadOnly));
@@ -49,9 +51,7 @@ void JetWindowSource::ReadMore(int count)
         m_head->ReadMore(count);
         return;
     }
-    jet::Recordset rs =
-        m_db.OpenRecordset(QStringLiteral("SELECT Count(*) FROM (") + m_select + QStringLiteral(")"),
-                           m_params, jet::dbOpenForwardOnly, jet::dbReadOnly);
+    jet::Recordset rs = m_db.OpenRecordset(m_countQuery, m_params, jet::dbOpenForwardOnly, jet::dbReadOnly);
     const qint64 n = rs.GetInt64(0);
     rs.Close();
     // Rows deleted since the forward reading began are not counted below what it already read.

@@ -15,9 +15,11 @@
 class JetWindowSource : public GridRowSource
 {
 public:
-    // select: the query without ORDER BY; its markers ("?") take params. Throws when the query fails.
+    // select: the query without ORDER BY; its markers ("?") take params. count: a query giving the number
+    // of rows of select with the same params, quicker than counting over select (empty: count over
+    // select). Throws when the query fails.
     JetWindowSource(const jet::Database& db, const QString& select, const QString& order,
-                    const QList<jet::Value>& params);
+                    const QList<jet::Value>& params, const QString& count = QString());
     ~JetWindowSource() override;
 
     int FieldCount() const override { return m_head->FieldCount(); }
@@ -49,6 +51,7 @@ private:
     mutable jet::Database m_db;
     QString m_select;
     QString m_reversed;
+    QString m_countQuery;
     QList<jet::Value> m_params;
     std::unique_ptr<JetRowSource> m_head;
     mutable std::unique_ptr<JetRowSource> m_tail;
