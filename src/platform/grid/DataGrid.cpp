@@ -650,6 +650,9 @@ void DataGrid::paintEvent(QPaintEvent* event)
 void DataGrid::keyPressEvent(QKeyEvent* event)
 {
     emit KeyDown(VbKeyCode(event), VbShift(event));
+    // Ctrl+End goes to the last record, not to the last row read so far.
+    if (event->key() == Qt::Key_End && (event->modifiers() & Qt::ControlModifier))
+        m_model->fetchAll();
     QTableView::keyPressEvent(event);
 }
 

@@ -275,10 +275,21 @@ bool RecordsetModel::canFetchMore(const QModelIndex& parent) const
 
 void RecordsetModel::fetchMore(const QModelIndex& parent)
 {
-    if (parent.isValid() || !m_control || m_resetting)
+    if (!parent.isValid())
+        read(DataControl::ReadChunk * 4);
+}
+
+void RecordsetModel::fetchAll()
+{
+    read(-1);
+}
+
+void RecordsetModel::read(int count)
+{
+    if (!m_control || m_resetting)
         return;
     try {
-        m_control->readMore(DataControl::ReadChunk * 4);
+        m_control->readMore(count);
     } catch (...) {
         // The view asking for rows must not be unwound: the grid keeps what it shows, and the error goes
         // to the event loop's guard once the view has returned.

@@ -43,6 +43,8 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     bool canFetchMore(const QModelIndex& parent) const override;
     void fetchMore(const QModelIndex& parent) override;
+    // Reaches the last row (a source that counts its rows reads only the last ones), as fetchMore does.
+    void fetchAll();
 
     // A value as the grid shows it in the given format (Polish forms: "Tak"/"Nie", "1 234,50", ...).
     static QString FormatValue(const QVariant& value, const QString& format);
@@ -53,6 +55,8 @@ private:
     void resolveFields();
     void onReset();
     void onRowsAdded(int first, int last);
+    // Reads count further rows (all when count < 0); an error goes to the event loop's guard afterwards.
+    void read(int count);
 
     QPointer<DataControl> m_control;
     std::vector<GridColumnSpec> m_columns;

@@ -207,6 +207,16 @@ void TestJetGrid::readsTheEndWithoutTheRowsBetween()
         QCOMPARE(data.Recordset()->ValueAt(row, 0).toInt(), expected[row]);
     QVERIFY(data.Recordset()->ValueAt(expected.size(), 0).isNull());
 
+    // Ctrl+End in the grid is the same jump, from a fresh reading.
+    data.Refresh();
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(grid.currentIndex().row(), expected.size() - 1);
+    QCOMPARE(grid.Columns(0)->Value().toInt(), expected.last());
+    source = dynamic_cast<JetWindowSource*>(data.source());
+    QVERIFY(source && source->Counted() == counted);
+
     // An empty result has no last row.
     data.setRecordSource(QStringLiteral("SELECT indkvi FROM kvkar WHERE indkvi < 0"), QStringLiteral("1"),
                          {});
