@@ -38,6 +38,13 @@ VorCombo& selektorWymagany()
     return *c;
 }
 
+// The selector reads the connection open now. The maintenance commands and the properties dialog reopen
+// the file as a new database object and close the one the selector was given at the last open.
+void selektorPolacz(VorCombo& combo)
+{
+    combo.SetDatabase(BazaDatabase);
+}
+
 } // namespace
 
 VorCombo* RejestrSelektor()
@@ -57,7 +64,7 @@ void BazaOdczyt()
             ErrorShow(QStringLiteral("BazaOdczyt:") + QLatin1String(nazwa));
         }
     };
-    krok("Database", [] { selektorWymagany().SetDatabase(BazaDatabase); });
+    krok("Database", [] { selektorPolacz(selektorWymagany()); });
     krok("RejestrLista", [] { RejestrLista(); });
     krok("OdczytKviRejestr", [] { OdczytKviRejestr(); });
     OkresReset();
@@ -68,6 +75,7 @@ void BazaOdczyt()
 void RejestrLista()
 {
     VorCombo& combo = selektorWymagany();
+    selektorPolacz(combo);
     combo.SetNoEvents(true);
     try {
         ComboWykluczenia(combo, QStringLiteral("swrkv"), QStringLiteral("Indrkv"));
@@ -121,8 +129,10 @@ void RejestryListyOdswiez()
 {
     VorCombo* selektor = RejestrSelektor();
     const bool bylo = selektor && selektor->NoEvents();
-    if (selektor)
+    if (selektor) {
+        selektorPolacz(*selektor);
         selektor->SetNoEvents(true);
+    }
     try {
         ComboRefreshBySlownik(QStringLiteral("SWRKV"));
     } catch (...) {

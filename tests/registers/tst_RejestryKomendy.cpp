@@ -1,11 +1,73 @@
+#include "IBazaKonserwacja.h"
+#include "ModPrgMain.h"
 #include "ModPrgMenu.h"
+#include "ModPrgRejestr.h"
+#include "ModSysBaza.h"
+#include "ModSysRegistry.h"
 #include "ModalDriver.h"
 #include "RejestryKomendy.h"
 #include "RejestrySerwisy.h"
 #include "ShellFixture.h"
+#include "VorCombo.h"
+#include "VorList.h"
+#include "dlgUserHaslo.h"
+#include "dlgUserLista.h"
 #include "mdiMenu.h"
 
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QtTest>
+
+namespace {
+
+// Maintenance that leaves the closed file as it is: the command only disconnects and reopens it.
+class KonserwacjaPusta : public IBazaKonserwacja
+{
+public:
+    KonserwacjaPusta() { m_prev = BazaKonserwacjaSet(this); }
+    ~KonserwacjaPusta() override { BazaKonserwacjaSet(m_prev); }
+    void BaseDefrag(const QString&, const QString&, bool) override {}
+    void BaseArchiw(const QString&, const QString&, bool) override {}
+
+private:
+    IBazaKonserwacja* m_prev = nullptr;
+};
+
+// The debug lines written while it lives (the skipped errors among them).
+class DziennikKomunikatow
+{
+public:
+    DziennikKomunikatow()
+    {
+        s_linie = &linie;
+        m_prev = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext&, const QString& tekst) { s_linie->append(tekst); });
+    }
+    ~DziennikKomunikatow()
+    {
+        qInstallMessageHandler(m_prev);
+        s_linie = nullptr;
+    }
+    QStringList linie;
+
+private:
+    static inline QStringList* s_linie = nullptr;
+    QtMessageHandler m_prev = nullptr;
+};
+
+void rejestrDodaj(const QString& nazwa)
+{
+    BazaDatabase.Execute(
+        QStringLiteral("INSERT INTO swrkv (nazwa, Rodzaj, NumSzablon) VALUES (?, 'S', 'Numer')"), {nazwa});
+}
+
+bool wSelektorze(const QString& nazwa)
+{
+    VorCombo* s = RejestrSelektor();
+    return s && s->findText(nazwa) >= 0;
+}
+
+} // namespace
 
 // The main window's register commands reach the registers subsystem's windows.
 class TestRejestryKomendy : public QObject
@@ -13,6 +75,7 @@ class TestRejestryKomendy : public QObject
     Q_OBJECT
 private slots:
     void komendyDochodzaDoOkien();
+    void selektorPoPonownymOtwarciu();
 };
 
 void TestRejestryKomendy::komendyDochodzaDoOkien()
@@ -44,6 +107,59 @@ void TestRejestryKomendy::komendyDochodzaDoOkien()
 
     ShellFixture::zamknijOkno();
     RegisterServicesSet(nullptr);
+}
+
+// The maintenance commands reopen the file as a new connection: the register selector then reads that one,
+// at the next change of user and when the register windows reload it, and nothing is skipped.
+void TestRejestryKomendy::selektorPoPonownymOtwarciu()
+{
+    qApp->setQuitOnLastWindowClosed(false);
+    ShellFixture fx;
+    RejestrySerwisy rejestry;
+    RegisterServicesSet(&rejestry);
+    const auto koniec = qScopeGuard([] {
+        ShellFixture::zamknijOkno();
+        RegisterServicesSet(nullptr);
+    });
+    KonserwacjaPusta konserwacja;
+    fx.znanaBaza(QStringLiteral("Alfa"), fx.nowaBaza(QStringLiteral("Alfa.mdb")));
+    const QString program = QStringLiteral("SOFTWARE\\Vorko Software\\Dembrix\\Deruroraz");
+    RegSave(program, QStringLiteral("Uzytkownik"), QStringLiteral("AD"));
+    RegSave(program, QStringLiteral("Baza"), QStringLiteral("Alfa"));
+    QVERIFY(Main());
+    QVERIFY(BazaPolaczona);
+    rejestrDodaj(QStringLiteral("Sprzęt"));
+    RejestrLista();
+    QVERIFY(wSelektorze(QStringLiteral("Sprzęt")));
+
+    DziennikKomunikatow dziennik;
+    mdiMenu::Instance()->RunCommand(QStringLiteral("mnuNarzDefrag"));
+    QVERIFY(BazaPolaczona);
+
+    // Zmień użytkownika: the administrator logs in again.
+    rejestrDodaj(QStringLiteral("Meble"));
+    ModalDriver modal;
+    modal.expect(QStringLiteral("dlgUserLista"), [](QWidget* okno) {
+        auto* lista = qobject_cast<dlgUserLista*>(okno);
+        lista->lstUzyt()->SetSelectedKey(QStringLiteral("AD"));
+        lista->findChild<QPushButton*>(QStringLiteral("cmdOk"))->click();
+    });
+    modal.expect(QStringLiteral("dlgUserHaslo"),
+                 [](QWidget* okno) { qobject_cast<dlgUserHaslo*>(okno)->HasloOkClick(); });
+    mdiMenu::Instance()->RunCommand(QStringLiteral("mnuNarzZmienUzyt"));
+    QVERIFY(modal.done());
+    QVERIFY2(wSelektorze(QStringLiteral("Meble")), qPrintable(dziennik.linie.join(u'\n')));
+
+    // The register wizard's reload after another reopen.
+    mdiMenu::Instance()->RunCommand(QStringLiteral("mnuNarzDefrag"));
+    rejestrDodaj(QStringLiteral("Narzędzia"));
+    RejestryListyOdswiez();
+    QVERIFY(wSelektorze(QStringLiteral("Narzędzia")));
+
+    QVERIFY2(fx.errors.isEmpty(), qPrintable(fx.errors.join(u'\n')));
+    QVERIFY2(dziennik.linie.filter(QStringLiteral("Pominięty błąd")).isEmpty(),
+             qPrintable(dziennik.linie.join(u'\n')));
+    QVERIFY(modal.unexpected.isEmpty());
 }
 
 QTEST_MAIN(TestRejestryKomendy)
