@@ -1,4 +1,4 @@
-// Speed of the item list over 100,000 items: opening it to the first screen, sorting it again by a header
+// Speed of the item list over 100,000 and 1,000,000 items (or the count given): opening it to the first screen, sorting it again by a header
 // click, a quick filter, the sums row and a jump to the last row, each against the same query run on plain
 // SQLite, with the load average beside each figure.
 // Usage: dz_bench_itemlist [items]
@@ -97,19 +97,14 @@ double plain(const QString& path, const QByteArray& select, const char* where, c
     return r;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// One register of the given size in its own file: the list's figures beside plain SQLite's.
+int run(const QString& path, int items)
 {
-    QTemporaryDir dir;
-    qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toUtf8());
-    QApplication app(argc, argv);
-    const int items = argc > 1 ? std::atoi(argv[1]) : 100000;
-    RegPakietKeyCreate();
-    RegPakietKeyOpen();
-    const QString path = dir.filePath(QStringLiteral("przedmioty.mdb"));
     StruktonUtworz(path);
-    BaseConnect(path, QString());
+    if (!BaseConnect(path, QString())) {
+        std::fprintf(stderr, "the database could not be made\n");
+        return 1;
+    }
     fill(items);
     {
         jet::Recordset rs = BazaDatabase.OpenRecordset(QStringLiteral("SELECT Count(*) FROM kvkar"),
@@ -182,5 +177,21 @@ int main(int argc, char** argv)
     std::printf("to last row    %8.1f ms (load %.2f) | plain SQLite %8.1f ms\n", last, lastLoad, pLast);
     delete okno;
     BaseDisconnect();
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QTemporaryDir dir;
+    qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toUtf8());
+    QApplication app(argc, argv);
+    RegPakietKeyCreate();
+    RegPakietKeyOpen();
+    const QList<int> sizes = argc > 1 ? QList<int>{std::atoi(argv[1])} : QList<int>{100000, 1000000};
+    for (int items : sizes)
+        if (run(dir.filePath(QStringLiteral("przedmioty-%1.mdb").arg(items)), items) != 0)
+            return 1;
     return 0;
 }
