@@ -1,5 +1,6 @@
 #include "BazaKomendy.h"
 
+#include "IRegisterServices.h"
 #include "ModSysBaza.h"
 #include "ModSysKonserwacja.h"
 #include "VorCombo.h"
@@ -22,6 +23,10 @@ void zSelektorem(mdiMenu& m, const std::function<void(IBazaSelektor&)>& operacja
     operacja(selektor);
     if (!BazaPolaczona)
         m.BazaBrak();
+    else
+        // The file may hold other registers now (a restored copy, a repair): the current one is read again
+        // and is dropped when the file no longer has it.
+        RegisterServices().RejestrWczytaj();
 }
 
 } // namespace

@@ -1,21 +1,25 @@
+#include "BazaKomendy.h"
 #include "IBazaKonserwacja.h"
 #include "ModPrgMain.h"
 #include "ModPrgMenu.h"
 #include "ModPrgRejestr.h"
 #include "ModSysBaza.h"
 #include "ModSysRegistry.h"
+#include "ModSysSettings.h"
 #include "ModalDriver.h"
 #include "RejestryKomendy.h"
 #include "RejestrySerwisy.h"
 #include "ShellFixture.h"
 #include "VorCombo.h"
 #include "VorList.h"
+#include "jet/DBEngine.h"
 #include "dlgUserHaslo.h"
 #include "dlgUserLista.h"
 #include "mdiMenu.h"
 
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -76,6 +80,7 @@ class TestRejestryKomendy : public QObject
 private slots:
     void komendyDochodzaDoOkien();
     void selektorPoPonownymOtwarciu();
+    void rejestrPoOdtworzeniu();
 };
 
 void TestRejestryKomendy::komendyDochodzaDoOkien()
@@ -160,6 +165,61 @@ void TestRejestryKomendy::selektorPoPonownymOtwarciu()
     QVERIFY2(dziennik.linie.filter(QStringLiteral("Pominięty błąd")).isEmpty(),
              qPrintable(dziennik.linie.join(u'\n')));
     QVERIFY(modal.unexpected.isEmpty());
+}
+
+// A restored copy without the current register leaves no register current: nothing is written into a register
+// the file no longer has.
+void TestRejestryKomendy::rejestrPoOdtworzeniu()
+{
+    qApp->setQuitOnLastWindowClosed(false);
+    ShellFixture fx;
+    RejestrySerwisy rejestry;
+    RegisterServicesSet(&rejestry);
+    const QString folderRoboczy = FolderRoboczy;
+    const QString folderArchiwum = FolderArchiwum;
+    const auto koniec = qScopeGuard([&] {
+        ShellFixture::zamknijOkno();
+        RegisterServicesSet(nullptr);
+        FolderRoboczy = folderRoboczy;
+        FolderArchiwum = folderArchiwum;
+    });
+    BazaKomendyInstaluj();
+    const QString baza = fx.nowaBaza(QStringLiteral("Alfa.mdb"));
+    fx.znanaBaza(QStringLiteral("Alfa"), baza);
+    const QString program = QStringLiteral("SOFTWARE\\Vorko Software\\Dembrix\\Deruroraz");
+    RegSave(program, QStringLiteral("Uzytkownik"), QStringLiteral("AD"));
+    RegSave(program, QStringLiteral("Baza"), QStringLiteral("Alfa"));
+    QVERIFY(Main());
+    QVERIFY(BazaPolaczona);
+    rejestrDodaj(QStringLiteral("Sprzęt"));
+
+    QTemporaryDir foldery;
+    FolderRoboczy = foldery.filePath(QStringLiteral("robocze"));
+    FolderArchiwum = foldery.filePath(QStringLiteral("archiwum"));
+    QVERIFY(QDir().mkpath(FolderRoboczy) && QDir().mkpath(FolderArchiwum));
+    const QString kopia = QDir(FolderArchiwum).filePath(QStringLiteral("Kopia Alfa.mdb"));
+    BaseDisconnect();
+    jet::DBEngine::CopyDatabase(baza, kopia);
+    QVERIFY(BaseConnect(baza, QString()));
+
+    rejestrDodaj(QStringLiteral("Meble"));
+    jet::Recordset rs = BazaDatabase.OpenRecordset(QStringLiteral("SELECT Max(Indrkv) FROM swrkv"),
+                                                   QList<jet::Value>{}, jet::dbOpenSnapshot);
+    const qint32 meble = qint32(rs.GetInt64(0));
+    rs.Close();
+    RejestrLista();
+    RejestrSelektor()->SetValue(meble);
+    RejestrWczytaj();
+    QCOMPARE(RegisterServices().RejestrBiezacyIndrkv(), meble);
+
+    fx.desktop.fileOpenAnswers = {kopia};
+    fx.desktop.msgAnswers = {MsgAnswer::Yes};
+    mdiMenu::Instance()->RunCommand(QStringLiteral("mnuNarzOdtworz"));
+    QVERIFY(BazaPolaczona);
+    QCOMPARE(fx.desktop.fileOpens.size(), 1);
+    QCOMPARE(RegisterServices().RejestrBiezacyIndrkv(), 0);
+    QVERIFY(RejestrSelektor()->Value().isNull());
+    QVERIFY2(fx.errors.isEmpty(), qPrintable(fx.errors.join(u'\n')));
 }
 
 QTEST_MAIN(TestRejestryKomendy)
