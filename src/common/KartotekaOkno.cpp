@@ -251,6 +251,7 @@ bool KartotekaOkno::odswiez(const KarFiltrWiazany& filtr)
         m_pokazaneSelect = m_data.Select();
         m_pokazanePorzadek = m_data.Order();
         m_pokazaneLiczenie = m_data.CountQuery();
+        m_porzadekPokazany = KarOrder;
         SumyOdswiez();
         if (MainWindow())
             StatusFiltr(FiltrQuery, FiltrNazwa, this);
@@ -263,6 +264,11 @@ bool KartotekaOkno::odswiez(const KarFiltrWiazany& filtr)
         else
             m_data.setRecordSource(m_pokazaneSelect, m_pokazanePorzadek, m_pokazane.params,
                                    m_pokazaneLiczenie);
+        // The order and the header's sort mark stay those of the rows shown.
+        if (!m_porzadekPokazany.isEmpty()) {
+            KarOrder = m_porzadekPokazany;
+            porzadekPokaz();
+        }
         MousePointerDefault();
         ErrorShow(m_caption + QStringLiteral(":KarRefresh"));
         return false;

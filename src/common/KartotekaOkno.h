@@ -161,5 +161,6 @@ private:
     QString m_pokazaneSelect; // m_pokazane in its two parts (query, order)
     QString m_pokazanePorzadek;
     QString m_pokazaneLiczenie;
+    QString m_porzadekPokazany; // KarOrder of the rows shown
     std::unique_ptr<OknoAktywacja> m_aktywacja; // reports the window's activation
 };

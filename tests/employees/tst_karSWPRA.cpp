@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <cstring>
 #include <sqlite3.h>
 
 // The employee list on a fixture database: outer joins, quick filters, stored filter and order checked,
@@ -36,6 +37,21 @@ private slots:
 };
 
 namespace {
+
+// Changes the open database through a connection of its own, beside the program's.
+void obokZmien(const char* sql)
+{
+    sqlite3* db = nullptr;
+    QVERIFY(sqlite3_open(QFile::encodeName(BazaDatabase.Name()).constData(), &db) == SQLITE_OK);
+    // The schema names the program's collation; a bytewise one of that name lets it be read.
+    sqlite3_create_collation(db, "JETPL", SQLITE_UTF8, nullptr,
+                             [](void*, int na, const void* a, int nb, const void* b) {
+                                 const int c = std::memcmp(a, b, size_t(std::min(na, nb)));
+                                 return c != 0 ? c : na - nb;
+                             });
+    QVERIFY2(sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK, sqlite3_errmsg(db));
+    sqlite3_close(db);
+}
 
 qint32 slownik(const QString& tabela, const QString& nazwa)
 {
@@ -235,6 +251,14 @@ void TestKarSWPRA::naglowekZachowujeFiltr()
     QVERIFY(okno.FiltrNazwaTekst().isEmpty());
     QCOMPARE(klucze(okno).size(), 5);
     QVERIFY(f.bledy.isEmpty());
+    // A re-sort that fails (a table of the query gone) is reported; the order and its mark stay those of
+    // the rows shown.
+    obokZmien("ALTER TABLE swgpc RENAME TO swgpc_x");
+    emit naglowek->sectionClicked(1);
+    QCOMPARE(f.bledy, QStringList{QStringLiteral("Pracownicy:KarRefresh")});
+    QCOMPARE(okno.Order(), QStringLiteral("1 DESC"));
+    QCOMPARE(znak(), QStringLiteral("1 DESC"));
+    QCOMPARE(klucze(okno).size(), 5);
 }
 
 void TestKarSWPRA::usunPrzenosiPrzedmioty()
