@@ -73,10 +73,11 @@ QString warunek(const PrzedmiotyFiltr& f, QString& opis, bool indeksRejestru)
 {
     QString c;
     if (!f.wszystkieRejestry)
-        c += (indeksRejestru ? QStringLiteral(" AND kvkar.indrkv = ") : QStringLiteral(" AND +kvkar.indrkv = ")) +
+        c += (indeksRejestru ? QStringLiteral(" AND kvkar.indrkv = ")
+                             : QStringLiteral(" AND +kvkar.indrkv = ")) +
              QString::number(f.rejestr) + QLatin1Char(' ');
     else
-        opis += QStringLiteral("Wszystki rejestry; ");
+        opis += QStringLiteral("Wszystkie rejestry; ");
     if (f.wszystkieRejestry && !f.wykluczone.isEmpty()) {
         QStringList klucze;
         for (qint32 k : f.wykluczone)

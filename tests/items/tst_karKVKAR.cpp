@@ -96,26 +96,26 @@ void TestKarKVKAR::warunek_data()
     PrzedmiotyFiltr w;
     w.wszystkieRejestry = true;
     QTest::newRow("wszystkie") << w << ""
-                               << "Wszystki rejestry; ";
+                               << "Wszystkie rejestry; ";
     PrzedmiotyFiltr g = w;
     g.grupa = 3;
     g.grupaTekst = QStringLiteral("Meble");
     QTest::newRow("grupa") << g << " AND kvkar.indgkv = 3 "
-                           << "Wszystki rejestry; Grupa = Meble; ";
+                           << "Wszystkie rejestry; Grupa = Meble; ";
     PrzedmiotyFiltr k = w;
     k.pracownik = -1;
     k.pracownikTekst = QStringLiteral("[Kosz]");
     QTest::newRow("kosz") << k << " AND kvkar.indpra = -1 "
-                          << "Wszystki rejestry; Użytkownik = [Kosz]; ";
+                          << "Wszystkie rejestry; Użytkownik = [Kosz]; ";
     PrzedmiotyFiltr m = w;
     m.pracownik = 0;
     m.pracownikTekst = QStringLiteral("[Magazyn]");
     QTest::newRow("magazyn") << m << " AND kvkar.indpra = 0 "
-                             << "Wszystki rejestry; Użytkownik = [Magazyn]; ";
+                             << "Wszystkie rejestry; Użytkownik = [Magazyn]; ";
     PrzedmiotyFiltr n = w;
     n.nazwa = QStringLiteral("O'Brien");
     QTest::newRow("apostrof") << n << " AND kvkar.nazwa LIKE 'O''Brien*' "
-                              << "Wszystki rejestry; Nazwa = O'Brien; ";
+                              << "Wszystkie rejestry; Nazwa = O'Brien; ";
     PrzedmiotyFiltr r;
     r.rejestr = 2;
     r.pracownik = 5;
@@ -207,11 +207,11 @@ void TestKarKVKAR::wszystkieRejestry()
     wszystkie->setChecked(true);
     okno.KarRefresh(false);
     QCOMPARE(klucze(okno), (QList<qint32>{nasz, obcy}));
-    QCOMPARE(okno.FiltrOpis(), QStringLiteral("Wszystki rejestry; "));
+    QCOMPARE(okno.FiltrOpis(), QStringLiteral("Wszystkie rejestry; "));
     // The other filters still narrow it.
     okno.cmbPracownik()->SetValue(-1);
     QCOMPARE(klucze(okno), QList<qint32>{obcy});
-    QCOMPARE(okno.FiltrOpis(), QStringLiteral("Wszystki rejestry; Użytkownik = [Kosz]; "));
+    QCOMPARE(okno.FiltrOpis(), QStringLiteral("Wszystkie rejestry; Użytkownik = [Kosz]; "));
     wszystkie->setChecked(false);
     okno.RejestrChange();
     QVERIFY(klucze(okno).isEmpty());

@@ -9,7 +9,8 @@
 JetWindowSource::JetWindowSource(const jet::Database& db, const QString& select, const QString& order,
                                  const QList<jet::Value>& params, const QString& count)
     : m_db(db), m_select(select), m_reversed(ReversedOrder(order)),
-      m_countQuery(count.isEmpty() ? QStringLiteral("SELECT Count(*) FROM (") + select + QStringLiteral(")") : count),
+      m_countQuery(count.isEmpty() ? QStringLiteral("SELECT Count(*) FROM (") + select + QStringLiteral(")")
+                                   : count),
       m_params(params)
 {
     m_head = std::make_unique<JetRowSource>(m_db.OpenRecordset(select + QStringLiteral(" ORDER BY ") + order,
