@@ -154,7 +154,7 @@ bool tabelePakietu(Proba& p)
                 tekst +=
                     QStringLiteral(" lub tabela została otwarta w trybie wyłączności przez innego "
                                    "użytkownika. Program nie może zidentyfikować struktury bazy. Baza nie "
-                                   "może zostac otwarta.");
+                                   "może zostać otwarta.");
             else if (blad.Number == jet::ErrTableLocked)
                 tekst +=
                     QStringLiteral(" lub tabela została otwarta w trybie wyłączności przez innego "
@@ -188,7 +188,7 @@ bool strukturaAktualizuj(Proba& p, const SchemaWersja& wersja, const QString& ha
         wersjaTekst(wersja) + QStringLiteral(". Wymagana jest struktura bazy w wersji: ") +
         wersjaTekst(program) +
         QStringLiteral(". Aktualizacja struktury może trwać od kilku sekund do kilkunastu minut. Nie "
-                       "należy jej przerywać. Chcesz aktualizować strukture bazy teraz?");
+                       "należy jej przerywać. Chcesz aktualizować strukturę bazy teraz?");
     if (Desktop().MsgBox(pytanie, Msg::YesNo | Msg::Exclamation,
                          QStringLiteral("Błąd weryfikacji struktury bazy")) != MsgAnswer::Yes)
         return false;

@@ -52,7 +52,7 @@ void BaseSaveAs(IBazaSelektor& cmbBaza)
         }
         if (QFileInfo::exists(cel) &&
             Desktop().MsgBox(QStringLiteral("Plik o nazwie ") + cel +
-                                 QStringLiteral(" istnieje na dysku. Zastapić istniejący plik?"),
+                                 QStringLiteral(" istnieje na dysku. Zastąpić istniejący plik?"),
                              Msg::YesNo | Msg::Question | Msg::Default2) != MsgAnswer::Yes)
             return;
         if (!oknaZamknij(QStringLiteral("Przed zapisaniem bazy wymagane jest zamknięcie wszystkich okien "
@@ -198,7 +198,7 @@ bool BaseRename(IBazaSelektor& cmbBaza, const QString& sciezka, const QString& s
             ErrIgnore("the warning below tells the user");
             MousePointerDefault();
             Desktop().MsgBox(QStringLiteral("Błąd kopiowania pliku: ") + sciezka +
-                                 QStringLiteral(". Sprawź czy baza nie jest otwarta przez inny program i/lub "
+                                 QStringLiteral(". Sprawdź czy baza nie jest otwarta przez inny program i/lub "
                                                 "użytkownika oraz ilość wolnego miejsca na dysku."),
                              Msg::OK | Msg::Exclamation, QStringLiteral("Błąd zmiany bazy danych"));
             return;
@@ -211,7 +211,7 @@ bool BaseRename(IBazaSelektor& cmbBaza, const QString& sciezka, const QString& s
             ErrIgnore("the warning below tells the user");
             MousePointerDefault();
             Desktop().MsgBox(QStringLiteral("Błąd zmiany nazwy bazy: ") + staraNazwa +
-                                 QStringLiteral(". Sprawź czy baza nie jest otwarta przez inny program i/lub "
+                                 QStringLiteral(". Sprawdź czy baza nie jest otwarta przez inny program i/lub "
                                                 "użytkownika."),
                              Msg::OK | Msg::Exclamation, QStringLiteral("Błąd zmiany nazwy bazy danych"));
             return;

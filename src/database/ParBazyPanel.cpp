@@ -80,8 +80,8 @@ void ParBazyPanel::SetOkno(Okno okno)
     ui->fraDefrag->setTitle(wlas ? QString() : QStringLiteral("Defragmentacja"));
     ui->fraArchiw->setTitle(wlas ? QString() : QStringLiteral("Archiwizacja"));
 
-    ui->cbDefrag->setText(wlas ? QStringLiteral("Defragmenuj bazę przy starcie programu co")
-                               : QStringLiteral("Defragmenuj bazę co"));
+    ui->cbDefrag->setText(wlas ? QStringLiteral("Defragmentuj bazę przy starcie programu co")
+                               : QStringLiteral("Defragmentuj bazę co"));
     ui->cbKopia->setText(wlas ? QStringLiteral("Wykonuj kopię bazy przy starcie programu co")
                               : QStringLiteral("Wykonuj kopię bazy co"));
     ui->cbReplika->setText(wlas ? QStringLiteral("Zezwól na tworzenie replik na lokalnym dysku komputera")

@@ -440,7 +440,7 @@ bool dlgFiltrEdycja::WarunekZapisz()
     if (kol < 0 || kol >= m_pola.size())
         return bladWarunku(QStringLiteral("Wybierz kolumnę warunku filtru."));
     if (ui->cmbOperpor->Value().isNull())
-        return bladWarunku(QStringLiteral("Ustal operator porówniania warunku."));
+        return bladWarunku(QStringLiteral("Ustal operator porównania warunku."));
     const QString opis = ui->cmbOperpor->Text();
     const bool dataWidoczna = !ui->datWartosc->isHidden() && ui->datWartosc->isEnabled();
     if (dataWidoczna && ui->datWartosc->Value().isNull()) {

@@ -145,7 +145,7 @@ bool dlgZnajdz::Znajdz()
     IgnoreErrors("a search step that fails is skipped", [&] {
         if (data->Recordset()->Eof() &&
             Desktop().MsgBox(QStringLiteral("Osiągnięty został ostatni wiersz tabeli. Chcesz rozpocząć "
-                                            "przesukiwanie od początku tabeli?"),
+                                            "przeszukiwanie od początku tabeli?"),
                              Msg::Question | Msg::YesNo) == MsgAnswer::Yes)
             data->Recordset()->MoveFirst();
     });

@@ -250,7 +250,7 @@ void karKVKAR::cmdUsun_Click()
             wiersze << bm;
         if (wiersze.size() > 1) {
             if (Desktop().MsgBox(QStringLiteral("Zostało zaznaczonych ") + QString::number(wiersze.size()) +
-                                     QStringLiteral(" przedmiotów do usunięcia. Usunąc z kartoteki "
+                                     QStringLiteral(" przedmiotów do usunięcia. Usunąć z kartoteki "
                                                     "zaznaczone przedmioty?"),
                                  Msg::Question | Msg::YesNo | Msg::Default2,
                                  QStringLiteral("Komunikat")) != MsgAnswer::Yes)

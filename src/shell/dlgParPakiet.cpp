@@ -87,7 +87,7 @@ dlgParPakiet::dlgParPakiet(QWidget* parent) : QDialog(parent), ui(std::make_uniq
 {
     ui->setupUi(this);
     ui->txtPole->setPlainText(QStringLiteral("Nieaktywne pola służą do wyświetlania tekstu. Tekst w polu "
-                                             "nieatywnym nie może być edytowany.\n"));
+                                             "nieaktywnym nie może być edytowany.\n"));
     // The preview shows its whole text without scrolling.
     ui->txtPole->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ui->txtPole->setMaximumHeight(QWIDGETSIZE_MAX);

@@ -183,7 +183,7 @@ void TestDlgZnajdz::kolejneTrafieniaIZawiniecie()
     QCOMPARE(desktop.msgBoxes.size(), 1);
     QCOMPARE(
         desktop.msgBoxes.last().text,
-        QStringLiteral("Osiągnięty został ostatni wiersz tabeli. Chcesz rozpocząć przesukiwanie od początku "
+        QStringLiteral("Osiągnięty został ostatni wiersz tabeli. Chcesz rozpocząć przeszukiwanie od początku "
                        "tabeli?"));
     QCOMPARE(desktop.msgBoxes.last().style & Msg::Question, Msg::Question);
 

@@ -221,7 +221,7 @@ private slots:
                                                   "mnuNarzKreRejestr|&Kreator rejestrów...||",
                                                   "-",
                                                   "mnuNarzWersja|Aktualizuj program...||",
-                                                  "mnuNarzRepUtworz|Utwórz replike bazy||h",
+                                                  "mnuNarzRepUtworz|Utwórz replikę bazy||h",
                                                   "mnuNarzRepWczytaj|Wczytaj dane z repliki||h"};
         QTest::newRow("Raport") << "mnuRaport"
                                 << QStringList{"mnuRapKartoteka|&Kartoteka wyposażenia||",

@@ -108,7 +108,7 @@ const QList<RapStylElement>& RapStylElementy()
         {QStringLiteral("Tytuł raportu"), QStringLiteral("RapEleTytulRap"), &RapStylRec::RapEleTytulRap},
         {QStringLiteral("Podtytuł raportu"), QStringLiteral("RapElePodtytul"), &RapStylRec::RapElePodtytul},
         {QStringLiteral("Filtr - warunek"), QStringLiteral("RapEleFiltrRap"), &RapStylRec::RapEleFiltrRap},
-        {QStringLiteral("Nagłowki kolumn"), QStringLiteral("RapEleNagKolum"), &RapStylRec::RapEleNagKolum},
+        {QStringLiteral("Nagłówki kolumn"), QStringLiteral("RapEleNagKolum"), &RapStylRec::RapEleNagKolum},
         {QStringLiteral("Pola tekstowe tabeli"), QStringLiteral("RapElePoleText"),
          &RapStylRec::RapElePoleText},
         {QStringLiteral("Pola liczbowe tabeli"), QStringLiteral("RapElePoleNume"),

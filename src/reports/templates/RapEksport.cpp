@@ -37,7 +37,7 @@ const QList<RapExpFormat>& RapExpFormaty()
               "*.pdf", true, strony),
             f(fmt::Tsv, "Dane formatowane znakami tabulacji (TSV)",
               "Dane formatowane znakami tabulacji (*.tsv)", "*.tsv", true, format),
-            f(fmt::Csv, "Dane rodzielone przecinkami (CSV)", "Dane rozdzielone przecinkami (*.csv)", "*.csv",
+            f(fmt::Csv, "Dane rozdzielone przecinkami (CSV)", "Dane rozdzielone przecinkami (*.csv)", "*.csv",
               true, format),
             f(fmt::Dif, "Data Interchange Format (DIF)", "Data Interchange Format (*.dif)", "*.dif", true,
               format),
@@ -51,7 +51,7 @@ const QList<RapExpFormat>& RapExpFormaty()
             f(fmt::CharSeparated, "Tekst formatowany rozdzielony znakiem (TXT)",
               "Tekst formatowany rozdzielony znakiem (*.txt)", "*.txt", true, format),
             f(fmt::TabText, "Tekst formatowany znakami tabulacji (TTX)",
-              "Tekst formatowany znakiem tablulacji (*.ttx)", "*.ttx", true, format),
+              "Tekst formatowany znakiem tabulacji (*.ttx)", "*.ttx", true, format),
             f(fmt::PagedText, "", "Tekst stronicowany (*.txt)", "*.txt", false, strony, false),
             f(fmt::Xml, "", "XML (*.xml)", "*.xml", true, html, false),
             // The older Excel codes write the same workbook.

@@ -171,7 +171,7 @@ void TestModSysBazaSprawdz::wersja()
                  QStringLiteral("Baza: Wersja %1.%2.mdb posiada strukturę danych w wersji: %1.%2. Wymagana "
                                 "jest struktura bazy w wersji: 2.4. Aktualizacja struktury może trwać od "
                                 "kilku sekund do kilkunastu minut. Nie należy jej przerywać. Chcesz "
-                                "aktualizować strukture bazy teraz?")
+                                "aktualizować strukturę bazy teraz?")
                      .arg(major)
                      .arg(minor));
         QCOMPARE(m.style, Msg::YesNo | Msg::Exclamation);

@@ -87,7 +87,7 @@ void TestParBazyPanel::podpisy_data()
                                              // cbRepAutoOtworz, cbRepAutoAktual
     QTest::newRow("dlgBazaWlas")
         << true
-        << QStringList{QStringLiteral("Defragmenuj bazę przy starcie programu co"),
+        << QStringList{QStringLiteral("Defragmentuj bazę przy starcie programu co"),
                        QStringLiteral("Wykonuj kopię bazy przy starcie programu co"),
                        QStringLiteral("Zezwól na tworzenie replik na lokalnym dysku komputera"),
                        QStringLiteral("Twórz replikę w folderze"),
@@ -97,7 +97,7 @@ void TestParBazyPanel::podpisy_data()
                                       "programu ")};
     QTest::newRow("dlgBazaRejestr") << false
                                     << QStringList{
-                                           QStringLiteral("Defragmenuj bazę co"),
+                                           QStringLiteral("Defragmentuj bazę co"),
                                            QStringLiteral("Wykonuj kopię bazy co"),
                                            QStringLiteral("Twórz replikę bazy na dysku lokalnym komputera"),
                                            QStringLiteral("Utwórz replikę w folderze"),

@@ -299,7 +299,7 @@ void TestModSysPlikBazy::zapiszJakoIstniejacy()
     BaseSaveAs(m_cmb);
     QCOMPARE(m_desktop->msgBoxes.first().text,
              QStringLiteral("Plik o nazwie ") + cel +
-                 QStringLiteral(" istnieje na dysku. Zastapić istniejący plik?"));
+                 QStringLiteral(" istnieje na dysku. Zastąpić istniejący plik?"));
     QCOMPARE(m_desktop->msgBoxes.first().style, Msg::YesNo | Msg::Question | Msg::Default2);
     QCOMPARE(KonserwacjaWiersze(cel), 10);
 
