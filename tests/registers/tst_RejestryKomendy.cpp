@@ -65,6 +65,19 @@ void rejestrDodaj(const QString& nazwa)
         QStringLiteral("INSERT INTO swrkv (nazwa, Rodzaj, NumSzablon) VALUES (?, 'S', 'Numer')"), {nazwa});
 }
 
+// Starts the program on a new database "Alfa" with the administrator AD logged in; returns its path.
+QString uruchom(ShellFixture& fx)
+{
+    const QString baza = fx.nowaBaza(QStringLiteral("Alfa.mdb"));
+    fx.znanaBaza(QStringLiteral("Alfa"), baza);
+    const QString program = QStringLiteral("SOFTWARE\\Vorko Software\\Dembrix\\Deruroraz");
+    RegSave(program, QStringLiteral("Uzytkownik"), QStringLiteral("AD"));
+    RegSave(program, QStringLiteral("Baza"), QStringLiteral("Alfa"));
+    if (!Main())
+        return QString();
+    return baza;
+}
+
 bool wSelektorze(const QString& nazwa)
 {
     VorCombo* s = RejestrSelektor();
@@ -127,11 +140,7 @@ void TestRejestryKomendy::selektorPoPonownymOtwarciu()
         RegisterServicesSet(nullptr);
     });
     KonserwacjaPusta konserwacja;
-    fx.znanaBaza(QStringLiteral("Alfa"), fx.nowaBaza(QStringLiteral("Alfa.mdb")));
-    const QString program = QStringLiteral("SOFTWARE\\Vorko Software\\Dembrix\\Deruroraz");
-    RegSave(program, QStringLiteral("Uzytkownik"), QStringLiteral("AD"));
-    RegSave(program, QStringLiteral("Baza"), QStringLiteral("Alfa"));
-    QVERIFY(Main());
+    uruchom(fx);
     QVERIFY(BazaPolaczona);
     rejestrDodaj(QStringLiteral("Sprzęt"));
     RejestrLista();
@@ -184,12 +193,7 @@ void TestRejestryKomendy::rejestrPoOdtworzeniu()
         FolderArchiwum = folderArchiwum;
     });
     BazaKomendyInstaluj();
-    const QString baza = fx.nowaBaza(QStringLiteral("Alfa.mdb"));
-    fx.znanaBaza(QStringLiteral("Alfa"), baza);
-    const QString program = QStringLiteral("SOFTWARE\\Vorko Software\\Dembrix\\Deruroraz");
-    RegSave(program, QStringLiteral("Uzytkownik"), QStringLiteral("AD"));
-    RegSave(program, QStringLiteral("Baza"), QStringLiteral("Alfa"));
-    QVERIFY(Main());
+    const QString baza = uruchom(fx);
     QVERIFY(BazaPolaczona);
     rejestrDodaj(QStringLiteral("Sprzęt"));
 
