@@ -10,6 +10,7 @@
 #include "ModSysUzytkownik.h"
 
 #include <QRegularExpression>
+#include <QSet>
 
 const QList<UprPoziomInfo>& UprPoziomy()
 {
@@ -170,11 +171,21 @@ QList<qint32> UprWykluczone(const QString& tabela)
     return wynik;
 }
 
+namespace {
+
+// The user's own-documents flag is set. Errors pass to the caller.
+bool tylkoWlasne()
+{
+    const std::optional<QString> flaga = BaseParFind(BazaDatabase, UzytWlasneKlucz(UzytIndoso));
+    return flaga.value_or(QString()) == QStringLiteral("1");
+}
+
+} // namespace
+
 bool UprWlasne(const QString& zapisal)
 {
     try {
-        const std::optional<QString> flaga = BaseParFind(BazaDatabase, UzytWlasneKlucz(UzytIndoso));
-        if (flaga.value_or(QString()) != QStringLiteral("1"))
+        if (!tylkoWlasne())
             return true;
         return !UzytIndoso.isEmpty() && zapisal.compare(UzytIndoso, Qt::CaseInsensitive) == 0;
     } catch (...) {
@@ -189,4 +200,25 @@ bool UprWlasneSprawdz(const QString& zapisal)
         return true;
     Desktop().MsgBox(UprWlasneTekst, Msg::OK | Msg::Information);
     return false;
+}
+
+bool UprWlasneWiersze(const QString& sql, const QList<jet::Value>& parametry)
+{
+    try {
+        if (!tylkoWlasne())
+            return true; // no rows need reading
+    } catch (...) {
+        ErrorShow(QStringLiteral("UprWlasne"));
+        return false;
+    }
+    QSet<QString> autorzy;
+    jet::Recordset rs = BazaDatabase.OpenRecordset(sql, parametry, jet::dbOpenForwardOnly);
+    for (; !rs.Eof(); rs.MoveNext())
+        autorzy << rs.Fields(0).Value().toString();
+    rs.Close();
+    for (const QString& a : std::as_const(autorzy)) {
+        if (!UprWlasne(a))
+            return false;
+    }
+    return true;
 }

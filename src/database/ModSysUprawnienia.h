@@ -1,5 +1,7 @@
 #pragma once
 
+#include "jet/Value.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -50,3 +52,7 @@ inline const QString UprWlasneTekst = QStringLiteral("Możesz zmieniać i usuwa�
 
 // UprWlasne with the refusal told to the user.
 bool UprWlasneSprawdz(const QString& zapisal);
+
+// The own-documents rule over many records: true when UprWlasne lets the user change every row the query
+// selects (its first column is the row's Indoso, its values bound). Errors of the query pass to the caller.
+bool UprWlasneWiersze(const QString& sql, const QList<jet::Value>& parametry);

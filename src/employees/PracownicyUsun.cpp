@@ -23,10 +23,14 @@ std::optional<QString> PracownicyUsun(qint32 indpra)
         for (; !rs.Eof() && !odmowa; rs.MoveNext()) {
             if (UprCheck(QStringLiteral("swrkv"), qint32(rs.GetInt64(0)))) {
                 const QString nazwa = rs.Fields(1).Value().toString();
-                odmowa = nazwa.isEmpty() ? QString::number(rs.GetInt64(0)) : nazwa;
+                odmowa = PracownicyUsunOdmowaTekst(nazwa.isEmpty() ? QString::number(rs.GetInt64(0)) : nazwa);
             }
         }
         rs.Close();
+        if (!odmowa &&
+            !UprWlasneWiersze(QStringLiteral("SELECT DISTINCT Indoso FROM kvkar WHERE ") + kPrzenoszone,
+                              {indpra}))
+            odmowa = PracownicyUsunWlasneTekst();
         if (odmowa)
             return false;
         BazaDatabase.Execute(QStringLiteral("DELETE FROM swpra WHERE indpra = ?"), {jet::Value(indpra)},
@@ -43,4 +47,10 @@ QString PracownicyUsunOdmowaTekst(const QString& rejestr)
     return QStringLiteral("Pracownik ma przedmioty w rejestrze \"%1\", w którym nie możesz zmieniać danych. "
                           "Pracownik nie został usunięty.")
         .arg(rejestr);
+}
+
+QString PracownicyUsunWlasneTekst()
+{
+    return QStringLiteral("Pracownik ma przedmioty zapisane przez innego użytkownika. ") + UprWlasneTekst +
+           QStringLiteral(" Pracownik nie został usunięty.");
 }

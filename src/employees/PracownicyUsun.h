@@ -5,9 +5,13 @@
 
 // Deletes an employee and moves to the warehouse (employee 0) the items of every employee that no longer
 // exists, his among them, in one transaction of the connection's workspace: both happen or neither.
-// When items to be moved lie in a register the user may not edit, nothing changes and the answer is that
-// register's name. Failures pass to the caller.
+// When an item to be moved lies in a register the user may not edit, or was saved by another user while
+// this one may change only his own records, nothing changes and the answer is the refusal to tell.
+// Failures pass to the caller.
 std::optional<QString> PracownicyUsun(qint32 indpra);
 
-// The refusal told when PracownicyUsun names a register.
+// The refusal for items in a register the user may not edit.
 QString PracownicyUsunOdmowaTekst(const QString& rejestr);
+
+// The refusal for items saved by another user.
+QString PracownicyUsunWlasneTekst();

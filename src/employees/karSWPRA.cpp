@@ -236,8 +236,8 @@ void karSWPRA::cmdUsun_Click()
         QVariant sasiad = rs->ValueAt(pos + 1, 0);
         if (sasiad.isNull() && pos > 0)
             sasiad = rs->ValueAt(pos - 1, 0);
-        if (const std::optional<QString> rejestr = PracownicyUsun(klucz)) {
-            Desktop().MsgBox(PracownicyUsunOdmowaTekst(*rejestr), Msg::OK | Msg::Exclamation);
+        if (const std::optional<QString> odmowa = PracownicyUsun(klucz)) {
+            Desktop().MsgBox(*odmowa, Msg::OK | Msg::Exclamation);
             return;
         }
         KarRefreshRow(QStringLiteral("Usun"), sasiad.isNull() ? QVariant(0) : sasiad);

@@ -59,6 +59,7 @@ bool PrzedmiotOdczytaj(qint32 indkvi, PrzedmiotDane& d)
     d.Datazak = wartosc(rs, "Datazak").toDate();
     d.Uwagi = tekst("Uwagi");
     d.Srodek = rs.Fields(QStringLiteral("Srodek")).Value().toBool();
+    d.Indoso = tekst("Indoso");
     rs.Close();
     return true;
 }
@@ -84,23 +85,40 @@ KartaWynik PrzedmiotZapisz(PrzedmiotDane& d, const QList<ZrodloWiersz>& zalaczni
                                                        {nowy ? 0 : d.Indkvi}, jet::dbOpenDynaset);
         qint32 rejestr = RejestrBiezacy.Indrkv;
         jet::Value staryWlasciciel;
-        if (nowy) {
-            rs.AddNew();
-        } else {
+        qint32 staryParent = 0;
+        if (!nowy) {
             if (rs.Eof())
                 return false;
             rejestr = rs.Fields(QStringLiteral("Indrkv")).Value().toInt();
             staryWlasciciel = rs.Fields(QStringLiteral("Indpra")).Value();
+            staryParent = rs.Fields(QStringLiteral("Parent")).Value().toInt();
             if (!UprWlasne(rs.Fields(QStringLiteral("Indoso")).Value().toString())) {
                 wynik = KartaWynik::NieWlasny;
                 return false;
             }
-            rs.Edit();
         }
         if (!SprzetEdycjaDozwolona(rejestr)) {
             wynik = KartaWynik::Odmowa;
             return false;
         }
+        // As a move does, the own-documents rule covers a new set and the components that follow the item
+        // to another owner.
+        const bool skladnikiPrzenies =
+            !nowy && !staryWlasciciel.isNothing() && staryWlasciciel.toInt() != d.Indpra.toInt();
+        const qint32 nowyParent = d.Parent.isValid() ? d.Parent.toInt() : 0;
+        QList<qint32> zmieniane;
+        if (nowyParent > 0 && nowyParent != staryParent)
+            zmieniane << nowyParent;
+        if (skladnikiPrzenies)
+            zmieniane << SprzetSkladniki(d.Indkvi, rejestr, staryWlasciciel.toInt());
+        if (!SprzetWlasne(zmieniane)) {
+            wynik = KartaWynik::NieWlasny;
+            return false;
+        }
+        if (nowy)
+            rs.AddNew();
+        else
+            rs.Edit();
         const qint32 klucz = rs.Fields(QStringLiteral("Indkvi")).Value().toInt();
         const auto pole = [&rs](const char* n) { return rs.Fields(QLatin1String(n)); };
         pole("Indrkv") = rejestr;
@@ -139,7 +157,7 @@ KartaWynik PrzedmiotZapisz(PrzedmiotDane& d, const QList<ZrodloWiersz>& zalaczni
         }
         rs.Update();
         rs.Close();
-        if (!nowy && !staryWlasciciel.isNothing() && staryWlasciciel.toInt() != d.Indpra.toInt())
+        if (skladnikiPrzenies)
             SprzetSkladnikiPrzenies(klucz, rejestr, staryWlasciciel.toInt(), d.Indpra.toInt());
         ZrodloZapiszWiersze(PrzedmiotZrodla(rejestr, klucz), nazwaRejestru(rejestr), zalaczniki);
         d.Indkvi = klucz;

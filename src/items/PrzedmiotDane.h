@@ -28,6 +28,7 @@ struct PrzedmiotDane
     QDate Datazak;
     QString Uwagi;
     bool Srodek = false;
+    QString Indoso; // who saved the row, as read; a save writes the current user
 };
 
 // The item's row; false when it is gone. Errors pass to the caller.
@@ -43,7 +44,8 @@ enum class KartaWynik {
     BlednaStruktura, // the parent fails the structure test
     Wymagane,        // a required field is empty (the message says which)
     BrakPrzedmiotu,  // the edited item was deleted meanwhile
-    NieWlasny,       // the item was saved by another user and this one may change only his own
+    NieWlasny,       // the user may change only his own records and the item, the set it joins or a
+                     // component that follows it to another owner was saved by another user
 };
 
 // Writes the item and its attachments in one transaction: a new item in the current register, an

@@ -22,19 +22,11 @@ QString SprzetZnakiZapytania(qsizetype n)
 
 bool SprzetWlasne(const QList<qint32>& indkvi)
 {
-    QSet<QString> autorzy;
     for (qsizetype od = 0; od < indkvi.size(); od += SprzetPorcja) {
         const QList<qint32> czesc = indkvi.mid(od, SprzetPorcja);
-        jet::Recordset rs = BazaDatabase.OpenRecordset(
-            QStringLiteral("SELECT DISTINCT Indoso FROM kvkar WHERE indkvi IN (%1)")
-                .arg(SprzetZnakiZapytania(czesc.size())),
-            QList<jet::Value>(czesc.begin(), czesc.end()), jet::dbOpenForwardOnly);
-        for (; !rs.Eof(); rs.MoveNext())
-            autorzy << rs.Fields(0).Value().toString();
-        rs.Close();
-    }
-    for (const QString& a : std::as_const(autorzy)) {
-        if (!UprWlasne(a))
+        if (!UprWlasneWiersze(QStringLiteral("SELECT DISTINCT Indoso FROM kvkar WHERE indkvi IN (%1)")
+                                  .arg(SprzetZnakiZapytania(czesc.size())),
+                              QList<jet::Value>(czesc.begin(), czesc.end())))
             return false;
     }
     return true;

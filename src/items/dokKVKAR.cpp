@@ -62,7 +62,6 @@ dokKVKAR::dokKVKAR(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::d
     polacz();
     DialogLookSet(this);
     IgnoreErrors("the card loads what it can; a list that cannot be filled stays empty", [this] {
-        ui->cmdZapisz->setEnabled(!tylkoPodglad());
         ControlEnable(ui->txtIndkvi, false);
         ui->cmbGrupa->SetNoEvents(true);
         for (VorCombo* c : {ui->cmbGrupa, ui->cmbPracownik, ui->cmbStan, ui->cmbIndjed, ui->cmbParent})
@@ -124,6 +123,18 @@ bool dokKVKAR::tylkoPodglad() const
     return UprCheck(QStringLiteral("swrkv"), rejestrKarty());
 }
 
+bool dokKVKAR::edycja() const
+{
+    return m_wlasny && !tylkoPodglad();
+}
+
+void dokKVKAR::prawaUstaw()
+{
+    const bool e = edycja();
+    ui->cmdZapisz->setEnabled(e);
+    ui->cmdZrodloDodaj->setEnabled(e);
+}
+
 qint32 dokKVKAR::rejestrKarty() const
 {
     return m_rejestr > 0 ? m_rejestr : RejestrBiezacy.Indrkv;
@@ -163,6 +174,7 @@ void dokKVKAR::KarOdczyt(const QString& opcja)
         if (opcja == Nowy) {
             setWindowTitle(QStringLiteral("Nowy przedmiot"));
             m_rejestr = 0;
+            m_wlasny = true;
             if (!m_bezCzyszczenia) {
                 if (!isVisible()) {
                     const QString klucz = Klucz();
@@ -195,8 +207,10 @@ void dokKVKAR::KarOdczyt(const QString& opcja)
                     NumerNowy(ui->txtDatazak->Value().toDate(), ui->cmbGrupa->Value().toInt()).Numer);
         } else if (!Klucz().isEmpty()) {
             PrzedmiotDane d;
+            m_wlasny = true;
             if (PrzedmiotOdczytaj(Klucz().toInt(), d)) {
                 m_rejestr = d.Indrkv;
+                m_wlasny = UprWlasne(d.Indoso);
                 setWindowTitle(QStringLiteral("Przedmiot: ") + d.Nazwa);
                 ui->txtNazwa->setPlainText(d.Nazwa);
                 ui->cmbPracownik->SetNoEvents(true);
@@ -225,6 +239,7 @@ void dokKVKAR::KarOdczyt(const QString& opcja)
     } catch (...) {
         ErrorShow(windowTitle() + QStringLiteral(":KarOdczyt"));
     }
+    prawaUstaw();
     QApplication::processEvents();
     FormDataChangedSet(this, false);
     MousePointerDefault();
@@ -443,7 +458,7 @@ void dokKVKAR::Zapisz()
 
 bool dokKVKAR::Anuluj()
 {
-    if (!tylkoPodglad() && FormDataChanged(this)) {
+    if (edycja() && FormDataChanged(this)) {
         const MsgAnswer odp = Desktop().MsgBox(QStringLiteral("Dane zostały zmienione. Zapisać zmiany?"),
                                                Msg::Question | Msg::YesNoCancel | Msg::Default1);
         if (odp == MsgAnswer::Cancel)

@@ -71,6 +71,10 @@ protected:
 private:
     void polacz();
     bool tylkoPodglad() const;
+    // The card's right: the user may change the item shown (its register and the own-documents rule).
+    bool edycja() const;
+    // Zapisz and the commands that change the attachments follow the card's right.
+    void prawaUstaw();
     void numerOdswiez();
     void parentLista();
     bool slownikPytaj(const QString& pytanie, const QString& komenda, const QString& okno);
@@ -84,6 +88,7 @@ private:
     QString m_tag;
     qint32 m_rejestr = 0; // the register of the item shown (0: a new item, the current register)
     bool m_bezCzyszczenia = false;
+    bool m_wlasny = true; // the own-documents rule lets the user change the item shown (a new one: yes)
     QPointer<QWidget> m_fokusOtwarcia; // the opener's focus, taken at the next activation
     bool m_zamkniete = false;
 };

@@ -52,6 +52,9 @@ QList<ZrodloWiersz> dokKVKAR::ZrodloLista() const
 
 bool dokKVKAR::ZrodloDolacz(bool nowy)
 {
+    // Nothing is attached, and no file copied into the documents folder, on a card the user may not change.
+    if (!edycja())
+        return false;
     FileDialogOptions o;
     o.title = QStringLiteral("Dołącz wskazanie do dokumentu ");
     o.initDir = FolderDokumenty;
@@ -141,12 +144,14 @@ void dokKVKAR::ZrodloPlik()
 
 void dokKVKAR::ZrodloUsun()
 {
-    delete ui->lstZrodlo->currentItem();
+    if (edycja())
+        delete ui->lstZrodlo->currentItem();
 }
 
 void dokKVKAR::ZrodloNazwa()
 {
-    if (QTreeWidgetItem* it = ui->lstZrodlo->currentItem())
+    QTreeWidgetItem* it = ui->lstZrodlo->currentItem();
+    if (it && edycja())
         ui->lstZrodlo->editItem(it, 0);
 }
 
@@ -160,14 +165,16 @@ void dokKVKAR::zrodloMenu(const QPoint& pozycja)
         a->setObjectName(QLatin1String(nazwa));
         return a;
     };
-    pozycjaMenu("mnuZrodloNowy", QStringLiteral("Dodaj..."), [this] { ZrodloNowy(); });
+    // The entries that change the list follow the card's right.
+    const bool e = edycja();
+    pozycjaMenu("mnuZrodloNowy", QStringLiteral("Dodaj..."), [this] { ZrodloNowy(); })->setEnabled(e);
     pozycjaMenu("mnuZrodloUsun", QStringLiteral("Usuń"), [this] {
         ZrodloUsun();
-    })->setEnabled(ui->lstZrodlo->topLevelItemCount() > 0);
+    })->setEnabled(e && ui->lstZrodlo->topLevelItemCount() > 0);
     menu->addSeparator();
     pozycjaMenu("mnuZrodloWklej", QStringLiteral("Wklej ze schowka"), [] {});
     menu->addSeparator();
-    pozycjaMenu("mnuZrodloNazwa", QStringLiteral("Zmień nazwę"), [this] { ZrodloNazwa(); });
-    pozycjaMenu("mnuZrodloPlik", QStringLiteral("Zmień łącze"), [this] { ZrodloPlik(); });
+    pozycjaMenu("mnuZrodloNazwa", QStringLiteral("Zmień nazwę"), [this] { ZrodloNazwa(); })->setEnabled(e);
+    pozycjaMenu("mnuZrodloPlik", QStringLiteral("Zmień łącze"), [this] { ZrodloPlik(); })->setEnabled(e);
     menu->popup(ui->lstZrodlo->viewport()->mapToGlobal(pozycja));
 }

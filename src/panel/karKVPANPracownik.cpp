@@ -145,8 +145,8 @@ void karKVPAN::PracownikUsun()
                              Msg::Question | Msg::YesNo | Msg::Default2,
                              QStringLiteral("Komunikat")) != MsgAnswer::Yes)
             return;
-        if (const std::optional<QString> rejestr = PracownicyUsun(indpra)) {
-            Desktop().MsgBox(PracownicyUsunOdmowaTekst(*rejestr), Msg::OK | Msg::Exclamation);
+        if (const std::optional<QString> odmowa = PracownicyUsun(indpra)) {
+            Desktop().MsgBox(*odmowa, Msg::OK | Msg::Exclamation);
             return;
         }
         KarRefresh(false);

@@ -4,6 +4,7 @@
 #include "DzError.h"
 #include "ModSysBaza.h"
 #include "ModSysRst.h"
+#include "ModSysUprawnienia.h"
 
 #include <QStringList>
 
@@ -163,21 +164,32 @@ RejestrWynik RejestrZapisz(qint32 indrkv, const RejestrDane& dane, bool struktur
             wynik = RejestrWynik::BrakWiersza;
             return false;
         }
+        const QString zestawy = QStringLiteral(" FROM kvkar WHERE Indrkv = ? And Parent Is Not Null");
+        if (strukturyUsun &&
+            !UprWlasneWiersze(QStringLiteral("SELECT DISTINCT Indoso") + zestawy, {indrkv})) {
+            rs.Close();
+            wynik = RejestrWynik::NieWlasny;
+            return false;
+        }
         rs.Edit();
         if (!wierszZapisz(rs, dane))
             return false;
         if (strukturyUsun)
-            BazaDatabase.Execute(QStringLiteral("UPDATE kvkar SET Parent = Null WHERE Indrkv = ?"), {indrkv},
-                                 jet::dbFailOnError);
+            BazaDatabase.Execute(
+                QStringLiteral("UPDATE kvkar SET Parent = Null WHERE Indrkv = ? And Parent Is Not Null"),
+                {indrkv}, jet::dbFailOnError);
         wynik = RejestrWynik::Zapisany;
         return true;
     });
     return wynik;
 }
 
-void RejestrUsun(qint32 indrkv)
+RejestrWynik RejestrUsun(qint32 indrkv)
 {
-    BazaTransakcja([indrkv] {
+    RejestrWynik wynik = RejestrWynik::NieWlasny;
+    BazaTransakcja([&] {
+        if (!UprWlasneWiersze(QStringLiteral("SELECT DISTINCT Indoso FROM kvkar WHERE Indrkv = ?"), {indrkv}))
+            return false;
         BazaDatabase.Execute(QStringLiteral("DELETE FROM dblnk WHERE Tablica = 'KVKAR' And Rejestr = ?"),
                              {indrkv}, jet::dbFailOnError);
         BazaDatabase.Execute(QStringLiteral("DELETE FROM kvkar WHERE Indrkv = ?"), {indrkv},
@@ -185,6 +197,8 @@ void RejestrUsun(qint32 indrkv)
         BazaDatabase.Execute(QStringLiteral("DELETE FROM swrkv WHERE Indrkv = ?"), {indrkv},
                              jet::dbFailOnError);
         listyUprawnienUsun(indrkv);
+        wynik = RejestrWynik::Zapisany;
         return true;
     });
+    return wynik;
 }

@@ -34,7 +34,17 @@ enum class RejestrWynik {
     Odmowa,      // RstCheck refused the row and has said why; nothing stored
     BrakWiersza, // the register does not exist (any more); nothing stored
     Istnieje,    // a register of that name exists; nothing stored
+    NieWlasny,   // the user may change only his own records and items saved by another would change;
+                 // nothing stored
 };
+
+// The refusals of NieWlasny: the kind change that takes sets apart, the deletion.
+inline const QString RejestrRodzajWlasneTekst =
+    QStringLiteral("Zmiana rodzaju rejestru zmieniłaby przedmioty zapisane przez innego użytkownika. "
+                   "Możesz zmieniać i usuwać tylko własne dokumenty. Zmiany nie zostały zapisane.");
+inline const QString RejestrUsunWlasneTekst =
+    QStringLiteral("Rejestr zawiera przedmioty zapisane przez innego użytkownika. Możesz zmieniać i usuwać "
+                   "tylko własne dokumenty. Rejestr nie został usunięty.");
 
 // Reads the register; false when it has no row (dane untouched).
 bool RejestrOdczytaj(qint32 indrkv, RejestrDane& dane);
@@ -47,9 +57,11 @@ bool RejestrMaStruktury(qint32 indrkv);
 RejestrWynik RejestrUtworz(const RejestrDane& dane);
 
 // Stores the register's fields. With strukturyUsun the set links of its items are cleared in the same
-// transaction, so a refused or failed store leaves them as they were.
+// transaction, so a refused or failed store leaves them as they were; NieWlasny when a link to be cleared
+// belongs to an item saved by another user (the own-documents rule).
 RejestrWynik RejestrZapisz(qint32 indrkv, const RejestrDane& dane, bool strukturyUsun);
 
 // Deletes the register with its items, their attached-file rows and the register's entries in every
-// user's access and exclusion lists.
-void RejestrUsun(qint32 indrkv);
+// user's access and exclusion lists: Zapisany. NieWlasny, and nothing deleted, when the own-documents rule
+// keeps the user from deleting one of its items.
+RejestrWynik RejestrUsun(qint32 indrkv);

@@ -279,6 +279,8 @@ bool dlgParRejKvi::Zapisz()
         if (wynik == RejestrWynik::BrakWiersza)
             Desktop().MsgBox(QStringLiteral("Rejestr nie istnieje w bazie. Zmiany nie zostały zapisane."),
                              Msg::OK | Msg::Information);
+        if (wynik == RejestrWynik::NieWlasny)
+            Desktop().MsgBox(RejestrRodzajWlasneTekst, Msg::OK | Msg::Exclamation);
         // Only a stored register is read again; a refused save keeps the user's edits.
         if (wynik == RejestrWynik::Zapisany && m_numRejestr == RejestrBiezacy.Indrkv)
             RejestrZmiana();

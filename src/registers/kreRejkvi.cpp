@@ -470,7 +470,10 @@ bool kreRejkvi::UsunRejestr(qint32 indrkv)
     try {
         if (!RejestrEdycjaDozwolona(indrkv))
             return false;
-        RejestrUsun(indrkv);
+        if (RejestrUsun(indrkv) == RejestrWynik::NieWlasny) {
+            Desktop().MsgBox(RejestrUsunWlasneTekst, Msg::OK | Msg::Exclamation);
+            return false;
+        }
         return true;
     } catch (...) {
         ErrorShow(blad("UsunRejestr"));

@@ -25,6 +25,7 @@ private slots:
     void podzielOdmowy();
     void pracownikUsun();
     void tylkoWlasne();
+    void kartaTylkoWlasne();
 };
 
 namespace {
@@ -425,9 +426,21 @@ void TestPrzedmiotZapis::pracownikUsun()
 
     // Items in a register the user may only view: refused, naming it, and nothing changes.
     PrzedmiotyFixture::tylkoPodglad(drugi);
-    QCOMPARE(PracownicyUsun(odchodzi), std::optional<QString>(QStringLiteral("Rejestr %1").arg(drugi)));
+    QCOMPARE(PracownicyUsun(odchodzi),
+             std::optional<QString>(PracownicyUsunOdmowaTekst(QStringLiteral("Rejestr %1").arg(drugi))));
     QCOMPARE(f.wszystko(), przed);
     QVERIFY(BaseParSave(BazaDatabase, QStringLiteral("UPRJKswrkv"), QString()));
+
+    // His item saved by another user, while this one may change only his own: refused, saying why.
+    BazaDatabase.Execute(QStringLiteral("UPDATE kvkar SET Indoso = 'JK'"));
+    BazaDatabase.Execute(QStringLiteral("UPDATE kvkar SET Indoso = 'AB' WHERE Nazwa = 'Jego'"));
+    QVERIFY(BaseParSave(BazaDatabase, QStringLiteral("USEREDJK"), QStringLiteral("1")));
+    const QString przedWlasne = f.wszystko();
+    QCOMPARE(PracownicyUsun(odchodzi), std::optional<QString>(PracownicyUsunWlasneTekst()));
+    QCOMPARE(f.wszystko(), przedWlasne);
+    // Another user's items that stay where they are do not stop it.
+    BazaDatabase.Execute(QStringLiteral("UPDATE kvkar SET Indoso = 'JK'"));
+    BazaDatabase.Execute(QStringLiteral("UPDATE kvkar SET Indoso = 'AB' WHERE Nazwa IN ('Nowaka', 'Kosz')"));
 
     QCOMPARE(PracownicyUsun(odchodzi), std::nullopt);
     QCOMPARE(f.stan(QStringLiteral("SELECT Nazwa, indpra FROM kvkar ORDER BY indkvi")),
@@ -477,6 +490,62 @@ void TestPrzedmiotZapis::tylkoWlasne()
     QVERIFY(BaseParSave(BazaDatabase, QStringLiteral("USEREDJK"), QStringLiteral("0")));
     QCOMPARE(PrzedmiotZapisz(karta, {}), KartaWynik::Zapisany);
     QCOMPARE(KoszUsun(wKoszu), SprzetWynik::Zapisany);
+}
+
+// The card's save under the own-documents rule, as a move: no set of another user's as the new parent (an
+// existing item or a new one), no component of another user's taken along to another owner.
+void TestPrzedmiotZapis::kartaTylkoWlasne()
+{
+    PrzedmiotyFixture f;
+    const qint32 zestaw = f.przedmiot(QStringLiteral("Własny zestaw"), E);
+    const qint32 cudzySkladnik = f.przedmiot(QStringLiteral("Cudzy składnik"), E, zestaw);
+    const qint32 wlasny = f.przedmiot(QStringLiteral("Własny"), E);
+    const qint32 cudzyZestaw = f.przedmiot(QStringLiteral("Cudzy zestaw"), E);
+    BazaDatabase.Execute(QStringLiteral("UPDATE kvkar SET Indoso = 'JK'"));
+    BazaDatabase.Execute(QStringLiteral("UPDATE kvkar SET Indoso = 'AB' WHERE indkvi IN (?, ?)"),
+                         {cudzySkladnik, cudzyZestaw});
+    QVERIFY(BaseParSave(BazaDatabase, QStringLiteral("USEREDJK"), QStringLiteral("1")));
+    const auto karta = [](qint32 indkvi) {
+        PrzedmiotDane d;
+        if (indkvi > 0) {
+            PrzedmiotOdczytaj(indkvi, d);
+        } else {
+            d.Nazwa = QStringLiteral("Nowy");
+            d.Indpra = E;
+        }
+        return d;
+    };
+    const QString przed = f.wszystko();
+
+    PrzedmiotDane d = karta(zestaw); // to another employee, with another user's component
+    d.Indpra = T;
+    QCOMPARE(PrzedmiotZapisz(d, {}), KartaWynik::NieWlasny);
+    d = karta(wlasny); // into another user's set
+    d.Parent = cudzyZestaw;
+    QCOMPARE(PrzedmiotZapisz(d, {}), KartaWynik::NieWlasny);
+    d = karta(0); // a new item into another user's set, as the panel's "Nowy" presets it
+    d.Parent = cudzyZestaw;
+    QCOMPARE(PrzedmiotZapisz(d, {}), KartaWynik::NieWlasny);
+    QCOMPARE(f.wszystko(), przed);
+
+    // His own set and his own items stay his to change: a new component, the set saved where it is.
+    d = karta(0);
+    d.Parent = zestaw;
+    QCOMPARE(PrzedmiotZapisz(d, {}), KartaWynik::Zapisany);
+    QCOMPARE(f.gdzie(d.Indkvi), QStringLiteral("%1/%2").arg(E).arg(zestaw));
+    d = karta(zestaw);
+    d.Nazwa = QStringLiteral("Zestaw");
+    QCOMPARE(PrzedmiotZapisz(d, {}), KartaWynik::Zapisany);
+    d = karta(wlasny);
+    d.Parent = zestaw;
+    d.Indpra = E;
+    QCOMPARE(PrzedmiotZapisz(d, {}), KartaWynik::Zapisany);
+    // Without the flag the set goes with its component.
+    QVERIFY(BaseParSave(BazaDatabase, QStringLiteral("USEREDJK"), QStringLiteral("0")));
+    d = karta(zestaw);
+    d.Indpra = T;
+    QCOMPARE(PrzedmiotZapisz(d, {}), KartaWynik::Zapisany);
+    QCOMPARE(f.gdzie(cudzySkladnik), QStringLiteral("%1/%2").arg(T).arg(zestaw));
 }
 
 QTEST_GUILESS_MAIN(TestPrzedmiotZapis)

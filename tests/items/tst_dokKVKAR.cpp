@@ -1,6 +1,7 @@
 #include "FakeMainWindow.h"
 #include "IKarRefreshRow.h"
 #include "ModSysForm.h"
+#include "ModSysUprawnienia.h"
 #include "PrzedmiotDane.h"
 #include "PrzedmiotKarta.h"
 #include "PrzedmiotNumer.h"
@@ -15,8 +16,10 @@
 #include <QAction>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <QTreeWidget>
 
 namespace {
@@ -111,6 +114,9 @@ private slots:
     void zalaczanie_data();
     void zalaczanie();
     void otwieranie();
+    void nowyWCudzymZestawie();
+    void zalacznikiTylkoZPrawem_data();
+    void zalacznikiTylkoZPrawem();
 };
 
 void TestDokKVKAR::nowyZDomyslnymi()
@@ -467,6 +473,91 @@ void TestDokKVKAR::otwieranie()
     f.karta()->ZrodloOtworz();
     QVERIFY(
         f.desktop.msgBoxes.last().text.startsWith(QStringLiteral("System Windows nie znalazł aplikacji")));
+    FolderDokumenty.clear();
+}
+
+// "Nowy" on another user's set, as the panel opens it, under the own-documents rule: the save says why
+// and writes nothing.
+void TestDokKVKAR::nowyWCudzymZestawie()
+{
+    KartaFixture f;
+    const qint32 zestaw = f.przedmiot(QStringLiteral("Cudzy zestaw"), 0);
+    BazaDatabase.Execute(QStringLiteral("UPDATE kvkar SET Indoso = 'AB'"));
+    QVERIFY(BaseParSave(BazaDatabase, QStringLiteral("USEREDJK"), QStringLiteral("1")));
+    PrzedmiotKartaPokaz(&f.lista, QStringLiteral("Nowy"), 0, nullptr, 0, zestaw);
+    QCOMPARE(f.c<VorCombo>("cmbParent")->Value().toInt(), zestaw);
+    f.nazwa(QStringLiteral("Składnik"));
+    f.karta()->Zapisz();
+    QVERIFY(f.karta()->isVisible());
+    QCOMPARE(f.komunikaty(), QStringList{UprWlasneTekst});
+    QCOMPARE(f.liczba(QStringLiteral("SELECT Count(*) FROM kvkar")), 1);
+    QVERIFY(f.bledy.isEmpty());
+}
+
+void TestDokKVKAR::zalacznikiTylkoZPrawem_data()
+{
+    QTest::addColumn<QString>("prawo"); // what keeps the user from changing the item; "" nothing
+    QTest::newRow("may edit") << "";
+    QTest::newRow("view only") << "podglad";
+    QTest::newRow("another user's item") << "wlasne";
+    QTest::newRow("excluded register") << "wykluczony";
+}
+
+// The commands that change the attachments follow the card's right: disabled on a card the user may not
+// change, and refused there when called all the same, before any file is chosen or copied.
+void TestDokKVKAR::zalacznikiTylkoZPrawem()
+{
+    QFETCH(QString, prawo);
+    KartaFixture f;
+    QTemporaryDir dir;
+    const QString tmp = QFileInfo(dir.path()).canonicalFilePath();
+    QVERIFY(QDir().mkpath(tmp + QStringLiteral("/dok")) && QDir().mkpath(tmp + QStringLiteral("/inny")));
+    QFile plik(tmp + QStringLiteral("/inny/Umowa.pdf"));
+    QVERIFY(plik.open(QIODevice::WriteOnly));
+    plik.close();
+    FolderDokumenty = tmp + QStringLiteral("/dok");
+    const qint32 a = f.przedmiot(QStringLiteral("A"), 0);
+    BazaDatabase.Execute(QStringLiteral("UPDATE kvkar SET Indoso = 'AB'"));
+    ZrodloZapiszWiersze(PrzedmiotZrodla(RejestrBiezacy.Indrkv, a), QStringLiteral("R"),
+                        {{0, QStringLiteral("Faktura"), tmp + QStringLiteral("/inny/Umowa.pdf")}});
+    if (prawo == u"podglad")
+        PrzedmiotyFixture::tylkoPodglad(RejestrBiezacy.Indrkv);
+    else if (prawo == u"wlasne")
+        QVERIFY(BaseParSave(BazaDatabase, QStringLiteral("USEREDJK"), QStringLiteral("1")));
+    else if (prawo == u"wykluczony")
+        QVERIFY(BaseParSave(BazaDatabase, QStringLiteral("WYKJKswrkv"),
+                            QString::number(RejestrBiezacy.Indrkv) + u','));
+    const bool edycja = prawo.isEmpty();
+    PrzedmiotKartaPokaz(&f.lista, QStringLiteral("Popraw"), a);
+    QCOMPARE(f.c<QToolButton>("cmdZrodloDodaj")->isEnabled(), edycja);
+    QCOMPARE(f.c<QPushButton>("cmdZapisz")->isEnabled(), edycja);
+    auto* lista = f.c<QTreeWidget>("lstZrodlo");
+    QCOMPARE(lista->topLevelItemCount(), 1);
+    lista->setCurrentItem(lista->topLevelItem(0));
+    emit lista->customContextMenuRequested(QPoint(1, 1));
+    auto* menu = f.karta()->findChild<QMenu*>(QStringLiteral("mnuZrodlo"));
+    QVERIFY(menu);
+    for (const char* n : {"mnuZrodloNowy", "mnuZrodloUsun", "mnuZrodloNazwa", "mnuZrodloPlik"})
+        QCOMPARE(menu->findChild<QAction*>(QLatin1String(n)) &&
+                     menu->findChild<QAction*>(QLatin1String(n))->isEnabled(),
+                 edycja);
+    menu->close();
+
+    // Called all the same (the main window's pop-up menu reaches them by name).
+    f.desktop.fileOpenAnswers << tmp + QStringLiteral("/inny/Umowa.pdf")
+                              << tmp + QStringLiteral("/inny/Umowa.pdf");
+    f.desktop.msgAnswers << MsgAnswer::Yes << MsgAnswer::Yes;
+    f.karta()->ZrodloPlik();
+    f.karta()->ZrodloNowy();
+    QCOMPARE(f.desktop.fileOpens.size(), edycja ? 2 : 0);
+    QCOMPARE(QDir(tmp + QStringLiteral("/dok")).isEmpty(), !edycja);
+    QCOMPARE(lista->topLevelItemCount(), edycja ? 2 : 1);
+    lista->setCurrentItem(lista->topLevelItem(0));
+    f.karta()->ZrodloUsun();
+    QCOMPARE(lista->topLevelItemCount(), 1);
+    QCOMPARE(lista->topLevelItem(0)->text(0),
+             edycja ? QStringLiteral("Umowa (2)") : QStringLiteral("Faktura"));
+    QVERIFY(f.bledy.isEmpty());
     FolderDokumenty.clear();
 }
 

@@ -19,6 +19,7 @@ private slots:
     void zapiszBrakWiersza();
     void usunWszystko();
     void usunBladDrugiejInstrukcji();
+    void tylkoWlasne();
 };
 
 void TestRejestrZapis::utworzNazwy_data()
@@ -126,7 +127,7 @@ void TestRejestrZapis::usunWszystko()
     QVERIFY(BaseParSave(BazaDatabase, QStringLiteral("WYKABswrkv"), sr + ","));
     QVERIFY(BaseParSave(BazaDatabase, QStringLiteral("UPRJKswpra"), sr + "e,"));
 
-    RejestrUsun(r);
+    QCOMPARE(RejestrUsun(r), RejestrWynik::Zapisany);
     QCOMPARE(f.liczba(QStringLiteral("SELECT Count(*) FROM kvkar WHERE Indrkv = ?"), {r}), 0);
     QCOMPARE(f.liczba(QStringLiteral("SELECT Count(*) FROM dblnk WHERE Rejestr = ?"), {r}), 0);
     QCOMPARE(f.stan(QStringLiteral("SELECT nazwa FROM swrkv")), QStringLiteral("Inny"));
@@ -161,6 +162,50 @@ void TestRejestrZapis::usunBladDrugiejInstrukcji()
     sqlite3_close(obcy);
     QCOMPARE(f.stan(sql), przed);
     QCOMPARE(BaseParRead(BazaDatabase, QStringLiteral("UPRJKswrkv"), QString()), QString::number(r) + "p,");
+}
+
+// A user who may change only his own records neither takes apart sets holding another user's component nor
+// deletes a register holding another user's item; nothing changes. Another user's item the change leaves
+// alone does not stop it.
+void TestRejestrZapis::tylkoWlasne()
+{
+    RejestryFixture f;
+    const qint32 r = f.rejestr(QStringLiteral("Sprzęt"));
+    const qint32 zestaw = f.przedmiot(r, 7);
+    const qint32 cudzy = f.przedmiot(r, 7, zestaw);
+    f.zalacznik(r, zestaw);
+    const qint32 drugi = f.rejestr(QStringLiteral("Drugi"));
+    f.przedmiot(drugi, 7, f.przedmiot(drugi, 7));
+    const qint32 cudzyLuzem = f.przedmiot(drugi, 7);
+    BazaDatabase.Execute(QStringLiteral("UPDATE kvkar SET Indoso = 'JK'"));
+    BazaDatabase.Execute(QStringLiteral("UPDATE kvkar SET Indoso = 'AB' WHERE Indkvi IN (?, ?)"),
+                         {cudzy, cudzyLuzem});
+    QVERIFY(BaseParSave(BazaDatabase, QStringLiteral("USEREDJK"), QStringLiteral("1")));
+    QVERIFY(BaseParSave(BazaDatabase, QStringLiteral("WYKABswrkv"), QString::number(r) + ","));
+    const auto wszystko = [&f] {
+        QStringList t;
+        for (const char* tabela : {"swrkv", "kvkar", "dblnk", "dbpar"})
+            t << f.stan(QStringLiteral("SELECT * FROM %1").arg(QLatin1String(tabela)));
+        return t.join(u'\n');
+    };
+    const QString przed = wszystko();
+    RejestrDane d;
+    QVERIFY(RejestrOdczytaj(r, d));
+    d.Rodzaj = QStringLiteral("L");
+    d.nazwa = QStringLiteral("Lista");
+    QCOMPARE(RejestrZapisz(r, d, true), RejestrWynik::NieWlasny);
+    QCOMPARE(RejestrUsun(r), RejestrWynik::NieWlasny);
+    QCOMPARE(RejestrUsun(drugi), RejestrWynik::NieWlasny);
+    QCOMPARE(wszystko(), przed);
+
+    QVERIFY(RejestrOdczytaj(drugi, d));
+    d.Rodzaj = QStringLiteral("L");
+    QCOMPARE(RejestrZapisz(drugi, d, true), RejestrWynik::Zapisany);
+    QVERIFY(!RejestrMaStruktury(drugi));
+    QVERIFY(BaseParSave(BazaDatabase, QStringLiteral("USEREDJK"), QStringLiteral("0")));
+    QCOMPARE(RejestrUsun(r), RejestrWynik::Zapisany);
+    QCOMPARE(f.liczba(QStringLiteral("SELECT Count(*) FROM kvkar WHERE Indrkv = ?"), {r}), 0);
+    QVERIFY(f.bledy.isEmpty());
 }
 
 QTEST_MAIN(TestRejestrZapis)

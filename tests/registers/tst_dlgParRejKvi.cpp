@@ -125,21 +125,29 @@ void TestDlgParRejKvi::zmianaRodzaju_data()
 {
     QTest::addColumn<int>("odpowiedz");
     QTest::addColumn<bool>("pozniejOdmowa"); // monthly continuity without a month
+    QTest::addColumn<bool>("cudzy");         // the component was saved by another user, and the user may
+                                             // change only his own records
     QTest::addColumn<QString>("stan");       // kind, name, items still in sets
-    QTest::newRow("Anuluj") << int(MsgAnswer::Cancel) << false << "S|Sprzęt|1";
-    QTest::newRow("Nie") << int(MsgAnswer::No) << false << "S|Nowa|1";
-    QTest::newRow("Tak") << int(MsgAnswer::Yes) << false << "L|Nowa|0";
-    QTest::newRow("Tak i pozniejsza odmowa") << int(MsgAnswer::Yes) << true << "S|Sprzęt|1";
+    QTest::newRow("Anuluj") << int(MsgAnswer::Cancel) << false << false << "S|Sprzęt|1";
+    QTest::newRow("Nie") << int(MsgAnswer::No) << false << false << "S|Nowa|1";
+    QTest::newRow("Tak") << int(MsgAnswer::Yes) << false << false << "L|Nowa|0";
+    QTest::newRow("Tak i pozniejsza odmowa") << int(MsgAnswer::Yes) << true << false << "S|Sprzęt|1";
+    QTest::newRow("Tak, cudzy skladnik") << int(MsgAnswer::Yes) << false << true << "S|Sprzęt|1";
+    QTest::newRow("Nie, cudzy skladnik") << int(MsgAnswer::No) << false << true << "S|Nowa|1";
 }
 
 void TestDlgParRejKvi::zmianaRodzaju()
 {
     QFETCH(int, odpowiedz);
     QFETCH(bool, pozniejOdmowa);
+    QFETCH(bool, cudzy);
     QFETCH(QString, stan);
     RejestryFixture f;
     const qint32 r = f.rejestr(QStringLiteral("Sprzęt"));
     f.przedmiot(r, 7, f.przedmiot(r, 7));
+    BazaDatabase.Execute(QStringLiteral("UPDATE kvkar SET Indoso = IIf(Parent Is Null, 'JK', ?)"),
+                         {cudzy ? QStringLiteral("AB") : QStringLiteral("JK")});
+    QVERIFY(BaseParSave(BazaDatabase, QStringLiteral("USEREDJK"), QStringLiteral("1")));
     dlgParRejKvi d;
     d.SetNumRejestr(r);
     d.RejestrChange();
@@ -151,6 +159,11 @@ void TestDlgParRejKvi::zmianaRodzaju()
     d.Zapisz();
     QVERIFY(f.desktop.msgBoxes[0].text.startsWith(QStringLiteral("Kartoteka posiada przedmioty")));
     QCOMPARE(f.desktop.msgBoxes[0].style, Msg::Question | Msg::YesNoCancel);
+    // The refusal says why.
+    if (cudzy && odpowiedz == int(MsgAnswer::Yes))
+        QCOMPARE(f.desktop.msgBoxes.last().text, RejestrRodzajWlasneTekst);
+    else
+        QCOMPARE(f.desktop.msgBoxes.size(), pozniejOdmowa ? 2 : 1);
     QCOMPARE(f.stan(QStringLiteral("SELECT Rodzaj & '|' & nazwa & '|' & (SELECT Count(*) FROM kvkar WHERE "
                                    "Parent > 0) FROM swrkv")),
              stan);

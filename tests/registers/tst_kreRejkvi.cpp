@@ -3,6 +3,7 @@
 #include "ModPrgRejestr.h"
 #include "ModSysForm.h"
 #include "ModSysUprawnienia.h"
+#include "RejestrZapis.h"
 #include "RejestryFixture.h"
 #include "VorCombo.h"
 #include "VorList.h"
@@ -64,6 +65,7 @@ private slots:
     void przyklady();
     void podsumowanieBezNumeracji();
     void usuwanie();
+    void usuwanieCudzychOdmowa();
     void listyUzytkownika();
     void modyfikujPrzekazuje();
 };
@@ -398,6 +400,34 @@ void TestKreRejkvi::usuwanie()
     QVERIFY(!straz || !WindowRegistry::IsLoaded(straz));
     QVERIFY(f.bledy.isEmpty());
     delete straz;
+}
+
+// A user who may change only his own records does not delete a register holding another user's item: he
+// is told why, the wizard stays on its summary and nothing is deleted.
+void TestKreRejkvi::usuwanieCudzychOdmowa()
+{
+    RejestryFixture f;
+    FakeMainWindow okno;
+    f.selektor(okno)->Refresh();
+    const qint32 r = f.rejestr(QStringLiteral("Usuwany"));
+    f.przedmiot(r, 0);
+    BazaDatabase.Execute(QStringLiteral("UPDATE kvkar SET Indoso = 'AB'"));
+    QVERIFY(BaseParSave(BazaDatabase, QStringLiteral("USEREDJK"), QStringLiteral("1")));
+    kreRejkvi k;
+    c<QRadioButton>(&k, "opUsun")->setChecked(true);
+    k.DalejClick();
+    c<VorCombo>(&k, "cmbRejestrUsun")->SetValue(r);
+    f.desktop.msgAnswers = {MsgAnswer::Yes};
+    k.DalejClick();
+    QCOMPARE(k.Plansze().Plansza(), QStringLiteral("SprawdzUsun"));
+    k.DalejClick();
+    QCOMPARE(k.Plansze().Plansza(), QStringLiteral("SprawdzUsun"));
+    QVERIFY(!k.Plansze().Koniec());
+    QCOMPARE(f.desktop.msgBoxes.last().text, RejestrUsunWlasneTekst);
+    QCOMPARE(
+        f.stan(QStringLiteral("SELECT (SELECT Count(*) FROM swrkv) & '/' & (SELECT Count(*) FROM kvkar)")),
+        QStringLiteral("1/1"));
+    QVERIFY(f.bledy.isEmpty());
 }
 
 // Excluded registers are listed nowhere; registers the user may only view cannot be changed or deleted.
