@@ -263,7 +263,8 @@ void TestDlgParRejKvi::odwolanyZListaDostepu()
 {
     RejestryFixture f;
     const qint32 r = f.rejestr(QStringLiteral("Sprzęt"));
-    QVERIFY(BaseParSave(BazaDatabase, QStringLiteral("UPRJKswrkv"), QString::number(r) + QStringLiteral("e,")));
+    QVERIFY(
+        BaseParSave(BazaDatabase, QStringLiteral("UPRJKswrkv"), QString::number(r) + QStringLiteral("e,")));
     const QString przed = f.stan(QStringLiteral("SELECT * FROM swrkv"));
     UzytPoziom = QStringLiteral("P");
     UzytBezUprawnien = true;
