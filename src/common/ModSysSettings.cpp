@@ -3,6 +3,7 @@
 #include "AppInfo.h"
 #include "ErrorShow.h"
 #include "ModSysRegistry.h"
+#include "SettingsStore.h"
 
 const QString SuiteKey = QStringLiteral("SOFTWARE\\Vorko Software\\Dembrix");
 QString ProgramKey;
@@ -129,13 +130,20 @@ void RegPakietKeyOpen()
     }
 }
 
+void RegPakietKeyWrite(const QHash<const QString*, QString>& nowe)
+{
+    SettingsStore::instance().transaction([&] {
+        for (const QString& key : {ProgramKey, SuiteKey}) {
+            for (const FolderSetting& f : Folders)
+                RegSave(key, QString::fromUtf16(f.name), nowe.value(f.state, *f.state));
+        }
+    });
+}
+
 bool RegPakietKeySave()
 {
     try {
-        for (const QString& key : {ProgramKey, SuiteKey}) {
-            for (const FolderSetting& f : Folders)
-                RegSave(key, QString::fromUtf16(f.name), *f.state);
-        }
+        RegPakietKeyWrite();
         return true;
     } catch (...) {
         ErrorShow(QStringLiteral("RegPakietKeySave"));

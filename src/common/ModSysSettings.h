@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -46,8 +47,13 @@ void RegPakietKeyCreate();
 // Builds ProgramKey and UserInfoKey, reads the folders, options and user information, writes "Wersja".
 void RegPakietKeyOpen();
 
-// Writes the seven folders to the program key and then to the suite key. False after a failure, reported
-// under "RegPakietKeySave".
+// Writes the seven folders to the program key and then to the suite key, in one transaction: the
+// in-memory ones, each replaced by its value in nowe when it has one there (keyed by the in-memory
+// variable, so a save can write new folders before the running program takes them). Throws when one
+// cannot be written; then none is.
+void RegPakietKeyWrite(const QHash<const QString*, QString>& nowe = {});
+
+// RegPakietKeyWrite of the in-memory folders. False after a failure, reported under "RegPakietKeySave".
 bool RegPakietKeySave();
 
 // A parameter: from the cache, else from the program key (the default stored when missing) and cached.

@@ -3,16 +3,44 @@
 #include "ModSysBaza.h"
 #include "ModSysUzytkownicy.h"
 
+#include <QRegularExpression>
+
+QList<DostepWpis> DostepWpisy(const QString& lista, bool litery, QStringList* bledne)
+{
+    static const QRegularExpression zLitera(QStringLiteral("^\\s*(-?[0-9]+)\\s*([ep])\\s*$"));
+    static const QRegularExpression bezLitery(QStringLiteral("^\\s*(-?[0-9]+)\\s*$"));
+    QList<DostepWpis> wynik;
+    QStringList wpisy = lista.split(QLatin1Char(','));
+    // The list closes with a comma; a list written without it still counts its last entry.
+    if (!wpisy.isEmpty() && wpisy.last().trimmed().isEmpty())
+        wpisy.removeLast();
+    for (const QString& wpis : wpisy) {
+        const QRegularExpressionMatch m = (litery ? zLitera : bezLitery).match(wpis);
+        bool ok = false;
+        const qint32 numer = m.hasMatch() ? m.captured(1).toInt(&ok) : 0;
+        if (ok)
+            wynik.append({numer, litery ? m.captured(2) : QString()});
+        else if (bledne)
+            bledne->append(wpis);
+    }
+    return wynik;
+}
+
 QString DostepWybor(const QString& dostep, const QString& wykluczenia, qint32 numer)
 {
-    const QString n = QLatin1Char(',') + QString::number(numer);
-    const QString d = QStringLiteral(" ,") + dostep;
-    if (d.contains(n + Dostep::Edycja + QLatin1Char(',')))
-        return Dostep::Edycja;
-    if (d.contains(n + Dostep::Podglad + QLatin1Char(',')))
+    bool podglad = false;
+    for (const DostepWpis& w : DostepWpisy(dostep, true)) {
+        if (w.numer != numer)
+            continue;
+        if (w.wybor == Dostep::Edycja)
+            return Dostep::Edycja;
+        podglad = true;
+    }
+    if (podglad)
         return Dostep::Podglad;
-    if ((QStringLiteral(" ,") + wykluczenia).contains(n + QLatin1Char(',')))
-        return Dostep::Brak;
+    for (const DostepWpis& w : DostepWpisy(wykluczenia, false))
+        if (w.numer == numer)
+            return Dostep::Brak;
     return QString();
 }
 

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 // A user's access to the registers of a register table, stored as two dbpar texts: the access list
@@ -14,6 +15,20 @@ inline const QString Edycja = QStringLiteral("e");
 inline const QString Podglad = QStringLiteral("p");
 inline const QString Brak = QStringLiteral("x");
 } // namespace Dostep
+
+// One entry of a stored list: a register key and, in an access list, its choice ("e" or "p").
+struct DostepWpis
+{
+    qint32 numer = 0;
+    QString wybor;
+};
+
+// Reads a stored list, the access list ("3e,7p,", litery true) or the exclusion list ("4,9,"). Every entry
+// ends with a comma (the last one may lack it); blanks around an entry and before its letter are allowed
+// ("4, 9 ,"). An entry that is not a whole number (followed by "e" or "p" in an access list) names no
+// register: it is left out and, when bledne is given, added to it. Every reader of the lists goes through
+// this one.
+QList<DostepWpis> DostepWpisy(const QString& lista, bool litery, QStringList* bledne = nullptr);
 
 // The choice the stored lists give a register: a whole number is matched ("12e," is not register 2);
 // edit wins over view and both over exclusion.

@@ -6,6 +6,7 @@
 #include "IDesktop.h"
 #include "IMainWindowUser.h"
 #include "ModSysBaza.h"
+#include "ModSysDostep.h"
 #include "ModSysUzytkownicy.h"
 #include "ModSysUzytkownik.h"
 
@@ -34,22 +35,9 @@ QString UprPoziomOpis(const QString& kod)
 
 QList<qint32> WykluczeniaKlucze(const QString& lista, QStringList* bledne)
 {
-    static const QRegularExpression liczba(QStringLiteral("^\\s*-?[0-9]+\\s*$"));
     QList<qint32> klucze;
-    QStringList wpisy = lista.split(QLatin1Char(','));
-    // The list closes with a comma; a list written without it still counts its last entry.
-    if (!wpisy.isEmpty() && wpisy.last().trimmed().isEmpty())
-        wpisy.removeLast();
-    for (const QString& wpis : wpisy) {
-        bool ok = false;
-        qint32 klucz = 0;
-        if (liczba.match(wpis).hasMatch())
-            klucz = wpis.trimmed().toInt(&ok);
-        if (ok)
-            klucze.append(klucz);
-        else if (bledne)
-            bledne->append(wpis);
-    }
+    for (const DostepWpis& w : DostepWpisy(lista, false, bledne))
+        klucze.append(w.numer);
     return klucze;
 }
 
@@ -85,19 +73,18 @@ namespace {
 
 // The answer of UprCheck from what it reads: the level, the selected database's read-only flag, and for a
 // register table its stored access and exclusion lists. An entry for edit or view wins over an exclusion;
-// an excluded register may not be edited.
-bool uprWynik(const QString& poziom, bool tylkoOdczyt, bool tabela, const QString& lista,
+// an excluded register may not be edited. A user whom the level makes view-only because he has no valid
+// rights here (UzytBezUprawnien, or a level that is none of the four) gets no edit from his lists.
+bool uprWynik(const QString& poziom, bool bezUprawnien, bool tylkoOdczyt, bool tabela, const QString& lista,
               const QString& wykluczenia, qint32 rejestr)
 {
-    bool tylkoPodglad = poziom.contains(QLatin1Char('P')) || tylkoOdczyt;
+    const bool bezPrawa = bezUprawnien || UprPoziomOpis(poziom).isEmpty();
+    bool tylkoPodglad = bezPrawa || poziom.contains(QLatin1Char('P')) || tylkoOdczyt;
     if (tabela) {
-        const QString numer = QLatin1Char(',') + QString::number(rejestr);
-        const QString wpisy = QStringLiteral(" ,") + lista;
-        if (!lista.isEmpty() && wpisy.contains(numer + QStringLiteral("e,")))
-            tylkoPodglad = tylkoOdczyt;
-        else if (!lista.isEmpty() && wpisy.contains(numer + QStringLiteral("p,")))
-            tylkoPodglad = true;
-        else if ((QStringLiteral(" ,") + wykluczenia).contains(numer + QLatin1Char(',')))
+        const QString wybor = DostepWybor(lista, wykluczenia, rejestr);
+        if (wybor == Dostep::Edycja)
+            tylkoPodglad = bezPrawa || tylkoOdczyt;
+        else if (wybor == Dostep::Podglad || wybor == Dostep::Brak)
             tylkoPodglad = true;
         if (rejestr == 0)
             tylkoPodglad = true;
@@ -106,9 +93,9 @@ bool uprWynik(const QString& poziom, bool tylkoOdczyt, bool tabela, const QStrin
 }
 
 // A list of the user for a register table ("UPR" or "WYK" + user id + table). A missing key is stored
-// empty (BaseParRead); any other failure, a Null value included, passes to the caller so that the check
-// fails closed.
-QString uprLista(const QString& rodzaj, const QString& tabela)
+// empty (BaseParRead) when dopisz is true, else read as empty; any other failure, a Null value included,
+// passes to the caller so that the check fails closed.
+QString uprLista(const QString& rodzaj, const QString& tabela, bool dopisz = true)
 {
     const QString klucz = rodzaj + UzytIndoso + tabela;
     jet::Recordset rs =
@@ -116,7 +103,7 @@ QString uprLista(const QString& rodzaj, const QString& tabela)
                                    {BaseTekstObetnij(klucz, BaseParKluczDlugosc)}, jet::dbOpenSnapshot);
     if (rs.Eof()) {
         rs.Close();
-        return BaseParRead(BazaDatabase, klucz, QString());
+        return dopisz ? BaseParRead(BazaDatabase, klucz, QString()) : QString();
     }
     const jet::Value wartosc = rs.Fields(QStringLiteral("Wartosc")).Value();
     rs.Close();
@@ -142,7 +129,8 @@ bool UprCheck(const QString& tabela, qint32 rejestr)
             lista = uprLista(QStringLiteral("UPR"), tabela);
             wykluczenia = uprLista(QStringLiteral("WYK"), tabela);
         }
-        return uprWynik(UzytPoziom, *tylkoOdczyt, !tabela.isEmpty(), lista, wykluczenia, rejestr);
+        return uprWynik(UzytPoziom, UzytBezUprawnien, *tylkoOdczyt, !tabela.isEmpty(), lista, wykluczenia,
+                        rejestr);
     } catch (...) {
         ErrorShow(QStringLiteral("UprCheck"));
         return true;
@@ -161,13 +149,13 @@ QString WykluczeniaKlucz(const QString& tabela)
 
 QList<qint32> UprWykluczone(const QString& tabela)
 {
-    const QString lista = QStringLiteral(" ,") + uprLista(QStringLiteral("UPR"), tabela);
+    // Read without writing: the lists and reports that ask may run on a database opened read-only.
+    const QString lista = uprLista(QStringLiteral("UPR"), tabela, false);
+    const QString wykluczenia = uprLista(QStringLiteral("WYK"), tabela, false);
     QList<qint32> wynik;
-    for (qint32 k : WykluczeniaKlucze(uprLista(QStringLiteral("WYK"), tabela))) {
-        const QString numer = QLatin1Char(',') + QString::number(k);
-        if (!lista.contains(numer + QStringLiteral("e,")) && !lista.contains(numer + QStringLiteral("p,")))
+    for (qint32 k : WykluczeniaKlucze(wykluczenia))
+        if (DostepWybor(lista, wykluczenia, k) == Dostep::Brak && !wynik.contains(k))
             wynik.append(k);
-    }
     return wynik;
 }
 

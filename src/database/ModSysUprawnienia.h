@@ -39,7 +39,7 @@ QString WykluczeniaSql(const QString& sql, const QString& pole, const QList<qint
 QString WykluczeniaKlucz(const QString& tabela);
 
 // The registers of the table the current user may not see: his exclusion list without the registers his
-// access list names for edit or view. Failures pass to the caller.
+// access list names for edit or view. Reads without adding missing keys; failures pass to the caller.
 QList<qint32> UprWykluczone(const QString& tabela);
 
 // The own-documents rule: true when the current user may change or delete a record saved by the user

@@ -17,6 +17,7 @@ QString UzytNazwa;
 bool UzytAdmin = false;
 qint32 UzytIndkom = 0;
 QString UzytPoziom;
+bool UzytBezUprawnien = false;
 
 namespace {
 
@@ -197,6 +198,7 @@ void BaseSetUser(jet::Database& db, const QString& indoso)
     // Until the rows are read the user may neither edit nor print nor administer.
     UzytAdmin = false;
     UzytPoziom = QStringLiteral("P");
+    UzytBezUprawnien = true;
 
     bool wiersz = false;
     bool aktywny = false;
@@ -227,21 +229,28 @@ void BaseSetUser(jet::Database& db, const QString& indoso)
     }
 
     if (wiersz) {
+        // An inactive user, an administrator too, keeps no right until he is made active again.
+        if (!aktywny)
+            UzytAdmin = false;
         krok([&] {
             jet::Recordset upr =
                 db.OpenRecordset(QStringLiteral("SELECT Poziom FROM dbupr WHERE Indprg = ? AND Indoso = ?"),
                                  {SchemaProgramKod(), indoso}, jet::dbOpenSnapshot);
-            if (upr.Eof()) {
-                // Only an administrator needs no rights row; a user removed from the program keeps "P".
-                if (UzytAdmin)
-                    UzytPoziom = QStringLiteral("E+W");
-            } else if (!aktywny && !UzytAdmin) {
+            if (!aktywny) {
                 // An inactive user may only view, whatever his row says.
+            } else if (upr.Eof()) {
+                // Only an administrator needs no rights row; a user removed from the program keeps "P".
+                if (UzytAdmin) {
+                    UzytPoziom = QStringLiteral("E+W");
+                    UzytBezUprawnien = false;
+                }
             } else {
-                // A level left Null counts as view only.
+                // A level left Null or none of the four counts as view only.
                 const jet::Value poziom = upr.Fields(QStringLiteral("Poziom")).Value();
-                if (!poziom.isNothing())
+                if (!poziom.isNothing() && !UprPoziomOpis(poziom.toString()).isEmpty()) {
                     UzytPoziom = poziom.toString();
+                    UzytBezUprawnien = false;
+                }
             }
             upr.Close();
         });

@@ -13,6 +13,10 @@ extern QString UzytNazwa;  // first name, a blank, surname
 extern bool UzytAdmin;     // dboso.Admin
 extern qint32 UzytIndkom;  // dboso.Indkom, 0 when none
 extern QString UzytPoziom; // dbupr.Poziom of this program: "E+W", "EDW", "P+W" or "P"
+// True when the level "P" was given because the user has no valid rights here (no user row, no rights row
+// as a non-administrator, inactive, a level Null or none of the four): his stored register lists then
+// give him no editing.
+extern bool UzytBezUprawnien;
 
 // The password typed at the last successful login through the login dialogs, kept in memory only until
 // the program ends, so that a user is not asked again by another database that holds the same password
@@ -45,8 +49,9 @@ bool BaseUzytkownikOdczyt(jet::Database& db, const QString& indoso, UzytkownikLo
 // Makes the user the current user: his name, administrator flag, department and rights level, the status
 // bar and the main window's commands that follow them, then the register selector and the dictionary
 // commands. An administrator without a rights row for this program gets "E+W". A user without a dboso row
-// (or whose row cannot be read), a non-administrator without a rights row (removed from the program) and
-// an inactive non-administrator get "P": they may neither edit nor print.
+// (or whose row cannot be read), a non-administrator without a rights row (removed from the program), an
+// inactive user (an administrator too, who then loses the administrator commands) and a user whose level
+// is Null or none of the four get "P" with UzytBezUprawnien: they may neither edit nor print.
 void BaseSetUser(jet::Database& db, const QString& indoso);
 
 // The active users who are administrators or have a rights row for this program, each once, by surname

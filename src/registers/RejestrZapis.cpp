@@ -3,6 +3,7 @@
 #include "BazaTransakcja.h"
 #include "DzError.h"
 #include "ModSysBaza.h"
+#include "ModSysDostep.h"
 #include "ModSysRst.h"
 #include "ModSysUprawnienia.h"
 
@@ -34,16 +35,14 @@ void polaUstaw(jet::Recordset& rs, const RejestrDane& d)
     pole("Startjed") = wartosc(d.Startjed);
 }
 
-// The list without the entries of the register: "3e,5p," or "7,9," entries, each closed by a comma.
-QString listaBez(const QString& lista, qint32 indrkv)
+// The list without the entries of the register: an access list's "3e,5p," (litery) or an exclusion list's
+// "7,9," entries, each closed by a comma; every other entry is kept as written.
+QString listaBez(const QString& lista, qint32 indrkv, bool litery)
 {
     QStringList wynik;
     for (const QString& wpis : lista.split(u',', Qt::SkipEmptyParts)) {
-        QString liczba = wpis.trimmed();
-        if (liczba.endsWith(u'e') || liczba.endsWith(u'p'))
-            liczba.chop(1);
-        bool ok = false;
-        if (liczba.toInt(&ok) == indrkv && ok)
+        const QList<DostepWpis> w = DostepWpisy(wpis, litery);
+        if (!w.isEmpty() && w.first().numer == indrkv)
             continue;
         wynik << wpis;
     }
@@ -62,7 +61,8 @@ void listyUprawnienUsun(qint32 indrkv)
         if (!klucz.endsWith(Tabela, Qt::CaseInsensitive))
             continue;
         const QString stara = rs.Fields(QStringLiteral("Wartosc")).Value().toString();
-        const QString nowa = listaBez(stara, indrkv);
+        const QString nowa =
+            listaBez(stara, indrkv, klucz.startsWith(QLatin1String("UPR"), Qt::CaseInsensitive));
         if (nowa != stara)
             zmiany.append({klucz, nowa});
     }

@@ -1,6 +1,7 @@
 #include "dlgBazaFirma.h"
 
 #include "AppInfo.h"
+#include "BazaTransakcja.h"
 #include "DzError.h"
 #include "EnterDomyslny.h"
 #include "ErrorShow.h"
@@ -371,27 +372,33 @@ bool dlgBazaFirma::Zapisz()
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     jet::Recordset rs;
+    bool zapisane = false;
     try {
-        rs = BazaDatabase.OpenRecordset(QStringLiteral("SELECT * FROM dbfir"), jet::dbOpenDynaset);
-        if (rs.Eof())
-            rs.AddNew();
-        else
-            rs.Edit();
-        rs.Fields(QStringLiteral("OsobaFizyczna")) = m_obOsoba->isChecked();
-        rs.Fields(QStringLiteral("nazwa")) = EmptyToNull(m_txtNazwa->toPlainText());
-        for (const Pole& p : Pola) {
-            const QString kolumna = QString::fromLatin1(p.kolumna);
-            rs.Fields(kolumna) = EmptyToNull(m_pola.value(kolumna)->text());
-        }
-        rs.Fields(QStringLiteral("Dataur")) = jet::Value::fromVariant(m_txtDataur->Value());
-        rs.Fields(QStringLiteral("DokRodzaj")) = jet::Value::fromVariant(m_cmbDokRodzaj->Value());
-        rs.Fields(QStringLiteral("Indusk")) = EmptyToNull(m_cmbIndusk->Value());
-        if (m_logo == Logo::Nowe)
-            rs.Fields(QStringLiteral("Logo")) = jet::Value(m_logoBajty);
-        else if (m_logo == Logo::Usuniete)
-            rs.Fields(QStringLiteral("Logo")) = jet::Value::null();
-        rs.Update();
-        rs.Close();
+        // The row and the signature together or neither: a signature that cannot be stored (reported by
+        // BaseParSave) leaves the row as it was and the dialog open with its edits.
+        zapisane = BazaTransakcja([&] {
+            rs = BazaDatabase.OpenRecordset(QStringLiteral("SELECT * FROM dbfir"), jet::dbOpenDynaset);
+            if (rs.Eof())
+                rs.AddNew();
+            else
+                rs.Edit();
+            rs.Fields(QStringLiteral("OsobaFizyczna")) = m_obOsoba->isChecked();
+            rs.Fields(QStringLiteral("nazwa")) = EmptyToNull(m_txtNazwa->toPlainText());
+            for (const Pole& p : Pola) {
+                const QString kolumna = QString::fromLatin1(p.kolumna);
+                rs.Fields(kolumna) = EmptyToNull(m_pola.value(kolumna)->text());
+            }
+            rs.Fields(QStringLiteral("Dataur")) = jet::Value::fromVariant(m_txtDataur->Value());
+            rs.Fields(QStringLiteral("DokRodzaj")) = jet::Value::fromVariant(m_cmbDokRodzaj->Value());
+            rs.Fields(QStringLiteral("Indusk")) = EmptyToNull(m_cmbIndusk->Value());
+            if (m_logo == Logo::Nowe)
+                rs.Fields(QStringLiteral("Logo")) = jet::Value(m_logoBajty);
+            else if (m_logo == Logo::Usuniete)
+                rs.Fields(QStringLiteral("Logo")) = jet::Value::null();
+            rs.Update();
+            rs.Close();
+            return BaseParSave(BazaDatabase, KluczSygnatury, m_txtSygnatura->toPlainText());
+        });
     } catch (...) {
         QApplication::restoreOverrideCursor();
         ErrorShow(windowTitle() + QStringLiteral(":Zapisz"));
@@ -401,10 +408,10 @@ bool dlgBazaFirma::Zapisz()
         });
         return false;
     }
-    BaseParSave(BazaDatabase, KluczSygnatury, m_txtSygnatura->toPlainText());
     QApplication::restoreOverrideCursor();
-    m_cmdZastosuj->setEnabled(false);
-    return true;
+    if (zapisane)
+        m_cmdZastosuj->setEnabled(false);
+    return zapisane;
 }
 
 bool dlgBazaFirma::zamknijPytaj()

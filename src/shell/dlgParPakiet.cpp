@@ -15,9 +15,11 @@
 #include "ModSysUzytkownik.h"
 #include "MousePointer.h"
 #include "OleColor.h"
+#include "SettingsStore.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QToolButton>
 
 namespace {
@@ -249,10 +251,9 @@ bool dlgParPakiet::Zapisz()
     }
     try {
         const QString kolor = kolorTekst(ui->kolTlo->Value());
-        RegSave(ProgramKey, QStringLiteral("Kolor tla"), kolor);
-        KolorTla = kolor;
         const QString minuty = QString::number(ui->txtAutoRefresh->Value());
         const std::pair<const char*, QString> opcje[] = {
+            {"Kolor tla", kolor},
             {"Zapisz przy wyjsciu", zaznaczenie(ui->cbZapiszWyjscie)},
             {"Instancje", zaznaczenie(ui->cbInstancje)},
             {"Bez MAPI", klucz(ui->cmbPoczta)},
@@ -261,28 +262,30 @@ bool dlgParPakiet::Zapisz()
             {"Auto Refresh", minuty},
             {"Rozmiar czcionki kartoteki", klucz(ui->cmbKarFontSize)},
             {"Rozmiar czcionki slownika", klucz(ui->cmbSloFontSize)},
+            {"Uzytkownik", klucz(ui->cmbUzyt)},
+            {"Okno start", klucz(ui->cmbOkno)},
+            {"Rozmiar MDI", klucz(ui->cmbRozmiar)},
         };
-        for (const auto& [nazwa, wartosc] : opcje)
-            RegSave(ProgramKey, QString::fromLatin1(nazwa), wartosc);
-
+        QHash<const QString*, QString> foldery;
         for (const Folder& f : Foldery)
-            *f.stan = (ui.get()->*f.box)->Text();
+            foldery.insert(f.stan, (ui.get()->*f.box)->Text());
+        // Every setting or none; the running program takes the new values only once they are stored.
+        SettingsStore::instance().transaction([&] {
+            for (const auto& [nazwa, wartosc] : opcje)
+                RegSave(ProgramKey, QString::fromLatin1(nazwa), wartosc);
+            RegPakietKeyWrite(foldery);
+        });
+
+        KolorTla = kolor;
+        for (const Folder& f : Foldery)
+            *f.stan = foldery.value(f.stan);
         OptPopraw2Click = zaznaczenie(ui->cbPopraw);
         OptNieZamykaj = zaznaczenie(ui->cbNieZamykaj);
         OptBezMapi = klucz(ui->cmbPoczta);
         OptAutoRefresh = minuty;
         FontKartoteka = klucz(ui->cmbKarFontSize);
         FontSlownik = klucz(ui->cmbSloFontSize);
-        // A folder not stored was reported there; the dialog stays open as not saved.
-        if (!RegPakietKeySave()) {
-            MousePointerDefault();
-            return false;
-        }
-
-        RegSave(ProgramKey, QStringLiteral("Uzytkownik"), klucz(ui->cmbUzyt));
-        RegSave(ProgramKey, QStringLiteral("Okno start"), klucz(ui->cmbOkno));
         RozmiarMdi = klucz(ui->cmbRozmiar);
-        RegSave(ProgramKey, QStringLiteral("Rozmiar MDI"), RozmiarMdi);
 
         HelpFileUstaw();
         TimerSet(ui->txtAutoRefresh->Value());

@@ -26,6 +26,8 @@ private slots:
     void uprCheck();
     void uprCheckWykluczenia_data();
     void uprCheckWykluczenia();
+    void uprCheckBezUprawnien_data();
+    void uprCheckBezUprawnien();
     void uprCheckBezWybranejBazy();
     void uprCheckBladZamyka();
     void uprCheckZapisujeBrakujacyKlucz();
@@ -74,6 +76,7 @@ void TestModSysUprawnienia::init()
     BazaDatabase.Execute(QStringLiteral("DELETE FROM dbpar"));
     UzytIndoso = QStringLiteral("JK");
     UzytPoziom = QStringLiteral("E+W");
+    UzytBezUprawnien = false;
 }
 
 void TestModSysUprawnienia::cleanup()
@@ -128,6 +131,16 @@ void TestModSysUprawnienia::uprCheck_data()
     QTest::newRow("P+W 2p,12e, rejestr 12") << "P+W" << false << sw << "2p,12e," << 12 << false;
     QTest::newRow("E+W 2p,12e, rejestr 2") << "E+W" << false << sw << "2p,12e," << 2 << true;
     QTest::newRow("edycja przed podglądem") << "E+W" << false << sw << "5p,5e," << 5 << false;
+    // A blank after a comma does not change what an entry says.
+    QTest::newRow("E+W 3p, 4p, rejestr 4") << "E+W" << false << sw << "3p, 4p," << 4 << true;
+    QTest::newRow("P 2p, 3e , rejestr 3") << "P" << false << sw << " 2p, 3e ," << 3 << false;
+    QTest::newRow("E+W 14p, rejestr 4") << "E+W" << false << sw << "3p, 14p," << 4 << false;
+    // A level that is none of the four is view only, and the lists give it no edit.
+    QTest::newRow("poziom nieznany ogólnie") << "X" << false << ""
+                                             << "" << 0 << true;
+    QTest::newRow("poziom pusty ogólnie") << "" << false << ""
+                                          << "" << 0 << true;
+    QTest::newRow("poziom p 3e, rejestr 3") << "p" << false << sw << "3e," << 3 << true;
     QTest::newRow("rejestr 0 administratora") << "E+W" << false << sw << "" << 0 << true;
     QTest::newRow("rejestr 0 z listą") << "E+W" << false << sw << "0e," << 0 << true;
 }
@@ -173,6 +186,16 @@ void TestModSysUprawnienia::uprCheckWykluczenia_data()
     QTest::newRow("podgląd przed wykluczeniem") << "E+W"
                                                 << "3p,"
                                                 << "3,7," << 3 << true << QList<qint32>{7};
+    // Hidden and refused alike, however the list is spaced.
+    QTest::newRow("odstęp po przecinku") << "E+W"
+                                         << ""
+                                         << "999, 2," << 2 << true << QList<qint32>{999, 2};
+    QTest::newRow("odstępy wokół wpisu") << "E+W"
+                                         << ""
+                                         << " 2 ,7," << 2 << true << QList<qint32>{2, 7};
+    QTest::newRow("edycja z odstępem przed wykluczeniem") << "E+W"
+                                                          << "7p, 2e,"
+                                                          << "2, 7," << 2 << false << QList<qint32>{};
 }
 
 // An excluded register may not be edited, and the registers the user may not see are the excluded ones
@@ -192,6 +215,48 @@ void TestModSysUprawnienia::uprCheckWykluczenia()
     QVERIFY(BaseParSave(BazaDatabase, WykluczeniaKlucz(QStringLiteral("swrkv")), wykluczenia));
     QCOMPARE(UprCheck(QStringLiteral("swrkv"), rejestr), podglad);
     QCOMPARE(UprWykluczone(QStringLiteral("swrkv")), ukryte);
+    QVERIFY(m_bledy.isEmpty());
+}
+
+void TestModSysUprawnienia::uprCheckBezUprawnien_data()
+{
+    QTest::addColumn<bool>("aktywny");
+    QTest::addColumn<bool>("admin");
+    QTest::addColumn<QString>("poziom"); // "<brak>": no rights row
+    QTest::addColumn<bool>("podglad");
+
+    // The level makes them view only: the access list "3e," stored for them gives no edit.
+    QTest::newRow("odwołany") << true << false << "<brak>" << true;
+    QTest::newRow("nieaktywny") << false << false << "E+W" << true;
+    QTest::newRow("nieaktywny administrator") << false << true << "<brak>" << true;
+    QTest::newRow("poziom nieznany") << true << false << "X" << true;
+    QTest::newRow("poziom małą literą") << true << false << "p" << true;
+    // Active users with a rights row: the list keeps its meaning.
+    QTest::newRow("aktywny z poziomem P") << true << false << "P" << false;
+    QTest::newRow("administrator bez wiersza") << true << true << "<brak>" << false;
+}
+
+// A user whom the level makes view only stays so whatever his stored lists say, on every route that
+// asks UprCheck for a register (cards, moves, deletes, register parameters).
+void TestModSysUprawnienia::uprCheckBezUprawnien()
+{
+    QFETCH(bool, aktywny);
+    QFETCH(bool, admin);
+    QFETCH(QString, poziom);
+    QFETCH(bool, podglad);
+
+    FakeMainWindowUser okno;
+    BazaDatabase.Execute(QStringLiteral("DELETE FROM dbupr"));
+    BazaDatabase.Execute(QStringLiteral("DELETE FROM dboso"));
+    BazaDatabase.Execute(QStringLiteral("INSERT INTO dboso (Indoso, Nazwisko, Imie, Aktywny, Admin) VALUES "
+                                        "('JK', 'Kowalski', 'Jan', ?, ?)"),
+                         {aktywny, admin});
+    if (poziom != QLatin1String("<brak>"))
+        BazaDatabase.Execute(
+            QStringLiteral("INSERT INTO dbupr (Indoso, Indprg, Poziom) VALUES ('JK', 'KV', ?)"), {poziom});
+    QVERIFY(BaseParSave(BazaDatabase, upr(), QStringLiteral("3e,")));
+    BaseSetUser(BazaDatabase, QStringLiteral("JK"));
+    QCOMPARE(UprCheck(QStringLiteral("swrkv"), 3), podglad);
     QVERIFY(m_bledy.isEmpty());
 }
 

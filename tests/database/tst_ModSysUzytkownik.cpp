@@ -215,22 +215,35 @@ void TestModSysUzytkownik::baseSetUser_data()
     QTest::addColumn<bool>("admin");
     QTest::addColumn<int>("indkom");
     QTest::addColumn<QString>("poziom");
+    QTest::addColumn<bool>("bezUprawnien"); // view only whatever his register lists say
 
     QTest::newRow("administrator z prawami") << "AD"
-                                             << "Programu Administrator" << true << 0 << "P+W";
+                                             << "Programu Administrator" << true << 0 << "P+W" << false;
     QTest::newRow("użytkownik z działem") << "JK"
-                                          << "Jan Kowalski" << false << 5 << "EDW";
+                                          << "Jan Kowalski" << false << 5 << "EDW" << false;
     // Removed from the program (his rights row deleted): view only, not the administrator's "E+W".
     QTest::newRow("bez wiersza praw") << "NA"
-                                      << "Anna Nowak" << false << 0 << "P";
+                                      << "Anna Nowak" << false << 0 << "P" << true;
     QTest::newRow("administrator bez wiersza praw") << "AB"
-                                                    << "Adam Bielski" << true << 0 << "E+W";
+                                                    << "Adam Bielski" << true << 0 << "E+W" << false;
     QTest::newRow("nieaktywny z prawami") << "NI"
-                                          << "Iza Nieobecna" << false << 0 << "P";
+                                          << "Iza Nieobecna" << false << 0 << "P" << true;
+    // An administrator who is no longer active keeps neither his level nor the administrator commands.
+    QTest::newRow("nieaktywny administrator") << "NX"
+                                              << "Olga Nieaktywna" << false << 0 << "P" << true;
     QTest::newRow("poziom Null") << "NP"
-                                 << " Pusty" << false << 0 << "P";
+                                 << " Pusty" << false << 0 << "P" << true;
+    // A level that is none of the four counts as view only, as Null does.
+    QTest::newRow("poziom pusty") << "P0"
+                                  << "Ewa Pusta" << false << 0 << "P" << true;
+    QTest::newRow("poziom małą literą") << "P1"
+                                        << "Ewa Mała" << false << 0 << "P" << true;
+    QTest::newRow("poziom nieznany") << "P2"
+                                     << "Ewa Obca" << false << 0 << "P" << true;
+    QTest::newRow("aktywny z poziomem P") << "PP"
+                                          << "Piotr Podgląd" << false << 0 << "P" << false;
     QTest::newRow("bez wiersza użytkownika") << "ZZ"
-                                             << "ZZ" << false << 0 << "P";
+                                             << "ZZ" << false << 0 << "P" << true;
 }
 
 void TestModSysUzytkownik::baseSetUser()
@@ -240,6 +253,7 @@ void TestModSysUzytkownik::baseSetUser()
     QFETCH(bool, admin);
     QFETCH(int, indkom);
     QFETCH(QString, poziom);
+    QFETCH(bool, bezUprawnien);
 
     dodaj(QStringLiteral("AD"), QStringLiteral("Administrator"), QStringLiteral("Programu"), true, true);
     prawa(QStringLiteral("AD"), QStringLiteral("KV"), jet::Value(QStringLiteral("P+W")));
@@ -253,18 +267,28 @@ void TestModSysUzytkownik::baseSetUser()
     dodaj(QStringLiteral("AB"), QStringLiteral("Bielski"), QStringLiteral("Adam"), true, true);
     dodaj(QStringLiteral("NI"), QStringLiteral("Nieobecna"), QStringLiteral("Iza"), false, false);
     prawa(QStringLiteral("NI"), QStringLiteral("KV"), jet::Value(QStringLiteral("E+W")));
+    dodaj(QStringLiteral("NX"), QStringLiteral("Nieaktywna"), QStringLiteral("Olga"), false, true);
+    const char* nieznane[][3] = {{"P0", "Pusta", ""}, {"P1", "Mała", "p"}, {"P2", "Obca", "X"}};
+    for (const auto& n : nieznane) {
+        dodaj(QString::fromLatin1(n[0]), QString::fromUtf8(n[1]), QStringLiteral("Ewa"), true, false);
+        prawa(QString::fromLatin1(n[0]), QStringLiteral("KV"), jet::Value(QString::fromLatin1(n[2])));
+    }
+    dodaj(QStringLiteral("PP"), QStringLiteral("Podgląd"), QStringLiteral("Piotr"), true, false);
+    prawa(QStringLiteral("PP"), QStringLiteral("KV"), jet::Value(QStringLiteral("P")));
 
     // The previous user's values never carry over.
     UzytNazwa = QStringLiteral("Poprzedni");
     UzytAdmin = true;
     UzytIndkom = 9;
     UzytPoziom = QStringLiteral("E+W");
+    UzytBezUprawnien = !bezUprawnien;
     BaseSetUser(BazaDatabase, indoso);
     QCOMPARE(UzytIndoso, indoso);
     QCOMPARE(UzytNazwa, nazwa);
     QCOMPARE(UzytAdmin, admin);
     QCOMPARE(UzytIndkom, indkom);
     QCOMPARE(UzytPoziom, poziom);
+    QCOMPARE(UzytBezUprawnien, bezUprawnien);
     QVERIFY(m_bledy.isEmpty());
 }
 

@@ -8,6 +8,8 @@
 #include "dlgBazaUzyt.h"
 #include "mdiMenu.h"
 
+#include <QAction>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QtTest>
 
@@ -18,6 +20,7 @@ class TestUzytkownicyKomendy : public QObject
     Q_OBJECT
 private slots:
     void komenda();
+    void wlasnaNieaktywnoscOdbieraPrawa();
 };
 
 void TestUzytkownicyKomendy::komenda()
@@ -55,6 +58,43 @@ void TestUzytkownicyKomendy::komenda()
     QCOMPARE(modal.seen.size(), 1);
     QCOMPARE(fx.desktop.msgBoxes.last().text,
              QStringLiteral("Polecenie jest dostępne tylko dla administratora bazy."));
+    QVERIFY(fx.errors.isEmpty());
+
+    ShellFixture::zamknijOkno();
+    BaseDisconnect();
+}
+
+// An administrator who makes himself inactive (another active administrator exists) loses his rights as
+// soon as the dialog closes: view only, no administrator commands.
+void TestUzytkownicyKomendy::wlasnaNieaktywnoscOdbieraPrawa()
+{
+    ShellFixture fx;
+    QVERIFY(BaseConnect(fx.nowaBaza(QStringLiteral("nieaktywny.mdb")), QString()));
+    for (const char* id : {"AD", "AB"})
+        BazaDatabase.Execute(
+            QStringLiteral("INSERT INTO dboso (Indoso, Nazwisko, Imie, Aktywny, Admin) VALUES "
+                           "(?, 'Administrator', 'Programu', True, True)"),
+            {QString::fromLatin1(id)});
+    UzytkownicyKomendyInstaluj();
+    auto* m = new mdiMenu;
+    MenuBazaEnable(true);
+    BaseSetUser(BazaDatabase, QStringLiteral("AD"));
+    QCOMPARE(UzytPoziom, QStringLiteral("E+W"));
+    QVERIFY(m->Command(QStringLiteral("mnuBazaUzyt"))->isEnabled());
+
+    ModalDriver modal;
+    modal.expect<dlgBazaUzyt>([](dlgBazaUzyt* dlg) {
+        dlg->lstUzytBazy()->SetSelectedKey(QStringLiteral("AD"));
+        dlg->findChild<QCheckBox*>(QStringLiteral("cbAktywny"))->setChecked(false);
+        QVERIFY(dlg->DodajUzytBazy());
+        dlg->accept();
+    });
+    m->RunCommand(QStringLiteral("mnuBazaUzyt"));
+    QVERIFY(modal.done());
+    QVERIFY(!UzytAdmin);
+    QCOMPARE(UzytPoziom, QStringLiteral("P"));
+    for (const char* k : {"mnuBazaUzyt", "mnuBazaZab", "mnuNarzArchiw", "mnuRSNowy", "mnuRSUsun"})
+        QVERIFY2(!m->Command(QString::fromLatin1(k))->isEnabled(), k);
     QVERIFY(fx.errors.isEmpty());
 
     ShellFixture::zamknijOkno();

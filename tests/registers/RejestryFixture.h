@@ -27,6 +27,7 @@ public:
         BaseConnect(sciezka, QString());
         UzytIndoso = QStringLiteral("JK");
         UzytPoziom = QStringLiteral("E+W");
+        UzytBezUprawnien = false;
         RejestrBiezacy = {};
         m_poprzedni = ErrorShowSetHandler([this](const QString& proc, const ErrInfo&) { bledy << proc; });
     }

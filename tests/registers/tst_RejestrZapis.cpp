@@ -123,8 +123,8 @@ void TestRejestrZapis::usunWszystko()
     }
     f.zalacznik(inny, f.przedmiot(inny, 7));
     const QString sr = QString::number(r), si = QString::number(inny);
-    QVERIFY(BaseParSave(BazaDatabase, QStringLiteral("UPRJKswrkv"), si + "e," + sr + "p,"));
-    QVERIFY(BaseParSave(BazaDatabase, QStringLiteral("WYKABswrkv"), sr + ","));
+    QVERIFY(BaseParSave(BazaDatabase, QStringLiteral("UPRJKswrkv"), si + "e, " + sr + " p,"));
+    QVERIFY(BaseParSave(BazaDatabase, QStringLiteral("WYKABswrkv"), sr + " ,"));
     QVERIFY(BaseParSave(BazaDatabase, QStringLiteral("UPRJKswpra"), sr + "e,"));
 
     QCOMPARE(RejestrUsun(r), RejestrWynik::Zapisany);

@@ -47,6 +47,7 @@ private slots:
     void odmowaZachowujeEdycje();
     void brakWiersza();
     void tylkoPodglad();
+    void odwolanyZListaDostepu();
     void menuOtwieraIPrzeladowuje();
 };
 
@@ -267,6 +268,37 @@ void TestDlgParRejKvi::tylkoPodglad()
         QCOMPARE(f.desktop.msgBoxes.last().text, QStringLiteral("Nie masz uprawnień do zmiany rejestrów."));
     }
     QCOMPARE(f.stan(QStringLiteral("SELECT * FROM swrkv")), przed);
+}
+
+// A user the level makes view only (removed from the program, inactive) gets no edit from the access list
+// he kept: the register stays read-only and a save is refused. An active "P" user's entry still counts.
+void TestDlgParRejKvi::odwolanyZListaDostepu()
+{
+    RejestryFixture f;
+    const qint32 r = f.rejestr(QStringLiteral("Sprzęt"));
+    QVERIFY(
+        BaseParSave(BazaDatabase, QStringLiteral("UPRJKswrkv"), QString::number(r) + QStringLiteral("e,")));
+    const QString przed = f.stan(QStringLiteral("SELECT * FROM swrkv"));
+    UzytPoziom = QStringLiteral("P");
+    UzytBezUprawnien = true;
+    {
+        dlgParRejKvi d;
+        d.SetNumRejestr(r);
+        d.RejestrChange();
+        QVERIFY(!c<QLineEdit>(&d, "txtNazdzial")->isEnabled());
+        QVERIFY(!c<QPushButton>(&d, "cmdZapisz")->isEnabled());
+        c<QLineEdit>(&d, "txtNazdzial")->setText(QStringLiteral("Zmiana"));
+        QVERIFY(!d.Zapisz());
+        QCOMPARE(f.desktop.msgBoxes.last().text, QStringLiteral("Nie masz uprawnień do zmiany rejestrów."));
+    }
+    QCOMPARE(f.stan(QStringLiteral("SELECT * FROM swrkv")), przed);
+
+    UzytBezUprawnien = false;
+    dlgParRejKvi d;
+    d.SetNumRejestr(r);
+    d.RejestrChange();
+    QVERIFY(c<QLineEdit>(&d, "txtNazdzial")->isEnabled());
+    QVERIFY(c<QPushButton>(&d, "cmdZapisz")->isEnabled());
 }
 
 void TestDlgParRejKvi::menuOtwieraIPrzeladowuje()

@@ -1,4 +1,6 @@
 #include "KartaDrzewo.h"
+#include "ModSysBaza.h"
+#include "ModSysUzytkownik.h"
 #include "RejestrBiezacy.h"
 #include "RepSQL.h"
 #include "RepSzablony.h"
@@ -490,6 +492,52 @@ private slots:
 
         s.params[0].Tekst = QStringLiteral("Nie");
         QCOMPARE(RepSQL(s, QStringLiteral("rapRPSTA1"), f).sql, QString());
+    }
+
+    // A register the user's exclusion list names (written with a blank) is in no item report: not offered
+    // by the "Rejestr" choice, not printed under "(wszystkie)" or when chosen, not counted by the
+    // statistics.
+    void wykluczoneRejestry()
+    {
+        BazaDatabase = m_db;
+        UzytIndoso = QStringLiteral("JK");
+        QVERIFY(BaseParSave(BazaDatabase, QStringLiteral("WYKJKswrkv"), QStringLiteral("4, 2,")));
+        struct Sprzatanie
+        {
+            tst_RepSQL* t;
+            ~Sprzatanie()
+            {
+                t->exec(QStringLiteral("DELETE FROM dbpar WHERE Indpar = 'WYKJKswrkv'"));
+                BazaDatabase = jet::Database();
+                UzytIndoso.clear();
+            }
+        } sprzatanie{this};
+
+        RepStan s = stan(QStringLiteral("RPKAR"));
+        QStringList oferowane;
+        jet::Recordset rs = m_db.OpenRecordset(s.params[0].Lista, jet::dbOpenSnapshot);
+        for (; !rs.Eof(); rs.MoveNext())
+            oferowane << rs.Fields(0).Value().toString();
+        rs.Close();
+        QCOMPARE(oferowane, (QStringList{"3", "1"}));
+
+        s.params[0].Wartosc = jet::Value::null();
+        QStringList nazwy = kolumna(wiersze(s, QStringLiteral("rapRPKAR1")), QStringLiteral("kvkar.Nazwa"));
+        QCOMPARE(nazwy.size(), 12);
+        QVERIFY(!nazwy.contains(QStringLiteral("Wiertarka")));
+        s.params[0].Wartosc = jet::Value(2);
+        QCOMPARE(wiersze(s, QStringLiteral("rapRPKAR1")).count(), 0);
+
+        RepStan st = stan(QStringLiteral("RPSTA"));
+        for (int i : {1, 3, 4})
+            st.params[i].Tekst = QStringLiteral("Nie");
+        const report::ReportRows r = wiersze(st, QStringLiteral("rapRPSTA1"));
+        QStringList pary;
+        for (qsizetype i = 0; i < r.count(); ++i)
+            pary << r.value(i, QStringLiteral("Nazwa")).toString() + QLatin1Char('=') +
+                        r.value(i, QStringLiteral("Liczba")).toString();
+        QCOMPARE(pary, (QStringList{"Narzędzia=1", "Sprzęt biurowy=11", "[Kosz]=1", "[Magazyn]=2",
+                                    NazwiskoDlugie + QStringLiteral("=3"), "Nowak Anna=6"}));
     }
 
 private:

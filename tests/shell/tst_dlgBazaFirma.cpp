@@ -10,6 +10,8 @@
 #include "VorDate.h"
 #include "dlgBazaFirma.h"
 
+#include <sqlite3.h>
+
 #include <QBuffer>
 #include <QImage>
 #include <QLabel>
@@ -176,6 +178,34 @@ private slots:
         QCOMPARE(d.pole(QStringLiteral("Telefon"))->text(), QStringLiteral("22 123"));
         QVERIFY(!d.cmdZastosuj()->isEnabled());
         QVERIFY(m_bledy.isEmpty());
+    }
+
+    // A signature that cannot be stored fails the whole save: the company row stays as it was, the failure
+    // is reported once and the dialog stays open with its edits.
+    void nieudanaSygnaturaNicNieZapisuje()
+    {
+        FakeDesktop desktop;
+        BazaDatabase.Execute(QStringLiteral("INSERT INTO dbfir (nazwa, Skrot) VALUES ('Firma', 'Stara')"));
+        QVERIFY(BaseParSave(BazaDatabase, QStringLiteral("SYGOPLATY"), QStringLiteral("Stara")));
+        sqlite3* obcy = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(BazaDatabase.Name()).constData(), &obcy), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(obcy,
+                              "CREATE TRIGGER awaria BEFORE UPDATE ON dbpar WHEN NEW.Indpar = 'SYGOPLATY' "
+                              "BEGIN SELECT RAISE(ABORT, 'awaria'); END",
+                              nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        sqlite3_close(obcy);
+        dlgBazaFirma d;
+        d.show();
+        d.pole(QStringLiteral("Skrot"))->setText(QStringLiteral("Nowa"));
+        d.txtSygnatura()->setPlainText(QStringLiteral("Opłata pobrana"));
+        d.cmdZapisz()->click();
+        QVERIFY(d.isVisible());
+        QCOMPARE(m_bledy, QStringList{QStringLiteral("BaseParSave")});
+        QCOMPARE(pole(QStringLiteral("Skrot")).toVariant().toString(), QStringLiteral("Stara"));
+        QCOMPARE(d.pole(QStringLiteral("Skrot"))->text(), QStringLiteral("Nowa"));
+        QCOMPARE(d.txtSygnatura()->toPlainText(), QStringLiteral("Opłata pobrana"));
+        QVERIFY(d.cmdZastosuj()->isEnabled());
     }
 
     // In the several-line boxes Enter presses OK and Ctrl+Enter starts a new line, as the label on the

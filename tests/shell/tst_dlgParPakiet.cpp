@@ -250,15 +250,18 @@ private slots:
         FormUnload(&lista);
     }
 
-    // Clearing the automatic refresh sets the minutes to 0 without enabling Zastosuj; the save switches
-    // the timer off. The screen-size entry maximises the window.
-    // The folders that cannot be written to the suite key are reported and the dialog stays open.
-    void nieudanyZapisFolderowNieZamyka()
+    // A folder that cannot be written to the suite key fails the whole save: no option and no folder is
+    // stored, the running program keeps its folders and options, the failure is reported and the dialog
+    // stays open with its entries.
+    void nieudanyZapisFolderowNieZmieniaNic()
     {
+        FakeMainWindow main;
         FakeDesktop desktop;
         QStringList bledy;
         const ErrorHandler poprzedni =
             ErrorShowSetHandler([&bledy](const QString& proc, const ErrInfo&) { bledy << proc; });
+        const QMap<QString, QString> przed = ustawienia();
+        const QString suitePomoc = RegValueGet(SuiteKey, QStringLiteral("Folder pomoc")).toString();
         sqlite3* obcy = nullptr;
         QCOMPARE(sqlite3_open(QFile::encodeName(SettingsStore::instance().path()).constData(), &obcy),
                  SQLITE_OK);
@@ -271,12 +274,18 @@ private slots:
                                   QString::fromLatin1(awaria).arg(QLatin1String(rodzaj)).toUtf8().constData(),
                                   nullptr, nullptr, nullptr),
                      SQLITE_OK);
+        const QString baza = folder(QStringLiteral("bazy"));
         {
             dlgParPakiet d;
+            kontrolka<VorClick>(d, "txtFolderBaza")->SetText(baza);
             kontrolka<VorClick>(d, "txtFolderPomoc")->SetText(folder(QStringLiteral("pomoc")));
+            kontrolka<VorCombo>(d, "cmbPoczta")->SetValue(QStringLiteral("1"));
+            kontrolka<QCheckBox>(d, "cbInstancje")->setChecked(true);
+            kontrolka<VorCombo>(d, "cmbRozmiar")->SetValue(QStringLiteral("640x480"));
             kontrolka<QPushButton>(d, "cmdOk")->click();
             QVERIFY(d.result() != int(QDialog::Accepted));
             QVERIFY(kontrolka<QPushButton>(d, "cmdZastosuj")->isEnabled());
+            QCOMPARE(kontrolka<VorClick>(d, "txtFolderBaza")->Text(), baza);
         }
         for (const char* rodzaj : {"INSERT", "UPDATE"})
             sqlite3_exec(
@@ -284,9 +293,18 @@ private slots:
                 nullptr, nullptr, nullptr);
         sqlite3_close(obcy);
         ErrorShowSetHandler(poprzedni);
-        QCOMPARE(bledy, QStringList{QStringLiteral("RegPakietKeySave")});
+        QCOMPARE(bledy, QStringList{QStringLiteral("Parametry programu:Zapisz")});
+        QCOMPARE(ustawienia(), przed);
+        QCOMPARE(RegValueGet(SuiteKey, QStringLiteral("Folder baza")).toString(), QString());
+        QCOMPARE(RegValueGet(SuiteKey, QStringLiteral("Folder pomoc")).toString(), suitePomoc);
+        QVERIFY(FolderBaza.isEmpty());
+        QVERIFY(FolderPomoc.isEmpty());
+        QCOMPARE(OptBezMapi, QStringLiteral("2"));
+        QCOMPARE(RozmiarMdi, QStringLiteral("1024x768"));
     }
 
+    // Clearing the automatic refresh sets the minutes to 0 without enabling Zastosuj; the save switches
+    // the timer off. The screen-size entry maximises the window.
     void autoRefreshWylaczony()
     {
         FakeMainWindow main;

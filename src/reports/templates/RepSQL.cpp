@@ -1,6 +1,8 @@
 #include "RepSQL.h"
 
 #include "KartaDrzewo.h"
+#include "ModSysBaza.h"
+#include "ModSysUprawnienia.h"
 #include "RejestrBiezacy.h"
 #include "RepKlucze.h"
 #include "RepParamWhere.h"
@@ -63,13 +65,19 @@ const QString Pracownicy = QStringLiteral(
 
 const QString PoNazwie = QStringLiteral(" ORDER BY kvkar.nazwa ");
 
-// Every part names the six columns, groups by key and name and adds up all registers.
-QString statystyka(const RepParams& params)
+// Every part names the six columns, groups by key and name and adds up all registers the user may see;
+// each part binds the keys of the hidden registers anew (appended to wartosci).
+QString statystyka(const RepParams& params, QList<jet::Value>& wartosci)
 {
+    QList<jet::Value> wykluczone;
+    const QString ukryte = RepWykluczoneRejestry(wykluczone);
     static const QString Pola = QStringLiteral(
         "count(*) As [Liczba], count(kvkar.parent) As [Elementy], sum(kvkar.ilosc) As [Ilosc], "
         "sum(kvkar.ilosc*kvkar.cenazak) As [Wartosc]");
-    const auto czesc = [](const QString& rodzaj, const QString& nazwa, const QString& reszta) {
+    const auto czesc = [&ukryte](const QString& rodzaj, const QString& nazwa, QString reszta) {
+        if (!ukryte.isEmpty())
+            reszta.replace(QStringLiteral("WHERE "),
+                           QStringLiteral("WHERE ") + ukryte + QStringLiteral(" And "));
         return QStringLiteral("SELECT '") + rodzaj + QStringLiteral("' As [Rodzaj], ") + nazwa +
                QStringLiteral(" As [Nazwa], ") + Pola + QStringLiteral(" FROM ") + reszta;
     };
@@ -102,6 +110,8 @@ QString statystyka(const RepParams& params)
             czesci << przelaczniki[i];
     if (czesci.isEmpty())
         return QString();
+    for (qsizetype i = 0; i < czesci.size(); ++i)
+        wartosci += wykluczone;
     // Parts of one kind in name order; the employee names are whole, however long.
     return czesci.join(QStringLiteral("UNION ALL ")) + QStringLiteral("ORDER BY 1, 2 ");
 }
@@ -151,6 +161,20 @@ QString PrzedmiotySQL()
                czesc(false, QStringLiteral("'[Kosz]'"), ZGrupaStan + QStringLiteral(" WHERE kvkar.indpra < 0"));
     }();
     return Tresc;
+}
+
+QString RepWykluczoneRejestry(QList<jet::Value>& params)
+{
+    if (BazaDatabase.isNothing())
+        return QString();
+    QStringList znaczniki;
+    for (const qint32 k : UprWykluczone(QStringLiteral("swrkv"))) {
+        znaczniki << QStringLiteral("?");
+        params << jet::Value(k);
+    }
+    if (znaczniki.isEmpty())
+        return QString();
+    return QStringLiteral("kvkar.indrkv NOT IN (") + znaczniki.join(QStringLiteral(", ")) + QLatin1Char(')');
 }
 
 QString RepWybraneWiersze(const QList<qint32>& wybrane, QList<jet::Value>& params)
@@ -265,15 +289,19 @@ RepZapytanie RepSQL(RepStan& stan, const QString& klucz, QString& filtr)
             war = RepParamWhere(stan.params);
             filtr = war.opis;
         }
-        const QString warunek = war.where.isEmpty() ? QString() : QStringLiteral(" And ") + war.where;
+        QList<jet::Value> wartosci = war.params;
+        QString warunek = war.where.isEmpty() ? QString() : QStringLiteral(" And ") + war.where;
+        const QString ukryte = RepWykluczoneRejestry(wartosci);
+        if (!ukryte.isEmpty())
+            warunek += QStringLiteral(" And ") + ukryte;
         tekst.replace(QStringLiteral("warwhere"), warunek);
         // The condition stands in each of the three parts, with its values each time.
         for (int i = 0; i < 3 && !warunek.isEmpty(); ++i)
-            z.params += war.params;
+            z.params += wartosci;
         z.sql = tekst + war.order;
     } else if (RepKluczJeden(klucz, {"rapRPSTA1"})) {
         if (RepParamJest(stan))
-            z.sql = statystyka(stan.params);
+            z.sql = statystyka(stan.params, z.params);
     }
     return z;
 }

@@ -20,6 +20,11 @@ QString RepListaOkno(const QString& klucz);
 // " And kvkar.indkvi in (?, ?) " with the ids appended to params, or an empty text for no id.
 QString RepWybraneWiersze(const QList<qint32>& wybrane, QList<jet::Value>& params);
 
+// "kvkar.indrkv NOT IN (?, ?)" for the registers the current user may not see (as the item list leaves
+// them out of all registers), their keys appended to params; an empty text when he may see every register
+// or no database is open. Failures pass to the caller.
+QString RepWykluczoneRejestry(QList<jet::Value>& params);
+
 // The item-list query: the items of employees, of the warehouse and of the bin, each part ending with the
 // placeholder "warwhere" and one blank, where a condition " And ..." goes.
 QString PrzedmiotySQL();

@@ -1,6 +1,8 @@
 #include "RepSzablony.h"
 
 #include "ErrorShow.h"
+#include "ModSysBaza.h"
+#include "ModSysUprawnienia.h"
 #include "RejestrBiezacy.h"
 #include "RepKlucze.h"
 #include "RepParametry.h"
@@ -41,6 +43,21 @@ const QString TakNieLiczba = QStringLiteral("LIST -1;Tak|0;Nie");
 const QString TakNie = QStringLiteral("LIST Tak;Tak|Nie;Nie");
 const QString Wszystkie = QStringLiteral("...");
 
+// The registers the "Rejestr" choice offers: those the user may see, as the main window's selector shows
+// them. None when his lists cannot be read (reported).
+QString rejestryWidoczne()
+{
+    const QString sql = QStringLiteral("SELECT Indrkv, Nazwa FROM swrkv ORDER BY Nazwa ");
+    try {
+        if (BazaDatabase.isNothing())
+            return sql;
+        return WykluczeniaSql(sql, QStringLiteral("Indrkv"), UprWykluczone(QStringLiteral("swrkv")));
+    } catch (...) {
+        ErrorShow(QStringLiteral("RepSzablony"));
+        return QStringLiteral("SELECT Indrkv, Nazwa FROM swrkv WHERE Indrkv Is Null ORDER BY Nazwa ");
+    }
+}
+
 QList<RepParam> parametry(const QString& zestaw)
 {
     if (zestaw == QLatin1String("DOKPP") || zestaw == QLatin1String("DOMAG") ||
@@ -68,8 +85,7 @@ QList<RepParam> parametry(const QString& zestaw)
                       Porzadek)};
     if (zestaw == QLatin1String("RPKAR"))
         return {
-            wybor(false, QStringLiteral("Rejestr"), "kvkar.Indrkv",
-                  QStringLiteral("SELECT Indrkv, Nazwa FROM swrkv ORDER BY Nazwa "),
+            wybor(false, QStringLiteral("Rejestr"), "kvkar.Indrkv", rejestryWidoczne(),
                   QStringLiteral("... (wszystkie)"), jet::Value(RejestrBiezacy.Indrkv)),
             wybor(true, QStringLiteral("Użytkownik"), "kvkar.Indpra",
                   QStringLiteral("SELECT -1, '[Kosz]' FROM dbfir UNION SELECT 0, '[Magazyn]' FROM dbfir "
