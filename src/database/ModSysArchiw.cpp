@@ -23,7 +23,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 using namespace konserwacja;
 
@@ -39,7 +38,7 @@ Kopia kopiaSprawdz(const QString& plik, const QString& haslo)
 {
     try {
         jet::Workspace ws = jet::DBEngine::CreateWorkspace();
-        jet::Database db = ws.OpenDatabase(plik, false, true, haslo);
+        jet::Database db = ws.InspectDatabase(plik, haslo);
         for (const char* tabela : {"dbprg", "dboso"})
             db.OpenRecordset(QStringLiteral("SELECT * FROM ") + QLatin1String(tabela), jet::dbOpenSnapshot)
                 .Close();
@@ -55,26 +54,18 @@ Kopia kopiaSprawdz(const QString& plik, const QString& haslo)
     }
 }
 
-// A new empty file beside the database, on its file system, for the copy being restored.
+// A new empty file beside the database, on its file system, for the copy being restored; it keeps the
+// permissions of the database it replaces.
 QString plikObok(const QString& sciezka)
 {
-    const QFileInfo fi(sciezka);
-    QTemporaryFile tmp(fi.absolutePath() + QStringLiteral("/.") + fi.fileName() +
-                       QStringLiteral(".XXXXXX.odtwarzana"));
-    tmp.setAutoRemove(false);
-    if (!tmp.open())
-        throw DzError(jet::ErrDiskOrNetwork,
-                      QStringLiteral("Nie można utworzyć pliku w folderze: ") + fi.absolutePath());
-    // The restored file keeps the permissions of the database it replaces.
-    QFile::setPermissions(tmp.fileName(), QFile::permissions(sciezka));
-    return tmp.fileName();
+    return jet::DBEngine::TemporaryBeside(sciezka, QStringLiteral("odtwarzana"));
 }
 
 void usunPlik(const QString& plik)
 {
-    for (const QString& f : {plik, plik + QStringLiteral("-wal"), plik + QStringLiteral("-shm"),
-                             jet::FileLock::lockPathFor(plik)})
+    for (const QString& f : {plik, plik + QStringLiteral("-wal"), plik + QStringLiteral("-shm")})
         QFile::remove(f);
+    jet::FileLock::removeUnused(plik);
 }
 
 } // namespace

@@ -49,11 +49,12 @@ struct Proba
 
     ~Proba() { Zamknij(); }
 
-    // Read-only until the file is known to be the suite's: a refused file stays as it was.
+    // Read without a change to the file or beside it until it is known to be the suite's: a refused
+    // file stays as it was.
     void Otworz(const QString& haslo, bool zapis = false)
     {
         ws = jet::DBEngine::CreateWorkspace();
-        db = ws.OpenDatabase(sciezka, false, !zapis, haslo);
+        db = zapis ? ws.OpenDatabase(sciezka, false, false, haslo) : ws.InspectDatabase(sciezka, haslo);
     }
 
     void Zamknij()

@@ -67,7 +67,7 @@ void BaseDefrag(const QString& sciezka, const QString& haslo, bool wymus)
             QFile::remove(f);
             QFile::remove(f + QStringLiteral("-wal"));
             QFile::remove(f + QStringLiteral("-shm"));
-            QFile::remove(jet::FileLock::lockPathFor(f));
+            jet::FileLock::removeUnused(f);
         }
     };
     usun();

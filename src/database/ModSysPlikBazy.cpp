@@ -70,6 +70,10 @@ void BaseSaveAs(IBazaSelektor& cmbBaza)
         jet::FileHold hold;
         if (trzymaj(hold, sciezka, QStringLiteral("Błąd kopiowania pliku: ") + cel)) {
             try {
+                IgnoreErrors("a leftover that cannot be removed now is removed by a later run", [&] {
+                    const QFileInfo fi(cel);
+                    jet::DBEngine::RemoveStaleTemporaries(fi.absolutePath(), fi.fileName());
+                });
                 krok("zapis");
                 jet::DBEngine::CopyDatabase(sciezka, cel);
             } catch (...) {
@@ -117,14 +121,15 @@ void BaseReapir(IBazaSelektor& cmbBaza)
         jet::FileHold hold;
         if (trzymaj(hold, sciezka, QStringLiteral("Komunikat"))) {
             try {
-                // The original as it was, byte for byte, stays in the work folder.
+                // The original as it was, byte for byte, stays in the work folder under a name that no
+                // other repair gives.
                 const QString folder = KonserwacjaFolderRoboczy();
                 if (folder.isEmpty())
                     throw DzError(jet::ErrInvalidPath, QStringLiteral("Brak folderu roboczego."));
-                const QString oryginal =
-                    wFolderze(folder, KonserwacjaNazwa(sciezka) + QStringLiteral(" przed naprawą.mdb"));
                 krok("kopia");
-                jet::DBEngine::CopyFile(sciezka, oryginal);
+                const QString oryginal = jet::DBEngine::CopyFileToNewName(
+                    sciezka, wFolderze(folder, KonserwacjaNazwa(sciezka) + QStringLiteral(" przed naprawą")),
+                    QStringLiteral(".mdb"));
                 krok("naprawa");
                 const jet::RepairResult wynik = jet::DBEngine::RepairDatabase(sciezka);
                 MousePointerDefault();
@@ -216,7 +221,7 @@ bool BaseRename(IBazaSelektor& cmbBaza, const QString& sciezka, const QString& s
                              Msg::OK | Msg::Exclamation, QStringLiteral("Błąd zmiany nazwy bazy danych"));
             return;
         }
-        QFile::remove(jet::FileLock::lockPathFor(sciezka));
+        jet::FileLock::removeUnused(sciezka);
         wynik = true;
     }();
     if (wynik) {

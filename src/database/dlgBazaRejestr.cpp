@@ -151,7 +151,7 @@ void dlgBazaRejestr::OdczytProgramy(const QString& sciezka)
     jet::Database db;
     for (;;) {
         try {
-            db = ws.OpenDatabase(sciezka, false, true, haslo);
+            db = ws.InspectDatabase(sciezka, haslo);
             break;
         } catch (...) {
             const ErrInfo blad = ErrCurrent();

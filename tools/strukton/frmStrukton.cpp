@@ -204,10 +204,17 @@ void frmStrukton::AktualizujNapraw()
         return;
     }
     const bool aktualna = byla && *byla >= SchemaWersjaProgramu;
-    Desktop().MsgBox(
-        (aktualna ? QStringLiteral("Baza %1 ma aktualną strukturę (wersja %2). Bazę sprawdzono i naprawiono.")
-                  : QStringLiteral("Zaktualizowano strukturę bazy %1 do wersji %2. Bazę sprawdzono i "
-                                   "naprawiono."))
-            .arg(nazwa(sciezka), SchemaWersjaProgramu.tekst()),
-        Msg::OK | Msg::Information, tytul);
+    // A damaged file repaired without loss is told apart from a sound one, with where its original is.
+    const QString stan =
+        naprawa.damagedCopy.isEmpty()
+            ? QStringLiteral(" Bazę sprawdzono: nie jest uszkodzona.")
+            : QStringLiteral(
+                  " W bazie znaleziono uszkodzenia; naprawiono je bez utraty danych. Uszkodzona baza "
+                  "sprzed naprawy została zachowana w pliku: ") +
+                  QDir::toNativeSeparators(naprawa.damagedCopy) + QLatin1Char('.');
+    Desktop().MsgBox((aktualna ? QStringLiteral("Baza %1 ma aktualną strukturę (wersja %2).")
+                               : QStringLiteral("Zaktualizowano strukturę bazy %1 do wersji %2."))
+                             .arg(nazwa(sciezka), SchemaWersjaProgramu.tekst()) +
+                         stan,
+                     Msg::OK | Msg::Information, tytul);
 }

@@ -12,11 +12,13 @@
 #include "JetSqlite.h"
 #include "WorkspaceImpl.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryFile>
+#include <QUrl>
 
 #include <sqlite3.h>
 
@@ -34,6 +36,8 @@ using detail::Stmt;
 namespace {
 
 const QString kEngine = QStringLiteral("DAO.DBEngine");
+// The mark in the names of this layer's temporary files: ".<target>.~dz~XXXXXX.<kind>".
+const QString kTempMark = QStringLiteral(".~dz~");
 
 // A connection used by maintenance (the caller holds the file lock).
 class RawDb
@@ -134,11 +138,52 @@ void removeTemp(const QString& temp)
 
 namespace detail {
 
-QString tempFileBeside(const QString& target, const QString& modeFrom)
+QByteArray untouchedUri(const QString& path)
+{
+    QByteArray uri = "file:" + QUrl::toPercentEncoding(QFileInfo(path).absoluteFilePath(), "/") + "?mode=ro";
+    QFile f(path);
+    const QByteArray head = f.open(QIODevice::ReadOnly) ? f.read(20) : QByteArray();
+    if (head.size() == 20 && head.at(18) == 2) { // write-ahead log mode
+        if (QFileInfo::exists(path + QStringLiteral("-wal")) &&
+            QFileInfo::exists(path + QStringLiteral("-shm")))
+            uri += "&readonly_shm=1"; // the log is read, its shared memory neither made nor written
+        else
+            uri += "&immutable=1"; // the file as it stands: no log or shared memory is made
+    }
+    return uri;
+}
+
+bool ownTemporary(const QString& path)
+{
+    const QFileInfo fi(path);
+    if (fi.isSymLink() || !fi.isFile())
+        return false;
+    if (fi.size() == 0)
+        return true; // made and not yet written
+    if (!hasDatabaseHeader(path))
+        return false;
+    sqlite3* db = nullptr;
+    const QByteArray uri = untouchedUri(path);
+    bool own =
+        sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
+                        nullptr) == SQLITE_OK;
+    if (own) {
+        sqlite3_stmt* st = nullptr;
+        own = sqlite3_prepare_v2(db,
+                                 "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'dzsys_props'",
+                                 -1, &st, nullptr) == SQLITE_OK &&
+              sqlite3_step(st) == SQLITE_ROW;
+        sqlite3_finalize(st);
+    }
+    sqlite3_close_v2(db);
+    return own;
+}
+
+QString tempFileBeside(const QString& target, const QString& modeFrom, const QString& kind)
 {
     const QFileInfo fi(target);
-    QTemporaryFile tmp(fi.absolutePath() + QStringLiteral("/.") + fi.fileName() +
-                       QStringLiteral(".XXXXXX.tmp"));
+    QTemporaryFile tmp(fi.absolutePath() + QStringLiteral("/.") + fi.fileName() + kTempMark +
+                       QStringLiteral("XXXXXX.") + kind);
     tmp.setAutoRemove(false);
     if (!tmp.open())
         raise(ErrFileLocked, kEngine, fi.absolutePath());
@@ -259,7 +304,7 @@ void DBEngine::CompactDatabase(const QString& source, const QString& destination
         raise(ErrInvalidPath, kEngine, destination);
     if (dfi.exists())
         raise(ErrDatabaseExists, kEngine);
-    const QString dst = dfi.absoluteFilePath();
+    const QString dst = FileLock::realPath(destination);
     FileLock lock;
     if (!lock.acquire(src, FileLock::Exclusive))
         raise(ErrFileInUse, kEngine, src);
@@ -289,11 +334,11 @@ void DBEngine::CompactDatabase(const QString& source, const QString& destination
 void DBEngine::CopyDatabase(const QString& source, const QString& destination)
 {
     requireDatabaseFile(source);
-    const QString src = QFileInfo(source).absoluteFilePath();
+    const QString src = FileLock::realPath(source);
     const QFileInfo dfi(destination);
     if (destination.trimmed().isEmpty() || !dfi.absoluteDir().exists())
         raise(ErrInvalidPath, kEngine, destination);
-    const QString dst = dfi.absoluteFilePath();
+    const QString dst = FileLock::realPath(destination);
     if (dst == src)
         raise(ErrInvalidArgument, kEngine);
     FileLock srcLock;
@@ -329,7 +374,7 @@ RepairResult DBEngine::RepairDatabase(const QString& path)
 {
     RepairResult result;
     requireDatabaseFile(path);
-    const QString target = QFileInfo(path).absoluteFilePath();
+    const QString target = FileLock::realPath(path);
     FileLock lock;
     if (!lock.acquire(target, FileLock::Exclusive))
         raise(ErrFileInUse, kEngine, target);
@@ -364,13 +409,8 @@ RepairResult DBEngine::RepairDatabase(const QString& path)
             }
         }
         if (damaged) {
-            // The damaged original stays beside the repaired file.
-            const QString kept = target + QStringLiteral(".uszkodzona");
-            QFile::remove(kept);
-            if (!QFile::copy(target, kept))
-                raise(ErrDiskOrNetwork, kEngine);
-            detail::syncPath(kept);
-            result.damagedCopy = kept;
+            // The damaged original stays beside the repaired file, under a name no other repair gives.
+            result.damagedCopy = CopyFileToNewName(target, target, QStringLiteral(".uszkodzona"));
         }
         detail::installNew(temp, target, true);
     } catch (...) {
@@ -382,14 +422,38 @@ RepairResult DBEngine::RepairDatabase(const QString& path)
 
 void DBEngine::CopyFile(const QString& source, const QString& destination)
 {
+    copyBytes(source, destination, true);
+}
+
+QString DBEngine::CopyFileToNewName(const QString& source, const QString& stem, const QString& suffix)
+{
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH.mm.ss"));
+    for (int n = 1;; ++n) {
+        const QString name =
+            stem + QLatin1Char(' ') + stamp + (n > 1 ? QStringLiteral(" (%1)").arg(n) : QString()) + suffix;
+        if (QFileInfo::exists(name) || QFileInfo(name).isSymLink())
+            continue;
+        try {
+            copyBytes(source, name, false);
+            return name;
+        } catch (const DzError& e) {
+            // Made by someone else meanwhile (or held): the next number.
+            if (e.number() != ErrDatabaseExists && e.number() != ErrFileInUse)
+                throw;
+        }
+    }
+}
+
+void DBEngine::copyBytes(const QString& source, const QString& destination, bool replace)
+{
     const QFileInfo sfi(source);
     if (source.trimmed().isEmpty() || !sfi.isFile())
         raise(ErrFileNotFound, kEngine, source);
     const QFileInfo dfi(destination);
     if (destination.trimmed().isEmpty() || !dfi.absoluteDir().exists() || dfi.isDir())
         raise(ErrInvalidPath, kEngine, destination);
-    const QString dst = dfi.absoluteFilePath();
-    if (dst == sfi.absoluteFilePath())
+    const QString dst = FileLock::realPath(destination);
+    if (dst == FileLock::realPath(source))
         raise(ErrInvalidArgument, kEngine);
     FileLock dstLock;
     if (!dstLock.acquire(dst, FileLock::Exclusive))
@@ -412,7 +476,7 @@ void DBEngine::CopyFile(const QString& source, const QString& destination)
         if (!out.flush())
             raise(ErrDiskFull, kEngine);
         out.close();
-        detail::installNew(temp, dst, true);
+        detail::installNew(temp, dst, replace);
     } catch (...) {
         removeTemp(temp);
         throw;
@@ -458,31 +522,38 @@ void DBEngine::RenameDatabase(const QString& from, const QString& to, bool repla
     detail::syncPath(dfi.absolutePath());
 }
 
+QString DBEngine::TemporaryBeside(const QString& target, const QString& kind)
+{
+    return detail::tempFileBeside(target, target, kind);
+}
+
 int DBEngine::RemoveStaleTemporaries(const QString& folder, const QString& prefix)
 {
-    static const QRegularExpression name(
-        QStringLiteral(R"(^\.(.+)\.[A-Za-z0-9]{6}\.(tmp|odtwarzana)(-journal|-wal|-shm)?$)"));
+    static const QRegularExpression name(QStringLiteral(R"(^\.(.+)\.~dz~[A-Za-z0-9]{6}\.(tmp|odtwarzana)$)"));
     if (folder.isEmpty())
         return 0;
     const QDir dir(folder);
     int removed = 0;
-    for (const QString& f : dir.entryList({QStringLiteral(".") + prefix + QLatin1Char('*')},
+    for (const QString& f : dir.entryList({QLatin1Char('*') + kTempMark + QLatin1Char('*')},
                                           QDir::Files | QDir::Hidden | QDir::System)) {
-        const QRegularExpressionMatch m = name.match(f);
-        if (!m.hasMatch())
+        // The targets it was made for: the temporary file of a temporary file names both.
+        QStringList targets;
+        for (QRegularExpressionMatch m = name.match(f); m.hasMatch(); m = name.match(targets.last()))
+            targets << m.captured(1);
+        if (targets.isEmpty() || !targets.last().startsWith(prefix, Qt::CaseInsensitive))
             continue;
         // Temporary files are made only under the exclusive lock of their target.
-        const QString target = dir.absoluteFilePath(m.captured(1));
-        const bool lockFile = !QFileInfo::exists(FileLock::lockPathFor(target));
-        {
-            FileLock lock;
-            if (!lock.acquire(target, FileLock::Exclusive))
-                continue;
-            if (QFile::remove(dir.absoluteFilePath(f)))
-                ++removed;
-        }
-        if (lockFile)
-            FileLock::removeUnused(target);
+        std::vector<FileLock> locks(size_t(targets.size()));
+        bool free = true;
+        for (qsizetype i = 0; free && i < targets.size(); ++i)
+            free = locks[size_t(i)].acquire(dir.absoluteFilePath(targets.at(i)), FileLock::Exclusive);
+        const QString path = dir.absoluteFilePath(f);
+        if (!free || !detail::ownTemporary(path))
+            continue;
+        if (QFile::remove(path))
+            ++removed;
+        for (const char* suffix : {"-journal", "-wal", "-shm"})
+            QFile::remove(path + QLatin1String(suffix));
     }
     return removed;
 }
@@ -492,8 +563,9 @@ bool DBEngine::IsDatabaseFile(const QString& path)
     if (!QFileInfo(path).isFile() || !hasDatabaseHeader(path))
         return false;
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
-                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    const QByteArray uri = detail::untouchedUri(path);
+    const int rc = sqlite3_open_v2(uri.constData(), &db,
+                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
     bool ok = rc == SQLITE_OK &&
               sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK;
     sqlite3_close_v2(db);

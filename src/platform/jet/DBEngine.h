@@ -44,8 +44,8 @@ public:
     static void CompactDatabase(const QString& source, const QString& destination,
                                 const QString& password = QString());
     // Checks a file and rebuilds it from every row that can be read; the file is replaced only by a
-    // verified rebuilt copy. A damaged original is kept beside it as "<name>.uszkodzona" before
-    // replacement.
+    // verified rebuilt copy. A damaged original is kept beside it before replacement, as
+    // "<name> <date and time>[ (n)].uszkodzona" (CopyFileToNewName).
     static RepairResult RepairDatabase(const QString& path);
     // A consistent copy of a database that may be open elsewhere (online backup); destination is
     // replaced atomically.
@@ -54,19 +54,29 @@ public:
     // A byte-for-byte copy of a closed file (a damaged database too), written beside destination and
     // renamed over it.
     static void CopyFile(const QString& source, const QString& destination);
+    // A byte-for-byte copy of a closed file under a name no file had: stem + " " + the date and time
+    // + (" (n)" while that is taken) + suffix, made only where no file is (never over one). Gives the name.
+    static QString CopyFileToNewName(const QString& source, const QString& stem, const QString& suffix);
 
     // Moves a closed database file to a new name in one step (its journal is written into it first).
     // With replace, a file at the new name is replaced; otherwise 3204 when one exists. Both names must
     // be free of other holders (3045).
     static void RenameDatabase(const QString& from, const QString& to, bool replace);
 
+    // A new empty file beside target, named as this layer's temporary files (".<target>.~dz~XXXXXX.<kind>",
+    // kind "tmp" or "odtwarzana"), with target's permissions. The caller holds target's lock.
+    static QString TemporaryBeside(const QString& target, const QString& kind);
     // Removes from folder the temporary files a killed run left for targets whose names begin with
-    // prefix (".<target>.XXXXXX.tmp" and ".<target>.XXXXXX.odtwarzana" with their journals), each only
-    // when no one holds its target. Gives the number of files removed.
+    // prefix (the names TemporaryBeside gives, a temporary file's own temporaries included, with their
+    // journals), each only when no one holds any of its targets and its content shows it is this layer's:
+    // empty, or a database carrying the layer's metadata. Gives the number of files removed.
     static int RemoveStaleTemporaries(const QString& folder, const QString& prefix);
 
     // True when the file is a database this layer can open (no password check).
     static bool IsDatabaseFile(const QString& path);
+
+private:
+    static void copyBytes(const QString& source, const QString& destination, bool replace);
 };
 
 } // namespace jet

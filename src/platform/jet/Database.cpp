@@ -5,6 +5,7 @@
 #include "JetDdl.h"
 #include "JetErrorNumbers.h"
 #include "JetErrors.h"
+#include "JetFiles.h"
 #include "JetPassword.h"
 #include "JetSchema.h"
 #include "JetSqlInternal.h"
@@ -54,7 +55,7 @@ DatabaseImpl::~DatabaseImpl()
 }
 
 std::shared_ptr<DatabaseImpl> DatabaseImpl::open(const QString& path, bool exclusive, bool readOnly,
-                                                 const QString& password)
+                                                 const QString& password, bool untouched)
 {
     const QFileInfo fi(path);
     if (path.trimmed().isEmpty() || !fi.exists())
@@ -64,7 +65,8 @@ std::shared_ptr<DatabaseImpl> DatabaseImpl::open(const QString& path, bool exclu
     auto d = std::make_shared<DatabaseImpl>();
     d->path = fi.absoluteFilePath();
     d->exclusive = exclusive;
-    d->readOnly = readOnly;
+    d->readOnly = readOnly || untouched;
+    d->untouched = untouched;
     // A file that is not an SQLite database (an empty file included) is refused before SQLite sees it,
     // and before any lock file is made beside it.
     {
@@ -75,13 +77,13 @@ std::shared_ptr<DatabaseImpl> DatabaseImpl::open(const QString& path, bool exclu
         if (head != QByteArray("SQLite format 3\0", 16))
             raise(ErrUnrecognizedFormat, kWs, d->path);
     }
-    const bool writable = fi.isWritable();
-    if (!readOnly && !writable)
+    const bool writable = fi.isWritable() && !untouched;
+    if (!d->readOnly && !writable)
         raise(ErrFileLocked, kWs, d->path);
     if (!d->lock.acquire(d->path, exclusive ? FileLock::Exclusive : FileLock::Shared))
         raise(ErrFileInUse, kWs, d->path);
     try {
-        d->connect(readOnly, writable, password);
+        d->connect(d->readOnly, writable, password);
     } catch (...) {
         // A refused file keeps no lock file of ours beside it.
         d->lock.release();
@@ -94,8 +96,12 @@ std::shared_ptr<DatabaseImpl> DatabaseImpl::open(const QString& path, bool exclu
 void DatabaseImpl::connect(bool readOnly, bool writable, const QString& password)
 {
     DatabaseImpl* d = this;
-    const QByteArray name = QFile::encodeName(d->path);
+    QByteArray name = QFile::encodeName(d->path);
     int flags = (writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_NOMUTEX;
+    if (untouched) {
+        name = detail::untouchedUri(d->path);
+        flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
+    }
     int rc = sqlite3_open_v2(name.constData(), &d->db, flags, nullptr);
     if (rc != SQLITE_OK) {
         const long n = JetNumberForSqlite(d->db, rc);
@@ -112,7 +118,7 @@ void DatabaseImpl::connect(bool readOnly, bool writable, const QString& password
         try {
             detail::exec(d->db, QStringLiteral("SELECT count(*) FROM sqlite_master"), kWs);
         } catch (const DzError& e) {
-            if (writable || e.number() != ErrFileLocked)
+            if (writable || untouched || e.number() != ErrFileLocked)
                 throw;
             // A read-only file in WAL mode without its shared-memory file: read it as immutable.
             sqlite3_close_v2(d->db);
@@ -142,8 +148,12 @@ void DatabaseImpl::connect(bool readOnly, bool writable, const QString& password
             detail::ensureMetadata(d->db);
         }
     } catch (const DzError& e) {
+        // An interrupted transaction of another program (a hot journal) is not rolled back here.
+        const bool hotJournal = untouched && sqlite3_extended_errcode(d->db) == SQLITE_READONLY_ROLLBACK;
         sqlite3_close_v2(d->db);
         d->db = nullptr;
+        if (hotJournal)
+            raise(ErrFileLocked, kWs, d->path);
         // The workspace raises it; the engine's own words stay in the source.
         const qsizetype engine = e.source().indexOf(QLatin1String(" ["));
         const QString where = kWs + (engine >= 0 ? e.source().mid(engine) : QString());

@@ -29,8 +29,9 @@ public:
     ~DatabaseImpl();
 
     // Opens a file (the errors of Workspace::OpenDatabase, source "DAO.Workspace").
+    // untouched: read-only without writing to the file or beside it (see Workspace::InspectDatabase).
     static std::shared_ptr<DatabaseImpl> open(const QString& path, bool exclusive, bool readOnly,
-                                              const QString& password);
+                                              const QString& password, bool untouched = false);
     // The SQLite side of open, under the file's lock: connects, checks the password and, for a writable
     // open, settles the journal mode and the layer's tables.
     void connect(bool readOnly, bool writable, const QString& password);
@@ -39,6 +40,7 @@ public:
     QString path;
     bool exclusive = false;
     bool readOnly = false;
+    bool untouched = false;
     FileLock lock;
     std::weak_ptr<WorkspaceImpl> workspace;
     int txDepth = 0;

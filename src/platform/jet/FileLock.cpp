@@ -1,5 +1,6 @@
 #include "FileLock.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -23,12 +24,45 @@ QHash<QString, int>& holds()
 
 QString holdKey(const QString& databasePath)
 {
-    const QFileInfo fi(databasePath);
-    const QString canonical = fi.canonicalFilePath();
-    return canonical.isEmpty() ? fi.absoluteFilePath() : canonical;
+    return FileLock::realPath(databasePath);
+}
+
+// The first bytes of every lock file this layer makes.
+const QByteArray kMark = QByteArrayLiteral("Deruroraz: blokada pliku bazy\n");
+
+// The lock file open on fd carries the mark and is still the one at path.
+bool ownLockFile(int fd, const QByteArray& path)
+{
+    QByteArray head(kMark.size(), '\0');
+    if (::pread(fd, head.data(), size_t(head.size()), 0) != head.size() || head != kMark)
+        return false;
+    struct stat open, named;
+    return ::fstat(fd, &open) == 0 && ::stat(path.constData(), &named) == 0 && open.st_dev == named.st_dev &&
+           open.st_ino == named.st_ino;
+}
+
+// Removes the lock file open on fd when no one else holds it and this layer made it.
+void removeIfLast(int fd, const QByteArray& path)
+{
+    // Removed only while locked exclusively: a holder that opened it meanwhile finds it gone and takes
+    // a new one (see acquire).
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ownLockFile(fd, path))
+        ::unlink(path.constData());
 }
 
 } // namespace
+
+QString FileLock::realPath(const QString& path)
+{
+    const QFileInfo fi(path);
+    const QString canonical = fi.canonicalFilePath();
+    if (!canonical.isEmpty())
+        return canonical;
+    const QString folder = QFileInfo(fi.absolutePath()).canonicalFilePath();
+    if (folder.isEmpty())
+        return QDir::cleanPath(fi.absoluteFilePath());
+    return QDir(folder).filePath(fi.fileName());
+}
 
 FileLock& FileLock::operator=(FileLock&& o) noexcept
 {
@@ -36,15 +70,18 @@ FileLock& FileLock::operator=(FileLock&& o) noexcept
         release();
         m_fd = o.m_fd;
         m_borrowed = o.m_borrowed;
+        m_lockFile = o.m_lockFile;
+        m_lockPath = std::move(o.m_lockPath);
         o.m_fd = -1;
         o.m_borrowed = false;
+        o.m_lockFile = false;
     }
     return *this;
 }
 
 QString FileLock::lockPathFor(const QString& databasePath)
 {
-    return databasePath + QStringLiteral(".lck");
+    return realPath(databasePath) + QStringLiteral(".lck");
 }
 
 bool FileLock::acquire(const QString& databasePath, Mode mode)
@@ -55,11 +92,20 @@ bool FileLock::acquire(const QString& databasePath, Mode mode)
         return true;
     }
     const QByteArray lockPath = QFile::encodeName(lockPathFor(databasePath));
-    int fd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    bool lockFile = true;
+    int fd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+        // Marked as ours; a mark that could not be written only keeps the file from being removed.
+        [[maybe_unused]] const ssize_t written = ::write(fd, kMark.constData(), size_t(kMark.size()));
+    } else {
+        fd = ::open(lockPath.constData(), O_RDWR | O_CLOEXEC);
+    }
     if (fd < 0) // a lock file made by another user: a read-only handle locks as well
         fd = ::open(lockPath.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) // a folder we may not write to: lock the database file itself
-        fd = ::open(QFile::encodeName(databasePath).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) { // a folder we may not write to: lock the database file itself
+        fd = ::open(QFile::encodeName(realPath(databasePath)).constData(), O_RDONLY | O_CLOEXEC);
+        lockFile = false;
+    }
     if (fd < 0)
         return false;
     int rc;
@@ -78,6 +124,8 @@ bool FileLock::acquire(const QString& databasePath, Mode mode)
         return acquire(databasePath, mode);
     }
     m_fd = fd;
+    m_lockFile = lockFile;
+    m_lockPath = lockFile ? lockPath : QByteArray();
     return true;
 }
 
@@ -89,10 +137,7 @@ void FileLock::removeUnused(const QString& databasePath)
     const int fd = ::open(lockPath.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return;
-    // Removed only while locked exclusively: a holder that opened it meanwhile finds it gone and takes
-    // a new one (see acquire).
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
-        ::unlink(lockPath.constData());
+    removeIfLast(fd, lockPath);
     ::close(fd);
 }
 
@@ -100,10 +145,15 @@ void FileLock::release()
 {
     m_borrowed = false;
     if (m_fd >= 0) {
+        // The last holder takes its lock file away with it.
+        if (m_lockFile)
+            removeIfLast(m_fd, m_lockPath);
         ::flock(m_fd, LOCK_UN);
         ::close(m_fd);
         m_fd = -1;
     }
+    m_lockFile = false;
+    m_lockPath.clear();
 }
 
 bool FileHold::acquire(const QString& databasePath)

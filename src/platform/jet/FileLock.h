@@ -6,7 +6,9 @@ namespace jet {
 
 // The advisory lock of one database file: a lock file beside it ("<file>.lck") held shared for normal
 // use and exclusive for an exclusive open or maintenance. flock(2) locks, so two opens in one process
-// see each other as well as other processes do. Locks never wait.
+// see each other as well as other processes do. Locks never wait. The lock file is named after the
+// file's resolved path, so every path to one file (links, "..") shares one lock. A lock file this layer
+// makes carries its mark; only a marked one is ever removed, by its last holder.
 class FileLock
 {
 public:
@@ -16,10 +18,13 @@ public:
     ~FileLock() { release(); }
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
-    FileLock(FileLock&& o) noexcept : m_fd(o.m_fd), m_borrowed(o.m_borrowed)
+    FileLock(FileLock&& o) noexcept
+        : m_fd(o.m_fd), m_borrowed(o.m_borrowed), m_lockFile(o.m_lockFile),
+          m_lockPath(std::move(o.m_lockPath))
     {
         o.m_fd = -1;
         o.m_borrowed = false;
+        o.m_lockFile = false;
     }
     FileLock& operator=(FileLock&& o) noexcept;
 
@@ -29,13 +34,18 @@ public:
     bool isHeld() const { return m_fd >= 0 || m_borrowed; }
 
     static QString lockPathFor(const QString& databasePath);
-    // Removes the lock file of a database when no one holds it (a lock file in use stays).
+    // The resolved path of a file (links and "." / ".." resolved; for a file not yet made, its folder's).
+    static QString realPath(const QString& path);
+    // Removes the lock file of a database when no one holds it and this layer made it (a lock file in
+    // use or another program's stays).
     static void removeUnused(const QString& databasePath);
 
 private:
     friend class FileHold;
     int m_fd = -1;
     bool m_borrowed = false; // passed under this process's FileHold of the file
+    bool m_lockFile = false; // m_fd is a lock file (not the database itself)
+    QByteArray m_lockPath;
 };
 
 // The exclusive hold of a database file for a whole maintenance run. While it is held, the locks this

@@ -49,6 +49,15 @@ Database Workspace::OpenDatabase(const QString& path, bool exclusive, bool readO
     return Database(db);
 }
 
+Database Workspace::InspectDatabase(const QString& path, const QString& password)
+{
+    WorkspaceImpl& w = d();
+    auto db = DatabaseImpl::open(path, false, true, password, true);
+    db->workspace = m_d;
+    w.databases.push_back(db);
+    return Database(db);
+}
+
 Database Workspace::CreateDatabase(const QString& path, const QString& password)
 {
     detail::createDatabaseFile(path, password);

@@ -14,11 +14,14 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMap>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // Testing a database file and upgrading its structure with the creator tool (the real one, built next to
 // the program, and small scripts standing in for it).
@@ -296,9 +299,79 @@ void TestModSysBazaSprawdz::otwartaWylacznie()
 void TestModSysBazaSprawdz::odrzuconaBezZmian_data()
 {
     QTest::addColumn<QString>("rodzaj");
-    for (const char* r : {"obca", "obca w trybie wal", "pusta", "losowe bajty", "ucięta", "złe hasło"})
+    for (const char* r :
+         {"obca", "obca w trybie wal", "pusta", "losowe bajty", "ucięta", "złe hasło",
+          "obca z dziennikiem wal", "obca z dziennikiem wal bez pliku shm", "obca z przerwaną transakcją",
+          "obca tylko do odczytu", "obca z blokadą innego programu"})
         QTest::newRow(r) << QString::fromUtf8(r);
 }
+
+namespace {
+
+// Every file of a folder with its bytes.
+QMap<QString, QByteArray> pliki(const QString& folder)
+{
+    QMap<QString, QByteArray> out;
+    const QDir dir(folder);
+    for (const QString& n : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        QFile f(dir.filePath(n));
+        out.insert(n, f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("?"));
+    }
+    return out;
+}
+
+void wykonaj(sqlite3* db, const char* sql)
+{
+    char* blad = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &blad) != SQLITE_OK)
+        QFAIL(blad);
+}
+
+// Another program's database; with "wal" in the kind in write-ahead log mode, with "dziennikiem" left
+// with its log (the program ended without writing it into the file), "bez pliku shm" without the log's
+// shared memory; "przerwaną" leaves a transaction of it half written (the file changed and its rollback
+// journal beside it).
+void obcaBaza(const QString& p, const QString& rodzaj)
+{
+    const bool przerwana = rodzaj.contains(QStringLiteral("przerwaną"));
+    QTemporaryDir inny;
+    const QString plik = przerwana ? inny.filePath(QStringLiteral("obca.db")) : p;
+    sqlite3* db = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(plik).constData(), &db), SQLITE_OK);
+    if (rodzaj.contains(QLatin1String("wal")))
+        wykonaj(db, "PRAGMA journal_mode=WAL");
+    wykonaj(db, "CREATE TABLE notatki (id INTEGER PRIMARY KEY, tekst TEXT);"
+                "INSERT INTO notatki (tekst) VALUES ('zakupy'), ('urlop');");
+    if (rodzaj.contains(QLatin1String("dziennikiem"))) {
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        wykonaj(db, "INSERT INTO notatki (tekst) VALUES ('w dzienniku')");
+    }
+    if (przerwana) {
+        wykonaj(db, "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 3000) "
+                    "INSERT INTO notatki (tekst) SELECT printf('%0200d', x) FROM c;"
+                    "PRAGMA cache_size = 2; BEGIN; UPDATE notatki SET tekst = 'zmiana' || tekst;");
+        // The program stops here: its file and its journal as they are now.
+        QVERIFY(QFile::copy(plik, p));
+        QVERIFY(QFile::copy(plik + QStringLiteral("-journal"), p + QStringLiteral("-journal")));
+        wykonaj(db, "ROLLBACK");
+    }
+    sqlite3_close(db);
+    if (rodzaj.contains(QLatin1String("dziennikiem")))
+        QVERIFY(QFile::exists(p + QStringLiteral("-wal")));
+    if (rodzaj.contains(QLatin1String("bez pliku shm")))
+        QVERIFY(QFile::remove(p + QStringLiteral("-shm")));
+    if (rodzaj.contains(QStringLiteral("blokadą"))) {
+        QFile f(p + QStringLiteral(".lck"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("blokada innego programu");
+    }
+    if (przerwana) {
+        QVERIFY(QFile::exists(p + QStringLiteral("-journal")));
+        QVERIFY(QFileInfo(p + QStringLiteral("-journal")).size() > 0);
+    }
+}
+
+} // namespace
 
 // A file that is refused (another program's database, no database at all, a damaged one, a password
 // not given) stays byte for byte, and nothing of ours is left beside it.
@@ -307,18 +380,13 @@ void TestModSysBazaSprawdz::odrzuconaBezZmian()
     QFETCH(QString, rodzaj);
     const QString p = sciezka(QStringLiteral("Cudza.mdb"));
     if (rodzaj.startsWith(QLatin1String("obca"))) {
-        sqlite3* db = nullptr;
-        QCOMPARE(sqlite3_open(QFile::encodeName(p).constData(), &db), SQLITE_OK);
-        const QByteArray sql =
-            QByteArray(rodzaj.endsWith(QLatin1String("wal")) ? "PRAGMA journal_mode=WAL;" : "") +
-            "CREATE TABLE notatki (id INTEGER PRIMARY KEY, tekst TEXT);"
-            "INSERT INTO notatki (tekst) VALUES ('zakupy'), ('urlop');";
-        QCOMPARE(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
-        sqlite3_close(db);
-    } else if (rodzaj == QLatin1String("ucięta") || rodzaj == QLatin1String("złe hasło")) {
+        obcaBaza(p, rodzaj == QLatin1String("obca tylko do odczytu") ? QStringLiteral("wal") : rodzaj);
+        if (QTest::currentTestFailed())
+            return;
+    } else if (rodzaj == QStringLiteral("ucięta") || rodzaj == QStringLiteral("złe hasło")) {
         BazaUtworz(p, SchemaWersjaProgramu,
-                   rodzaj == QLatin1String("złe hasło") ? QStringLiteral("tajne") : QString());
-        if (rodzaj == QLatin1String("ucięta"))
+                   rodzaj == QStringLiteral("złe hasło") ? QStringLiteral("tajne") : QString());
+        if (rodzaj == QStringLiteral("ucięta"))
             QVERIFY(QFile::resize(p, QFileInfo(p).size() / 3));
     } else {
         QFile f(p);
@@ -327,18 +395,28 @@ void TestModSysBazaSprawdz::odrzuconaBezZmian()
             for (int i = 0; i < 4096; ++i)
                 f.putChar(char(QRandomGenerator::global()->bounded(256)));
     }
-    const QStringList pliki = QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden);
-    QFile f(p);
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    const QByteArray przed = f.readAll();
-    f.close();
+    const QMap<QString, QByteArray> przed = pliki(m_dir->path());
     HasloSkrypt skrypt;
     skrypt.odpowiedzi = {std::nullopt};
 
-    QVERIFY(!sprawdz(p));
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    QVERIFY(f.readAll() == przed);
-    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), pliki);
+    // A file of another user that this one may only read. Tests run as root, for whom 0444 does not
+    // keep writes off: the check then runs as an unprivileged user in a folder everyone may write to.
+    const bool innyUzytkownik = rodzaj == QLatin1String("obca tylko do odczytu");
+    const bool root = ::geteuid() == 0;
+    if (innyUzytkownik) {
+        QVERIFY(QFile::setPermissions(p, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        if (root) {
+            QVERIFY(::chmod(QFile::encodeName(m_dir->path()).constData(), 0777) == 0);
+            QVERIFY(::seteuid(65534) == 0);
+        }
+    }
+    const bool wynik = sprawdz(p);
+    if (innyUzytkownik && root)
+        QVERIFY(::seteuid(0) == 0);
+    QVERIFY(!wynik);
+    // The file keeps its bytes, its log and its journal; nothing is added beside it.
+    QCOMPARE(pliki(m_dir->path()).keys(), przed.keys());
+    QVERIFY(pliki(m_dir->path()) == przed);
 }
 
 // The user agrees: the real creator tool brings the structure up to the program's, and the file passes.

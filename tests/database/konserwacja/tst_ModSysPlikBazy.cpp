@@ -18,6 +18,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -64,6 +65,9 @@ private slots:
 
     void naprawUszkodzona();
     void naprawZHaslem();
+    void naprawaTejSamejNazwy();
+
+    void sprzatanieTylkoNaszych();
 
 private:
     QString sciezka(const QString& nazwa) const { return m_dir->filePath(nazwa); }
@@ -425,7 +429,7 @@ void TestModSysPlikBazy::oknoNieZamkniete()
     m_desktop->fileOpenAnswers = {kopia};
     m_desktop->fileSaveAnswers = {cel};
     m_desktop->msgAnswers = {MsgAnswer::Yes, MsgAnswer::Yes, MsgAnswer::Yes};
-    if (operacja == QLatin1String("odtwórz"))
+    if (operacja == QStringLiteral("odtwórz"))
         BaseFromArchiw(m_cmb);
     else if (operacja == QLatin1String("zapisz jako"))
         BaseSaveAs(m_cmb);
@@ -439,7 +443,7 @@ void TestModSysPlikBazy::oknoNieZamkniete()
     BaseDisconnect();
     QCOMPARE(KonserwacjaSkrot(m_baza), skrot);
     QVERIFY(!QFile::exists(cel));
-    QVERIFY(!QFile::exists(QDir(m_robocze).filePath(QStringLiteral("Firma przed naprawą.mdb"))));
+    QCOMPARE(QDir(m_robocze).entryList({QStringLiteral("Firma przed naprawą*")}, QDir::Files), QStringList());
     FormUnload(okno);
     delete okno;
 }
@@ -458,7 +462,10 @@ void TestModSysPlikBazy::naprawUszkodzona()
     m_desktop->msgAnswers = {MsgAnswer::Yes};
     BaseReapir(m_cmb);
     QVERIFY2(m_bledy.isEmpty(), qPrintable(m_bledy.join(' ')));
-    const QString oryginal = QDir(m_robocze).filePath(QStringLiteral("Firma przed naprawą.mdb"));
+    const QStringList zachowane =
+        QDir(m_robocze).entryList({QStringLiteral("Firma przed naprawą *.mdb")}, QDir::Files);
+    QCOMPARE(zachowane.size(), 1);
+    const QString oryginal = QDir(m_robocze).filePath(zachowane.first());
     QCOMPARE(teksty().last(),
              QStringLiteral("Naprawa bazy: Firma.mdb nie odzyskała wszystkich danych. Wiersze, których nie "
                             "udało się odzyskać (tabela: liczba wierszy): kvtest: ") +
@@ -497,6 +504,99 @@ void TestModSysPlikBazy::naprawZHaslem()
         QCOMPARE(e.number(), jet::ErrWrongPassword);
     }
     jet::DBEngine::OpenDatabase(tajna, false, true, QStringLiteral("tajne")).Close();
+}
+
+// Two databases of one name in two folders, each repaired: each message names its own kept original, and
+// the later repair leaves the earlier one's as it was.
+void TestModSysPlikBazy::naprawaTejSamejNazwy()
+{
+    BaseDisconnect();
+    QDir().mkpath(sciezka(QStringLiteral("Druga")));
+    const QString druga = KonserwacjaBaza(sciezka(QStringLiteral("Druga/Firma.mdb")));
+    const QString znacznik = QStringLiteral("znajduje się w pliku: ");
+    QStringList oryginaly;
+    QList<QByteArray> skroty;
+    for (const QString& plik : {m_baza, druga}) {
+        KonserwacjaUszkodz(plik, "wiersz 1000 ");
+        skroty << KonserwacjaSkrot(plik);
+        otworz(plik);
+        m_desktop->msgAnswers = {MsgAnswer::Yes};
+        BaseReapir(m_cmb);
+        BaseDisconnect();
+        const QString tekst = teksty().last();
+        QVERIFY2(tekst.contains(znacznik) && tekst.endsWith(QLatin1Char('.')), qPrintable(tekst));
+        oryginaly << tekst.mid(tekst.indexOf(znacznik) + znacznik.size()).chopped(1);
+    }
+    QVERIFY2(m_bledy.isEmpty(), qPrintable(m_bledy.join(' ')));
+    QVERIFY(oryginaly.at(0) != oryginaly.at(1));
+    QCOMPARE(KonserwacjaSkrot(oryginaly.at(0)), skroty.at(0));
+    QCOMPARE(KonserwacjaSkrot(oryginaly.at(1)), skroty.at(1));
+}
+
+// Every maintenance operation in turn (compacting, archive copy, save as, restore, repair): afterwards the
+// folders hold exactly the files expected. The leftovers of a killed run that are this program's go, a
+// user's look-alike files (a lock file of another program too) stay, and no temporary or lock file of
+// ours is left.
+void TestModSysPlikBazy::sprzatanieTylkoNaszych()
+{
+    const QString firma = sciezka(QStringLiteral("Firma"));
+    const QString zapis = sciezka(QStringLiteral("zapis"));
+    QDir().mkpath(zapis);
+    const auto plik = [](const QString& folder, const QString& nazwa, const QByteArray& tresc) {
+        QFile f(QDir(folder).filePath(nazwa));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(tresc);
+    };
+    const auto naszaKopia = [&](const QString& folder, const QString& nazwa) {
+        QVERIFY(QFile::copy(m_baza, QDir(folder).filePath(nazwa)));
+    };
+    for (const QString& folder : {firma, m_robocze, m_archiwum, zapis})
+        plik(folder, QStringLiteral(".Firma.mdb.backup.tmp"), "kopia użytkownika");
+    plik(firma, QStringLiteral(".Firma.mdb.~dz~Abc123.tmp"), "notatki");
+    plik(firma, QStringLiteral("Firma.mdb.lck"), "inny program");
+    BaseDisconnect();
+    naszaKopia(firma, QStringLiteral("..Firma.mdb.~dz~Aa0001.odtwarzana.~dz~Bb0002.tmp"));
+    naszaKopia(firma, QStringLiteral(".Firma.mdb.~dz~Aa0001.odtwarzana"));
+    naszaKopia(zapis, QStringLiteral(".Nowa.mdb.~dz~Dd0004.tmp"));
+
+    m_desktop->msgAnswers = {MsgAnswer::Yes, MsgAnswer::OK};
+    BaseDefrag(m_baza, QString(), true);
+    m_desktop->msgAnswers = {MsgAnswer::Yes, MsgAnswer::OK};
+    BaseArchiw(m_baza, QString(), true);
+    QVERIFY(BaseConnect(m_baza, QString()));
+    m_desktop->fileSaveAnswers = {QDir(zapis).filePath(QStringLiteral("Nowa"))};
+    BaseSaveAs(m_cmb);
+    m_desktop->fileOpenAnswers = {QDir(m_archiwum).filePath(QStringLiteral("Kopia Firma.mdb"))};
+    m_desktop->msgAnswers = {MsgAnswer::Yes};
+    BaseFromArchiw(m_cmb);
+    m_desktop->msgAnswers = {MsgAnswer::Yes, MsgAnswer::OK};
+    BaseReapir(m_cmb);
+    QVERIFY(BazaPolaczona);
+    BaseDisconnect();
+    QVERIFY2(m_bledy.isEmpty(), qPrintable(m_bledy.join(' ')));
+
+    const auto w = [](const QString& folder) {
+        QStringList l = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        l.sort();
+        return l;
+    };
+    QCOMPARE(w(firma), QStringList({".Firma.mdb.backup.tmp", ".Firma.mdb.~dz~Abc123.tmp", "Firma.mdb",
+                                    "Firma.mdb.lck"}));
+    QCOMPARE(w(m_archiwum), QStringList({".Firma.mdb.backup.tmp", "Kopia Firma.mdb"}));
+    QCOMPARE(w(zapis), QStringList({".Firma.mdb.backup.tmp", "Nowa.mdb"}));
+    const QStringList robocze = w(m_robocze);
+    QCOMPARE(robocze.size(), 3);
+    QCOMPARE(robocze.at(0), QStringLiteral(".Firma.mdb.backup.tmp"));
+    QVERIFY2(
+        QRegularExpression(QStringLiteral(R"(^Firma przed naprawą \d{4}-\d\d-\d\d \d\d\.\d\d\.\d\d\.mdb$)"))
+            .match(robocze.at(1))
+            .hasMatch(),
+        qPrintable(robocze.at(1)));
+    QCOMPARE(robocze.at(2), QStringLiteral("Firma.mdb"));
+    QFile obca(QDir(firma).filePath(QStringLiteral("Firma.mdb.lck")));
+    QVERIFY(obca.open(QIODevice::ReadOnly));
+    QCOMPARE(obca.readAll(), QByteArray("inny program"));
+    QCOMPARE(KonserwacjaWiersze(m_baza), 2000);
 }
 
 QTEST_MAIN(TestModSysPlikBazy)

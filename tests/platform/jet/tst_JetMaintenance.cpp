@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 using namespace jet;
@@ -34,6 +35,12 @@ private:
         db.Execute(QStringLiteral("DELETE FROM kvkar WHERE Ilosc > ?"), {rows / 2});
         db.Close();
         return p;
+    }
+
+    static QByteArray contents(const QString& p)
+    {
+        QFile f(p);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
     static qint64 rows(const QString& p, const QString& password = QString())
@@ -183,9 +190,12 @@ private slots:
         damagePageWith(p, QByteArrayLiteral("N750"));
         const qint64 readable = readableByKey(p, 1500);
         QVERIFY2(readable > 1400 && readable < 1500, qPrintable(QString::number(readable)));
+        const QByteArray damaged = contents(p);
         const RepairResult result = DBEngine::RepairDatabase(p);
-        QCOMPARE(result.damagedCopy, QFileInfo(p).absoluteFilePath() + QStringLiteral(".uszkodzona"));
-        QVERIFY(QFile::exists(result.damagedCopy));
+        QVERIFY2(result.damagedCopy.startsWith(QFileInfo(p).absoluteFilePath() + QLatin1Char(' ')) &&
+                     result.damagedCopy.endsWith(QLatin1String(".uszkodzona")),
+                 qPrintable(result.damagedCopy));
+        QCOMPARE(contents(result.damagedCopy), damaged);
         QCOMPARE(rows(p), readable);
         QCOMPARE(result.losses.size(), 1);
         QCOMPARE(result.losses.first().table, QStringLiteral("kvkar"));
@@ -202,6 +212,14 @@ private slots:
         Recordset rs = db.OpenRecordset(
             QStringLiteral("SELECT Srodek + 0 FROM kvkar WHERE Nazwa = 'naprawiona'"), dbOpenSnapshot);
         QCOMPARE(rs.Fields(0).Value().toInt(), -1);
+        rs.Close();
+        db.Close();
+        // A later repair of the file keeps its own original and leaves the earlier one as it was.
+        damagePageWith(p, QByteArrayLiteral("N1200"));
+        const RepairResult again = DBEngine::RepairDatabase(p);
+        QVERIFY(!again.damagedCopy.isEmpty());
+        QVERIFY(again.damagedCopy != result.damagedCopy);
+        QCOMPARE(contents(result.damagedCopy), damaged);
     }
 
     void refusesWhatItCannotRepair()
@@ -244,34 +262,144 @@ private slots:
         QVERIFY(!refused.acquire(p));
     }
 
-    // What a killed run left: removed only for targets no one holds, and nothing else is touched.
+    // What a killed run left is removed only when its name carries the layer's mark, its content is the
+    // layer's (empty as made, or a database with the layer's metadata), and no one holds any of its
+    // targets; a user's look-alike files are never touched.
     void staleTemporariesOfTargetsNoOneHolds()
     {
         QTemporaryDir dir;
-        const auto touch = [&](const char* name) {
-            QFile f(dir.filePath(QString::fromUtf8(name)));
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write("x");
+        const QString ours = filledDb();
+        const QString foreign = dir.filePath(QStringLiteral("obca"));
+        {
+            sqlite3* db = nullptr;
+            QCOMPARE(sqlite3_open(QFile::encodeName(foreign).constData(), &db), SQLITE_OK);
+            QCOMPARE(sqlite3_exec(db, "CREATE TABLE notatki (tekst TEXT)", nullptr, nullptr, nullptr),
+                     SQLITE_OK);
+            sqlite3_close(db);
+        }
+        const auto make = [&](const char* name, const QString& from) {
+            const QString f = dir.filePath(QString::fromUtf8(name));
+            if (from.isEmpty()) {
+                QFile out(f);
+                QVERIFY(out.open(QIODevice::WriteOnly));
+            } else if (from == QLatin1String("tekst")) {
+                QFile out(f);
+                QVERIFY(out.open(QIODevice::WriteOnly));
+                out.write("notatki użytkownika");
+            } else {
+                QVERIFY(QFile::copy(from, f));
+            }
         };
         Database open = DBEngine::CreateDatabase(dir.filePath(QStringLiteral("zajeta.mdb")));
-        for (const char* name :
-             {".kopia.mdb.AbC123.tmp", ".kopia.mdb.AbC123.tmp-journal", ".kopia.mdb.Qw9876.tmp-journal",
-              ".zajeta.mdb.Zz1234.tmp", ".zajeta.mdb.Zz1234.odtwarzana", ".inna.mdb.AbC123.tmp",
-              ".kopia.mdb.notatki"})
-            touch(name);
-        // The hidden files; no lock file is left for the targets checked.
-        const auto left = [&] {
-            return QDir(dir.path())
-                .entryList(QDir::Files | QDir::Hidden, QDir::Name)
-                .filter(QRegularExpression(QStringLiteral("^\\.|^kopia")));
+        make(".kopia.mdb.~dz~AbC123.tmp", ours);                        // ours: removed
+        make(".kopia.mdb.~dz~AbC123.tmp-journal", QString());           // with its journal
+        make(".kopia.mdb.~dz~Qw9876.tmp", QString());                   // made, nothing written yet: removed
+        make("..kopia.mdb.~dz~Xy0001.odtwarzana.~dz~Zz0002.tmp", ours); // a restore's copy being written
+        make(".kopia.mdb.~dz~Xy0001.odtwarzana", ours);
+        make(".zajeta.mdb.~dz~Zz1234.tmp", ours); // its target is held: stays
+        make("..zajeta.mdb.~dz~Zz1234.odtwarzana.~dz~Aa0001.tmp", ours);
+        make(".inna.mdb.~dz~AbC123.tmp", ours);                     // another prefix
+        make(".kopia.mdb.~dz~Tt0001.tmp", QStringLiteral("tekst")); // a user's text under our mark
+        make(".kopia.mdb.~dz~Tt0002.tmp", foreign); // another program's database under our mark
+        make(".kopia.mdb.backup.tmp", ours);        // a user's files that look alike
+        make(".kopia.mdb.AbC123.tmp", ours);
+        make(".kopia.mdb.AbC123.odtwarzana", ours);
+        make(".kopia.mdb.notatki", ours);
+        const QStringList look = {".kopia.mdb.AbC123.odtwarzana", ".kopia.mdb.AbC123.tmp",
+                                  ".kopia.mdb.backup.tmp",        ".kopia.mdb.notatki",
+                                  ".kopia.mdb.~dz~Tt0001.tmp",    ".kopia.mdb.~dz~Tt0002.tmp"};
+        const auto sorted = [](QStringList l) {
+            l.sort();
+            return l;
         };
-        QCOMPARE(DBEngine::RemoveStaleTemporaries(dir.path(), QStringLiteral("kopia")), 3);
-        QCOMPARE(left(), QStringList({".inna.mdb.AbC123.tmp", ".kopia.mdb.notatki",
-                                      ".zajeta.mdb.Zz1234.odtwarzana", ".zajeta.mdb.Zz1234.tmp"}));
+        const auto left = [&] {
+            return sorted(QDir(dir.path())
+                              .entryList(QDir::Files | QDir::Hidden)
+                              .filter(QRegularExpression(QStringLiteral("^\\.|^kopia"))));
+        };
+        QCOMPARE(DBEngine::RemoveStaleTemporaries(dir.path(), QStringLiteral("kopia")), 4);
+        QCOMPARE(left(), sorted(look + QStringList({".inna.mdb.~dz~AbC123.tmp", ".zajeta.mdb.~dz~Zz1234.tmp",
+                                                    "..zajeta.mdb.~dz~Zz1234.odtwarzana.~dz~Aa0001.tmp"})));
         QCOMPARE(DBEngine::RemoveStaleTemporaries(dir.path(), QString()), 1);
         open.Close();
         QCOMPARE(DBEngine::RemoveStaleTemporaries(dir.path(), QStringLiteral("zajeta")), 2);
-        QCOMPARE(left(), QStringList({".kopia.mdb.notatki"}));
+        QCOMPARE(left(), sorted(look));
+        // No lock file of ours is left beside the targets checked.
+        QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("*.lck")}, QDir::Files | QDir::Hidden),
+                 QStringList());
+    }
+
+    // Every path to one file shares its lock: a holder through a link or another spelling of the path
+    // keeps maintenance off the file, and the other way round.
+    void lockOfTheRealFile()
+    {
+        const QString p = filledDb();
+        const QString name = QFileInfo(p).fileName();
+        QDir().mkpath(path(QStringLiteral("pod")));
+        const QString link = path(QStringLiteral("dowiazanie.mdb"));
+        QVERIFY(QFile::link(p, link));
+        const QString folderLink = path(QStringLiteral("folder"));
+        QVERIFY(QFile::link(m_dir.path(), folderLink));
+        const QStringList others = {link, m_dir.path() + QStringLiteral("/pod/../") + name,
+                                    folderLink + QLatin1Char('/') + name};
+        for (const QString& other : others) {
+            {
+                Database held = DBEngine::OpenDatabase(other);
+                FileHold hold;
+                QVERIFY2(!hold.acquire(p), qPrintable(other));
+                QVERIFY_JET_ERROR(DBEngine::RepairDatabase(p), ErrFileInUse);
+                QVERIFY_JET_ERROR(DBEngine::CompactDatabase(p, path(QStringLiteral("zbita.mdb"))),
+                                  ErrFileInUse);
+            }
+            FileHold hold;
+            QVERIFY(hold.acquire(p));
+            QVERIFY2(FileHold::heldHere(other), qPrintable(other));
+            hold.release();
+            Database exclusive = DBEngine::OpenDatabase(p, true);
+            QVERIFY_JET_ERROR(DBEngine::OpenDatabase(other), ErrFileInUse);
+        }
+        QCOMPARE(FileLock::lockPathFor(link), QFileInfo(p).canonicalFilePath() + QStringLiteral(".lck"));
+        // A file written over a link goes into the file the link names; the link stays.
+        DBEngine::CopyDatabase(filledDb(QString(), 50), link);
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(rows(p), 25);
+        QVERIFY(QFile::remove(link));
+        QVERIFY(QFile::remove(folderLink));
+    }
+
+    // Only lock files this layer made are removed, by their last holder; another program's lock file of
+    // the same name stays as it was.
+    void lockFilesOfOthersStay()
+    {
+        const QString p = filledDb();
+        const QString lck = FileLock::lockPathFor(p);
+        {
+            Database a = DBEngine::OpenDatabase(p);
+            Database b = DBEngine::OpenDatabase(p);
+            QVERIFY(QFile::exists(lck));
+            a.Close();
+            QVERIFY(QFile::exists(lck)); // b still holds it
+            FileLock::removeUnused(p);
+            QVERIFY(QFile::exists(lck));
+        }
+        QVERIFY(!QFile::exists(lck)); // the last holder took it away
+        {
+            QFile f(lck);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("inny program");
+        }
+        {
+            Database db = DBEngine::OpenDatabase(p);
+            FileHold refused;
+            QVERIFY(!refused.acquire(p)); // it locks as well
+        }
+        FileLock::removeUnused(p);
+        QVERIFY_JET_ERROR(DBEngine::OpenDatabase(path(QStringLiteral("brak.mdb"))), ErrFileNotFound);
+        QFile f(lck);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("inny program"));
+        f.close();
+        QVERIFY(f.remove());
     }
 
     void renameMovesTheFileInOneStep()

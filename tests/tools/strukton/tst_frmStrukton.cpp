@@ -4,9 +4,12 @@
 #include "frmStrukton.h"
 #include "jet/DBEngine.h"
 
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sqlite3.h>
 
 // The tool's window: a new database and the upgrade with repair, each ending with a message.
 class TestFrmStrukton : public QObject
@@ -19,6 +22,7 @@ private slots:
     void nowaBazaOdmowy();
     void aktualizacjaINaprawa();
     void naprawaZeStratami();
+    void naprawaBezStrat();
     void aktualizacjaOdmowy_data();
     void aktualizacjaOdmowy();
 
@@ -142,8 +146,59 @@ void TestFrmStrukton::aktualizacjaINaprawa()
     QCOMPARE(wersja(plik, QStringLiteral("h")), std::optional<SchemaWersja>(SchemaWersjaProgramu));
     QCOMPARE(desktop.msgBoxes.size(), 1);
     QCOMPARE(desktop.msgBoxes.first().style & Msg::IconMask, Msg::Information);
-    QVERIFY2(desktop.msgBoxes.first().text.contains(QStringLiteral("Zaktualizowano strukturę")),
-             qPrintable(desktop.msgBoxes.first().text));
+    QVERIFY2(
+        desktop.msgBoxes.first().text.contains(QStringLiteral("Zaktualizowano strukturę")) &&
+            desktop.msgBoxes.first().text.endsWith(QStringLiteral("Bazę sprawdzono: nie jest uszkodzona.")),
+        qPrintable(desktop.msgBoxes.first().text));
+}
+
+// A damaged file whose every row was saved is not told the same as a sound one: the message says damage
+// was found and repaired, and names the file that keeps the damaged original.
+void TestFrmStrukton::naprawaBezStrat()
+{
+    const QString plik = m_dir.filePath(QStringLiteral("indeks.mdb"));
+    StruktonUtworz(plik, SchemaWersjaProgramu);
+    qint64 strona = 0;
+    qint64 rozmiar = 0;
+    {
+        // The root page of an index of the (empty) item table: no row is lost with it.
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(plik).constData(), &db), SQLITE_OK);
+        sqlite3_stmt* st = nullptr;
+        QCOMPARE(sqlite3_prepare_v2(db,
+                                    "SELECT max(rootpage), (SELECT page_size FROM pragma_page_size) "
+                                    "FROM sqlite_master WHERE type = 'index' AND tbl_name = 'kvkar'",
+                                    -1, &st, nullptr),
+                 SQLITE_OK);
+        QCOMPARE(sqlite3_step(st), SQLITE_ROW);
+        strona = sqlite3_column_int64(st, 0);
+        rozmiar = sqlite3_column_int64(st, 1);
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+    }
+    QVERIFY(strona > 1);
+    {
+        QFile f(plik);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        f.seek((strona - 1) * rozmiar);
+        f.write(QByteArray(int(rozmiar), '\xff'));
+    }
+    const QByteArray uszkodzona = zawartosc(plik);
+
+    FakeDesktop desktop;
+    frmStrukton okno;
+    desktop.fileOpenAnswers << plik;
+    okno.AktualizujNapraw();
+
+    QCOMPARE(desktop.msgBoxes.size(), 1);
+    const QString tekst = desktop.msgBoxes.first().text;
+    const QString poczatek =
+        QStringLiteral(" W bazie znaleziono uszkodzenia; naprawiono je bez utraty danych. Uszkodzona "
+                       "baza sprzed naprawy została zachowana w pliku: ");
+    QVERIFY2(tekst.contains(poczatek) && tekst.endsWith(QLatin1Char('.')), qPrintable(tekst));
+    const QString kopia = tekst.mid(tekst.indexOf(poczatek) + poczatek.size()).chopped(1);
+    QVERIFY2(kopia.startsWith(QFileInfo(plik).absoluteFilePath()), qPrintable(kopia));
+    QCOMPARE(zawartosc(kopia), uszkodzona);
 }
 
 // A repair that could not save every row says so, naming the table and the kept original.
@@ -179,8 +234,10 @@ void TestFrmStrukton::naprawaZeStratami()
     QCOMPARE(desktop.msgBoxes.size(), 1);
     const QString tekst = desktop.msgBoxes.first().text;
     QCOMPARE(desktop.msgBoxes.first().style & Msg::IconMask, Msg::Exclamation);
-    QVERIFY2(tekst.contains(QStringLiteral("nie odzyskała wszystkich danych")) && tekst.contains(u"kvkar: ") &&
-                 tekst.contains(QFileInfo(plik).absoluteFilePath() + QStringLiteral(".uszkodzona")),
+    QVERIFY2(tekst.contains(QStringLiteral("nie odzyskała wszystkich danych")) &&
+                 tekst.contains(u"kvkar: ") &&
+                 tekst.contains(QFileInfo(plik).absoluteFilePath() + QLatin1Char(' ')) &&
+                 tekst.contains(QStringLiteral(".uszkodzona.")),
              qPrintable(tekst));
 }
 
@@ -230,10 +287,9 @@ void TestFrmStrukton::aktualizacjaOdmowy()
     QVERIFY2(desktop.msgBoxes.first().text.contains(komunikat), qPrintable(desktop.msgBoxes.first().text));
     QCOMPARE(desktop.msgBoxes.first().style & Msg::IconMask, Msg::Exclamation);
     QCOMPARE(zawartosc(plik), przed);
-    // Nothing beside it but the layer's lock file.
-    QStringList pliki = QDir(m_dir.path()).entryList(QDir::Files);
-    pliki.removeAll(QStringLiteral("wybrana.mdb.lck"));
-    QCOMPARE(pliki, QStringList{QStringLiteral("wybrana.mdb")});
+    // Nothing beside it, no lock file either.
+    QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("wybrana.mdb")});
 }
 
 QTEST_MAIN(TestFrmStrukton)
