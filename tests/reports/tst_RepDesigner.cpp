@@ -5,6 +5,7 @@
 #include "RepTeksty.h"
 #include "ReportFormat.h"
 #include "ReportLayouter.h"
+#include "ReportPainter.h"
 #include "ReportWrap.h"
 #include "Strukton.h"
 
@@ -207,6 +208,11 @@ private slots:
         r->SetDataSource(rows);
         RepTeksty(s, *r, klucz);
         const report::PageModel model = report::layoutReport(*r);
+        if (qEnvironmentVariableIsSet("DZ_KEEP_REPORT_PDF"))
+            report::writePdf(model,
+                             qEnvironmentVariable("DZ_KEEP_REPORT_PDF") + QLatin1Char('/') + klucz +
+                                 (poziomo ? QStringLiteral("-poziomo.pdf") : QStringLiteral("-pionowo.pdf")),
+                             r->printedTitle());
 
         // Every value of the first row that a column prints is a text of the pages.
         QStringList teksty;
