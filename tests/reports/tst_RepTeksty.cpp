@@ -2,6 +2,7 @@
 #include "RejestrBiezacy.h"
 #include "RepSzablony.h"
 #include "RepTeksty.h"
+#include "ReportLayouter.h"
 
 #include <QTest>
 
@@ -126,6 +127,53 @@ private slots:
         QCOMPARE(r->ReportComments, QString());
     }
 
+    // The employee lists print the template's title under the report's title without its column list, or the
+    // subtitle the user gave as given.
+    void podtytulListyPracownikow_data()
+    {
+        QTest::addColumn<QString>("zestaw");
+        QTest::addColumn<QString>("klucz");
+        QTest::addColumn<QString>("podany");
+        QTest::addColumn<QString>("oczekiwany");
+        const QString lista = QStringLiteral("Lista pracowników");
+        QTest::newRow("SWPRA2") << "SWPRA"
+                                << "rapSWPRA2"
+                                << "" << lista;
+        QTest::newRow("LIPRA3") << "LIPRA"
+                                << "rapLIPRA3"
+                                << "" << lista;
+        QTest::newRow("RPPRA1") << "RPPRA"
+                                << "rapRPPRA1"
+                                << "" << lista;
+        QTest::newRow("RPPRA3 given") << "RPPRA"
+                                      << "rapRPPRA3"
+                                      << "Stan [2026]"
+                                      << "Stan [2026]";
+    }
+
+    void podtytulListyPracownikow()
+    {
+        QFETCH(QString, zestaw);
+        QFETCH(QString, klucz);
+        QFETCH(QString, podany);
+        QFETCH(QString, oczekiwany);
+        RepStan stan;
+        stan.MasSzab = zestaw;
+        RepSzablony(stan, nullptr);
+        if (!podany.isEmpty())
+            stan.params[0].Tekst = podany;
+        std::optional<report::LayoutReport> r = RepDesigner(klucz);
+        QVERIFY(r);
+        for (const RepSzablon& s : std::as_const(stan.szablony))
+            if (s.klucz == klucz)
+                r->ReportComments = s.tytul; // as the style sets it
+        QVERIFY(r->ReportComments.contains(u'['));
+        RepTeksty(stan, *r, klucz);
+        const QStringList teksty = report::layoutReport(*r).texts(0);
+        QVERIFY2(teksty.contains(oczekiwany), qPrintable(teksty.join(u'|')));
+        QCOMPARE(teksty.filter(QStringLiteral("Lp,")).size(), 0);
+    }
+
     void podtytul()
     {
         RepStan stan;
@@ -142,5 +190,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_RepTeksty)
+QTEST_MAIN(tst_RepTeksty)
 #include "tst_RepTeksty.moc"

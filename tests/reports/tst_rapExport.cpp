@@ -361,7 +361,8 @@ private slots:
             RapExpOpcje.ExcelTabHasColumnHeadings = true;
             RapExpOpcje.ExcelUseWorksheetFunctions = true;
             bool powtorz = false;
-            QVERIFY(print->RepPrint(QStringLiteral("Export"), print->Szablon(), powtorz, false, 0, false, 0, 0));
+            QVERIFY(
+                print->RepPrint(QStringLiteral("Export"), print->Szablon(), powtorz, false, 0, false, 0, 0));
         };
         // The headings on the page, in their order.
         const auto naglowki = [](const report::Report& raport) {
@@ -374,8 +375,10 @@ private slots:
             return teksty;
         };
         const auto pierwszyWiersz = [](const QString& plik) {
-            QStringList pola = QString::fromUtf8(zawartosc(plik)).remove(QChar(0xFEFF)).section(
-                QStringLiteral("\r\n"), 0, 0).split(u',');
+            QStringList pola = QString::fromUtf8(zawartosc(plik))
+                                   .remove(QChar(0xFEFF))
+                                   .section(QStringLiteral("\r\n"), 0, 0)
+                                   .split(u',');
             for (QString& p : pola)
                 p = p.mid(1, p.size() - 2);
             return pola;
@@ -386,7 +389,9 @@ private slots:
         const QStringList lista = naglowki(*print->objReport);
         QVERIFY(lista.size() >= 4);
         QCOMPARE(pierwszyWiersz(cel + QStringLiteral("/lista.csv")), lista);
-        QCOMPARE(QString::fromUtf8(zawartosc(cel + QStringLiteral("/lista.csv"))).count(QStringLiteral("\r\n")), 4);
+        QCOMPARE(
+            QString::fromUtf8(zawartosc(cel + QStringLiteral("/lista.csv"))).count(QStringLiteral("\r\n")),
+            4);
         print->reject();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
@@ -399,12 +404,42 @@ private slots:
         const QString arkusz = cel + QStringLiteral("/statystyka.xlsx");
         eksportuj(print, report::fmt::Excel80, arkusz);
         QProcess unzip;
-        unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), arkusz, QStringLiteral("xl/sharedStrings.xml")});
+        unzip.start(QStringLiteral("unzip"),
+                    {QStringLiteral("-p"), arkusz, QStringLiteral("xl/sharedStrings.xml")});
         QVERIFY(unzip.waitForFinished(30000));
-        QVERIFY(QString::fromUtf8(unzip.readAllStandardOutput()).contains(QStringLiteral("<t>Razem: 1. Wg rejestrów</t>")));
-        unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), arkusz, QStringLiteral("xl/worksheets/sheet1.xml")});
+        QVERIFY(QString::fromUtf8(unzip.readAllStandardOutput())
+                    .contains(QStringLiteral("<t>Razem: 1. Wg rejestrów</t>")));
+        unzip.start(QStringLiteral("unzip"),
+                    {QStringLiteral("-p"), arkusz, QStringLiteral("xl/worksheets/sheet1.xml")});
         QVERIFY(unzip.waitForFinished(30000));
         QVERIFY(QString::fromUtf8(unzip.readAllStandardOutput()).contains(QStringLiteral("<f>SUBTOTAL(9,")));
+    }
+
+    // The XML, HTML and PDF files are named by the title the report prints, not by its layout.
+    void tytulDrukowany()
+    {
+        FakeDesktop desktop;
+        const QString cel = folder(QStringLiteral("tytul"));
+        rapPrint* print = otworz();
+        const auto eksportuj = [&](int kod, const QString& plik) {
+            ExpUstawParametry(kod, plik, nullptr, RapExpOpcje);
+            RapExpOpcje.DiskFileName = plik;
+            RapExpOpcje.PDFExportAllPages = true;
+            bool powtorz = false;
+            QVERIFY(
+                print->RepPrint(QStringLiteral("Export"), print->Szablon(), powtorz, false, 0, false, 0, 0));
+        };
+        const QString tytul = QStringLiteral("Kartoteka wyposażenia");
+        eksportuj(report::fmt::Xml, cel + QStringLiteral("/r.xml"));
+        QVERIFY(print->objReport->title != tytul);
+        const QString xml = QString::fromUtf8(zawartosc(cel + QStringLiteral("/r.xml")));
+        QVERIFY2(xml.contains(QStringLiteral("tytul=\"") + tytul + u'"'), qPrintable(xml.left(300)));
+        eksportuj(report::fmt::Html32, cel + QStringLiteral("/r.html"));
+        QVERIFY(QString::fromUtf8(zawartosc(cel + QStringLiteral("/r.html")))
+                    .contains(QStringLiteral("<title>") + tytul + QStringLiteral("</title>")));
+        eksportuj(report::fmt::Pdf, cel + QStringLiteral("/r.pdf"));
+        QVERIFY(pdfinfo(cel + QStringLiteral("/r.pdf"))
+                    .contains(QRegularExpression(QStringLiteral("Title:\\s+") + tytul + u'\n')));
     }
 
     // Each send leaves a folder of its own; at start the program removes its mail folders older than a
@@ -421,7 +456,8 @@ private slots:
             QVERIFY(plik.open(QIODevice::WriteOnly));
             plik.close();
             std::filesystem::last_write_time(QFile::encodeName(f).toStdString(),
-                                             std::filesystem::file_time_type::clock::now() - std::chrono::hours(30));
+                                             std::filesystem::file_time_type::clock::now() -
+                                                 std::chrono::hours(30));
         }
         RapPocztaSprzatnij();
         QVERIFY(!QFileInfo::exists(stary));

@@ -17,6 +17,7 @@ struct PageItem
     QColor color = Qt::black; // text colour or line colour
     Qt::Alignment alignment = Qt::AlignLeft;
     bool wrap = false;
+    QStringList lines; // a wrapped text: its lines, drawn one under the other
     int lineStyle = SingleLine;
     int lineThickness = 20;
     QColor fill; // boxes; invalid: none

@@ -2,8 +2,9 @@
 
 #include "Report.h"
 #include "ReportFormat.h"
+#include "ReportWrap.h"
 
-#include <QFontMetricsF>
+#include <cmath>
 
 namespace report {
 
@@ -179,13 +180,13 @@ private:
         return QString();
     }
 
-    int grownHeight(const ReportObject& o, const QString& text) const
+    // A text that may grow is wrapped to its width; the object grows to hold every line.
+    static int grownHeight(const ReportObject& o, const QString& text, QStringList* lines)
     {
         if (!o.canGrow || text.isEmpty())
             return o.height;
-        const QFontMetricsF fm(toQFont(o.font));
-        const QRectF r = fm.boundingRect(QRectF(0, 0, o.width, 1e6), Qt::TextWordWrap | o.alignment, text);
-        return qMax(o.height, int(std::ceil(r.height())));
+        *lines = wrapLines(o.font, o.width, text);
+        return qMax(o.height, int(std::ceil(double(lines->size()) * lineHeight(o.font))));
     }
 
     void emitSection(int index, qsizetype row, qsizetype from, qsizetype to, bool fixed)
@@ -202,6 +203,7 @@ private:
             QString text;
             int height;
             bool pending;
+            QStringList lines;
         };
         QList<Placed> placed;
         int growth = 0;
@@ -209,10 +211,10 @@ private:
         for (const ReportObject& o : s.objects) {
             if (o.suppress)
                 continue;
-            Placed p{&o, QString(), o.height, false};
+            Placed p{&o, QString(), o.height, false, {}};
             if (o.kind == ObjectKind::Field || o.kind == ObjectKind::Text) {
                 p.text = textOf(o, row, from, to, &p.pending);
-                p.height = grownHeight(o, p.text);
+                p.height = grownHeight(o, p.text, &p.lines);
                 if (p.height > o.height) {
                     growth = qMax(growth, p.height - o.height);
                     grownBottom = qMax(grownBottom, o.top + o.height);
@@ -252,6 +254,7 @@ private:
                 item.color = o.textColor;
                 item.alignment = o.alignment;
                 item.wrap = o.canGrow;
+                item.lines = p.lines;
                 item.pageTotalPending = p.pending;
                 page.items << item;
                 break;

@@ -1,6 +1,7 @@
 #include "ReportPainter.h"
 
 #include "DzError.h"
+#include "ReportWrap.h"
 #include "jet/JetErrorNumbers.h"
 
 #include <QFile>
@@ -60,8 +61,24 @@ void paintPage(QPainter& p, const Page& page)
                 current = item.font;
             }
             p.setPen(item.color);
-            const int flags = int(item.alignment) | Qt::AlignTop | (item.wrap ? Qt::TextWordWrap : 0);
-            p.drawText(QRectF(item.rect), flags, item.text);
+            if (!item.wrap) {
+                p.drawText(QRectF(item.rect), int(item.alignment) | Qt::AlignTop, item.text);
+                break;
+            }
+            // A wrapped text as it was laid out, line under line; the blanks a line ends with are not drawn.
+            const QStringList lines =
+                item.lines.isEmpty() ? wrapLines(item.font, item.rect.width(), item.text) : item.lines;
+            const double step = lineHeight(item.font);
+            for (qsizetype i = 0; i < lines.size(); ++i) {
+                QString line = lines.at(i);
+                while (!line.isEmpty() && line.back().isSpace())
+                    line.chop(1);
+                const QRectF r(item.rect.left(), item.rect.top() + double(i) * step, item.rect.width(), step);
+                p.drawText(r,
+                           int(item.alignment & Qt::AlignHorizontal_Mask) | Qt::AlignTop |
+                               Qt::TextSingleLine | Qt::TextDontClip,
+                           line);
+            }
             break;
         }
         case PageItem::Line: {

@@ -61,10 +61,10 @@ const QString NieZamykaj = QStringLiteral("Nie zamykaj okna");
 // The export options of a run: the record as the dialog left it, with what the report itself tells (its
 // title, the columns it prints with their captions, its groups, the decimals of its fields and the fields it
 // sums over all records).
-report::ExportOptions opcjeEksportu(const report::Report& raport)
+report::ExportOptions opcjeEksportu(const report::LayoutReport& raport)
 {
     report::ExportOptions o = RapExpOpcje;
-    o.title = raport.title;
+    o.title = raport.printedTitle();
     o.columns = raport.columns;
     o.groupFields.clear();
     // DHTML is never split into pages.
@@ -393,7 +393,7 @@ bool rapPrint::Wyjscie(const QString& opcja, bool sortuj, int kopie, int od, int
         if (od <= 0)
             od = doStrony = 0;
         drukowanie()(report::layoutReport(*objReport), drukarka, kopie, sortuj, od, doStrony,
-                     objReport->title);
+                     objReport->printedTitle());
         return true;
     }
     if (opcja == QLatin1String("Podglad")) {

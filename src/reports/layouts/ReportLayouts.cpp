@@ -37,22 +37,58 @@ bool rightAligned(ColumnKind k)
     return k == ColumnKind::Number || k == ColumnKind::RecordNumber;
 }
 
-// Column positions across the printable width, in proportion to the weights.
+// Column positions across the printable width, in proportion to the weights. On paper narrower than the
+// weights ask for, numbers and dates (which stay on one line) keep their width and the text columns (which
+// wrap) share the rest, none narrower than MinTextColumn.
 struct Grid
 {
     QList<int> lefts;
     QList<int> widths;
 };
 
+constexpr int MinTextColumn = 600;
+
 Grid gridOf(const LayoutDef& def, int width)
 {
+    const qsizetype n = def.columns.size();
     int total = 0;
     for (const LayoutColumn& c : def.columns)
         total += c.weight;
+    QList<double> wants(n);
+    for (qsizetype i = 0; i < n; ++i)
+        wants[i] = double(def.columns[i].weight) * width / total;
+    if (total > width) {
+        QList<bool> kept(n);
+        for (qsizetype i = 0; i < n; ++i) {
+            const ColumnKind k = def.columns[i].kind;
+            kept[i] = k == ColumnKind::Number || k == ColumnKind::RecordNumber || k == ColumnKind::Date;
+            if (kept[i])
+                wants[i] = def.columns[i].weight;
+        }
+        for (bool again = true; again;) {
+            double fixed = 0;
+            int shared = 0;
+            for (qsizetype i = 0; i < n; ++i) {
+                if (kept[i])
+                    fixed += wants[i];
+                else
+                    shared += def.columns[i].weight;
+            }
+            again = false;
+            for (qsizetype i = 0; i < n; ++i)
+                if (!kept[i]) {
+                    wants[i] = def.columns[i].weight * (width - fixed) / qMax(1, shared);
+                    if (wants[i] < MinTextColumn) {
+                        wants[i] = MinTextColumn;
+                        kept[i] = again = true;
+                    }
+                }
+        }
+    }
     Grid g;
     int x = 0;
-    for (int i = 0; i < def.columns.size(); ++i) {
-        const int w = i + 1 == def.columns.size() ? width - x : def.columns[i].weight * width / total;
+    for (qsizetype i = 0; i < n; ++i) {
+        const int w = i + 1 == n ? width - x : int(wants[i]);
         g.lefts << x;
         g.widths << w;
         x += w;
@@ -117,10 +153,11 @@ void addTitle(Report& r, const LayoutDef& def, int width)
     if (document)
         s.objects << text(QStringLiteral("tytSymbol"), 0, 0, 3000, 300, QString(), 11, true);
     if (def.fieldSet == 'A')
-        // The subtitle an employee report was given, when it is not the title itself.
+        // The subtitle an employee report was given, when it is not the title itself and none was set.
         r.setFormatHandler(QStringLiteral("Section1"), [](Report& rep) {
             const QString sub = rep.ReportComments;
-            if (!sub.isEmpty() && sub != rep.object(QStringLiteral("tytTytul")).text)
+            if (!sub.isEmpty() && sub != rep.object(QStringLiteral("tytTytul")).text &&
+                rep.object(QStringLiteral("ptyRejestr")).text.isEmpty())
                 rep.SetText(QStringLiteral("ptyRejestr"), sub);
         });
 }
@@ -132,10 +169,11 @@ void addHeadings(Report& r, const LayoutDef& def, const Grid& g, int width)
     for (int i = 0; i < def.columns.size(); ++i) {
         const LayoutColumn& c = def.columns[i];
         const int inset = leftInset(def, i);
-        ReportObject k = text(QStringLiteral("kol") + c.name, g.lefts[i] + inset, 70, g.widths[i] - inset - 40, 280,
-                              c.heading, 8, true);
+        ReportObject k = text(QStringLiteral("kol") + c.name, g.lefts[i] + inset, 70,
+                              g.widths[i] - inset - 40, 280, c.heading, 8, true);
         if (rightAligned(c.kind))
             k.alignment = Qt::AlignRight;
+        k.canGrow = true; // on narrower paper a heading takes two lines rather than losing its end
         s.objects << k;
         // The data exports head the same columns with the same captions; handwriting columns hold no data.
         if (c.kind != ColumnKind::Blank)
@@ -179,7 +217,9 @@ void addDetail(Report& r, const LayoutDef& def, const Grid& g, int number, int d
         o.decimals = c.decimals;
         if (rightAligned(c.kind))
             o.alignment = Qt::AlignRight;
-        o.canGrow = (c.kind == ColumnKind::Text || c.kind == ColumnKind::Note) && c.weight >= 2000;
+        // A text wraps within its column and the row grows to show it whole; numbers and dates stay on one
+        // line.
+        o.canGrow = c.kind == ColumnKind::Text || c.kind == ColumnKind::Note;
         s.objects << o;
     }
     if (!items)
@@ -289,6 +329,7 @@ LayoutReport build(const LayoutDef& def)
         grp.objects << ReportObject::makeField(QStringLiteral("txtRodzaj"), 40, 120, width - 80, 300,
                                                QStringLiteral("Rodzaj"));
         grp.objects.last().font.bold = true;
+        grp.objects.last().canGrow = true;
     }
     addDetail(r, def, g, 3, 0);
     if (def.variant == LayoutVariant::TreeCard)
@@ -322,6 +363,15 @@ const LayoutDef& defOf(const QString& layoutName)
 }
 
 } // namespace
+
+QString LayoutReport::printedTitle() const
+{
+    for (const ReportSection& s : Sections())
+        for (const ReportObject& o : s.objects)
+            if (o.name == QLatin1String("tytTytul") && !o.text.isEmpty())
+                return o.text;
+    return title;
+}
 
 LayoutReport reportLayout(const QString& layoutName)
 {

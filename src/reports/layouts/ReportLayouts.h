@@ -12,6 +12,10 @@ class LayoutReport : public Report
 {
 public:
     std::shared_ptr<QImage> Logo = std::make_shared<QImage>();
+
+    // The title the report prints at its top, the layout's own title when it prints none. Exports and
+    // printed documents are named by it.
+    QString printedTitle() const;
 };
 
 // The layout of the given name (rapSWPRA1 ... rapRPSTA1, ignoring case); an unknown name raises 3265.

@@ -27,6 +27,21 @@ struct Dokument
     QString odbior;
 };
 
+// A template's title from the listed set without the column list it ends with in brackets; null for a
+// template the set does not list.
+QString tytulBezKolumn(const RepStan& stan, const QString& klucz)
+{
+    for (const RepSzablon& s : stan.szablony)
+        if (s.klucz.compare(klucz.trimmed(), Qt::CaseInsensitive) == 0) {
+            QString tytul = s.tytul.trimmed();
+            const qsizetype nawias = tytul.lastIndexOf(QLatin1Char('['));
+            if (nawias >= 0 && tytul.endsWith(QLatin1Char(']')))
+                tytul.truncate(nawias);
+            return tytul.trimmed();
+        }
+    return QString();
+}
+
 } // namespace
 
 void RepTeksty(const RepStan& stan, report::Report& raport, const QString& klucz)
@@ -70,10 +85,13 @@ void RepTeksty(const RepStan& stan, report::Report& raport, const QString& klucz
         ukryjPracownika = true;
     } else if (RepKluczRodziny(klucz, "rapRPKAR", 7)) {
         t.tytTytul = kartoteka;
-    } else if (RepKluczRodziny(klucz, "rapRPPRA", 3)) {
-        if (!pierwszy.isEmpty())
+    } else if (RepKluczRodziny(klucz, "rapSWPRA", 3) || RepKluczRodziny(klucz, "rapLIPRA", 3) ||
+               RepKluczRodziny(klucz, "rapRPPRA", 3)) {
+        // The subtitle: the one the user gave, else the template's title without its column list.
+        const bool podany = RepKluczRodziny(klucz, "rapRPPRA", 3) && !pierwszy.isEmpty();
+        if (podany)
             raport.ReportComments = pierwszy;
-        return;
+        t.ptyRejestr = podany ? pierwszy : tytulBezKolumn(stan, klucz);
     } else {
         for (const Dokument& d : dokumenty)
             if (RepKluczJeden(klucz, {d.klucz}))

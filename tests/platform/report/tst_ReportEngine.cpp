@@ -7,6 +7,7 @@
 #include "DzError.h"
 #include "jet/JetErrorNumbers.h"
 
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QTest>
 
@@ -310,6 +311,39 @@ private slots:
         QCOMPARE(m.pages.size(), 2);
         QCOMPARE(countNamed(m.pages[0], QStringLiteral("numLp")), 20);
         QCOMPARE(itemNamed(m.pages[1], QStringLiteral("numLp"))->text, QStringLiteral("21"));
+    }
+
+    // A value wraps where words break, and one without a place to break is broken between characters; every
+    // line lies within the object and the lines give the whole value back.
+    void wrapKeepsTheWholeText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("width");
+        QTest::newRow("words") << QStringLiteral("Do naprawy – pilne") << 700;
+        QTest::newRow("unbroken number") << QStringLiteral("KV2026ŁÓDŹMAGAZYNWWWWWWWWWWWWW") << 700;
+        QTest::newRow("narrower than a letter") << QStringLiteral("WŁWŁWŁWŁWŁ") << 60;
+        QTest::newRow("line breaks") << QStringLiteral("Pierwszy\nDrugi wiersz") << 3000;
+    }
+
+    void wrapKeepsTheWholeText()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, width);
+        Report r = smallReport(1);
+        r.SetDataSource(itemRows(2, text));
+        ReportObject& o = r.object(QStringLiteral("txtNazwa"));
+        o.canGrow = true;
+        o.width = width;
+        const PageModel m = layoutReport(r);
+        const PageItem* item = itemNamed(m.pages[0], QStringLiteral("txtNazwa"), 1);
+        QCOMPARE(item->text, text);
+        QVERIFY(item->lines.size() > 1);
+        QCOMPARE(item->lines.join(QString()), QString(text).remove(u'\n'));
+        const QFontMetricsF fm(toQFont(item->font));
+        for (const QString& line : item->lines)
+            if (line.size() > 1)
+                QVERIFY2(fm.horizontalAdvance(line.trimmed()) <= width, qPrintable(line));
+        QVERIFY(item->rect.height() >= int(item->lines.size() * fm.lineSpacing()));
     }
 
     void formatHandlerRunsForEachInstance()

@@ -4,7 +4,6 @@
 #include "RtfReader.h"
 #include "RtfWriter.h"
 
-#include <QMap>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
@@ -16,24 +15,70 @@ namespace {
 constexpr int CharWidth = 120; // twips
 constexpr int LineHeight = 240;
 
-// The text items of a page by line (top edge rounded to lines), each line's items from the left.
-QMap<int, QList<const PageItem*>> pageLines(const Page& page, int lineHeight)
+// The text items of a page in rows, from the top: a row holds the items that start level with its first one
+// (within half a line), each row's items from the left.
+struct TextRow
 {
-    QMap<int, QList<const PageItem*>> lines;
+    int top = 0;
+    int bottom = 0; // the lowest bottom edge of its items
+    QList<const PageItem*> items;
+};
+
+QList<TextRow> textRows(const Page& page)
+{
+    QList<const PageItem*> texts;
     for (const PageItem& item : page.items)
         if (item.type == PageItem::Text && !item.text.trimmed().isEmpty())
-            lines[(item.rect.top() + lineHeight / 2) / lineHeight] << &item;
-    for (auto& line : lines)
-        std::stable_sort(line.begin(), line.end(), [](const PageItem* a, const PageItem* b) {
+            texts << &item;
+    std::stable_sort(texts.begin(), texts.end(),
+                     [](const PageItem* a, const PageItem* b) { return a->rect.top() < b->rect.top(); });
+    QList<TextRow> rows;
+    for (const PageItem* item : texts) {
+        if (rows.isEmpty() || item->rect.top() >= rows.last().top + LineHeight / 2)
+            rows.append(TextRow{item->rect.top(), item->rect.bottom(), {}});
+        rows.last().items << item;
+        rows.last().bottom = std::max(rows.last().bottom, item->rect.bottom());
+    }
+    for (TextRow& row : rows)
+        std::stable_sort(row.items.begin(), row.items.end(), [](const PageItem* a, const PageItem* b) {
             return a->rect.left() < b->rect.left();
         });
+    return rows;
+}
+
+// A text's lines on the grid of characters: a wrapped text broken to its column's width in characters
+// (between words, inside a word longer than the column), any other text on one line.
+QStringList gridLines(const PageItem& item)
+{
+    const QString text = QString(item.text).replace(u'\r', u' ').replace(u'\n', u' ').trimmed();
+    if (!item.wrap)
+        return {text};
+    const qsizetype width = std::max(1, item.rect.width() / CharWidth);
+    QStringList lines;
+    QString line;
+    for (QString word : text.split(u' ', Qt::SkipEmptyParts)) {
+        if (!line.isEmpty() && line.size() + 1 + word.size() <= width) {
+            line += u' ' + word;
+            continue;
+        }
+        if (!line.isEmpty())
+            lines << line;
+        while (word.size() > width) {
+            lines << word.left(width);
+            word.remove(0, width);
+        }
+        line = word;
+    }
+    if (!line.isEmpty() || lines.isEmpty())
+        lines << line;
     return lines;
 }
 
-// The column where an item's text starts: its box's left, right or centre by its alignment.
-int textLeft(const PageItem& item)
+// The column where an item's text (or one of its lines) starts: its box's left, right or centre by its
+// alignment.
+int textLeft(const PageItem& item, const QString& text)
 {
-    const int length = int(item.text.size()) * CharWidth;
+    const int length = int(text.size()) * CharWidth;
     if (item.alignment & Qt::AlignRight)
         return item.rect.right() - length;
     if (item.alignment & Qt::AlignHCenter)
@@ -70,23 +115,33 @@ QByteArray PagesText(const PageModel& pages, bool paged)
     for (qsizetype p = 0; p < pages.pages.size(); ++p) {
         if (p > 0 && paged)
             out += u'\f';
-        int row = 0;
-        const auto lines = pageLines(pages.pages.at(p), LineHeight);
-        for (auto it = lines.cbegin(); it != lines.cend(); ++it) {
-            for (; row < it.key(); ++row)
+        // A printed row is one line, a wrapped text going on in the lines under it within its own column;
+        // empty lines stand only for the room between rows that are apart on the page.
+        int bottom = 0;
+        bool first = true;
+        for (const TextRow& row : textRows(pages.pages.at(p))) {
+            const int gap = first ? (row.top + LineHeight / 2) / LineHeight : (row.top - bottom) / LineHeight;
+            for (int i = 0; i < gap; ++i)
                 out += QStringLiteral("\r\n");
-            QString line;
-            for (const PageItem* item : it.value()) {
-                const int column = std::max(0, textLeft(*item) / CharWidth);
-                if (line.size() < column)
-                    line += QString(column - line.size(), u' ');
-                else if (!line.isEmpty())
-                    line += u' ';
-                line += QString(item->text).replace(u'\n', u' ');
+            first = false;
+            bottom = row.bottom;
+            QStringList lines;
+            for (const PageItem* item : row.items) {
+                const QStringList parts = gridLines(*item);
+                for (qsizetype i = 0; i < parts.size(); ++i) {
+                    if (lines.size() <= i)
+                        lines << QString();
+                    QString& line = lines[i];
+                    const int column = std::max(0, textLeft(*item, parts.at(i)) / CharWidth);
+                    if (line.size() < column)
+                        line += QString(column - line.size(), u' ');
+                    else if (!line.isEmpty())
+                        line += u' ';
+                    line += parts.at(i);
+                }
             }
-            out += line;
+            out += lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
         }
-        out += QStringLiteral("\r\n");
     }
     return out.toUtf8();
 }
@@ -121,8 +176,8 @@ QByteArray PagesHtml(const PageModel& pages, const QList<int>& which, const QStr
                 style += (item.alignment & Qt::AlignRight)     ? QStringLiteral("text-align:right;")
                          : (item.alignment & Qt::AlignHCenter) ? QStringLiteral("text-align:center;")
                                                                : QString();
-                if (!item.wrap)
-                    style += QStringLiteral("white-space:nowrap;");
+                style += item.wrap ? QStringLiteral("overflow-wrap:anywhere;")
+                                   : QStringLiteral("white-space:nowrap;");
                 out += QStringLiteral("<div style=\"%1\">%2</div>\n").arg(style, htmlEscaped(item.text));
             } else if (item.type == PageItem::Line) {
                 const bool across = r.height() <= r.width();
@@ -162,25 +217,26 @@ QByteArray PagesRtf(const PageModel& pages, const QList<int>& which)
     bool firstBlock = true;
     for (const int p : which) {
         bool firstOnPage = true;
-        const auto lines = pageLines(pages.pages.at(p), LineHeight);
-        for (auto it = lines.cbegin(); it != lines.cend(); ++it) {
+        for (const TextRow& row : textRows(pages.pages.at(p))) {
+            const QList<const PageItem*>& items = row.items;
             QTextBlockFormat block;
             if (firstOnPage && p != which.first())
                 block.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
             QList<QTextOption::Tab> tabs;
-            for (const PageItem* item : it.value())
-                if (item != it.value().first())
-                    tabs << QTextOption::Tab(rtf::TwipsToPx(textLeft(*item)), QTextOption::LeftTab);
+            for (const PageItem* item : items)
+                if (item != items.first())
+                    tabs << QTextOption::Tab(rtf::TwipsToPx(textLeft(*item, item->text)),
+                                             QTextOption::LeftTab);
             block.setTabPositions(tabs);
-            block.setLeftMargin(rtf::TwipsToPx(std::max(0, textLeft(*it.value().first()))));
+            block.setLeftMargin(rtf::TwipsToPx(std::max(0, textLeft(*items.first(), items.first()->text))));
             if (firstBlock)
                 c.setBlockFormat(block);
             else
                 c.insertBlock(block);
             firstBlock = false;
             firstOnPage = false;
-            for (const PageItem* item : it.value()) {
-                if (item != it.value().first())
+            for (const PageItem* item : items) {
+                if (item != items.first())
                     c.insertText(QStringLiteral("\t"));
                 QTextCharFormat f;
                 f.setFontFamilies({item->font.family});

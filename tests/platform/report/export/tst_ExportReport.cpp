@@ -2,6 +2,8 @@
 #include "ExportFile.h"
 #include "ExportFormat.h"
 #include "PageModel.h"
+#include "Report.h"
+#include "ReportLayouter.h"
 #include "ReportRows.h"
 #include "RtfReader.h"
 
@@ -382,6 +384,72 @@ private slots:
                                 "                         prawa1\r\n"));
         o.FormatType = fmt::DosText;
         QCOMPARE(QString::fromUtf8(exported(o, QStringLiteral("raport.txt"))).count(u'\f'), 0);
+    }
+
+    // Text files: each printed row is one line, a wrapped value goes on in the lines under it within its own
+    // column (an unbroken one cut at the column's width), and no empty line stands between rows.
+    void textRows()
+    {
+        const QString dlugi = QStringLiteral("Biurko narożne z nadstawką i szufladami zamykanymi na klucz");
+        const QString ciagly = QStringLiteral("KV2026ŁÓDŹMAGAZYN000017WWWWWWW");
+        std::vector<std::vector<jet::Value>> rows;
+        for (int i = 1; i <= 12; ++i)
+            rows.push_back({jet::Value(i == 4   ? dlugi
+                                       : i == 8 ? ciagly
+                                                : QStringLiteral("Przedmiot %1").arg(i)),
+                            jet::Value(double(i * 10))});
+        Report r;
+        ReportSection& d = r.addSection(QStringLiteral("Section3"), SectionKind::Detail, 270);
+        ReportObject lp =
+            ReportObject::makeSpecial(QStringLiteral("numLp"), 0, 0, 450, 270, Special::RecordNumber);
+        lp.alignment = Qt::AlignRight;
+        ReportObject nazwa =
+            ReportObject::makeField(QStringLiteral("txtNazwa"), 600, 0, 2400, 270, QStringLiteral("Nazwa"));
+        nazwa.canGrow = true;
+        ReportObject ilosc =
+            ReportObject::makeField(QStringLiteral("numIlosc"), 3100, 0, 800, 270, QStringLiteral("Ilosc"));
+        ilosc.alignment = Qt::AlignRight;
+        d.objects << lp << nazwa << ilosc;
+        r.SetDataSource(ReportRows({QStringLiteral("Nazwa"), QStringLiteral("Ilosc")}, std::move(rows)));
+        const PageModel pages = layoutReport(r);
+        QCOMPARE(pages.pages.size(), 1);
+
+        const int kolNazwa = (r.LeftMargin + 600) / 120;
+        for (const int format : {fmt::DosText, fmt::PagedText}) {
+            ExportOptions o;
+            o.FormatType = format;
+            ExportReport(m_rows, pages, o, path(QStringLiteral("wiersze.txt")));
+            QStringList linie =
+                QString::fromUtf8(readAll(path(QStringLiteral("wiersze.txt")))).split(QStringLiteral("\r\n"));
+            while (!linie.isEmpty() && linie.first().isEmpty())
+                linie.removeFirst();
+            while (!linie.isEmpty() && linie.last().isEmpty())
+                linie.removeLast();
+            // Lines that start a row carry its number left of the name column; the others go on with a name.
+            QList<QStringList> nazwy;
+            qsizetype koniec = -1;
+            for (const QString& l : std::as_const(linie)) {
+                QVERIFY2(!l.trimmed().isEmpty(), qPrintable(linie.join(u'\n')));
+                const QString numer = l.left(kolNazwa).trimmed();
+                if (!numer.isEmpty()) {
+                    QCOMPARE(numer, QString::number(nazwy.size() + 1));
+                    // The quantity stands at the right of its column in every row.
+                    QCOMPARE(l.mid(kolNazwa + 20).trimmed(), QString::number((nazwy.size() + 1) * 10));
+                    if (koniec < 0)
+                        koniec = l.size();
+                    QCOMPARE(l.size(), koniec);
+                    nazwy.append(QStringList());
+                } else
+                    QVERIFY2(l.size() <= kolNazwa + 20, qPrintable(l));
+                QVERIFY(!nazwy.isEmpty());
+                nazwy.last() << l.mid(kolNazwa, 20).trimmed();
+            }
+            QCOMPARE(nazwy.size(), 12);
+            QCOMPARE(nazwy[3].join(u' '), dlugi);
+            QVERIFY(nazwy[3].size() > 1);
+            QCOMPARE(nazwy[7], (QStringList{ciagly.left(20), ciagly.mid(20)}));
+            QCOMPARE(nazwy[0], QStringList{QStringLiteral("Przedmiot 1")});
+        }
     }
 
     // A failed export leaves the old file byte for byte and no temporary file behind.
