@@ -17,15 +17,15 @@ enum class Wlasciciel { Pracownik, Magazyn, Kosz, Protokol };
 
 const QString Kolumny = QStringLiteral(
     "kvkar.Numkvi, kvkar.Numkat, kvkar.Numser, kvkar.Indskv, swskv.nazwa, kvkar.Nazwa, kvkar.Ilosc, "
-    "kvkar.Indjed,  kvkar.Cenazak, kvkar.Ilosc * kvkar.Cenazak As [Wartosc], kvkar.Srodek, kvkar.Uwagi, "
+    "kvkar.Indjed,  kvkar.Cenazak, CurMul(kvkar.Ilosc, kvkar.Cenazak) As [Wartosc], kvkar.Srodek, kvkar.Uwagi, "
     "kvkar.Indoso");
 
 // Outer joins: an item without a group or a state, or whose group or state is gone, is still listed.
 const QString ZGrupaStan = QStringLiteral(
     "(kvkar LEFT JOIN swgkv ON kvkar.indgkv = swgkv.Indgkv) LEFT JOIN swskv ON kvkar.indskv = swskv.indskv");
 
-// The items of one kind of owner: 20 columns (the value with them), 22 for a tree card; the owner's
-// condition follows.
+// The items of one kind of owner: 20 columns (the value with them, exact: CurMul), 22 for a tree card; the
+// owner's condition follows.
 QString zdanie(Wlasciciel w, bool drzewo)
 {
     QString nazpra;
@@ -63,12 +63,13 @@ const QString Pracownicy = QStringLiteral(
 
 const QString PoNazwie = QStringLiteral(" ORDER BY kvkar.nazwa ");
 
-// Every part names the six columns, groups by key and name and adds up all registers.
+// Every part names the six columns, groups by key and name and adds up all registers; values are added
+// exactly (CurMul, CurSum).
 QString statystyka(const RepParams& params)
 {
     static const QString Pola = QStringLiteral(
         "count(*) As [Liczba], count(kvkar.parent) As [Elementy], sum(kvkar.ilosc) As [Ilosc], "
-        "sum(kvkar.ilosc*kvkar.cenazak) As [Wartosc]");
+        "CurSum(CurMul(kvkar.ilosc, kvkar.cenazak)) As [Wartosc]");
     const auto czesc = [](const QString& rodzaj, const QString& nazwa, const QString& reszta) {
         return QStringLiteral("SELECT '") + rodzaj + QStringLiteral("' As [Rodzaj], ") + nazwa +
                QStringLiteral(" As [Nazwa], ") + Pola + QStringLiteral(" FROM ") + reszta;
@@ -136,7 +137,7 @@ QString PrzedmiotySQL()
                    jako("swskv.nazwa", "swskv.Nazwa") + QStringLiteral(", ") +
                    jako("kvkar.Nazwa", "kvkar.Nazwa") + QStringLiteral(", kvkar.Ilosc, kvkar.Indjed, ") +
                    (pierwsza ? QString() : QStringLiteral(" ")) +
-                   QStringLiteral("kvkar.Cenazak, kvkar.Ilosc * kvkar.Cenazak") +
+                   QStringLiteral("kvkar.Cenazak, CurMul(kvkar.Ilosc, kvkar.Cenazak)") +
                    (pierwsza ? QStringLiteral(" As [Wartosc]") : QString()) +
                    QStringLiteral(", kvkar.Srodek, kvkar.Uwagi, kvkar.Indoso FROM ") + zrodlo +
                    QStringLiteral(" warwhere ");

@@ -82,6 +82,11 @@ void writeRecord(Sheet& s, lxw_row_t row, const ReportRows& rows, qsizetype r,
             break;
         case jet::Value::Kind::Int:
         case jet::Value::Kind::Double:
+            if (const std::optional<Currency> a = ExportAmount(rows, r, columns.at(c))) {
+                worksheet_write_number(s.sheet, row, col, a->toDouble(), nullptr);
+                s.widen(c, int(a->toString().size()));
+                break;
+            }
             worksheet_write_number(s.sheet, row, col, v.toDouble(), nullptr);
             s.widen(c, int(v.toString().size()));
             break;
@@ -118,10 +123,18 @@ void writeSums(Sheet& s, lxw_row_t row, const SumRow& sums, const ReportRows& ro
         s.text(row, 0, sums.label, s.bold);
     for (const int c : summed) {
         double sum = 0;
-        for (qsizetype r = sums.from; r <= sums.to; ++r) {
-            const jet::Value v = ExportValue(rows, r, columns.at(c));
-            if (v.isNumber())
-                sum += v.toDouble();
+        if (rows.isAmount(columns.at(c).field)) {
+            Currency amounts;
+            for (qsizetype r = sums.from; r <= sums.to; ++r)
+                if (const std::optional<Currency> a = ExportAmount(rows, r, columns.at(c)))
+                    amounts += *a;
+            sum = amounts.toDouble();
+        } else {
+            for (qsizetype r = sums.from; r <= sums.to; ++r) {
+                const jet::Value v = ExportValue(rows, r, columns.at(c));
+                if (v.isNumber())
+                    sum += v.toDouble();
+            }
         }
         if (formulas) {
             const QByteArray column = columnName(c);
