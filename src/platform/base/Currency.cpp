@@ -93,7 +93,8 @@ QString Currency::toFixed(int decimals) const
     const quint64 magnitude = negative ? quint64(0) - quint64(r.m_units) : quint64(r.m_units);
     QString s = QString::number(magnitude / quint64(Scale));
     if (decimals > 0) {
-        const QString fraction = QStringLiteral("%1").arg(magnitude % quint64(Scale), 4, 10, QLatin1Char('0'));
+        const QString fraction =
+            QStringLiteral("%1").arg(magnitude % quint64(Scale), 4, 10, QLatin1Char('0'));
         s += QLatin1Char('.') + fraction.left(decimals);
     }
     return negative ? QLatin1Char('-') + s : s;

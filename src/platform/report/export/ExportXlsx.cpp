@@ -5,6 +5,7 @@
 #include "ExportRows.h"
 #include "PageModel.h"
 #include "ReportRows.h"
+#include "XlsxNumbers.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -279,6 +280,13 @@ void WriteXlsx(const ReportRows& rows, const PageModel& pages, const ExportOptio
     const lxw_error error = workbook_close(s.book);
     if (error != LXW_NO_ERROR)
         fail(path, error);
+    QFile written(path);
+    if (!written.open(QIODevice::ReadWrite))
+        fail(path, LXW_ERROR_CREATING_XLSX_FILE);
+    const QByteArray bytes = XlsxShortestNumbers(written.readAll());
+    if (!written.seek(0) || written.write(bytes) != bytes.size() || !written.resize(bytes.size()) ||
+        !written.flush())
+        fail(path, LXW_ERROR_CREATING_XLSX_FILE);
 }
 
 } // namespace report
