@@ -77,31 +77,30 @@ RepZapytanie listaPrzedmiotow()
 // columns, "..." says that more may follow); an abbreviation no heading answers comes back marked "?".
 QStringList obiecane(const QString& tytul)
 {
-    static const QHash<QString, QStringList> naglowki{
-        {"lp", {"Lp"}},
-        {"nazwisko", {"Nazwisko i imię"}},
-        {"nr pokoju", {"Nr pokoju"}},
-        {"telefon", {"Telefon"}},
-        {"dział", {"Dział"}},
-        {"podpis", {"Podpis"}},
-        {"wzrost", {"Wzrost"}},
-        {"obuwie", {"Obuwie"}},
-        {"nr", {"Nr kvolancyjny"}},
-        {"nr kv.", {"Nr kvolancyjny"}},
-        {"nr ser.", {"Nr seryjny"}},
-        {"ser.", {"Nr seryjny"}},
-        {"nr kv.ser.", {"Nr kvolancyjny", "Nr seryjny"}},
-        {"nazwa", {"Nazwa"}},
-        {"ilość", {"Ilość"}},
-        {"jm", {"J.m."}},
-        {"jm.", {"J.m."}},
-        {"cena", {"Cena"}},
-        {"wartość", {"Wartość"}},
-        {"stan", {"Stan"}},
-        {"uwagi", {"Uwagi"}},
-        {"użytkownik", {"Użytkownik"}},
-        {"rodzaj", {"Rodzaj"}},
-        {"liczba", {"Liczba"}}};
+    static const QHash<QString, QStringList> naglowki{{"lp", {"Lp"}},
+                                                      {"nazwisko", {"Nazwisko i imię"}},
+                                                      {"nr pokoju", {"Nr pokoju"}},
+                                                      {"telefon", {"Telefon"}},
+                                                      {"dział", {"Dział"}},
+                                                      {"podpis", {"Podpis"}},
+                                                      {"wzrost", {"Wzrost"}},
+                                                      {"obuwie", {"Obuwie"}},
+                                                      {"nr", {"Nr kvolancyjny"}},
+                                                      {"nr kv.", {"Nr kvolancyjny"}},
+                                                      {"nr ser.", {"Nr seryjny"}},
+                                                      {"ser.", {"Nr seryjny"}},
+                                                      {"nr kv.ser.", {"Nr kvolancyjny", "Nr seryjny"}},
+                                                      {"nazwa", {"Nazwa"}},
+                                                      {"ilość", {"Ilość"}},
+                                                      {"jm", {"J.m."}},
+                                                      {"jm.", {"J.m."}},
+                                                      {"cena", {"Cena"}},
+                                                      {"wartość", {"Wartość"}},
+                                                      {"stan", {"Stan"}},
+                                                      {"uwagi", {"Uwagi"}},
+                                                      {"użytkownik", {"Użytkownik"}},
+                                                      {"rodzaj", {"Rodzaj"}},
+                                                      {"liczba", {"Liczba"}}};
     const qsizetype od = tytul.lastIndexOf(QLatin1Char('['));
     QString w = tytul.mid(od + 1, tytul.lastIndexOf(QLatin1Char(']')) - od - 1);
     if (w.endsWith(QLatin1String("...")))
@@ -445,13 +444,17 @@ private slots:
         QFETCH(int, wlasciciel);
         QFETCH(QString, klucz);
         QFETCH(QStringList, nazwy);
-        exec(QStringLiteral("INSERT INTO kvkar (Indkvi, Indrkv, Nazwa, Indpra, Indgkv, Indskv, Ilosc, Cenazak) "
-                            "VALUES (60, 1, 'Stojak', 1, NULL, NULL, 2, 5), (61, 1, 'Regał', 0, 99, 1, 1, 5), "
-                            "(62, 1, 'Kabel', -1, 1, NULL, 3, 5)"));
+        exec(QStringLiteral(
+            "INSERT INTO kvkar (Indkvi, Indrkv, Nazwa, Indpra, Indgkv, Indskv, Ilosc, Cenazak) "
+            "VALUES (60, 1, 'Stojak', 1, NULL, NULL, 2, 5), (61, 1, 'Regał', 0, 99, 1, 1, 5), "
+            "(62, 1, 'Kabel', -1, 1, NULL, 3, 5)"));
         struct Sprzatanie
         {
             tst_RepSQL* t;
-            ~Sprzatanie() { t->exec(QStringLiteral("DELETE FROM kvkar WHERE Indkvi >= 60 And Indkvi <= 62")); }
+            ~Sprzatanie()
+            {
+                t->exec(QStringLiteral("DELETE FROM kvkar WHERE Indkvi >= 60 And Indkvi <= 62"));
+            }
         } sprzatanie{this};
         RepStan s = stan(zestaw, wlasciciel);
         if (zestaw == QLatin1String("DOKPP"))
@@ -506,15 +509,19 @@ private slots:
         QTest::addColumn<QStringList>("wartosci"); // numWartosc texts the pages hold (all, in order, or some)
         QTest::addColumn<QString>("suma");         // sumWartosc, empty when none
         const QStringList magazyn{"2 245,98", "22 472,32"};
-        QTest::newRow("rapMAKVI3") << "MAKVI" << "rapMAKVI3" << 0 << magazyn << "24 718,30";
-        QTest::newRow("rapKVKSM3") << "KVKWP" << "rapKVKSM3" << 0 << magazyn << "24 718,30";
-        QTest::newRow("rapKVKSM4") << "KVKWP" << "rapKVKSM4" << 0 << magazyn << "24 718,30";
-        QTest::newRow("rapRPKAR6") << "RPKAR" << "rapRPKAR6" << 0
+        QTest::newRow("rapMAKVI3") << "MAKVI"
+                                   << "rapMAKVI3" << 0 << magazyn << "24 718,30";
+        QTest::newRow("rapKVKSM3") << "KVKWP"
+                                   << "rapKVKSM3" << 0 << magazyn << "24 718,30";
+        QTest::newRow("rapKVKSM4") << "KVKWP"
+                                   << "rapKVKSM4" << 0 << magazyn << "24 718,30";
+        QTest::newRow("rapRPKAR6") << "RPKAR"
+                                   << "rapRPKAR6" << 0
                                    << QStringList{"2 245,98", "765,33", "17 811,00", "3,9998"} << "96 885,62";
-        QTest::newRow("rapRPSTA1") << "RPSTA" << "rapRPSTA1" << 0
-                                   << QStringList{"96 885,62", "55 905,86", "20 822,30", "20 157,46",
-                                                  "3 999,80", "24 718,30", "68 167,52", "68 167,52",
-                                                  "68 167,52"}
+        QTest::newRow("rapRPSTA1") << "RPSTA"
+                                   << "rapRPSTA1" << 0 << QStringList{"96 885,62", "55 905,86", "20 822,30",
+                                                                      "20 157,46", "3 999,80",  "24 718,30",
+                                                                      "68 167,52", "68 167,52", "68 167,52"}
                                    << QString();
     }
 
@@ -587,7 +594,8 @@ private slots:
         QStringList liczby;
         if (format == report::fmt::Excel80) {
             QProcess p;
-            p.start(QStringLiteral("unzip"), {QStringLiteral("-p"), plik, QStringLiteral("xl/worksheets/sheet1.xml")});
+            p.start(QStringLiteral("unzip"),
+                    {QStringLiteral("-p"), plik, QStringLiteral("xl/worksheets/sheet1.xml")});
             QVERIFY(p.waitForFinished(60000));
             const QString arkusz = QString::fromUtf8(p.readAllStandardOutput());
             static const QRegularExpression liczba(QStringLiteral("<v>([-0-9.E+]+)</v>"));
@@ -602,8 +610,8 @@ private slots:
                 liczby << m.next().captured(0);
         }
         for (const char* w : {"96885.615", "55905.86", "3999.8", "24718.295", "20822.295"})
-            QVERIFY2(liczby.contains(QLatin1String(w)), qPrintable(QLatin1String(w) + QStringLiteral(" not in ") +
-                                                                    liczby.join(u' ')));
+            QVERIFY2(liczby.contains(QLatin1String(w)),
+                     qPrintable(QLatin1String(w) + QStringLiteral(" not in ") + liczby.join(u' ')));
         // No number carries more than the four decimals of an amount.
         for (const QString& l : liczby)
             QVERIFY2(l.section(u'.', 1).size() <= 4, qPrintable(l));
@@ -622,7 +630,8 @@ private:
         const auto wykonaj = [&](const QString& sql, const QList<jet::Value>& p = {}) {
             m_kwoty.Execute(sql, p, jet::dbFailOnError);
         };
-        wykonaj(QStringLiteral("INSERT INTO swrkv (Indrkv, nazwa, Rodzaj) VALUES (1, 'Sprzęt biurowy', 'S')"));
+        wykonaj(
+            QStringLiteral("INSERT INTO swrkv (Indrkv, nazwa, Rodzaj) VALUES (1, 'Sprzęt biurowy', 'S')"));
         wykonaj(QStringLiteral(
             "INSERT INTO swgkv (Indgkv, Nazwa) VALUES (1, 'Meble'), (2, 'Elektronika'), (3, 'Narzędzia')"));
         wykonaj(QStringLiteral("INSERT INTO swskv (Indskv, Nazwa) VALUES (1, 'W użyciu')"));
@@ -630,9 +639,10 @@ private:
         wykonaj(QStringLiteral("INSERT INTO swkom (Indkom, Nazwa) VALUES (1, 'Kadry')"));
         wykonaj(QStringLiteral("INSERT INTO swpra (indpra, Nazwisko, Imie, Aktywny, Indgpc, Indkom) VALUES "
                                "(1, 'Nowak', 'Anna', -1, 1, 1)"));
-        const QString wstaw = QStringLiteral(
-            "INSERT INTO kvkar (Indkvi, Indrkv, Nazwa, Indpra, Indgkv, Indskv, Ilosc, Indjed, Cenazak, Numkvi, "
-            "Strord, Strpoz) VALUES (?, 1, ?, ?, ?, 1, ?, 'szt.', ?, ?, ?, 0)");
+        const QString wstaw =
+            QStringLiteral("INSERT INTO kvkar (Indkvi, Indrkv, Nazwa, Indpra, Indgkv, Indskv, Ilosc, Indjed, "
+                           "Cenazak, Numkvi, "
+                           "Strord, Strpoz) VALUES (?, 1, ?, ?, ?, 1, ?, 'szt.', ?, ?, ?, 0)");
         struct Pozycja
         {
             int wlasciciel;
@@ -640,7 +650,7 @@ private:
             double ilosc;
             double cena;
         };
-        const QList<Pozycja> pozycje{{0, 1, 2.5, 898.39},  {0, 2, 1, 22472.32}, {1, 1, 2.5, 306.13},
+        const QList<Pozycja> pozycje{{0, 1, 2.5, 898.39},   {0, 2, 1, 22472.32}, {1, 1, 2.5, 306.13},
                                      {1, 1, 0.5, 35621.99}, {1, 2, 1, 33433.54}, {1, 3, 1, 16157.66}};
         int id = 0;
         for (const Pozycja& p : pozycje) {

@@ -17,8 +17,8 @@ enum class Wlasciciel { Pracownik, Magazyn, Kosz, Protokol };
 
 const QString Kolumny = QStringLiteral(
     "kvkar.Numkvi, kvkar.Numkat, kvkar.Numser, kvkar.Indskv, swskv.nazwa, kvkar.Nazwa, kvkar.Ilosc, "
-    "kvkar.Indjed,  kvkar.Cenazak, CurMul(kvkar.Ilosc, kvkar.Cenazak) As [Wartosc], kvkar.Srodek, kvkar.Uwagi, "
-    "kvkar.Indoso");
+    "kvkar.Indjed,  kvkar.Cenazak, CurMul(kvkar.Ilosc, kvkar.Cenazak) As [Wartosc], kvkar.Srodek, "
+    "kvkar.Uwagi, kvkar.Indoso");
 
 // Outer joins: an item without a group or a state, or whose group or state is gone, is still listed.
 const QString ZGrupaStan = QStringLiteral(
@@ -147,9 +147,11 @@ QString PrzedmiotySQL()
                          QStringLiteral(") INNER JOIN swpra ON kvkar.indpra = swpra.indpra WHERE "
                                         "kvkar.indpra > 0")) +
                QStringLiteral("UNION ") +
-               czesc(false, QStringLiteral("'[Magazyn]'"), ZGrupaStan + QStringLiteral(" WHERE kvkar.indpra = 0")) +
+               czesc(false, QStringLiteral("'[Magazyn]'"),
+                     ZGrupaStan + QStringLiteral(" WHERE kvkar.indpra = 0")) +
                QStringLiteral("UNION ") +
-               czesc(false, QStringLiteral("'[Kosz]'"), ZGrupaStan + QStringLiteral(" WHERE kvkar.indpra < 0"));
+               czesc(false, QStringLiteral("'[Kosz]'"),
+                     ZGrupaStan + QStringLiteral(" WHERE kvkar.indpra < 0"));
     }();
     return Tresc;
 }

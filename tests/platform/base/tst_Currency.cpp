@@ -21,17 +21,28 @@ void TestCurrency::productRoundsHalfUp_data()
     QTest::addColumn<double>("price");
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("grosze");
-    QTest::newRow("half a grosz of 898,39") << 2.5 << 898.39 << "2245.975" << "2245.98";
-    QTest::newRow("half a grosz of 306,13") << 2.5 << 306.13 << "765.325" << "765.33";
-    QTest::newRow("below half") << 3.0 << 0.0033 << "0.0099" << "0.01";
-    QTest::newRow("fifth decimal half") << 0.5 << 0.0001 << "0.0001" << "0.00";
-    QTest::newRow("fifth decimal below half") << 0.4 << 0.0001 << "0" << "0.00";
-    QTest::newRow("typed quantity") << 0.1 << 0.3 << "0.03" << "0.03";
-    QTest::newRow("third of a price") << 0.333 << 898.39 << "299.1639" << "299.16";
-    QTest::newRow("large quantity") << 1e9 << 12345.6789 << "12345678900000" << "12345678900000.00";
-    QTest::newRow("negative half") << -2.5 << 898.39 << "-2245.975" << "-2245.98";
-    QTest::newRow("negative below half") << -1.0 << 0.004 << "-0.004" << "0.00";
-    QTest::newRow("zero") << 0.0 << 898.39 << "0" << "0.00";
+    QTest::newRow("half a grosz of 898,39") << 2.5 << 898.39 << "2245.975"
+                                            << "2245.98";
+    QTest::newRow("half a grosz of 306,13") << 2.5 << 306.13 << "765.325"
+                                            << "765.33";
+    QTest::newRow("below half") << 3.0 << 0.0033 << "0.0099"
+                                << "0.01";
+    QTest::newRow("fifth decimal half") << 0.5 << 0.0001 << "0.0001"
+                                        << "0.00";
+    QTest::newRow("fifth decimal below half") << 0.4 << 0.0001 << "0"
+                                              << "0.00";
+    QTest::newRow("typed quantity") << 0.1 << 0.3 << "0.03"
+                                    << "0.03";
+    QTest::newRow("third of a price") << 0.333 << 898.39 << "299.1639"
+                                      << "299.16";
+    QTest::newRow("large quantity") << 1e9 << 12345.6789 << "12345678900000"
+                                    << "12345678900000.00";
+    QTest::newRow("negative half") << -2.5 << 898.39 << "-2245.975"
+                                   << "-2245.98";
+    QTest::newRow("negative below half") << -1.0 << 0.004 << "-0.004"
+                                         << "0.00";
+    QTest::newRow("zero") << 0.0 << 898.39 << "0"
+                          << "0.00";
 }
 
 void TestCurrency::productRoundsHalfUp()
@@ -51,12 +62,18 @@ void TestCurrency::textsAreExact_data()
     QTest::addColumn<QString>("exact");
     QTest::addColumn<QString>("grosze");
     // Doubles as a query's sum gives them, a little off the decimal they stand for.
-    QTest::newRow("sum below") << 96885.61499999999 << "96885.615" << "96885.62";
-    QTest::newRow("sum below 2") << 55905.85999999999 << "55905.86" << "55905.86";
-    QTest::newRow("sum below 3") << 3999.799999999998 << "3999.8" << "3999.80";
-    QTest::newRow("whole") << 24718.0 << "24718" << "24718.00";
-    QTest::newRow("negative") << -0.125 << "-0.125" << "-0.13";
-    QTest::newRow("fourth decimal") << 1.23449 << "1.2345" << "1.23";
+    QTest::newRow("sum below") << 96885.61499999999 << "96885.615"
+                               << "96885.62";
+    QTest::newRow("sum below 2") << 55905.85999999999 << "55905.86"
+                                 << "55905.86";
+    QTest::newRow("sum below 3") << 3999.799999999998 << "3999.8"
+                                 << "3999.80";
+    QTest::newRow("whole") << 24718.0 << "24718"
+                           << "24718.00";
+    QTest::newRow("negative") << -0.125 << "-0.125"
+                              << "-0.13";
+    QTest::newRow("fourth decimal") << 1.23449 << "1.2345"
+                                    << "1.23";
 }
 
 void TestCurrency::textsAreExact()

@@ -38,8 +38,8 @@ std::optional<Currency> ExportAmount(const ReportRows& rows, qsizetype row, cons
 
 // The data formats written from the rows, a line of the columns' captions first, then one line a record:
 // fields separated by separator, texts (and dates) between delimiters with a delimiter inside doubled, plain
-// numbers bare (amounts as their exact decimals) and numbers printed as the report prints them delimited like texts; UTF-8 with a byte-order
-// mark, CRLF line ends.
+// numbers bare (amounts as their exact decimals) and numbers printed as the report prints them delimited like
+// texts; UTF-8 with a byte-order mark, CRLF line ends.
 QByteArray DelimitedText(const ReportRows& rows, const QList<ReportColumn>& columns, const QString& separator,
                          const QString& delimiter, const ValueStyle& style = {});
 
