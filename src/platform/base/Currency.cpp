@@ -51,6 +51,9 @@ Currency Currency::product(double quantity, Currency price)
 {
     if (!std::isfinite(quantity))
         overflow();
+    // A whole quantity, the usual one, needs no decimal digits.
+    if (quantity == std::trunc(quantity) && std::abs(quantity) < 1e15)
+        return fromUnits(checked(__int128(qint64(quantity)) * price.m_units));
     // The quantity as digits and a power of ten: d.ddddddddddddddde±x.
     const QString text = QString::number(quantity, 'e', 14);
     const qsizetype e = text.indexOf(QLatin1Char('e'));
