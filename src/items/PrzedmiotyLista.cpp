@@ -39,7 +39,7 @@ QStringList PrzedmiotyPola()
             QStringLiteral("kvkar.Ilosc"),
             QStringLiteral("kvkar.Indjed"),
             QStringLiteral("kvkar.Cenazak"),
-            QStringLiteral("kvkar.Ilosc * kvkar.Cenazak As [Wartosc]"),
+            QStringLiteral("CurMul(kvkar.Ilosc, kvkar.Cenazak) As [Wartosc]"),
             QStringLiteral("kvkar.Srodek"),
             QStringLiteral("kvkar.Uwagi"),
             QStringLiteral("kvkar.Indoso")};
@@ -130,7 +130,7 @@ PrzedmiotySumy PrzedmiotySumyLicz(jet::Database& db, const QString& warunek, con
 {
     PrzedmiotySumy s;
     jet::Recordset rs = db.OpenRecordset(
-        QStringLiteral("SELECT Count(*), Sum(Ilosc), Sum(Wartosc) FROM (SELECT ") +
+        QStringLiteral("SELECT Count(*), Sum(Ilosc), CurSum(Wartosc) FROM (SELECT ") +
             PrzedmiotyPola().join(QStringLiteral(", ")) + PrzedmiotyZrodlo() + warunek + QStringLiteral(")"),
         params, jet::dbOpenSnapshot, jet::dbReadOnly);
     if (!rs.Eof()) {

@@ -295,6 +295,15 @@ void TestKarKVKAR::sumy()
     okno.cmbPracownik()->SetValue(QVariant());
     okno.KarSumuj(true);
     QCOMPARE(g->TextMatrix(0, 1), QStringLiteral("3"));
+    // Amounts are exact: 2,5 × 898,39 = 2 245,975 and 22 472,32 make 24 718,295, which shows the grosz
+    // above.
+    s.dodaj(QStringLiteral("Biurko"), 0, 2.5, 898.39);
+    s.dodaj(QStringLiteral("Serwer"), 0, 1.0, 22472.32);
+    okno.cmbPracownik()->SetValue(0);
+    QCOMPARE(g->TextMatrix(0, 1), QStringLiteral("3"));
+    wartosc = g->TextMatrix(0, 17);
+    wartosc.remove(QChar(0xA0)).remove(u' ');
+    QCOMPARE(wartosc, QStringLiteral("24718,30"));
     QVERIFY2(f.bledy.isEmpty(), qPrintable(f.bledy.join(u',')));
 }
 

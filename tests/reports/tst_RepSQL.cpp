@@ -1,3 +1,4 @@
+#include "ExportFormat.h"
 #include "KartaDrzewo.h"
 #include "ModSysBaza.h"
 #include "ModSysUzytkownik.h"
@@ -11,7 +12,9 @@
 #include "jet/Database.h"
 #include "jet/Recordset.h"
 
+#include <QFile>
 #include <QFontMetricsF>
+#include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -76,31 +79,30 @@ RepZapytanie listaPrzedmiotow()
 // columns, "..." says that more may follow); an abbreviation no heading answers comes back marked "?".
 QStringList obiecane(const QString& tytul)
 {
-    static const QHash<QString, QStringList> naglowki{
-        {"lp", {"Lp"}},
-        {"nazwisko", {"Nazwisko i imię"}},
-        {"nr pokoju", {"Nr pokoju"}},
-        {"telefon", {"Telefon"}},
-        {"dział", {"Dział"}},
-        {"podpis", {"Podpis"}},
-        {"wzrost", {"Wzrost"}},
-        {"obuwie", {"Obuwie"}},
-        {"nr", {"Nr kvolancyjny"}},
-        {"nr kv.", {"Nr kvolancyjny"}},
-        {"nr ser.", {"Nr seryjny"}},
-        {"ser.", {"Nr seryjny"}},
-        {"nr kv.ser.", {"Nr kvolancyjny", "Nr seryjny"}},
-        {"nazwa", {"Nazwa"}},
-        {"ilość", {"Ilość"}},
-        {"jm", {"J.m."}},
-        {"jm.", {"J.m."}},
-        {"cena", {"Cena"}},
-        {"wartość", {"Wartość"}},
-        {"stan", {"Stan"}},
-        {"uwagi", {"Uwagi"}},
-        {"użytkownik", {"Użytkownik"}},
-        {"rodzaj", {"Rodzaj"}},
-        {"liczba", {"Liczba"}}};
+    static const QHash<QString, QStringList> naglowki{{"lp", {"Lp"}},
+                                                      {"nazwisko", {"Nazwisko i imię"}},
+                                                      {"nr pokoju", {"Nr pokoju"}},
+                                                      {"telefon", {"Telefon"}},
+                                                      {"dział", {"Dział"}},
+                                                      {"podpis", {"Podpis"}},
+                                                      {"wzrost", {"Wzrost"}},
+                                                      {"obuwie", {"Obuwie"}},
+                                                      {"nr", {"Nr kvolancyjny"}},
+                                                      {"nr kv.", {"Nr kvolancyjny"}},
+                                                      {"nr ser.", {"Nr seryjny"}},
+                                                      {"ser.", {"Nr seryjny"}},
+                                                      {"nr kv.ser.", {"Nr kvolancyjny", "Nr seryjny"}},
+                                                      {"nazwa", {"Nazwa"}},
+                                                      {"ilość", {"Ilość"}},
+                                                      {"jm", {"J.m."}},
+                                                      {"jm.", {"J.m."}},
+                                                      {"cena", {"Cena"}},
+                                                      {"wartość", {"Wartość"}},
+                                                      {"stan", {"Stan"}},
+                                                      {"uwagi", {"Uwagi"}},
+                                                      {"użytkownik", {"Użytkownik"}},
+                                                      {"rodzaj", {"Rodzaj"}},
+                                                      {"liczba", {"Liczba"}}};
     const qsizetype od = tytul.lastIndexOf(QLatin1Char('['));
     QString w = tytul.mid(od + 1, tytul.lastIndexOf(QLatin1Char(']')) - od - 1);
     if (w.endsWith(QLatin1String("...")))
@@ -444,13 +446,17 @@ private slots:
         QFETCH(int, wlasciciel);
         QFETCH(QString, klucz);
         QFETCH(QStringList, nazwy);
-        exec(QStringLiteral("INSERT INTO kvkar (Indkvi, Indrkv, Nazwa, Indpra, Indgkv, Indskv, Ilosc, Cenazak) "
-                            "VALUES (60, 1, 'Stojak', 1, NULL, NULL, 2, 5), (61, 1, 'Regał', 0, 99, 1, 1, 5), "
-                            "(62, 1, 'Kabel', -1, 1, NULL, 3, 5)"));
+        exec(QStringLiteral(
+            "INSERT INTO kvkar (Indkvi, Indrkv, Nazwa, Indpra, Indgkv, Indskv, Ilosc, Cenazak) "
+            "VALUES (60, 1, 'Stojak', 1, NULL, NULL, 2, 5), (61, 1, 'Regał', 0, 99, 1, 1, 5), "
+            "(62, 1, 'Kabel', -1, 1, NULL, 3, 5)"));
         struct Sprzatanie
         {
             tst_RepSQL* t;
-            ~Sprzatanie() { t->exec(QStringLiteral("DELETE FROM kvkar WHERE Indkvi >= 60 And Indkvi <= 62")); }
+            ~Sprzatanie()
+            {
+                t->exec(QStringLiteral("DELETE FROM kvkar WHERE Indkvi >= 60 And Indkvi <= 62"));
+            }
         } sprzatanie{this};
         RepStan s = stan(zestaw, wlasciciel);
         if (zestaw == QLatin1String("DOKPP"))
@@ -540,7 +546,177 @@ private slots:
                                     NazwiskoDlugie + QStringLiteral("=3"), "Nowak Anna=6"}));
     }
 
+    // Amounts are exact to the fourth decimal and print rounded half up to the grosz: values that end in
+    // half a grosz (2,5 × 898,39 = 2 245,975) and sums that do (24 718,295 in the warehouse, 20 822,295 of a
+    // group, 96 885,615 in all) print the grosz above; a thousand values of 3,9998 make 3 999,80.
+    void kwoty_data()
+    {
+        QTest::addColumn<QString>("zestaw");
+        QTest::addColumn<QString>("klucz");
+        QTest::addColumn<int>("wlasciciel");
+        QTest::addColumn<QStringList>("wartosci"); // numWartosc texts the pages hold (all, in order, or some)
+        QTest::addColumn<QString>("suma");         // sumWartosc, empty when none
+        const QStringList magazyn{"2 245,98", "22 472,32"};
+        QTest::newRow("rapMAKVI3") << "MAKVI"
+                                   << "rapMAKVI3" << 0 << magazyn << "24 718,30";
+        QTest::newRow("rapKVKSM3") << "KVKWP"
+                                   << "rapKVKSM3" << 0 << magazyn << "24 718,30";
+        QTest::newRow("rapKVKSM4") << "KVKWP"
+                                   << "rapKVKSM4" << 0 << magazyn << "24 718,30";
+        QTest::newRow("rapRPKAR6") << "RPKAR"
+                                   << "rapRPKAR6" << 0
+                                   << QStringList{"2 245,98", "765,33", "17 811,00", "3,9998"} << "96 885,62";
+        QTest::newRow("rapRPSTA1") << "RPSTA"
+                                   << "rapRPSTA1" << 0 << QStringList{"96 885,62", "55 905,86", "20 822,30",
+                                                                      "20 157,46", "3 999,80",  "24 718,30",
+                                                                      "68 167,52", "68 167,52", "68 167,52"}
+                                   << QString();
+    }
+
+    void kwoty()
+    {
+        QFETCH(QString, zestaw);
+        QFETCH(QString, klucz);
+        QFETCH(int, wlasciciel);
+        QFETCH(QStringList, wartosci);
+        QFETCH(QString, suma);
+        jet::Database& db = bazaKwot();
+        RepStan s = stan(zestaw, wlasciciel);
+        if (zestaw == QLatin1String("RPSTA"))
+            for (RepParam& p : s.params)
+                p.Tekst = QStringLiteral("Tak");
+        QString f;
+        const RepZapytanie z = RepSQL(s, klucz, f);
+        QVERIFY2(z.komunikat.isEmpty(), qPrintable(z.komunikat));
+        std::optional<report::LayoutReport> r = RepDesigner(klucz);
+        QVERIFY(r);
+        r->SetDataSource(RepDane(db, z));
+        const report::PageModel model = report::layoutReport(*r);
+        QStringList naStronach;
+        QString razem;
+        for (const report::Page& strona : model.pages)
+            for (const report::PageItem& i : strona.items) {
+                if (i.objectName == QLatin1String("numWartosc"))
+                    naStronach << i.text;
+                if (i.objectName == QLatin1String("sumWartosc"))
+                    razem = i.text;
+            }
+        if (zestaw == QLatin1String("RPKAR")) {
+            // The price of the thousand cheap items prints to the grosz; their value is whole.
+            for (const QString& w : wartosci.mid(0, 3))
+                QVERIFY2(naStronach.contains(w), qPrintable(w + QStringLiteral(" missing")));
+            QVERIFY(!naStronach.contains(wartosci.last()));
+            QVERIFY(naStronach.contains(QStringLiteral("4,00")));
+        } else {
+            QCOMPARE(naStronach, wartosci);
+        }
+        QCOMPARE(razem, suma);
+    }
+
+    // The data exports carry the exact decimals of the statistics' values, without binary noise.
+    void kwotyEksportu_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::newRow("CSV") << int(report::fmt::Csv);
+        QTest::newRow("XML") << int(report::fmt::Xml);
+        QTest::newRow("DIF") << int(report::fmt::Dif);
+        QTest::newRow("arkusz") << int(report::fmt::Excel80);
+    }
+
+    void kwotyEksportu()
+    {
+        QFETCH(int, format);
+        jet::Database& db = bazaKwot();
+        RepStan s = stan(QStringLiteral("RPSTA"));
+        for (RepParam& p : s.params)
+            p.Tekst = QStringLiteral("Tak");
+        QString f;
+        std::optional<report::LayoutReport> r = RepDesigner(QStringLiteral("rapRPSTA1"));
+        QVERIFY(r);
+        r->SetDataSource(RepDane(db, RepSQL(s, QStringLiteral("rapRPSTA1"), f)));
+        report::ExportOptions o;
+        o.FormatType = format;
+        o.columns = r->columns;
+        const QString plik = m_dir.filePath(QStringLiteral("statystyka%1").arg(format));
+        report::ExportReport(r->rows(), report::layoutReport(*r), o, plik);
+        QStringList liczby;
+        if (format == report::fmt::Excel80) {
+            QProcess p;
+            p.start(QStringLiteral("unzip"),
+                    {QStringLiteral("-p"), plik, QStringLiteral("xl/worksheets/sheet1.xml")});
+            QVERIFY(p.waitForFinished(60000));
+            const QString arkusz = QString::fromUtf8(p.readAllStandardOutput());
+            static const QRegularExpression liczba(QStringLiteral("<v>([-0-9.E+]+)</v>"));
+            for (auto m = liczba.globalMatch(arkusz); m.hasNext();)
+                liczby << m.next().captured(1);
+        } else {
+            QFile plikDanych(plik);
+            QVERIFY(plikDanych.open(QIODevice::ReadOnly));
+            static const QRegularExpression liczba(QStringLiteral("(?<![0-9])-?[0-9]+\\.[0-9]+"));
+            const QString tekst = QString::fromUtf8(plikDanych.readAll());
+            for (auto m = liczba.globalMatch(tekst); m.hasNext();)
+                liczby << m.next().captured(0);
+        }
+        for (const char* w : {"96885.615", "55905.86", "3999.8", "24718.295", "20822.295"})
+            QVERIFY2(liczby.contains(QLatin1String(w)),
+                     qPrintable(QLatin1String(w) + QStringLiteral(" not in ") + liczby.join(u' ')));
+        // No number carries more than the four decimals of an amount.
+        for (const QString& l : liczby)
+            QVERIFY2(l.section(u'.', 1).size() <= 4, qPrintable(l));
+    }
+
 private:
+    // Register 1 of its own database: the warehouse holds 2,5 × 898,39 and 22 472,32, employee 1 four
+    // items, the bin a thousand of 3,9998; three item groups.
+    jet::Database& bazaKwot()
+    {
+        if (m_kwoty.IsOpen())
+            return m_kwoty;
+        const QString sciezka = m_dir.filePath(QStringLiteral("kwoty.mdb"));
+        StruktonUtworz(sciezka);
+        m_kwoty = jet::DBEngine::OpenDatabase(sciezka);
+        const auto wykonaj = [&](const QString& sql, const QList<jet::Value>& p = {}) {
+            m_kwoty.Execute(sql, p, jet::dbFailOnError);
+        };
+        wykonaj(
+            QStringLiteral("INSERT INTO swrkv (Indrkv, nazwa, Rodzaj) VALUES (1, 'Sprzęt biurowy', 'S')"));
+        wykonaj(QStringLiteral(
+            "INSERT INTO swgkv (Indgkv, Nazwa) VALUES (1, 'Meble'), (2, 'Elektronika'), (3, 'Narzędzia')"));
+        wykonaj(QStringLiteral("INSERT INTO swskv (Indskv, Nazwa) VALUES (1, 'W użyciu')"));
+        wykonaj(QStringLiteral("INSERT INTO swgpc (Indgpc, Nazwa) VALUES (1, 'Administracja')"));
+        wykonaj(QStringLiteral("INSERT INTO swkom (Indkom, Nazwa) VALUES (1, 'Kadry')"));
+        wykonaj(QStringLiteral("INSERT INTO swpra (indpra, Nazwisko, Imie, Aktywny, Indgpc, Indkom) VALUES "
+                               "(1, 'Nowak', 'Anna', -1, 1, 1)"));
+        const QString wstaw =
+            QStringLiteral("INSERT INTO kvkar (Indkvi, Indrkv, Nazwa, Indpra, Indgkv, Indskv, Ilosc, Indjed, "
+                           "Cenazak, Numkvi, "
+                           "Strord, Strpoz) VALUES (?, 1, ?, ?, ?, 1, ?, 'szt.', ?, ?, ?, 0)");
+        struct Pozycja
+        {
+            int wlasciciel;
+            int grupa;
+            double ilosc;
+            double cena;
+        };
+        const QList<Pozycja> pozycje{{0, 1, 2.5, 898.39},   {0, 2, 1, 22472.32}, {1, 1, 2.5, 306.13},
+                                     {1, 1, 0.5, 35621.99}, {1, 2, 1, 33433.54}, {1, 3, 1, 16157.66}};
+        int id = 0;
+        for (const Pozycja& p : pozycje) {
+            ++id;
+            wykonaj(wstaw, {id, QStringLiteral("Pozycja %1").arg(id), p.wlasciciel, p.grupa, p.ilosc, p.cena,
+                            QStringLiteral("KV/%1").arg(id), id});
+        }
+        jet::DBEngine::DefaultWorkspace().BeginTrans();
+        for (int i = 0; i < 1000; ++i) {
+            ++id;
+            wykonaj(wstaw, {id, QStringLiteral("Wkręt %1").arg(id), -1, 3, 1, 3.9998,
+                            QStringLiteral("KV/%1").arg(id), id});
+        }
+        jet::DBEngine::DefaultWorkspace().CommitTrans();
+        return m_kwoty;
+    }
+
+    jet::Database m_kwoty;
     QHash<QString, jet::Value> wlasciciele;
     QHash<QString, int> liczby;
     QHash<QString, QString> probki;

@@ -1,5 +1,6 @@
 #include "RecordsetModel.h"
 
+#include "Currency.h"
 #include "DataControl.h"
 
 #include <QDate>
@@ -57,11 +58,14 @@ QString generalNumber(double d)
 }
 
 // Two decimals with the digits grouped by three ("1 234,50"), as the format "#,##0.00" asks, also for
-// four-digit numbers.
+// four-digit numbers. The format shows amounts: taken as the exact four-decimal amount the number stands
+// for and rounded half up to the grosz.
 QString groupedAmount(double d)
 {
     const QLocale& loc = polish();
     QString text = QString::number(std::abs(d), 'f', 2);
+    if (std::abs(d) < 1e14)
+        text = Currency::fromDouble(std::abs(d)).toFixed(2);
     QString whole = text.left(text.size() - 3);
     for (int i = whole.size() - 3; i > 0; i -= 3)
         whole.insert(i, loc.groupSeparator());

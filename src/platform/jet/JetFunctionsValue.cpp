@@ -1,4 +1,6 @@
-// The Jet functions of values: IIf, Nz, conversions, tests, numbers, First and Last.
+// The Jet functions of values: IIf, Nz, conversions, tests, numbers, First and Last; the exact amounts.
+#include "Currency.h"
+#include "DzError.h"
 #include "JetErrorNumbers.h"
 #include "JetFunctionValues.h"
 #include "JetSql.h"
@@ -217,6 +219,63 @@ void pickFinal(Ctx* c)
     }
 }
 
+// ---------------------------------------------------------------------------------------------------
+// Amounts: CurMul(quantity, price) is the value quantity × price, exact and rounded half up to four
+// decimals; CurSum(amount) adds amounts exactly. Both give the double nearest to the exact decimal, which
+// reads back exactly as a currency value; Null when an argument is Null (CurSum: when every one is).
+
+void fnCurMul(Ctx* c, int, Val** a)
+{
+    if (isNull(a[0]) || isNull(a[1]))
+        return sqlite3_result_null(c);
+    double q = 0;
+    double p = 0;
+    if (!numberOf(a[0], &q) || !numberOf(a[1], &p))
+        return mismatch(c);
+    try {
+        sqlite3_result_double(c, Currency::product(q, Currency::fromDouble(p)).toDouble());
+    } catch (const DzError&) {
+        resultError(c, ErrNumericOverflow);
+    }
+}
+
+struct AmountSum
+{
+    qint64 units;
+    bool any;
+    bool failed;
+};
+
+void curSumStep(Ctx* c, int, Val** a)
+{
+    auto* s = static_cast<AmountSum*>(sqlite3_aggregate_context(c, sizeof(AmountSum)));
+    if (!s || s->failed || isNull(a[0]))
+        return;
+    double d = 0;
+    if (!numberOf(a[0], &d)) {
+        s->failed = true;
+        return mismatch(c);
+    }
+    try {
+        const Currency sum = Currency::fromUnits(s->units) + Currency::fromDouble(d);
+        s->units = sum.units();
+        s->any = true;
+    } catch (const DzError&) {
+        s->failed = true;
+        resultError(c, ErrNumericOverflow);
+    }
+}
+
+void curSumFinal(Ctx* c)
+{
+    const auto* s = static_cast<AmountSum*>(sqlite3_aggregate_context(c, 0));
+    if (s && s->failed)
+        return; // the step has set the error
+    if (!s || !s->any)
+        return sqlite3_result_null(c);
+    sqlite3_result_double(c, Currency::fromUnits(s->units).toDouble());
+}
+
 } // namespace
 
 void registerValueFunctions(sqlite3* db)
@@ -247,6 +306,8 @@ void registerValueFunctions(sqlite3* db)
     const int det = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
     sqlite3_create_function_v2(db, "jet_first", 1, det, nullptr, nullptr, pickStep<true>, pickFinal, nullptr);
     sqlite3_create_function_v2(db, "jet_last", 1, det, nullptr, nullptr, pickStep<false>, pickFinal, nullptr);
+    sqlite3_create_function_v2(db, "CurMul", 2, det, nullptr, fnCurMul, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "CurSum", 1, det, nullptr, nullptr, curSumStep, curSumFinal, nullptr);
 }
 
 } // namespace jet::detail

@@ -241,10 +241,11 @@ void analyze(const QList<Token>& l, detail::SqlInfo& info)
         return;
     int from = -1;
     bool simple = true;
-    static const QSet<QString> aggregates = {
-        QStringLiteral("count"),    QStringLiteral("sum"),          QStringLiteral("avg"),
-        QStringLiteral("min"),      QStringLiteral("max"),          QStringLiteral("jet_first"),
-        QStringLiteral("jet_last"), QStringLiteral("group_concat"), QStringLiteral("total")};
+    static const QSet<QString> aggregates = {QStringLiteral("count"),    QStringLiteral("sum"),
+                                             QStringLiteral("avg"),      QStringLiteral("min"),
+                                             QStringLiteral("max"),      QStringLiteral("jet_first"),
+                                             QStringLiteral("jet_last"), QStringLiteral("group_concat"),
+                                             QStringLiteral("total"),    QStringLiteral("cursum")};
     for (int i = 0; i < l.size(); ++i) {
         const Token& t = l[i];
         if (t.isWord("FROM") && from < 0)

@@ -5,16 +5,12 @@
 
 namespace report {
 
-QString formatNumber(double v, int decimals)
+namespace {
+
+// "-1234.5" as "-1 234,5": a plain space between thousands from four digits on, which prints alike in every
+// font; no sign before a zero.
+QString polish(QString s)
 {
-    if (decimals < 0) {
-        decimals = 0;
-        while (decimals < 4 &&
-               std::abs(v * std::pow(10.0, decimals) - std::round(v * std::pow(10.0, decimals))) > 1e-7)
-            ++decimals;
-    }
-    // Grouped by hand: a plain space between thousands from four digits on, which prints alike in every font.
-    QString s = QString::number(v, 'f', decimals);
     const bool negative = s.startsWith(QLatin1Char('-'));
     if (negative)
         s.remove(0, 1);
@@ -27,6 +23,24 @@ QString formatNumber(double v, int decimals)
         (whole != QLatin1String("0") || fraction.contains(QRegularExpression(QStringLiteral("[1-9]")))))
         whole.prepend(QLatin1Char('-'));
     return fraction.isEmpty() ? whole : whole + QLatin1Char(',') + fraction;
+}
+
+} // namespace
+
+QString formatNumber(double v, int decimals)
+{
+    if (decimals < 0) {
+        decimals = 0;
+        while (decimals < 4 &&
+               std::abs(v * std::pow(10.0, decimals) - std::round(v * std::pow(10.0, decimals))) > 1e-7)
+            ++decimals;
+    }
+    return polish(QString::number(v, 'f', decimals));
+}
+
+QString formatAmount(const Currency& v, int decimals)
+{
+    return polish(decimals < 0 ? v.toString() : v.toFixed(decimals));
 }
 
 QString formatDate(const QDate& d)

@@ -1,4 +1,5 @@
 #pragma once
+#include "Currency.h"
 #include "jet/Value.h"
 
 namespace report {
@@ -7,6 +8,8 @@ namespace report {
 // dates as dd.MM.yyyy, Yes/No as "Tak"/"Nie", Null as nothing.
 // decimals < 0: as many as the number needs, at most four.
 QString formatNumber(double v, int decimals = -1);
+// An amount alike, exact: decimals < 0 as many as it has, otherwise rounded half up (half a grosz up).
+QString formatAmount(const Currency& v, int decimals = -1);
 QString formatDate(const QDate& d);
 QString formatValue(const jet::Value& v, int decimals = -1);
 

@@ -158,6 +158,8 @@ private:
             return o.text;
         switch (o.special) {
         case Special::None:
+            if (const std::optional<Currency> a = m_rows.amount(row, o.fieldName))
+                return formatAmount(*a, o.decimals);
             return formatValue(m_rows.value(row, o.fieldName), o.decimals);
         case Special::RecordNumber:
             return QString::number(row + 1);
@@ -171,6 +173,13 @@ private:
         case Special::Count:
             return QString::number(qMax<qsizetype>(0, to - from));
         case Special::Sum: {
+            if (m_rows.isAmount(o.fieldName)) {
+                Currency sum;
+                for (qsizetype i = from; i < to; ++i)
+                    if (const std::optional<Currency> a = m_rows.amount(i, o.fieldName))
+                        sum += *a;
+                return formatAmount(sum, o.decimals);
+            }
             double sum = 0;
             for (qsizetype i = from; i < to; ++i)
                 sum += m_rows.value(i, o.fieldName).toDouble();

@@ -1,6 +1,7 @@
 #include "ReportRows.h"
 
 #include "jet/Field.h"
+#include "jet/JetConstants.h"
 #include "jet/Recordset.h"
 
 namespace report {
@@ -19,8 +20,11 @@ ReportRows ReportRows::fromRecordset(jet::Recordset& rs)
 {
     const int n = rs.FieldCount();
     QStringList names;
-    for (int i = 0; i < n; ++i)
+    QList<bool> currency;
+    for (int i = 0; i < n; ++i) {
         names << rs.Fields(i).Name();
+        currency << (rs.Fields(i).Type() == jet::dbCurrency);
+    }
     std::vector<std::vector<jet::Value>> rows;
     while (!rs.Eof()) {
         std::vector<jet::Value> row;
@@ -30,7 +34,9 @@ ReportRows ReportRows::fromRecordset(jet::Recordset& rs)
         rows.push_back(std::move(row));
         rs.MoveNext();
     }
-    return ReportRows(std::move(names), std::move(rows));
+    ReportRows out(std::move(names), std::move(rows));
+    out.m_currency = std::move(currency);
+    return out;
 }
 
 int ReportRows::fieldIndex(const QString& name) const
@@ -60,9 +66,30 @@ jet::Value ReportRows::value(qsizetype row, const QString& field) const
         const jet::Value p = value(row, QStringLiteral("Cenazak"));
         if (q.isNothing() || p.isNothing())
             return jet::Value::null();
-        return jet::Value(q.toDouble() * p.toDouble());
+        return jet::Value(Currency::product(q.toDouble(), Currency::fromDouble(p.toDouble())).toDouble());
     }
     return jet::Value::null();
+}
+
+bool ReportRows::isAmount(const QString& field) const
+{
+    const QString name = field.section(QLatin1Char('.'), -1);
+    if (name.compare(QLatin1String("Cenazak"), Qt::CaseInsensitive) == 0 ||
+        name.compare(QLatin1String("Wartosc"), Qt::CaseInsensitive) == 0)
+        return true;
+    const int i = fieldIndex(field);
+    return i >= 0 && i < m_currency.size() && m_currency[i];
+}
+
+std::optional<Currency> ReportRows::amount(qsizetype row, const QString& field) const
+{
+    if (!isAmount(field))
+        return std::nullopt;
+    const jet::Value v = value(row, field);
+    if (!v.isNumber() || v.kind() == jet::Value::Kind::Bool)
+        return std::nullopt;
+    // A stored amount has four decimals; its double is the nearest to them.
+    return Currency::fromDouble(v.toDouble());
 }
 
 } // namespace report

@@ -19,15 +19,15 @@ enum class Wlasciciel { Pracownik, Magazyn, Kosz, Protokol };
 
 const QString Kolumny = QStringLiteral(
     "kvkar.Numkvi, kvkar.Numkat, kvkar.Numser, kvkar.Indskv, swskv.nazwa, kvkar.Nazwa, kvkar.Ilosc, "
-    "kvkar.Indjed,  kvkar.Cenazak, kvkar.Ilosc * kvkar.Cenazak As [Wartosc], kvkar.Srodek, kvkar.Uwagi, "
-    "kvkar.Indoso");
+    "kvkar.Indjed,  kvkar.Cenazak, CurMul(kvkar.Ilosc, kvkar.Cenazak) As [Wartosc], kvkar.Srodek, "
+    "kvkar.Uwagi, kvkar.Indoso");
 
 // Outer joins: an item without a group or a state, or whose group or state is gone, is still listed.
 const QString ZGrupaStan = QStringLiteral(
     "(kvkar LEFT JOIN swgkv ON kvkar.indgkv = swgkv.Indgkv) LEFT JOIN swskv ON kvkar.indskv = swskv.indskv");
 
-// The items of one kind of owner: 20 columns (the value with them), 22 for a tree card; the owner's
-// condition follows.
+// The items of one kind of owner: 20 columns (the value with them, exact: CurMul), 22 for a tree card; the
+// owner's condition follows.
 QString zdanie(Wlasciciel w, bool drzewo)
 {
     QString nazpra;
@@ -66,14 +66,15 @@ const QString Pracownicy = QStringLiteral(
 const QString PoNazwie = QStringLiteral(" ORDER BY kvkar.nazwa ");
 
 // Every part names the six columns, groups by key and name and adds up all registers the user may see;
-// each part binds the keys of the hidden registers anew (appended to wartosci).
+// each part binds the keys of the hidden registers anew (appended to wartosci). Values are added exactly
+// (CurMul, CurSum).
 QString statystyka(const RepParams& params, QList<jet::Value>& wartosci)
 {
     QList<jet::Value> wykluczone;
     const QString ukryte = RepWykluczoneRejestry(wykluczone);
     static const QString Pola = QStringLiteral(
         "count(*) As [Liczba], count(kvkar.parent) As [Elementy], sum(kvkar.ilosc) As [Ilosc], "
-        "sum(kvkar.ilosc*kvkar.cenazak) As [Wartosc]");
+        "CurSum(CurMul(kvkar.ilosc, kvkar.cenazak)) As [Wartosc]");
     const auto czesc = [&ukryte](const QString& rodzaj, const QString& nazwa, QString reszta) {
         if (!ukryte.isEmpty())
             reszta.replace(QStringLiteral("WHERE "),
@@ -146,7 +147,7 @@ QString PrzedmiotySQL()
                    jako("swskv.nazwa", "swskv.Nazwa") + QStringLiteral(", ") +
                    jako("kvkar.Nazwa", "kvkar.Nazwa") + QStringLiteral(", kvkar.Ilosc, kvkar.Indjed, ") +
                    (pierwsza ? QString() : QStringLiteral(" ")) +
-                   QStringLiteral("kvkar.Cenazak, kvkar.Ilosc * kvkar.Cenazak") +
+                   QStringLiteral("kvkar.Cenazak, CurMul(kvkar.Ilosc, kvkar.Cenazak)") +
                    (pierwsza ? QStringLiteral(" As [Wartosc]") : QString()) +
                    QStringLiteral(", kvkar.Srodek, kvkar.Uwagi, kvkar.Indoso FROM ") + zrodlo +
                    QStringLiteral(" warwhere ");
@@ -156,9 +157,11 @@ QString PrzedmiotySQL()
                          QStringLiteral(") INNER JOIN swpra ON kvkar.indpra = swpra.indpra WHERE "
                                         "kvkar.indpra > 0")) +
                QStringLiteral("UNION ") +
-               czesc(false, QStringLiteral("'[Magazyn]'"), ZGrupaStan + QStringLiteral(" WHERE kvkar.indpra = 0")) +
+               czesc(false, QStringLiteral("'[Magazyn]'"),
+                     ZGrupaStan + QStringLiteral(" WHERE kvkar.indpra = 0")) +
                QStringLiteral("UNION ") +
-               czesc(false, QStringLiteral("'[Kosz]'"), ZGrupaStan + QStringLiteral(" WHERE kvkar.indpra < 0"));
+               czesc(false, QStringLiteral("'[Kosz]'"),
+                     ZGrupaStan + QStringLiteral(" WHERE kvkar.indpra < 0"));
     }();
     return Tresc;
 }

@@ -129,8 +129,13 @@ void TestDataGrid::formatsInPolishForm_data()
     QTest::newRow("currency") << QVariant(1234.5) << "#,##0.00" << QString::fromUtf8("1\u00a0234,50");
     QTest::newRow("currency zero") << QVariant(0) << "#,##0.00"
                                    << "0,00";
+    // An amount is exact to the fourth decimal and rounds half a grosz up.
     QTest::newRow("currency negative") << QVariant(-2.005) << "#,##0.00"
-                                       << "-2,00";
+                                       << "-2,01";
+    QTest::newRow("currency half grosz")
+        << QVariant(2.5 * 898.39) << "#,##0.00" << QString::fromUtf8("2\u00a0245,98");
+    QTest::newRow("currency below half")
+        << QVariant(2245.9749) << "#,##0.00" << QString::fromUtf8("2\u00a0245,97");
     QTest::newRow("plain text") << QVariant(QStringLiteral("Żółć")) << "" << QString::fromUtf8("Żółć");
     QTest::newRow("plain double") << QVariant(0.1) << ""
                                   << "0,1";

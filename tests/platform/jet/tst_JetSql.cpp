@@ -205,6 +205,17 @@ private slots:
                 "SELECT count(*) FROM t WHERE a & '' In ('ŁÓDŹ', 'LIS') Or Trim(a) Between 'MAK' And "
                 "'MAKI'"),
             {QStringLiteral("3")});
+        // Amounts: the value exact to the fourth decimal (half up), sums of amounts exact; Null as sum() has
+        // it.
+        row("amount values",
+            QStringLiteral(
+                "SELECT CurMul(2.5, 898.39), CurMul(2.5, 306.13), CurMul(0.5, 0.0001), CurMul(Null, 1)"),
+            {QStringLiteral("2245.975"), QStringLiteral("765.325"), QStringLiteral("0.0001"),
+             QStringLiteral("<Null>")});
+        row("amount sums",
+            QStringLiteral(
+                "SELECT CurSum(CurMul(n, 24718.295)), CurSum(Null), Count(*) FROM t WHERE n In (1, 2)"),
+            {QStringLiteral("74154.885"), QStringLiteral("<Null>"), QStringLiteral("2")});
         // Result names
         row("expression names", QStringLiteral("SELECT -1, '[Kosz]' FROM t WHERE id = 1"),
             {QStringLiteral("-1"), QStringLiteral("[Kosz]")});

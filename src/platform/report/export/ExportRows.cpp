@@ -18,10 +18,15 @@ QString cellText(const jet::Value& v)
     return v.toString();
 }
 
-// A value as the style writes it, and whether it is written bare (a plain number).
-QString styled(const jet::Value& v, const QString& field, const ValueStyle& style, bool& bare)
+// A value as the style writes it, and whether it is written bare (a plain number); an amount exact.
+QString styled(const jet::Value& v, const std::optional<Currency>& amount, const QString& field,
+               const ValueStyle& style, bool& bare)
 {
     bare = false;
+    if (amount) {
+        bare = !style.reportNumbers;
+        return bare ? amount->toString() : formatAmount(*amount, style.decimals.value(field, -1));
+    }
     if (v.isNumber()) {
         if (style.reportNumbers && v.kind() != jet::Value::Kind::Bool)
             return formatValue(v, style.decimals.value(field, -1));
@@ -66,6 +71,13 @@ jet::Value ExportValue(const ReportRows& rows, qsizetype row, const ReportColumn
     return rows.value(row, column.field);
 }
 
+std::optional<Currency> ExportAmount(const ReportRows& rows, qsizetype row, const ReportColumn& column)
+{
+    if (column.field.isEmpty())
+        return std::nullopt;
+    return rows.amount(row, column.field);
+}
+
 QByteArray DelimitedText(const ReportRows& rows, const QList<ReportColumn>& columns, const QString& separator,
                          const QString& delimiter, const ValueStyle& style)
 {
@@ -83,7 +95,7 @@ QByteArray DelimitedText(const ReportRows& rows, const QList<ReportColumn>& colu
         for (const ReportColumn& c : columns) {
             const jet::Value v = ExportValue(rows, r, c);
             bool bare = false;
-            const QString text = styled(v, c.field, style, bare);
+            const QString text = styled(v, ExportAmount(rows, r, c), c.field, style, bare);
             line << (v.isNothing() ? QString() : bare ? text : quoted(text));
         }
         out += line.join(separator) + QStringLiteral("\r\n");
@@ -110,7 +122,7 @@ QByteArray DifText(const ReportRows& rows, const QList<ReportColumn>& columns, c
         for (const ReportColumn& c : columns) {
             const jet::Value v = ExportValue(rows, r, c);
             bool bare = false;
-            const QString text = styled(v, c.field, style, bare);
+            const QString text = styled(v, ExportAmount(rows, r, c), c.field, style, bare);
             if (v.isNothing())
                 out += QStringLiteral("1,0\r\n\"\"\r\n");
             else if (bare)
@@ -140,7 +152,8 @@ QByteArray XmlText(const ReportRows& rows, const QList<ReportColumn>& columns, c
                 continue;
             xml.writeStartElement(QStringLiteral("Pole"));
             xml.writeAttribute(QStringLiteral("nazwa"), c.caption);
-            QString text = cellText(v);
+            const std::optional<Currency> amount = ExportAmount(rows, r, c);
+            QString text = amount ? amount->toString() : cellText(v);
             if (v.kind() == jet::Value::Kind::Date)
                 text.replace(u' ', u'T');
             // Characters that XML 1.0 cannot hold are left out.

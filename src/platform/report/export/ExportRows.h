@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Currency.h"
 #include "ReportColumn.h"
 #include "jet/Value.h"
 
@@ -7,6 +8,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <optional>
 
 namespace report {
 
@@ -31,11 +33,13 @@ QList<ReportColumn> ExportColumns(const ReportRows& rows, const ExportOptions& o
 
 // The value of a column in a row (from 0): the field's, or the record number (from 1).
 jet::Value ExportValue(const ReportRows& rows, qsizetype row, const ReportColumn& column);
+// The exact amount of an amount column in a row; nothing for other columns and Null values.
+std::optional<Currency> ExportAmount(const ReportRows& rows, qsizetype row, const ReportColumn& column);
 
 // The data formats written from the rows, a line of the columns' captions first, then one line a record:
 // fields separated by separator, texts (and dates) between delimiters with a delimiter inside doubled, plain
-// numbers bare and numbers printed as the report prints them delimited like texts; UTF-8 with a byte-order
-// mark, CRLF line ends.
+// numbers bare (amounts as their exact decimals) and numbers printed as the report prints them delimited like
+// texts; UTF-8 with a byte-order mark, CRLF line ends.
 QByteArray DelimitedText(const ReportRows& rows, const QList<ReportColumn>& columns, const QString& separator,
                          const QString& delimiter, const ValueStyle& style = {});
 

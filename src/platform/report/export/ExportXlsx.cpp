@@ -5,6 +5,7 @@
 #include "ExportRows.h"
 #include "PageModel.h"
 #include "ReportRows.h"
+#include "XlsxNumbers.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -82,6 +83,11 @@ void writeRecord(Sheet& s, lxw_row_t row, const ReportRows& rows, qsizetype r,
             break;
         case jet::Value::Kind::Int:
         case jet::Value::Kind::Double:
+            if (const std::optional<Currency> a = ExportAmount(rows, r, columns.at(c))) {
+                worksheet_write_number(s.sheet, row, col, a->toDouble(), nullptr);
+                s.widen(c, int(a->toString().size()));
+                break;
+            }
             worksheet_write_number(s.sheet, row, col, v.toDouble(), nullptr);
             s.widen(c, int(v.toString().size()));
             break;
@@ -118,10 +124,18 @@ void writeSums(Sheet& s, lxw_row_t row, const SumRow& sums, const ReportRows& ro
         s.text(row, 0, sums.label, s.bold);
     for (const int c : summed) {
         double sum = 0;
-        for (qsizetype r = sums.from; r <= sums.to; ++r) {
-            const jet::Value v = ExportValue(rows, r, columns.at(c));
-            if (v.isNumber())
-                sum += v.toDouble();
+        if (rows.isAmount(columns.at(c).field)) {
+            Currency amounts;
+            for (qsizetype r = sums.from; r <= sums.to; ++r)
+                if (const std::optional<Currency> a = ExportAmount(rows, r, columns.at(c)))
+                    amounts += *a;
+            sum = amounts.toDouble();
+        } else {
+            for (qsizetype r = sums.from; r <= sums.to; ++r) {
+                const jet::Value v = ExportValue(rows, r, columns.at(c));
+                if (v.isNumber())
+                    sum += v.toDouble();
+            }
         }
         if (formulas) {
             const QByteArray column = columnName(c);
@@ -266,6 +280,13 @@ void WriteXlsx(const ReportRows& rows, const PageModel& pages, const ExportOptio
     const lxw_error error = workbook_close(s.book);
     if (error != LXW_NO_ERROR)
         fail(path, error);
+    QFile written(path);
+    if (!written.open(QIODevice::ReadWrite))
+        fail(path, LXW_ERROR_CREATING_XLSX_FILE);
+    const QByteArray bytes = XlsxShortestNumbers(written.readAll());
+    if (!written.seek(0) || written.write(bytes) != bytes.size() || !written.resize(bytes.size()) ||
+        !written.flush())
+        fail(path, LXW_ERROR_CREATING_XLSX_FILE);
 }
 
 } // namespace report
