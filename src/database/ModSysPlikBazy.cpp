@@ -126,7 +126,7 @@ void BaseReapir(IBazaSelektor& cmbBaza)
                 krok("kopia");
                 jet::DBEngine::CopyFile(sciezka, oryginal);
                 krok("naprawa");
-                const jet::RepairResult wynik = jet::DBEngine::RepairDatabase(sciezka);
+                const jet::RepairResult wynik = jet::DBEngine::RepairDatabase(sciezka, SchemaTabeleDef());
                 MousePointerDefault();
                 if (wynik.losses.isEmpty())
                     Desktop().MsgBox(QStringLiteral("Operacja naprawy bazy: ") + plik +
