@@ -279,7 +279,7 @@ void TreeSalvage::placeOrphans(std::vector<SalvageTable>& tables)
                 std::move(leaf.begin(), leaf.end(), std::back_inserter(rows));
             } else if (m_file.tableChildren(p, children)) {
                 for (const PageFile::Child& c : children) {
-                    if (parent[c.page] == p)
+                    if (c.page < parent.size() && parent[c.page] == p)
                         stack.push_back(c.page);
                 }
             }
