@@ -173,6 +173,7 @@ void TestJetSalvage::uszkodzenia_data()
     QTest::newRow("pierwsza strona wyzerowana") << QStringLiteral("strona 1");
     QTest::newRow("strona wewnętrzna przedmiotów i strona każdego indeksu") << QStringLiteral("wewnetrzna");
     QTest::newRow("5% stron losowo") << QStringLiteral("losowe");
+    QTest::newRow("5% stron losowymi bajtami") << QStringLiteral("bajty");
 }
 
 // Damages a copy, repairs it and compares each table with the rows of the intact file whose leaf page
@@ -208,9 +209,20 @@ void TestJetSalvage::uszkodzenia()
             }
             QVERIFY(zniszczone.size() >= 6);
         } else {
+            // Zeroed pages, or pages of random bytes that a reader must survive.
             QRandomGenerator los(51);
-            while (int(zniszczone.size()) < m_stron / 20)
-                zeruj(int(los.bounded(1, m_stron + 1)));
+            while (int(zniszczone.size()) < m_stron / 20) {
+                const int strona = int(los.bounded(1, m_stron + 1));
+                zeruj(strona);
+                if (rodzaj == QLatin1String("bajty")) {
+                    const int od = strona == 1 ? 100 : 0;
+                    QByteArray bajty(m_strona - od, '\0');
+                    los.fillRange(reinterpret_cast<quint32*>(bajty.data()), bajty.size() / 4);
+                    bajty[0] = char(strona % 2 ? 0x0d : 0x05); // a b-tree page's mark over garbage
+                    f.seek(qint64(strona - 1) * m_strona + od);
+                    f.write(bajty);
+                }
+            }
         }
     }
     Tabele oczekiwane;
