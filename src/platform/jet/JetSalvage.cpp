@@ -147,8 +147,6 @@ public:
         }
     }
 
-    const std::set<qint64>& saved() const { return m_saved; }
-
     // ceiling: the highest key the table can have held (its AutoNumber counter), -1 when not known.
     RepairLoss loss(bool damageAccounted, qint64 ceiling) const
     {
@@ -171,16 +169,23 @@ public:
             loss.held = loss.saved + missing;
             return loss;
         }
-        // Lost pages whose key range holds no row known: each held at least one row.
-        // At most every key of those ranges that no row read has (AutoNumber keys start at 1 and stay
-        // under the counter).
+        // The tree lost pages. At least: a row for each lost page whose key range holds no row known. At
+        // most: every key of the lost ranges that no row read has (AutoNumber keys start at 1 and stay
+        // under the counter). Exact when rows cut off from the tree cover every lost range and every
+        // page of the file that cannot be read is one a readable page points at.
         qint64 empty = 0;
+        qint64 uncovered = 0;
         qint64 most = m_t.unplaced ? -1 : missing;
         for (auto [lo, hi] : m_t.holes) {
+            // A lost page under a readable one held a row at least; a lost root may have held none.
+            const bool root =
+                lo == std::numeric_limits<qint64>::min() && hi == std::numeric_limits<qint64>::max();
             const auto it = known.upper_bound(lo);
             const auto s = m_saved.upper_bound(lo);
-            if ((it == known.end() || *it > hi) && (s == m_saved.end() || *s > hi))
-                ++empty;
+            if ((it == known.end() || *it > hi) && (s == m_saved.end() || *s > hi)) {
+                ++uncovered;
+                empty += root ? 0 : 1;
+            }
             if (ceiling >= 0) {
                 lo = std::max<qint64>(lo, 0);
                 hi = std::min(hi, ceiling);
@@ -199,7 +204,7 @@ public:
                 taken += known.count(*k) ? 0 : 1;
             most += hi - lo - taken;
         }
-        loss.exact = damageAccounted && empty == 0 && !m_t.unplaced;
+        loss.exact = damageAccounted && uncovered == 0 && !m_t.unplaced;
         loss.held = loss.saved + missing + (loss.exact ? 0 : empty);
         if (!loss.exact && most >= 0)
             loss.most = std::max(most, loss.lost());
@@ -260,15 +265,20 @@ private:
     std::set<qint64> m_saved;
 };
 
+bool autoNumber(sqlite3* to, const QString& table)
+{
+    Stmt a(to, "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?1", kEngine);
+    a.bind(1, table);
+    return a.step() && a.text(0).contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive);
+}
+
 // Each AutoNumber counter: the larger of the old one and the highest key the table is known to have
 // given, so that no key is given twice.
 void writeCounters(sqlite3* to, const std::vector<SalvageTable>& tables,
                    const std::vector<std::pair<QString, qint64>>& old)
 {
     for (const SalvageTable& t : tables) {
-        Stmt a(to, "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?1", kEngine);
-        a.bind(1, t.name);
-        if (!a.step() || !a.text(0).contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive))
+        if (!autoNumber(to, t.name))
             continue;
         qint64 top = 0;
         for (const auto& [name, seq] : old) {
@@ -298,18 +308,18 @@ void writeCounters(sqlite3* to, const std::vector<SalvageTable>& tables,
     }
 }
 
-// The old AutoNumber counter of an AutoNumber table (-1: none, or not known).
-qint64 ceiling(sqlite3* to, const SalvageTable& t, const std::vector<std::pair<QString, qint64>>& old)
+// The old AutoNumber counter of an AutoNumber table: 0 when the counters were read whole and it had
+// none (it never gave a key), -1 when it is no such table or its counter is not known.
+qint64 ceiling(sqlite3* to, const SalvageTable& t, const std::vector<std::pair<QString, qint64>>& old,
+               bool oldWhole)
 {
-    Stmt a(to, "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?1", kEngine);
-    a.bind(1, t.name);
-    if (!a.step() || !a.text(0).contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive))
+    if (!autoNumber(to, t.name))
         return -1;
     for (const auto& [name, seq] : old) {
         if (name.compare(t.name, Qt::CaseInsensitive) == 0)
             return seq;
     }
-    return -1;
+    return oldWhole ? 0 : -1;
 }
 
 std::size_t findEntry(const std::vector<CatalogueEntry>& list, const QString& name)
@@ -388,7 +398,8 @@ QList<RepairLoss> salvage(const QString& path, sqlite3* to, const QList<TableDef
                 t.indexRoots.push_back(e.root);
         }
     }
-    const std::vector<std::pair<QString, qint64>> counters = trees.counters(sequenceRoot);
+    bool countersWhole = false;
+    const std::vector<std::pair<QString, qint64>> counters = trees.counters(sequenceRoot, countersWhole);
     trees.read(tables);
 
     exec(to, QStringLiteral("BEGIN"), kEngine);
@@ -397,7 +408,8 @@ QList<RepairLoss> salvage(const QString& path, sqlite3* to, const QList<TableDef
             continue;
         TableWrite w(to, tables[i], columns[i], trees, file.textEncoding() == 1);
         w.run();
-        const RepairLoss loss = w.loss(trees.damageAccounted(), ceiling(to, tables[i], counters));
+        const RepairLoss loss =
+            w.loss(trees.damageAccounted(), ceiling(to, tables[i], counters, countersWhole));
         if (loss.table.compare(QLatin1String(kFieldsTable), Qt::CaseInsensitive) != 0 &&
             (!loss.exact || loss.lost() > 0))
             losses.append(loss);

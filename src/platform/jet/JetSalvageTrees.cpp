@@ -46,9 +46,8 @@ QString TreeSalvage::text(const PageValue& v) const
     }
 }
 
-// Walks a table's tree from root; pages that cannot be read leave holes of their key ranges. True when
-// every page of it was read.
-void TreeSalvage::walkTable(SalvageTable* t, int id, quint32 root, std::map<qint64, PageRow>& rows)
+// Walks a table's tree from root; pages that cannot be read leave holes of their key ranges.
+bool TreeSalvage::walkTable(SalvageTable* t, int id, quint32 root, std::map<qint64, PageRow>& rows)
 {
     struct Item
     {
@@ -90,8 +89,7 @@ void TreeSalvage::walkTable(SalvageTable* t, int id, quint32 root, std::map<qint
     }
     if (t)
         t->damaged = t->damaged || damaged;
-    else if (id == Catalogue)
-        m_catalogueDamaged = m_catalogueDamaged || damaged;
+    return !damaged;
 }
 
 bool TreeSalvage::walkIndex(quint32 root, std::set<qint64>& keys)
@@ -136,8 +134,7 @@ bool TreeSalvage::catalogueRow(const PageRow& r) const
 bool TreeSalvage::readCatalogue(std::vector<CatalogueEntry>& out)
 {
     std::map<qint64, PageRow> rows;
-    walkTable(nullptr, Catalogue, 1, rows);
-    if (m_catalogueDamaged) {
+    if (!walkTable(nullptr, Catalogue, 1, rows)) {
         // Catalogue pages cut off from page 1.
         std::vector<PageRow> leaf;
         for (quint32 p = 2; p <= m_file.pageCount(); ++p) {
@@ -370,13 +367,14 @@ void TreeSalvage::countUnaccounted()
     }
 }
 
-std::vector<std::pair<QString, qint64>> TreeSalvage::counters(quint32 root)
+std::vector<std::pair<QString, qint64>> TreeSalvage::counters(quint32 root, bool& whole)
 {
     std::vector<std::pair<QString, qint64>> out;
+    whole = false;
     if (!root)
         return out;
     std::map<qint64, PageRow> rows;
-    walkTable(nullptr, Catalogue, root, rows);
+    whole = walkTable(nullptr, Counters, root, rows);
     for (const auto& [key, r] : rows) {
         if (r.readable && r.values.size() == 2 && r.values[0].kind == PageValue::Text &&
             r.values[1].kind == PageValue::Int)

@@ -57,8 +57,8 @@ public:
     // Reads every table's rows: from the known roots, then the cut-off pages.
     void read(std::vector<SalvageTable>& tables);
     // The AutoNumber counters of the file's sqlite_sequence at root (before read, which leaves its
-    // page alone then).
-    std::vector<std::pair<QString, qint64>> counters(quint32 root);
+    // pages alone then); whole when every page of it was read.
+    std::vector<std::pair<QString, qint64>> counters(quint32 root, bool& whole);
     // True when every page that cannot be read is one some readable page points at: no page of rows
     // can be missing beyond those.
     bool damageAccounted() const { return m_unaccounted == 0; }
@@ -66,8 +66,9 @@ public:
     QString text(const PageValue& v) const;
 
 private:
-    enum Owner : int { None = -1, Catalogue = -2, Index = -3, Free = -4 };
-    void walkTable(SalvageTable* t, int id, quint32 root, std::map<qint64, PageRow>& rows);
+    enum Owner : int { None = -1, Catalogue = -2, Index = -3, Counters = -4 };
+    // True when every page of the tree was read.
+    bool walkTable(SalvageTable* t, int id, quint32 root, std::map<qint64, PageRow>& rows);
     bool walkIndex(quint32 root, std::set<qint64>& keys);
     bool fits(const SalvageTable& t, const PageRow& r) const;
     bool catalogueRow(const PageRow& r) const;
@@ -79,7 +80,6 @@ private:
     std::vector<bool> m_free;
     std::vector<bool> m_referenced; // pointed at by a readable page or the catalogue
     qint64 m_unaccounted = 0;
-    bool m_catalogueDamaged = false;
 };
 
 } // namespace jet::detail

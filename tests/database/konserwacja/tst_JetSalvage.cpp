@@ -23,7 +23,8 @@ using Wiersze = std::map<qint64, QByteArray>; // key -> the row's values
 using Tabele = std::map<QString, Wiersze>;
 
 const QStringList TabeleDanych{QStringLiteral("kvkar"), QStringLiteral("swpra"), QStringLiteral("swgkv"),
-                               QStringLiteral("swskv"), QStringLiteral("swgpc"), QStringLiteral("swjed")};
+                               QStringLiteral("swskv"), QStringLiteral("swgpc"), QStringLiteral("swjed"),
+                               QStringLiteral("swpko")};
 
 class Sql
 {
@@ -172,6 +173,7 @@ void TestJetSalvage::uszkodzenia_data()
     QTest::newRow("koniec pliku ucięty") << QStringLiteral("koniec");
     QTest::newRow("pierwsza strona wyzerowana") << QStringLiteral("strona 1");
     QTest::newRow("strona wewnętrzna przedmiotów i strona każdego indeksu") << QStringLiteral("wewnetrzna");
+    QTest::newRow("korzeń pustej tabeli i tabeli słownika") << QStringLiteral("korzenie");
     QTest::newRow("5% stron losowo") << QStringLiteral("losowe");
     QTest::newRow("5% stron losowymi bajtami") << QStringLiteral("bajty");
 }
@@ -200,6 +202,9 @@ void TestJetSalvage::uszkodzenia()
                 zniszczone.insert(s);
         } else if (rodzaj == QLatin1String("strona 1")) {
             zeruj(1);
+        } else if (rodzaj == QLatin1String("korzenie")) {
+            zeruj(m_strony[QStringLiteral("swpko")].front());
+            zeruj(m_strony[QStringLiteral("swgkv")].front());
         } else if (rodzaj == QLatin1String("wewnetrzna")) {
             zeruj(m_strony[QStringLiteral("kvkar")].front()); // the root, an interior page
             for (const auto& [nazwa, strony] : m_strony) {
