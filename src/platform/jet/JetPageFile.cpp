@@ -153,7 +153,7 @@ bool PageFile::cells(quint32 n, Kind want, std::vector<int>& out) const
     return true;
 }
 
-bool PageFile::payload(quint32 n, int at, bool table, qint64* rowid, QByteArray& out,
+bool PageFile::payload(quint32 n, int at, bool table, qint64* rowid, QByteArray* out,
                        std::vector<quint32>* chain) const
 {
     const uchar* p = page(n);
@@ -180,21 +180,24 @@ bool PageFile::payload(quint32 n, int at, bool table, qint64* rowid, QByteArray&
         const qint64 k = m + ((size - m) % (u - 4));
         local = k <= x ? k : m;
     }
-    if (c + local > end || (local < size && c + local + 4 > end))
+    if (local > end - c || (local < size && local + 4 > end - c))
         return false;
-    out = QByteArray(reinterpret_cast<const char*>(c), int(local));
+    if (out)
+        *out = QByteArray(reinterpret_cast<const char*>(c), int(local));
     if (local == size)
         return true;
     quint32 next = be32(c + local);
     quint32 steps = 0;
-    while (out.size() < size) {
+    for (qint64 have = local; have < size;) {
         const uchar* o = page(next);
         if (!o || ++steps > m_pages)
             return false;
         if (chain)
             chain->push_back(next);
-        const qint64 take = std::min<qint64>(size - out.size(), u - 4);
-        out.append(reinterpret_cast<const char*>(o + 4), int(take));
+        const qint64 take = std::min<qint64>(size - have, u - 4);
+        if (out)
+            out->append(reinterpret_cast<const char*>(o + 4), int(take));
+        have += take;
         next = be32(o);
     }
     return true;
@@ -299,7 +302,7 @@ bool PageFile::tableRows(quint32 n, std::vector<PageRow>& out) const
     for (const int c : at) {
         PageRow row;
         QByteArray bytes;
-        if (payload(n, c, true, &row.rowid, bytes)) {
+        if (payload(n, c, true, &row.rowid, &bytes)) {
             row.readable = decodeRecord(bytes, row.values);
         } else {
             // A row whose key can be read but whose record cannot (a broken overflow chain).
@@ -324,7 +327,7 @@ bool PageFile::indexKeys(quint32 n, std::vector<qint64>& out) const
     std::vector<PageValue> values;
     for (const int c : at) {
         QByteArray bytes;
-        if (!payload(n, k == IndexLeaf ? c : c + 4, false, nullptr, bytes) || !decodeRecord(bytes, values) ||
+        if (!payload(n, k == IndexLeaf ? c : c + 4, false, nullptr, &bytes) || !decodeRecord(bytes, values) ||
             values.empty() || values.back().kind != PageValue::Int)
             continue;
         out.push_back(values.back().i);
@@ -339,20 +342,19 @@ void PageFile::overflowPages(quint32 n, std::vector<quint32>& out) const
         return;
     std::vector<int> at;
     cells(n, k, at);
-    QByteArray bytes;
     for (const int c : at) {
         switch (k) {
         case TableLeaf: {
             qint64 key = 0;
-            payload(n, c, true, &key, bytes, &out);
+            payload(n, c, true, &key, nullptr, &out);
             break;
         }
         case IndexLeaf:
-            payload(n, c, false, nullptr, bytes, &out);
+            payload(n, c, false, nullptr, nullptr, &out);
             break;
         case IndexInterior:
             if (c + 4 < m_usable)
-                payload(n, c + 4, false, nullptr, bytes, &out);
+                payload(n, c + 4, false, nullptr, nullptr, &out);
             break;
         default:
             break;

@@ -86,8 +86,8 @@ private:
     int headerOffset(quint32 n) const { return n == 1 ? 100 : 0; }
     // The cell offsets of a b-tree page of the kind; false when its header does not check out.
     bool cells(quint32 n, Kind want, std::vector<int>& out) const;
-    // A cell's whole payload with its overflow chain; false when it cannot be read.
-    bool payload(quint32 n, int at, bool table, qint64* rowid, QByteArray& out,
+    // A cell's whole payload (into out when given) with its overflow chain; false when it cannot be read.
+    bool payload(quint32 n, int at, bool table, qint64* rowid, QByteArray* out,
                  std::vector<quint32>* chain = nullptr) const;
 
     QFile m_file;

@@ -340,9 +340,9 @@ QList<RepairLoss> salvage(const QString& path, sqlite3* to, const QList<TableDef
         raise(ErrCannotOpenDatabase, kEngine, path);
     TreeSalvage trees(file);
     std::vector<CatalogueEntry> catalogue;
-    trees.readCatalogue(catalogue);
+    const bool catalogueWhole = trees.readCatalogue(catalogue);
     const ExpectedCatalogue expected(structure, file.pageSize());
-    // The file's own objects, then those of the expected structure the catalogue no longer names.
+    // The file's own objects, then those of the expected structure a damaged catalogue no longer names.
     std::vector<CatalogueEntry> objects = catalogue;
     std::vector<quint32> predicted(objects.size(), 0);
     for (const CatalogueEntry& e : expected.entries) {
@@ -351,6 +351,8 @@ QList<RepairLoss> salvage(const QString& path, sqlite3* to, const QList<TableDef
             predicted[at] = e.root;
             continue;
         }
+        if (catalogueWhole)
+            continue; // the file never had it
         CatalogueEntry missing = e;
         missing.root = 0;
         objects.push_back(missing);
@@ -363,11 +365,14 @@ QList<RepairLoss> salvage(const QString& path, sqlite3* to, const QList<TableDef
     QStringList indexes;
     QStringList triggers;
     quint32 sequenceRoot = 0;
+    bool sequencePredicted = false;
     for (std::size_t i = 0; i < objects.size(); ++i) {
         const CatalogueEntry& e = objects[i];
         if (e.type == QLatin1String("table")) {
-            if (e.name.compare(QLatin1String("sqlite_sequence"), Qt::CaseInsensitive) == 0)
-                sequenceRoot = e.root;
+            if (e.name.compare(QLatin1String("sqlite_sequence"), Qt::CaseInsensitive) == 0) {
+                sequenceRoot = e.root ? e.root : predicted[i];
+                sequencePredicted = e.root == 0;
+            }
             if (e.name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
                 continue;
             SalvageTable t;
@@ -399,7 +404,8 @@ QList<RepairLoss> salvage(const QString& path, sqlite3* to, const QList<TableDef
         }
     }
     bool countersWhole = false;
-    const std::vector<std::pair<QString, qint64>> counters = trees.counters(sequenceRoot, countersWhole);
+    const std::vector<std::pair<QString, qint64>> counters =
+        trees.counters(sequenceRoot, sequencePredicted, countersWhole);
     trees.read(tables);
 
     exec(to, QStringLiteral("BEGIN"), kEngine);

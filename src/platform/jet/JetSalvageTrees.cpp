@@ -134,7 +134,8 @@ bool TreeSalvage::catalogueRow(const PageRow& r) const
 bool TreeSalvage::readCatalogue(std::vector<CatalogueEntry>& out)
 {
     std::map<qint64, PageRow> rows;
-    if (!walkTable(nullptr, Catalogue, 1, rows)) {
+    const bool whole = walkTable(nullptr, Catalogue, 1, rows);
+    if (!whole) {
         // Catalogue pages cut off from page 1.
         std::vector<PageRow> leaf;
         for (quint32 p = 2; p <= m_file.pageCount(); ++p) {
@@ -167,7 +168,7 @@ bool TreeSalvage::readCatalogue(std::vector<CatalogueEntry>& out)
             m_referenced[e.root] = true;
         out.push_back(e);
     }
-    return !out.empty();
+    return whole;
 }
 
 bool TreeSalvage::fits(const SalvageTable& t, const PageRow& r) const
@@ -367,17 +368,23 @@ void TreeSalvage::countUnaccounted()
     }
 }
 
-std::vector<std::pair<QString, qint64>> TreeSalvage::counters(quint32 root, bool& whole)
+std::vector<std::pair<QString, qint64>> TreeSalvage::counters(quint32 root, bool predicted, bool& whole)
 {
     std::vector<std::pair<QString, qint64>> out;
     whole = false;
-    if (!root)
+    const auto counter = [](const PageRow& r) {
+        return r.readable && r.values.size() == 2 && r.values[0].kind == PageValue::Text &&
+               r.values[1].kind == PageValue::Int;
+    };
+    // A root known only from the expected structure: a page of counters and nothing else.
+    std::vector<PageRow> leaf;
+    if (!root || (predicted && (m_file.kind(root) != PageFile::TableLeaf || !m_file.tableRows(root, leaf) ||
+                                !std::all_of(leaf.begin(), leaf.end(), counter))))
         return out;
     std::map<qint64, PageRow> rows;
     whole = walkTable(nullptr, Counters, root, rows);
     for (const auto& [key, r] : rows) {
-        if (r.readable && r.values.size() == 2 && r.values[0].kind == PageValue::Text &&
-            r.values[1].kind == PageValue::Int)
+        if (counter(r))
             out.emplace_back(text(r.values[0]), r.values[1].i);
     }
     return out;

@@ -52,13 +52,14 @@ public:
     explicit TreeSalvage(const PageFile& file);
 
     // The catalogue as far as it can be read (from page 1 and, when that is damaged, from catalogue
-    // pages anywhere in the file); false when nothing of it could be read.
+    // pages anywhere in the file); true when its tree was read whole.
     bool readCatalogue(std::vector<CatalogueEntry>& out);
     // Reads every table's rows: from the known roots, then the cut-off pages.
     void read(std::vector<SalvageTable>& tables);
     // The AutoNumber counters of the file's sqlite_sequence at root (before read, which leaves its
-    // pages alone then); whole when every page of it was read.
-    std::vector<std::pair<QString, qint64>> counters(quint32 root, bool& whole);
+    // pages alone then); whole when every page of it was read. A predicted root is taken only when it
+    // is a page of counters.
+    std::vector<std::pair<QString, qint64>> counters(quint32 root, bool predicted, bool& whole);
     // True when every page that cannot be read is one some readable page points at: no page of rows
     // can be missing beyond those.
     bool damageAccounted() const { return m_unaccounted == 0; }

@@ -173,6 +173,7 @@ void TestJetSalvage::uszkodzenia_data()
     QTest::newRow("koniec pliku ucięty") << QStringLiteral("koniec");
     QTest::newRow("pierwsza strona wyzerowana") << QStringLiteral("strona 1");
     QTest::newRow("strona wewnętrzna przedmiotów i strona każdego indeksu") << QStringLiteral("wewnetrzna");
+    QTest::newRow("cały katalog wyzerowany") << QStringLiteral("katalog");
     QTest::newRow("korzeń pustej tabeli i tabeli słownika") << QStringLiteral("korzenie");
     QTest::newRow("5% stron losowo") << QStringLiteral("losowe");
     QTest::newRow("5% stron losowymi bajtami") << QStringLiteral("bajty");
@@ -202,6 +203,11 @@ void TestJetSalvage::uszkodzenia()
                 zniszczone.insert(s);
         } else if (rodzaj == QLatin1String("strona 1")) {
             zeruj(1);
+        } else if (rodzaj == QLatin1String("katalog")) {
+            // The tables are found by the structure the program expects.
+            for (const int strona : m_strony[QStringLiteral("sqlite_schema")])
+                zeruj(strona);
+            QVERIFY(zniszczone.size() > 1);
         } else if (rodzaj == QLatin1String("korzenie")) {
             zeruj(m_strony[QStringLiteral("swpko")].front());
             zeruj(m_strony[QStringLiteral("swgkv")].front());
@@ -260,7 +266,12 @@ void TestJetSalvage::uszkodzenia()
         const auto strata = std::find_if(wynik.losses.begin(), wynik.losses.end(),
                                          [&](const jet::RepairLoss& l) { return l.table == t; });
         if (stracone == 0) {
-            QVERIFY2(strata == wynik.losses.end(), qPrintable(t + QStringLiteral(" named, nothing lost")));
+            // Without any catalogue a row deleted before the damage cannot be told from one lost.
+            if (strata != wynik.losses.end() && rodzaj == QLatin1String("katalog"))
+                QVERIFY(!strata->exact && strata->lost() == 0);
+            else
+                QVERIFY2(strata == wynik.losses.end(),
+                         qPrintable(t + QStringLiteral(" named, nothing lost")));
             continue;
         }
         QVERIFY2(strata != wynik.losses.end(), qPrintable(t + QStringLiteral(" lost rows, not named")));
@@ -274,6 +285,17 @@ void TestJetSalvage::uszkodzenia()
     }
     if (rodzaj == QLatin1String("strona 1") || rodzaj == QLatin1String("wewnetrzna"))
         QVERIFY(wynik.losses.isEmpty());
+    if (rodzaj == QLatin1String("katalog")) {
+        // Its rules and field properties are the structure's.
+        jet::Database db = jet::DBEngine::OpenDatabase(p);
+        QCOMPARE(db.TableDefs().Item(QStringLiteral("kvkar")).Field(QStringLiteral("Nazwa")).Size, 255);
+        db.Execute(QStringLiteral("UPDATE kvkar SET Srodek = 7 WHERE Indkvi = 1"));
+        jet::Recordset rs = db.OpenRecordset(QStringLiteral("SELECT Srodek + 0 FROM kvkar WHERE Indkvi = 1"),
+                                             jet::dbOpenSnapshot);
+        QCOMPARE(rs.Fields(0).Value().toInt(), -1);
+        rs.Close();
+        db.Close();
+    }
     if (rodzaj == QLatin1String("koniec")) {
         // Tables by the names the user knows.
         const QString tekst = NaprawaStratyTekst(QStringLiteral("uszkodzona.mdb"), wynik.losses, p);
