@@ -384,9 +384,10 @@ QList<RepairLoss> salvage(const QString& path, sqlite3* to, const QList<TableDef
                 columns.push_back(describe(to, t));
             } catch (const DzError&) {
                 ErrIgnore("repair: a table whose definition cannot be created is reported as lost");
-                losses.append({e.name, -1, 0});
                 columns.push_back({});
             }
+            if (columns.back().isEmpty())
+                losses.append({e.name, -1, 0});
             tables.push_back(std::move(t));
         } else if (e.type == QLatin1String("index") && !e.sql.isEmpty()) {
             indexes << e.sql;
@@ -422,7 +423,14 @@ QList<RepairLoss> salvage(const QString& path, sqlite3* to, const QList<TableDef
     }
     writeCounters(to, tables, counters);
     // Field properties of the expected tables whose own were lost.
+    const auto hasTable = [to](const QString& name) {
+        Stmt e(to, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE", kEngine);
+        e.bind(1, name);
+        return e.step();
+    };
     for (const TableDef& t : structure) {
+        if (!hasTable(QLatin1String(kFieldsTable)) || !hasTable(t.Name))
+            continue;
         Stmt n(to, "SELECT count(*) FROM dzsys_fields WHERE tbl = ?1", kEngine);
         n.bind(1, t.Name);
         if (n.step() && n.int64(0) == 0)
