@@ -1,5 +1,5 @@
 // Compaction and archive copy of a database of 100,000 items, beside a plain file copy of the same
-// file, and the repair of the file with its last tenth cut off: time and peak memory of each. Each
+// file, and the repair of that copy with its last tenth cut off: time and peak memory of each. Each
 // operation runs in its own process, so the peak is its own.
 // Usage: dz_bench_konserwacja [items]              (makes the database, then runs the four children)
 //        dz_bench_konserwacja --krok kopia|defrag|archiw|naprawa <database>
@@ -172,7 +172,10 @@ int main(int argc, char* argv[])
     for (const char* step : {"kopia", "archiw", "defrag", "naprawa"}) {
         QProcess p;
         p.setProcessChannelMode(QProcess::ForwardedChannels);
-        p.start(app.applicationFilePath(), {QStringLiteral("--krok"), QLatin1String(step), path});
+        // The repair cuts the plain copy: the file as the program wrote it, not compacted.
+        const QString plik =
+            qstrcmp(step, "naprawa") == 0 ? dir.filePath(QStringLiteral("zwykla kopia.mdb")) : path;
+        p.start(app.applicationFilePath(), {QStringLiteral("--krok"), QLatin1String(step), plik});
         if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
             return 1;
     }
