@@ -1,7 +1,8 @@
 // Compaction and archive copy of a database of 100,000 items, beside a plain file copy of the same
-// file: time and peak memory of each. Each operation runs in its own process, so the peak is its own.
-// Usage: dz_bench_konserwacja [items]              (makes the database, then runs the three children)
-//        dz_bench_konserwacja --krok kopia|defrag|archiw <database>
+// file, and the repair of that copy with its last tenth cut off: time and peak memory of each. Each
+// operation runs in its own process, so the peak is its own.
+// Usage: dz_bench_konserwacja [items]              (makes the database, then runs the four children)
+//        dz_bench_konserwacja --krok kopia|defrag|archiw|naprawa <database>
 #include "DzError.h"
 #include "ErrorShow.h"
 #include "FakeDesktop.h"
@@ -9,6 +10,7 @@
 #include "ModSysKonserwacja.h"
 #include "ModSysSettings.h"
 #include "Strukton.h"
+#include "StruktonWspolne.h"
 #include "jet/DBEngine.h"
 
 #include <QApplication>
@@ -58,6 +60,16 @@ qint64 fill(const QString& path, int items, QString& blad)
     }
 }
 
+qint64 liczbaPrzedmiotow(const QString& path)
+{
+    jet::Database db = jet::DBEngine::OpenDatabase(path);
+    jet::Recordset rs = db.OpenRecordset(QStringLiteral("SELECT count(*) FROM kvkar"), jet::dbOpenSnapshot);
+    const qint64 n = rs.Fields(0).Value().toLongLong();
+    rs.Close();
+    db.Close();
+    return n;
+}
+
 int child(const QString& step, const QString& path)
 {
     const QString folder = QFileInfo(path).absolutePath();
@@ -79,9 +91,28 @@ int child(const QString& step, const QString& path)
     ErrorShowSetHandler([&bledy](const QString& proc, const ErrInfo& e) {
         bledy << proc + QStringLiteral(": ") + e.Description;
     });
+    qint64 przed = 0;
+    if (step == QLatin1String("naprawa")) {
+        przed = liczbaPrzedmiotow(path);
+        QFile f(path);
+        const QByteArray naglowek = f.open(QIODevice::ReadWrite) ? f.read(18) : QByteArray();
+        const qint64 strona = naglowek.size() == 18 ? (uchar(naglowek[16]) << 8 | uchar(naglowek[17])) : 0;
+        if (strona < 512 || !f.resize(f.size() / strona * 9 / 10 * strona)) {
+            std::fprintf(stderr, "naprawa: the file cannot be cut\n");
+            return 1;
+        }
+    }
     QElapsedTimer t;
     t.start();
-    if (step == QLatin1String("kopia")) {
+    qint64 zapisane = -1;
+    if (step == QLatin1String("naprawa")) {
+        try {
+            jet::DBEngine::RepairDatabase(path, SchemaTabeleDef());
+            zapisane = liczbaPrzedmiotow(path);
+        } catch (const DzError& e) {
+            bledy << e.description();
+        }
+    } else if (step == QLatin1String("kopia")) {
         QFile::remove(folder + QStringLiteral("/zwykla kopia.mdb"));
         QFile::copy(path, folder + QStringLiteral("/zwykla kopia.mdb"));
     } else if (step == QLatin1String("defrag")) {
@@ -92,12 +123,14 @@ int child(const QString& step, const QString& path)
     const double ms = t.nsecsElapsed() / 1e6;
     // A step that did not do its work measures nothing: it stops the benchmark.
     const QString wynik = step == QLatin1String("kopia") ? folder + QStringLiteral("/zwykla kopia.mdb")
-                          : step == QLatin1String("defrag")
-                              ? path
-                              : FolderArchiwum + QStringLiteral("/Kopia Bench.mdb");
+                          : step == QLatin1String("archiw")
+                              ? FolderArchiwum + QStringLiteral("/Kopia Bench.mdb")
+                              : path;
     bool udany = QFileInfo(wynik).size() > 0 && bledy.isEmpty();
     if (step == QLatin1String("kopia"))
         udany = udany && QFileInfo(wynik).size() == QFileInfo(path).size();
+    else if (step == QLatin1String("naprawa"))
+        udany = udany && zapisane >= przed * 85 / 100;
     else if (step == QLatin1String("defrag"))
         udany = udany && !desktop.msgBoxes.isEmpty() &&
                 desktop.msgBoxes.last().text.endsWith(QStringLiteral("została wykonana pomyślnie."));
@@ -107,8 +140,11 @@ int child(const QString& step, const QString& path)
                                 (desktop.msgBoxes.isEmpty() ? QString() : desktop.msgBoxes.last().text)));
         return 1;
     }
-    std::printf("%-8s %9.1f ms  peak %7ld kB  result %.1f MB\n", qPrintable(step), ms, peakKb(),
+    std::printf("%-8s %9.1f ms  peak %7ld kB  result %.1f MB", qPrintable(step), ms, peakKb(),
                 QFileInfo(wynik).size() / 1048576.0);
+    if (zapisane >= 0)
+        std::printf("  items saved %lld of %lld", zapisane, przed);
+    std::printf("\n");
     return 0;
 }
 
@@ -133,10 +169,13 @@ int main(int argc, char* argv[])
         return 1;
     }
     std::printf("%lld items, file %.1f MB\n", n, QFileInfo(path).size() / 1048576.0);
-    for (const char* step : {"kopia", "archiw", "defrag"}) {
+    for (const char* step : {"kopia", "archiw", "defrag", "naprawa"}) {
         QProcess p;
         p.setProcessChannelMode(QProcess::ForwardedChannels);
-        p.start(app.applicationFilePath(), {QStringLiteral("--krok"), QLatin1String(step), path});
+        // The repair cuts the plain copy: the file as the program wrote it, not compacted.
+        const QString plik =
+            qstrcmp(step, "naprawa") == 0 ? dir.filePath(QStringLiteral("zwykla kopia.mdb")) : path;
+        p.start(app.applicationFilePath(), {QStringLiteral("--krok"), QLatin1String(step), plik});
         if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
             return 1;
     }

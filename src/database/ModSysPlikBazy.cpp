@@ -131,7 +131,7 @@ void BaseReapir(IBazaSelektor& cmbBaza)
                     sciezka, wFolderze(folder, KonserwacjaNazwa(sciezka) + QStringLiteral(" przed naprawą")),
                     QStringLiteral(".mdb"));
                 krok("naprawa");
-                const jet::RepairResult wynik = jet::DBEngine::RepairDatabase(sciezka);
+                const jet::RepairResult wynik = jet::DBEngine::RepairDatabase(sciezka, SchemaTabeleDef());
                 MousePointerDefault();
                 if (wynik.losses.isEmpty())
                     Desktop().MsgBox(QStringLiteral("Operacja naprawy bazy: ") + plik +

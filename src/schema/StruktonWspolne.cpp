@@ -4,6 +4,8 @@
 #include "jet/DBEngine.h"
 #include "jet/Database.h"
 
+#include <QHash>
+
 std::optional<SchemaWersja> StruktonWersja(jet::Database& db)
 {
     jet::Recordset rs =
@@ -14,6 +16,98 @@ std::optional<SchemaWersja> StruktonWersja(jet::Database& db)
         w = SchemaWersja{rs.Fields(0).Value().toInt(), rs.Fields(1).Value().toInt()};
     rs.Close();
     return w;
+}
+
+jet::FieldDef SchemaPoleDef(const SchemaPole& p)
+{
+    jet::FieldDef f;
+    f.Name = p.Nazwa;
+    f.Type = static_cast<jet::DataTypeEnum>(p.Typ);
+    f.Size = p.Typ == SchemaTyp::Text ? p.Rozmiar : 0;
+    f.AutoIncrement = p.Autonumer;
+    f.Required = p.Wymagane;
+    f.AllowZeroLength = p.PustyTekst;
+    f.ValidationText = p.Opis;
+    // Yes/No fields hold no Null: a new row starts with No.
+    if (p.Typ == SchemaTyp::Bool)
+        f.DefaultValue = QStringLiteral("False");
+    return f;
+}
+
+namespace {
+
+jet::IndexDef KluczDef(const SchemaTabela& t)
+{
+    jet::IndexDef i;
+    i.Name = QStringLiteral("PrimaryKey");
+    i.Fields = t.Klucz;
+    i.Primary = true;
+    i.Unique = true;
+    return i;
+}
+
+} // namespace
+
+jet::IndexDef SchemaIndeksDef(const SchemaIndeks& s)
+{
+    jet::IndexDef i;
+    i.Name = s.Nazwa;
+    i.Fields = s.Pola;
+    return i;
+}
+
+jet::TableDef SchemaTabelaDef(const SchemaTabela& t, SchemaWersja wersja)
+{
+    jet::TableDef def;
+    def.Name = t.Nazwa;
+    for (const SchemaPole& p : t.Pola) {
+        if (p.Wersja <= wersja)
+            def.Fields.append(SchemaPoleDef(p));
+    }
+    if (!t.Klucz.isEmpty())
+        def.Indexes.append(KluczDef(t));
+    for (const SchemaIndeks& i : t.Indeksy) {
+        if (i.Wersja <= wersja)
+            def.Indexes.append(SchemaIndeksDef(i));
+    }
+    return def;
+}
+
+QList<jet::TableDef> SchemaTabeleDef(SchemaWersja wersja)
+{
+    QList<jet::TableDef> out;
+    for (const SchemaTabela& t : SchemaTabele()) {
+        if (t.Wersja <= wersja)
+            out.append(SchemaTabelaDef(t, wersja));
+    }
+    return out;
+}
+
+QString SchemaTabelaTytul(const QString& nazwa)
+{
+    static const QHash<QString, QString> tytuly{
+        {QStringLiteral("kvkar"), QStringLiteral("Przedmioty")},
+        {QStringLiteral("swpra"), QStringLiteral("Pracownicy")},
+        {QStringLiteral("swgpc"), QStringLiteral("Grupy pracowników")},
+        {QStringLiteral("swkom"), QStringLiteral("Działy firmy (komórki organizacyjne)")},
+        {QStringLiteral("swgkv"), QStringLiteral("Grupy przedmiotów")},
+        {QStringLiteral("swskv"), QStringLiteral("Stany przedmiotów")},
+        {QStringLiteral("swjed"), QStringLiteral("Jednostki miary")},
+        {QStringLiteral("swrkv"), QStringLiteral("Rejestry kvolancji")},
+        {QStringLiteral("swkon"), QStringLiteral("Kontrahenci")},
+        {QStringLiteral("swgko"), QStringLiteral("Grupy kontrahentów")},
+        {QStringLiteral("swfpl"), QStringLiteral("Formy płatności")},
+        {QStringLiteral("swpko"), QStringLiteral("Adresy e-mail kontrahentów")},
+        {QStringLiteral("swusk"), QStringLiteral("Urzędy skarbowe")},
+        {QStringLiteral("dboso"), QStringLiteral("Użytkownicy")},
+        {QStringLiteral("dbupr"), QStringLiteral("Uprawnienia użytkowników")},
+        {QStringLiteral("dbfir"), QStringLiteral("Dane firmy")},
+        {QStringLiteral("dbpar"), QStringLiteral("Parametry bazy")},
+        {QStringLiteral("dbprg"), QStringLiteral("Programy pakietu")},
+        {QStringLiteral("dblnk"), QStringLiteral("Załączone pliki")},
+        {QStringLiteral("dzsys_props"), QStringLiteral("Właściwości bazy (hasło)")},
+    };
+    return tytuly.value(nazwa.toLower(), nazwa);
 }
 
 QString StruktonStatusKlucz()
@@ -29,9 +123,22 @@ QString StruktonStatusWartosc()
 QString NaprawaStratyTekst(const QString& plik, const QList<jet::RepairLoss>& straty, const QString& oryginal)
 {
     QStringList tabele;
-    for (const jet::RepairLoss& s : straty)
-        tabele << s.table + QStringLiteral(": ") +
-                      (s.lost() < 0 ? QStringLiteral("wszystkie wiersze") : QString::number(s.lost()));
+    for (const jet::RepairLoss& s : straty) {
+        QString ile;
+        if (s.lost() < 0)
+            ile = QStringLiteral("wszystkie wiersze");
+        else if (s.exact || s.most == s.lost())
+            ile = QString::number(s.lost());
+        else if (s.most > 0 && s.lost() > 0)
+            ile = QStringLiteral("od %1 do %2").arg(s.lost()).arg(s.most);
+        else if (s.most > 0)
+            ile = QStringLiteral("nie więcej niż %1").arg(s.most);
+        else if (s.lost() > 0)
+            ile = QStringLiteral("co najmniej ") + QString::number(s.lost());
+        else
+            ile = QStringLiteral("liczba nieznana");
+        tabele << SchemaTabelaTytul(s.table) + QStringLiteral(": ") + ile;
+    }
     return QStringLiteral("Naprawa bazy: ") + plik +
            QStringLiteral(
                " nie odzyskała wszystkich danych. Wiersze, których nie udało się odzyskać (tabela: "

@@ -7,12 +7,25 @@
 
 #include <optional>
 
+#include "jet/TableDef.h"
+
 namespace jet {
 class Database;
 struct RepairLoss;
-}
+} // namespace jet
 
 // What the program and the creator tool agree on at run time.
+
+// A table, field and index of the structure as the database layer describes them: the table as the given
+// structure version has it.
+jet::FieldDef SchemaPoleDef(const SchemaPole& p);
+jet::IndexDef SchemaIndeksDef(const SchemaIndeks& s);
+jet::TableDef SchemaTabelaDef(const SchemaTabela& t, SchemaWersja wersja);
+// Every table of that structure version, in the order the creator makes them.
+QList<jet::TableDef> SchemaTabeleDef(SchemaWersja wersja = SchemaWersjaProgramu);
+
+// The name under which the user knows a table ("Przedmioty" for kvkar); other names as they are.
+QString SchemaTabelaTytul(const QString& nazwa);
 
 // This program's structure version from the dbprg row "KV"; nullopt when there is no such row.
 std::optional<SchemaWersja> StruktonWersja(jet::Database& db);
@@ -21,7 +34,8 @@ std::optional<SchemaWersja> StruktonWersja(jet::Database& db);
 QString StruktonStatusKlucz();   // SuiteKey + "\Strukton bazy"
 QString StruktonStatusWartosc(); // "Aktualizacja status"
 
-// The message after a repair that could not save every row: each table with the rows it lost and the
-// untouched copy of the file.
+// The message after a repair that could not save every row: each table by the name the user knows it with
+// the rows it lost ("co najmniej n" where only the least number is known, "liczba nieznana" where not even
+// that), and the untouched copy of the file.
 QString NaprawaStratyTekst(const QString& plik, const QList<jet::RepairLoss>& straty,
                            const QString& oryginal);

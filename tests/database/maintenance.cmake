@@ -15,3 +15,4 @@ foreach(test tst_ModSysKonserwacja tst_ModSysPlikBazy tst_dlgBazaWlas tst_dlgBaz
                              DZ_STRUKTON_DIR="$<TARGET_FILE_DIR:strukton>")
   add_dependencies(${test} KonserwacjaPomocnik strukton)
 endforeach()
+dz_add_test(tst_JetSalvage SOURCES ${CMAKE_CURRENT_LIST_DIR}/konserwacja/tst_JetSalvage.cpp LIBS dz_konserwacja_fixture)

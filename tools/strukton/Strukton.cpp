@@ -14,58 +14,6 @@
 
 namespace {
 
-jet::FieldDef PoleDef(const SchemaPole& p)
-{
-    jet::FieldDef f;
-    f.Name = p.Nazwa;
-    f.Type = static_cast<jet::DataTypeEnum>(p.Typ);
-    f.Size = p.Typ == SchemaTyp::Text ? p.Rozmiar : 0;
-    f.AutoIncrement = p.Autonumer;
-    f.Required = p.Wymagane;
-    f.AllowZeroLength = p.PustyTekst;
-    f.ValidationText = p.Opis;
-    // Yes/No fields hold no Null: a new row starts with No.
-    if (p.Typ == SchemaTyp::Bool)
-        f.DefaultValue = QStringLiteral("False");
-    return f;
-}
-
-jet::IndexDef KluczDef(const SchemaTabela& t)
-{
-    jet::IndexDef i;
-    i.Name = QStringLiteral("PrimaryKey");
-    i.Fields = t.Klucz;
-    i.Primary = true;
-    i.Unique = true;
-    return i;
-}
-
-jet::IndexDef IndeksDef(const SchemaIndeks& s)
-{
-    jet::IndexDef i;
-    i.Name = s.Nazwa;
-    i.Fields = s.Pola;
-    return i;
-}
-
-// The table as the given structure version has it.
-jet::TableDef TabelaDef(const SchemaTabela& t, SchemaWersja wersja)
-{
-    jet::TableDef def;
-    def.Name = t.Nazwa;
-    for (const SchemaPole& p : t.Pola) {
-        if (p.Wersja <= wersja)
-            def.Fields.append(PoleDef(p));
-    }
-    if (!t.Klucz.isEmpty())
-        def.Indexes.append(KluczDef(t));
-    for (const SchemaIndeks& i : t.Indeksy) {
-        if (i.Wersja <= wersja)
-            def.Indexes.append(IndeksDef(i));
-    }
-    return def;
-}
-
 bool MaIndeks(const jet::TableDef& def, const QString& nazwa)
 {
     for (const jet::IndexDef& i : def.Indexes) {
@@ -152,7 +100,7 @@ void StruktonUtworz(const QString& sciezka, SchemaWersja wersja, const QString& 
         WTransakcji(ws, [&] {
             for (const SchemaTabela& t : SchemaTabele()) {
                 if (t.Wersja <= wersja)
-                    db.CreateTable(TabelaDef(t, wersja));
+                    db.CreateTable(SchemaTabelaDef(t, wersja));
             }
             WersjaZapisz(db, wersja);
         });
@@ -185,17 +133,17 @@ std::optional<SchemaWersja> StruktonAktualizuj(const QString& sciezka, const QSt
         WTransakcji(ws, [&] {
             for (const SchemaTabela& t : SchemaTabele()) {
                 if (!tabele.Contains(t.Nazwa)) {
-                    db.CreateTable(TabelaDef(t, SchemaWersjaProgramu));
+                    db.CreateTable(SchemaTabelaDef(t, SchemaWersjaProgramu));
                     continue;
                 }
                 const jet::TableDef& jest = tabele.Item(t.Nazwa);
                 for (const SchemaPole& p : t.Pola) {
                     if (!jest.findField(p.Nazwa))
-                        db.AddField(t.Nazwa, PoleDef(p));
+                        db.AddField(t.Nazwa, SchemaPoleDef(p));
                 }
                 for (const SchemaIndeks& i : t.Indeksy) {
                     if (!MaIndeks(jest, i.Nazwa))
-                        db.CreateIndex(t.Nazwa, IndeksDef(i));
+                        db.CreateIndex(t.Nazwa, SchemaIndeksDef(i));
                 }
             }
             WersjaZapisz(db, SchemaWersjaProgramu);

@@ -185,7 +185,7 @@ void frmStrukton::AktualizujNapraw()
     jet::RepairResult naprawa;
     try {
         Zajety zajety;
-        naprawa = jet::DBEngine::RepairDatabase(sciezka);
+        naprawa = jet::DBEngine::RepairDatabase(sciezka, SchemaTabeleDef());
         if (pierwszyBlad)
             byla = aktualizuj();
     } catch (const DzError& e) {

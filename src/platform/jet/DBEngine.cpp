@@ -370,7 +370,7 @@ void DBEngine::CopyDatabase(const QString& source, const QString& destination)
     }
 }
 
-RepairResult DBEngine::RepairDatabase(const QString& path)
+RepairResult DBEngine::RepairDatabase(const QString& path, const QList<TableDef>& structure)
 {
     RepairResult result;
     requireDatabaseFile(path);
@@ -396,9 +396,16 @@ RepairResult DBEngine::RepairDatabase(const QString& path)
                 v.bind(1, temp);
                 v.step();
             } else {
+                // Rows still in the journal go into the file first, as far as the damage allows.
+                try {
+                    detail::exec(from.db, QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"), kEngine);
+                } catch (const DzError&) {
+                    ErrIgnore("repair: a journal that cannot be written back leaves the file's own pages");
+                }
+                from.close();
                 RawDb to;
                 to.open(temp, true);
-                result.losses = detail::salvage(from.db, to.db);
+                result.losses = detail::salvage(target, to.db, structure);
             }
             {
                 RawDb check;

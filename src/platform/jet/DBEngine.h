@@ -7,13 +7,16 @@
 
 namespace jet {
 
-// A table of a repaired database that lost rows: the rows it held as far as its keys and indexes show
-// (-1 when that is not known, the table itself could not be rebuilt) and the rows saved.
+// A table of a repaired database that lost rows: the rows it held as far as its pages and indexes show
+// (-1 when the table itself could not be rebuilt) and the rows saved. When not exact, held - saved is
+// the least number of rows lost (0: rows may have been lost) and most the largest (-1: not known).
 struct RepairLoss
 {
     QString table;
     qint64 held = 0;
     qint64 saved = 0;
+    bool exact = true;
+    qint64 most = -1;
     qint64 lost() const { return held < 0 ? -1 : held - saved; }
 };
 
@@ -45,8 +48,10 @@ public:
                                 const QString& password = QString());
     // Checks a file and rebuilds it from every row that can be read; the file is replaced only by a
     // verified rebuilt copy. A damaged original is kept beside it before replacement, as
-    // "<name> <date and time>[ (n)].uszkodzona" (CopyFileToNewName).
-    static RepairResult RepairDatabase(const QString& path);
+    // "<name> <date and time>[ (n)].uszkodzona" (CopyFileToNewName). A damaged file's rows are read from its
+    // pages; structure gives the tables the file is expected to hold, for the parts of its catalogue that
+    // cannot be read.
+    static RepairResult RepairDatabase(const QString& path, const QList<TableDef>& structure = {});
     // A consistent copy of a database that may be open elsewhere (online backup); destination is
     // replaced atomically.
     static void CopyDatabase(const QString& source, const QString& destination);

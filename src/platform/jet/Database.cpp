@@ -559,24 +559,6 @@ template <typename F> void atomically(DatabaseImpl& i, F f)
     i.invalidateSchema();
 }
 
-// Indexes created apart from the table: all but a primary key that the table itself carries.
-void createIndexes(DatabaseImpl& i, const TableDef& t)
-{
-    bool hasAuto = false;
-    for (const FieldDef& f : t.Fields)
-        hasAuto = hasAuto || f.AutoIncrement;
-    for (const IndexDef& idx : t.Indexes) {
-        if (idx.Primary) {
-            if (!hasAuto)
-                continue; // PRIMARY KEY clause of the table
-            const FieldDef* only = idx.Fields.size() == 1 ? t.findField(idx.Fields[0]) : nullptr;
-            if (only && only->AutoIncrement)
-                continue; // the AutoNumber row id
-        }
-        detail::exec(i.db, detail::createIndexSql(t.Name, idx), kDb);
-    }
-}
-
 void rebuildTable(DatabaseImpl& i, const TableDef& oldDef, const TableDef& newDef)
 {
     const QString tmp = newDef.Name + QStringLiteral("__dz_new");
@@ -619,7 +601,7 @@ void rebuildTable(DatabaseImpl& i, const TableDef& oldDef, const TableDef& newDe
             ErrIgnore("rebuilding a table: the AutoNumber counter starts again from the rows");
         }
     }
-    createIndexes(i, newDef);
+    detail::createTableIndexes(i.db, newDef);
     detail::createYesNoTriggers(i.db, newDef);
     detail::deleteFieldMetadata(i.db, oldDef.Name);
     detail::writeFieldMetadata(i.db, newDef);
@@ -636,7 +618,7 @@ void Database::CreateTable(const TableDef& table)
         raise(ErrTableExists, kDb, table.Name);
     atomically(i, [&] {
         detail::exec(i.db, detail::createTableSql(table), kDb);
-        createIndexes(i, table);
+        detail::createTableIndexes(i.db, table);
         detail::createYesNoTriggers(i.db, table);
         detail::writeFieldMetadata(i.db, table);
     });

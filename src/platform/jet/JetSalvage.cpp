@@ -1,6 +1,10 @@
 #include "JetSalvage.h"
 
 #include "DzError.h"
+#include "JetErrorNumbers.h"
+#include "JetErrors.h"
+#include "JetSalvageTrees.h"
+#include "JetSchema.h"
 #include "JetSqlInternal.h"
 #include "JetSqlite.h"
 
@@ -8,7 +12,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <vector>
 
 namespace jet::detail {
 
@@ -16,279 +19,426 @@ namespace {
 
 const QString kEngine = QStringLiteral("DAO.DBEngine");
 
-// Consecutive keys without a row after which the walk past damaged pages takes growing strides.
-constexpr int kWalkBeforeStrides = 4096;
-
-// A statement on the damaged file: errors are results here, never exceptions.
-class Read
+// The catalogue a file made from structure by this layer has, with its root pages.
+class ExpectedCatalogue
 {
 public:
-    Read(sqlite3* db, const QString& sql)
+    ExpectedCatalogue(const QList<TableDef>& structure, int pageSize)
     {
-        const QByteArray utf8 = sql.toUtf8();
-        if (sqlite3_prepare_v2(db, utf8.constData(), -1, &m_st, nullptr) != SQLITE_OK) {
-            sqlite3_finalize(m_st);
-            m_st = nullptr;
+        if (sqlite3_open_v2(":memory:", &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+            SQLITE_OK)
+            raise(ErrResources, kEngine);
+        registerFunctions(m_db);
+        exec(m_db, QStringLiteral("PRAGMA page_size = %1").arg(pageSize), kEngine);
+        // The steps of creating a database and its tables, so that the root pages come out the same.
+        ensureMetadata(m_db);
+        exec(m_db, QStringLiteral("INSERT INTO dzsys_props (name, value) VALUES ('format', '1')"), kEngine);
+        for (const TableDef& t : structure) {
+            exec(m_db, createTableSql(t), kEngine);
+            createTableIndexes(m_db, t);
+            createYesNoTriggers(m_db, t);
+            writeFieldMetadata(m_db, t);
+        }
+        Stmt s(m_db, "SELECT type, name, tbl_name, rootpage, sql FROM sqlite_master ORDER BY rowid", kEngine);
+        while (s.step()) {
+            CatalogueEntry e;
+            e.type = s.text(0);
+            e.name = s.text(1);
+            e.table = s.text(2);
+            e.root = quint32(s.int64(3));
+            e.sql = s.text(4);
+            entries.push_back(e);
         }
     }
-    ~Read() { sqlite3_finalize(m_st); }
-    Read(const Read&) = delete;
-    Read& operator=(const Read&) = delete;
+    ~ExpectedCatalogue() { sqlite3_close_v2(m_db); }
+    ExpectedCatalogue(const ExpectedCatalogue&) = delete;
+    ExpectedCatalogue& operator=(const ExpectedCatalogue&) = delete;
 
-    bool ok() const { return m_st != nullptr; }
-    sqlite3_stmt* get() const { return m_st; }
-    void start(qint64 key)
-    {
-        sqlite3_reset(m_st);
-        sqlite3_bind_int64(m_st, 1, key);
-    }
-    int step() { return sqlite3_step(m_st); }
+    std::vector<CatalogueEntry> entries;
 
 private:
-    sqlite3_stmt* m_st = nullptr;
+    sqlite3* m_db = nullptr;
 };
 
-// One table: its rows are read in key order and written to the new file.
-class TableCopy
+char affinityOf(const QString& declared)
+{
+    const QString d = declared.toUpper();
+    if (d.contains(QLatin1String("INT")))
+        return 'i';
+    if (d.contains(QLatin1String("CHAR")) || d.contains(QLatin1String("CLOB")) ||
+        d.contains(QLatin1String("TEXT")))
+        return 't';
+    if (d.isEmpty() || d.contains(QLatin1String("BLOB")))
+        return 'b';
+    if (d.contains(QLatin1String("REAL")) || d.contains(QLatin1String("FLOA")) ||
+        d.contains(QLatin1String("DOUB")))
+        return 'r';
+    return 'i';
+}
+
+// The columns of a table of the new file.
+QStringList describe(sqlite3* to, SalvageTable& t)
+{
+    QStringList names;
+    int keys = 0;
+    int intKey = -1;
+    Stmt c(to,
+           QStringLiteral("SELECT name, type, \"notnull\", pk FROM pragma_table_info(%1)")
+               .arg(quoteName(t.name)),
+           kEngine);
+    while (c.step()) {
+        names << quoteName(c.text(0));
+        t.affinity.push_back(affinityOf(c.text(1)));
+        t.notNull.push_back(c.int64(2) != 0);
+        if (c.int64(3) > 0) {
+            ++keys;
+            if (c.text(1).compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
+                intKey = int(names.size()) - 1;
+        }
+    }
+    t.keyColumn = keys == 1 ? intKey : -1;
+    return names;
+}
+
+void bindPage(sqlite3_stmt* st, int at, const PageValue& v, const TreeSalvage& trees, bool utf8)
+{
+    switch (v.kind) {
+    case PageValue::Int:
+        sqlite3_bind_int64(st, at, v.i);
+        break;
+    case PageValue::Real:
+        sqlite3_bind_double(st, at, v.r);
+        break;
+    case PageValue::Text:
+        if (utf8) {
+            sqlite3_bind_text(st, at, v.bytes.constData(), int(v.bytes.size()), SQLITE_TRANSIENT);
+        } else {
+            const QByteArray t = trees.text(v).toUtf8();
+            sqlite3_bind_text(st, at, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+        }
+        break;
+    case PageValue::Blob:
+        sqlite3_bind_blob(st, at, v.bytes.constData(), int(v.bytes.size()), SQLITE_TRANSIENT);
+        break;
+    case PageValue::Null:
+        sqlite3_bind_null(st, at);
+        break;
+    }
+}
+
+// Writes a table's rows (those read from its tree first) and counts what it lost.
+class TableWrite
 {
 public:
-    TableCopy(sqlite3* from, sqlite3* to, const QString& table, const QString& insertSql, int cols)
-        : m_from(from), m_to(to), m_cols(cols),
-          m_range(from, QStringLiteral("SELECT _rowid_, * FROM %1 WHERE _rowid_ > ?1 ORDER BY _rowid_")
-                            .arg(quoteName(table))),
-          m_key(from, QStringLiteral("SELECT _rowid_, * FROM %1 WHERE _rowid_ = ?1").arg(quoteName(table))),
-          m_ins(to, insertSql, kEngine), m_table(table)
+    TableWrite(sqlite3* to, const SalvageTable& t, const QStringList& columns, const TreeSalvage& trees,
+               bool utf8)
+        : m_to(to), m_t(t), m_columns(columns), m_trees(trees), m_utf8(utf8)
     {
     }
 
-    RepairLoss run()
+    void run()
+    {
+        for (const auto& [key, row] : m_t.rows)
+            write(row);
+        for (const auto& [key, row] : m_t.orphans) {
+            // With an index read whole, a row it does not list was deleted before the damage.
+            if (!m_t.indexWhole || m_t.indexKeys.count(key))
+                write(row);
+        }
+    }
+
+    // ceiling: the highest key the table can have held (its AutoNumber counter), -1 when not known.
+    RepairLoss loss(bool damageAccounted, qint64 ceiling) const
     {
         RepairLoss loss;
-        loss.table = m_table;
-        if (!m_range.ok() || !m_key.ok()) {
-            loss.held = -1;
+        loss.table = m_t.name;
+        loss.saved = qint64(m_saved.size());
+        // Rows known to have been there: read (whether or not they could be written) or listed by an
+        // index.
+        std::set<qint64> known(m_t.indexKeys);
+        if (!m_t.indexWhole) {
+            for (const auto& [key, row] : m_t.rows)
+                known.insert(key);
+            for (const auto& [key, row] : m_t.orphans)
+                known.insert(key);
+        }
+        qint64 missing = 0;
+        for (const qint64 k : known)
+            missing += m_saved.count(k) ? 0 : 1;
+        if (m_t.indexWhole || (!m_t.damaged && !m_t.unplaced)) {
+            loss.held = loss.saved + missing;
             return loss;
         }
-        m_keysWhole = readIndexKeys();
-        const qint64 hi = highestKey();
-        qint64 last = std::numeric_limits<qint64>::min();
-        while (!readRange(last))
-            if (!walkPastDamage(last, hi))
-                break;
-        loss.saved = m_saved;
-        if (m_keysWhole) {
-            // Rows the indexes list that were never read.
-            qint64 unread = 0;
-            std::size_t s = 0;
-            for (const qint64 k : m_indexKeys) {
-                while (s < m_seen.size() && m_seen[s] < k)
-                    ++s;
-                if (s == m_seen.size() || m_seen[s] != k)
-                    ++unread;
+        // The tree lost pages. At least: a row for each lost page whose key range holds no row known. At
+        // most: every key of the lost ranges that no row read has (AutoNumber keys start at 1 and stay
+        // under the counter). Exact when rows cut off from the tree cover every lost range and every
+        // page of the file that cannot be read is one a readable page points at.
+        qint64 empty = 0;
+        qint64 uncovered = 0;
+        qint64 most = m_t.unplaced ? -1 : missing;
+        for (auto [lo, hi] : m_t.holes) {
+            // A lost page under a readable one held a row at least; a lost root may have held none.
+            const bool root =
+                lo == std::numeric_limits<qint64>::min() && hi == std::numeric_limits<qint64>::max();
+            const auto it = known.upper_bound(lo);
+            const auto s = m_saved.upper_bound(lo);
+            if ((it == known.end() || *it > hi) && (s == m_saved.end() || *s > hi)) {
+                ++uncovered;
+                empty += root ? 0 : 1;
             }
-            loss.held = qint64(m_seen.size()) + unread;
-        } else {
-            loss.held = qint64(m_seen.size()) + m_failedKeys;
+            if (ceiling >= 0) {
+                lo = std::max<qint64>(lo, 0);
+                hi = std::min(hi, ceiling);
+            }
+            if (most < 0 || lo == std::numeric_limits<qint64>::min() ||
+                hi == std::numeric_limits<qint64>::max()) {
+                most = -1;
+                continue;
+            }
+            if (hi <= lo)
+                continue;
+            qint64 taken = 0;
+            for (auto k = known.upper_bound(lo); k != known.end() && *k <= hi; ++k)
+                ++taken;
+            for (auto k = m_saved.upper_bound(lo); k != m_saved.end() && *k <= hi; ++k)
+                taken += known.count(*k) ? 0 : 1;
+            most += hi - lo - taken;
         }
+        loss.exact = damageAccounted && uncovered == 0 && !m_t.unplaced;
+        loss.held = loss.saved + missing + (loss.exact ? 0 : empty);
+        if (!loss.exact && most >= 0)
+            loss.most = std::max(most, loss.lost());
+        loss.exact = loss.exact || loss.most == loss.lost();
         return loss;
     }
 
 private:
-    // The keys every readable index holds (sorted, distinct); true when at least one index was read
-    // whole.
-    bool readIndexKeys()
+    void write(const PageRow& row)
     {
-        QStringList names;
-        {
-            Read s(m_from,
-                   QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = "
-                                  "?1"));
-            if (!s.ok())
-                return false;
-            const QByteArray t = m_table.toUtf8();
-            sqlite3_bind_text(s.get(), 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-            while (s.step() == SQLITE_ROW)
-                names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 0)));
+        if (!row.readable || row.values.size() > std::size_t(m_columns.size()))
+            return;
+        sqlite3_stmt* st = statement(int(row.values.size()));
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+        sqlite3_bind_int64(st, 1, row.rowid);
+        for (std::size_t i = 0; i < row.values.size(); ++i) {
+            if (int(i) == m_t.keyColumn)
+                sqlite3_bind_int64(st, int(i) + 2, row.rowid);
+            else
+                bindPage(st, int(i) + 2, row.values[i], m_trees, m_utf8);
         }
-        bool whole = false;
-        for (const QString& name : std::as_const(names)) {
-            Read s(m_from, QStringLiteral("SELECT _rowid_ FROM %1 INDEXED BY %2")
-                               .arg(quoteName(m_table), quoteName(name)));
-            if (!s.ok())
-                continue;
-            int rc;
-            while ((rc = s.step()) == SQLITE_ROW)
-                m_indexKeys.push_back(sqlite3_column_int64(s.get(), 0));
-            whole = whole || rc == SQLITE_DONE;
-        }
-        std::sort(m_indexKeys.begin(), m_indexKeys.end());
-        m_indexKeys.erase(std::unique(m_indexKeys.begin(), m_indexKeys.end()), m_indexKeys.end());
-        return whole;
-    }
-
-    qint64 highestKey()
-    {
-        qint64 hi = m_indexKeys.empty() ? std::numeric_limits<qint64>::min() : m_indexKeys.back();
-        Read s(m_from, QStringLiteral("SELECT max(_rowid_) FROM %1").arg(quoteName(m_table)));
-        if (s.ok() && s.step() == SQLITE_ROW && sqlite3_column_type(s.get(), 0) != SQLITE_NULL)
-            hi = std::max(hi, qint64(sqlite3_column_int64(s.get(), 0)));
-        else
-            hi = std::numeric_limits<qint64>::max(); // not known: the walk ends by its strides
-        return hi;
-    }
-
-    void take(sqlite3_stmt* row)
-    {
-        m_seen.push_back(sqlite3_column_int64(row, 0));
-        m_ins.reset();
-        for (int c = 0; c <= m_cols; ++c)
-            sqlite3_bind_value(m_ins.get(), c + 1, sqlite3_column_value(row, c));
-        try {
-            m_ins.step();
+        const int rc = sqlite3_step(st);
+        if (rc == SQLITE_DONE) {
             if (sqlite3_changes(m_to) > 0)
-                ++m_saved;
-        } catch (const DzError&) {
-            ErrIgnore("repair: a damaged row that cannot be written is counted as lost");
+                m_saved.insert(row.rowid);
+        } else if (rc != SQLITE_CONSTRAINT && (rc & 0xff) != SQLITE_CONSTRAINT) {
+            raiseSqlite(m_to, rc, kEngine);
         }
     }
 
-    // Reads the rows after last in key order; true when the table's end was reached.
-    bool readRange(qint64& last)
+    // INSERT for the first n columns (a row older than a column added later has fewer).
+    sqlite3_stmt* statement(int n)
     {
-        m_range.start(last);
-        int rc;
-        while ((rc = m_range.step()) == SQLITE_ROW) {
-            take(m_range.get());
-            last = m_seen.back();
+        auto& st = m_statements[n];
+        if (!st) {
+            QStringList marks{QStringLiteral("?")};
+            for (int i = 0; i < n; ++i)
+                marks << QStringLiteral("?");
+            st = std::make_unique<Stmt>(
+                m_to,
+                QStringLiteral("INSERT OR IGNORE INTO %1 (_rowid_%2) VALUES (%3)")
+                    .arg(quoteName(m_t.name),
+                         n ? QStringLiteral(", ") + m_columns.mid(0, n).join(QStringLiteral(", "))
+                           : QString(),
+                         marks.join(QStringLiteral(", "))),
+                kEngine);
         }
-        return rc == SQLITE_DONE;
+        return st->get();
     }
 
-    // After a read failed past last: tries the following keys one by one (the keys the indexes list
-    // when there are any, else every key, with growing strides after a long run without rows) until
-    // one is read. False when no key up to hi is left.
-    bool walkPastDamage(qint64& last, qint64 hi)
-    {
-        qint64 k = last;
-        qint64 stride = 1;
-        int misses = 0;
-        for (;;) {
-            if (m_keysWhole) {
-                const auto it = std::upper_bound(m_indexKeys.begin(), m_indexKeys.end(), k);
-                if (it == m_indexKeys.end())
-                    return false;
-                k = *it;
-            } else {
-                if (k > hi - stride || k > std::numeric_limits<qint64>::max() - stride)
-                    return false;
-                k += stride;
-            }
-            m_key.start(k);
-            const int rc = m_key.step();
-            if (rc == SQLITE_ROW) {
-                take(m_key.get());
-                last = k;
-                return true;
-            }
-            if (rc != SQLITE_DONE)
-                ++m_failedKeys;
-            if (++misses > kWalkBeforeStrides && stride < (qint64(1) << 62))
-                stride *= 2;
-        }
-    }
-
-    sqlite3* m_from;
     sqlite3* m_to;
-    int m_cols;
-    Read m_range;
-    Read m_key;
-    Stmt m_ins;
-    QString m_table;
-    std::vector<qint64> m_indexKeys;
-    bool m_keysWhole = false;   // an index was read whole: its keys are every key the table held
-    std::vector<qint64> m_seen; // keys read, ascending
-    qint64 m_saved = 0;
-    qint64 m_failedKeys = 0;
+    const SalvageTable& m_t;
+    QStringList m_columns;
+    const TreeSalvage& m_trees;
+    bool m_utf8;
+    std::map<int, std::unique_ptr<Stmt>> m_statements;
+    std::set<qint64> m_saved;
 };
 
-QString insertFor(sqlite3* to, const QString& table, int& cols)
+bool autoNumber(sqlite3* to, const QString& table)
 {
-    QStringList names;
-    QStringList marks{QStringLiteral("?")};
-    Stmt c(to, QStringLiteral("SELECT name FROM pragma_table_info(%1)").arg(quoteName(table)), kEngine);
-    while (c.step()) {
-        names << quoteName(c.text(0));
-        marks << QStringLiteral("?");
+    Stmt a(to, "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?1", kEngine);
+    a.bind(1, table);
+    return a.step() && a.text(0).contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive);
+}
+
+// Each AutoNumber counter: the larger of the old one and the highest key the table is known to have
+// given, so that no key is given twice.
+void writeCounters(sqlite3* to, const std::vector<SalvageTable>& tables,
+                   const std::vector<std::pair<QString, qint64>>& old)
+{
+    for (const SalvageTable& t : tables) {
+        if (!autoNumber(to, t.name))
+            continue;
+        qint64 top = 0;
+        for (const auto& [name, seq] : old) {
+            if (name.compare(t.name, Qt::CaseInsensitive) == 0)
+                top = std::max(top, seq);
+        }
+        if (!t.rows.empty())
+            top = std::max(top, t.rows.rbegin()->first);
+        if (!t.orphans.empty())
+            top = std::max(top, t.orphans.rbegin()->first);
+        if (!t.indexKeys.empty())
+            top = std::max(top, *t.indexKeys.rbegin());
+        for (const auto& [lo, hi] : t.holes) {
+            if (hi != std::numeric_limits<qint64>::max())
+                top = std::max(top, hi);
+        }
+        Stmt u(to, "UPDATE sqlite_sequence SET seq = max(seq, ?2) WHERE name = ?1", kEngine);
+        u.bind(1, t.name);
+        u.bind(2, top);
+        u.step();
+        if (sqlite3_changes(to) == 0 && top > 0) {
+            Stmt i(to, "INSERT INTO sqlite_sequence (name, seq) VALUES (?1, ?2)", kEngine);
+            i.bind(1, t.name);
+            i.bind(2, top);
+            i.step();
+        }
     }
-    cols = int(names.size());
-    return QStringLiteral("INSERT OR IGNORE INTO %1 (_rowid_, %2) VALUES (%3)")
-        .arg(quoteName(table), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+}
+
+// The old AutoNumber counter of an AutoNumber table: 0 when the counters were read whole and it had
+// none (it never gave a key), -1 when it is no such table or its counter is not known.
+qint64 ceiling(sqlite3* to, const SalvageTable& t, const std::vector<std::pair<QString, qint64>>& old,
+               bool oldWhole)
+{
+    if (!autoNumber(to, t.name))
+        return -1;
+    for (const auto& [name, seq] : old) {
+        if (name.compare(t.name, Qt::CaseInsensitive) == 0)
+            return seq;
+    }
+    return oldWhole ? 0 : -1;
+}
+
+std::size_t findEntry(const std::vector<CatalogueEntry>& list, const QString& name)
+{
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (list[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return list.size();
 }
 
 } // namespace
 
-QList<RepairLoss> salvage(sqlite3* from, sqlite3* to)
+QList<RepairLoss> salvage(const QString& path, sqlite3* to, const QList<TableDef>& structure)
 {
-    QStringList tables;
+    PageFile file;
+    if (!file.open(path))
+        raise(ErrCannotOpenDatabase, kEngine, path);
+    TreeSalvage trees(file);
+    std::vector<CatalogueEntry> catalogue;
+    const bool catalogueWhole = trees.readCatalogue(catalogue);
+    const ExpectedCatalogue expected(structure, file.pageSize());
+    // The file's own objects, then those of the expected structure a damaged catalogue no longer names.
+    std::vector<CatalogueEntry> objects = catalogue;
+    std::vector<quint32> predicted(objects.size(), 0);
+    for (const CatalogueEntry& e : expected.entries) {
+        const std::size_t at = findEntry(objects, e.name);
+        if (at < objects.size()) {
+            predicted[at] = e.root;
+            continue;
+        }
+        if (catalogueWhole)
+            continue; // the file never had it
+        CatalogueEntry missing = e;
+        missing.root = 0;
+        objects.push_back(missing);
+        predicted.push_back(e.root);
+    }
+
     QList<RepairLoss> losses;
-    QList<QPair<QString, QString>> indexes;
-    QStringList triggers; // the Yes/No rules, made once the rows are in
-    {
-        Stmt s(from, "SELECT type, name, sql FROM sqlite_master WHERE sql IS NOT NULL", kEngine);
-        while (true) {
-            bool row = false;
-            try {
-                row = s.step();
-            } catch (const DzError&) {
-                ErrIgnore("repair: the structure is rebuilt from the part of the catalogue that can be read");
-                break;
+    std::vector<SalvageTable> tables;
+    std::vector<QStringList> columns;
+    QStringList indexes;
+    QStringList triggers;
+    quint32 sequenceRoot = 0;
+    bool sequencePredicted = false;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        const CatalogueEntry& e = objects[i];
+        if (e.type == QLatin1String("table")) {
+            if (e.name.compare(QLatin1String("sqlite_sequence"), Qt::CaseInsensitive) == 0) {
+                sequenceRoot = e.root ? e.root : predicted[i];
+                sequencePredicted = e.root == 0;
             }
-            if (!row)
-                break;
-            const QString type = s.text(0);
-            const QString name = s.text(1);
-            if (name.startsWith(QLatin1String("sqlite_")))
+            if (e.name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
                 continue;
-            if (type == QLatin1String("table")) {
-                try {
-                    exec(to, s.text(2), kEngine);
-                    tables << name;
-                } catch (const DzError&) {
-                    ErrIgnore("repair: a table whose definition cannot be created is reported as lost");
-                    losses.append({name, -1, 0});
-                }
-            } else if (type == QLatin1String("index")) {
-                indexes.append({name, s.text(2)});
-            } else if (type == QLatin1String("trigger")) {
-                triggers << s.text(2);
+            SalvageTable t;
+            t.name = e.name;
+            t.root = e.root;
+            t.predicted = predicted[i];
+            try {
+                exec(to, e.sql, kEngine);
+                columns.push_back(describe(to, t));
+            } catch (const DzError&) {
+                ErrIgnore("repair: a table whose definition cannot be created is reported as lost");
+                columns.push_back({});
             }
+            if (columns.back().isEmpty())
+                losses.append({e.name, -1, 0});
+            tables.push_back(std::move(t));
+        } else if (e.type == QLatin1String("index") && !e.sql.isEmpty()) {
+            indexes << e.sql;
+        } else if (e.type == QLatin1String("trigger") && !e.sql.isEmpty()) {
+            triggers << e.sql;
         }
     }
-    exec(to, QStringLiteral("BEGIN"), kEngine);
-    for (const QString& t : std::as_const(tables)) {
-        int cols = 0;
-        const QString insertSql = insertFor(to, t, cols);
-        if (cols == 0)
+    // The file's indexes give the keys each table held.
+    for (const CatalogueEntry& e : catalogue) {
+        if (e.type != QLatin1String("index") || !e.root)
             continue;
-        const RepairLoss loss = TableCopy(from, to, t, insertSql, cols).run();
-        if (loss.held < 0 || loss.lost() > 0)
+        for (SalvageTable& t : tables) {
+            if (t.name.compare(e.table, Qt::CaseInsensitive) == 0)
+                t.indexRoots.push_back(e.root);
+        }
+    }
+    bool countersWhole = false;
+    const std::vector<std::pair<QString, qint64>> counters =
+        trees.counters(sequenceRoot, sequencePredicted, countersWhole);
+    trees.read(tables);
+
+    exec(to, QStringLiteral("BEGIN"), kEngine);
+    for (std::size_t i = 0; i < tables.size(); ++i) {
+        if (columns[i].isEmpty())
+            continue;
+        TableWrite w(to, tables[i], columns[i], trees, file.textEncoding() == 1);
+        w.run();
+        const RepairLoss loss =
+            w.loss(trees.damageAccounted(), ceiling(to, tables[i], counters, countersWhole));
+        if (loss.table.compare(QLatin1String(kFieldsTable), Qt::CaseInsensitive) != 0 &&
+            (!loss.exact || loss.lost() > 0))
             losses.append(loss);
     }
-    // AutoNumber counters.
-    try {
-        Stmt seq(from, "SELECT name, seq FROM sqlite_sequence", kEngine);
-        while (seq.step()) {
-            Stmt u(to, "INSERT INTO sqlite_sequence (name, seq) VALUES (?1, ?2)", kEngine);
-            u.bind(1, seq.text(0));
-            u.bind(2, seq.int64(1));
-            u.step();
-        }
-    } catch (const DzError&) {
-        ErrIgnore("repair: unreadable AutoNumber counters start again from the rows");
+    writeCounters(to, tables, counters);
+    // Field properties of the expected tables whose own were lost.
+    const auto hasTable = [to](const QString& name) {
+        Stmt e(to, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE", kEngine);
+        e.bind(1, name);
+        return e.step();
+    };
+    for (const TableDef& t : structure) {
+        if (!hasTable(QLatin1String(kFieldsTable)) || !hasTable(t.Name))
+            continue;
+        Stmt n(to, "SELECT count(*) FROM dzsys_fields WHERE tbl = ?1", kEngine);
+        n.bind(1, t.Name);
+        if (n.step() && n.int64(0) == 0)
+            writeFieldMetadata(to, t);
     }
-    for (const auto& idx : std::as_const(indexes)) {
+    for (const QString& sql : std::as_const(indexes)) {
         try {
-            exec(to, idx.second, kEngine);
+            exec(to, sql, kEngine);
         } catch (const DzError&) {
             ErrIgnore(
                 "repair: damaged data breaking a unique index; the index is dropped rather than the rows");

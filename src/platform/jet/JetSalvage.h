@@ -6,9 +6,10 @@ struct sqlite3;
 
 namespace jet::detail {
 
-// Copies every row that can still be read from a damaged database into an empty one: the structure,
-// the rows table by table (by key ranges, and key by key past pages that cannot be read), the
-// AutoNumber counters, the indexes and the rules. Gives the tables that lost rows.
-QList<RepairLoss> salvage(sqlite3* from, sqlite3* to);
+// Copies every row that can still be read from the pages of a damaged database file into an empty
+// database: the structure (from the file's catalogue where it can be read, else from structure), the
+// rows of every table (from its b-tree and from pages cut off from it), the AutoNumber counters, the
+// indexes and the rules. Gives the tables that lost rows, or may have.
+QList<RepairLoss> salvage(const QString& path, sqlite3* to, const QList<TableDef>& structure);
 
 } // namespace jet::detail

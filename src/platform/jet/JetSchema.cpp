@@ -317,6 +317,23 @@ QString createIndexSql(const QString& table, const IndexDef& index)
              keys.join(QStringLiteral(", ")));
 }
 
+void createTableIndexes(sqlite3* db, const TableDef& t)
+{
+    bool hasAuto = false;
+    for (const FieldDef& f : t.Fields)
+        hasAuto = hasAuto || f.AutoIncrement;
+    for (const IndexDef& idx : t.Indexes) {
+        if (idx.Primary) {
+            if (!hasAuto)
+                continue; // PRIMARY KEY clause of the table
+            const FieldDef* only = idx.Fields.size() == 1 ? t.findField(idx.Fields[0]) : nullptr;
+            if (only && only->AutoIncrement)
+                continue; // the AutoNumber row id
+        }
+        exec(db, createIndexSql(t.Name, idx), kSource);
+    }
+}
+
 void deleteFieldMetadata(sqlite3* db, const QString& table)
 {
     Stmt del(db, "DELETE FROM dzsys_fields WHERE tbl = ?1", kSource);

@@ -29,6 +29,8 @@ QString createTableSql(const TableDef& t, const QString& sqlName = QString());
 QString columnSql(const QString& table, const FieldDef& f, bool inlinePrimaryKey);
 // CREATE INDEX text; the SQLite name is "<table>:<index>" since index names are per file there.
 QString createIndexSql(const QString& table, const IndexDef& index);
+// Creates the indexes kept apart from the table: all but a primary key that the table itself carries.
+void createTableIndexes(sqlite3* db, const TableDef& t);
 
 // Yes/No fields hold only -1 and 0 whatever writes them: triggers ("dz:yn:<table>:ins" and ":upd") turn
 // any other value into -1 (0 for Null) after each insert and update. Replaces the table's old ones.

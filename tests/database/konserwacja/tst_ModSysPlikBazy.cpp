@@ -449,8 +449,9 @@ void TestModSysPlikBazy::oknoNieZamkniete()
 }
 
 // A damaged file is repaired: every row that can still be read is saved, the rows that cannot are
-// counted in the message, and the original stays byte for byte in the work folder; the database is
-// open again afterwards. A missing file: nothing at all.
+// counted in the message (without an index only their bounds are known: at least the lost page's one
+// row, at most every key of its range), and the original stays byte for byte in the work folder; the database
+// is open again afterwards. A missing file: nothing at all.
 void TestModSysPlikBazy::naprawUszkodzona()
 {
     BaseDisconnect();
@@ -468,7 +469,7 @@ void TestModSysPlikBazy::naprawUszkodzona()
     const QString oryginal = QDir(m_robocze).filePath(zachowane.first());
     QCOMPARE(teksty().last(),
              QStringLiteral("Naprawa bazy: Firma.mdb nie odzyskała wszystkich danych. Wiersze, których nie "
-                            "udało się odzyskać (tabela: liczba wierszy): kvtest: ") +
+                            "udało się odzyskać (tabela: liczba wierszy): kvtest: od 1 do ") +
                  QString::number(2000 - czytelne) +
                  QStringLiteral(". Nienaruszona kopia bazy sprzed naprawy znajduje się w pliku: ") +
                  oryginal + QLatin1Char('.'));

@@ -125,7 +125,8 @@ void TestFrmStrukton::nowaBazaOdmowy()
 
     QCOMPARE(desktop.msgBoxes.size(), komunikat.isEmpty() ? 0 : 1);
     if (!komunikat.isEmpty())
-        QVERIFY2(desktop.msgBoxes.first().text.contains(komunikat), qPrintable(desktop.msgBoxes.first().text));
+        QVERIFY2(desktop.msgBoxes.first().text.contains(komunikat),
+                 qPrintable(desktop.msgBoxes.first().text));
     if (istnieje)
         QCOMPARE(zawartosc(plik), QByteArray("dane użytkownika"));
     else
@@ -208,10 +209,11 @@ void TestFrmStrukton::naprawaZeStratami()
     StruktonUtworz(plik, SchemaWersjaProgramu);
     {
         jet::Database db = jet::DBEngine::OpenDatabase(plik);
-        db.Execute(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 3000) "
-                                  "INSERT INTO kvkar (Indrkv, Nazwa, Indpra, Ilosc, Uwagi, Miesiac, Rok) "
-                                  "SELECT 1, 'N' & x, 0, 1, 'M' & x & ?, 0, 0 FROM c"),
-                   {QString(200, QLatin1Char('u'))});
+        db.Execute(
+            QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 3000) "
+                           "INSERT INTO kvkar (Indrkv, Nazwa, Indpra, Ilosc, Uwagi, Miesiac, Rok) "
+                           "SELECT 1, 'N' & x, 0, 1, 'M' & x & ?, 0, 0 FROM c"),
+            {QString(200, QLatin1Char('u'))});
         db.Close();
     }
     {
@@ -235,7 +237,7 @@ void TestFrmStrukton::naprawaZeStratami()
     const QString tekst = desktop.msgBoxes.first().text;
     QCOMPARE(desktop.msgBoxes.first().style & Msg::IconMask, Msg::Exclamation);
     QVERIFY2(tekst.contains(QStringLiteral("nie odzyskała wszystkich danych")) &&
-                 tekst.contains(u"kvkar: ") &&
+                 tekst.contains(u"Przedmioty: ") &&
                  tekst.contains(QFileInfo(plik).absoluteFilePath() + QLatin1Char(' ')) &&
                  tekst.contains(QStringLiteral(".uszkodzona.")),
              qPrintable(tekst));
@@ -247,13 +249,14 @@ void TestFrmStrukton::aktualizacjaOdmowy_data()
     QTest::addColumn<QString>("haslo");  // typed in the window
     QTest::addColumn<QString>("komunikat");
 
-    QTest::newRow("nie baza") << QStringLiteral("tekst") << QString() << QStringLiteral("nie jest bazą danych.");
+    QTest::newRow("nie baza") << QStringLiteral("tekst") << QString()
+                              << QStringLiteral("nie jest bazą danych.");
     QTest::newRow("bez hasła") << QStringLiteral("z hasłem") << QString()
                                << QStringLiteral("jest chroniona hasłem");
     QTest::newRow("złe hasło") << QStringLiteral("z hasłem") << QStringLiteral("złe")
                                << QStringLiteral("jest nieprawidłowe");
-    QTest::newRow("baza innego programu") << QStringLiteral("obca") << QString()
-                                          << QStringLiteral("nie jest bazą danych programu");
+    QTest::newRow("baza innego programu")
+        << QStringLiteral("obca") << QString() << QStringLiteral("nie jest bazą danych programu");
 }
 
 // A file the tool may not or cannot work on is named in a warning and stays as it was.

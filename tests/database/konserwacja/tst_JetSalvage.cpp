@@ -1,0 +1,327 @@
+// Repair of a database of this program damaged in the ways files get damaged: every row on a page that
+// survived is saved into its own table with its own content, and nothing else; the counts of the loss
+// and the AutoNumber counters after it.
+#include "BazyFixture.h"
+#include "DzError.h"
+#include "StruktonWspolne.h"
+#include "jet/DBEngine.h"
+#include "jet/Database.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sqlite3.h>
+
+#include <map>
+#include <set>
+
+namespace {
+
+using Wiersze = std::map<qint64, QByteArray>; // key -> the row's values
+using Tabele = std::map<QString, Wiersze>;
+
+const QStringList TabeleDanych{QStringLiteral("kvkar"), QStringLiteral("swpra"), QStringLiteral("swgkv"),
+                               QStringLiteral("swskv"), QStringLiteral("swgpc"), QStringLiteral("swjed"),
+                               QStringLiteral("swpko")};
+
+class Sql
+{
+public:
+    explicit Sql(const QString& sciezka)
+    {
+        if (sqlite3_open_v2(QFile::encodeName(sciezka).constData(), &db, SQLITE_OPEN_READONLY, nullptr) !=
+            SQLITE_OK)
+            qFatal("cannot open %s", qPrintable(sciezka));
+    }
+    ~Sql() { sqlite3_close_v2(db); }
+    Sql(const Sql&) = delete;
+    Sql& operator=(const Sql&) = delete;
+
+    // Each row of the query: its first column and the rest joined.
+    std::vector<std::pair<qint64, QByteArray>> rows(const QString& sql) const
+    {
+        std::vector<std::pair<qint64, QByteArray>> out;
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK)
+            qFatal("%s: %s", qPrintable(sql), sqlite3_errmsg(db));
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            QByteArray reszta;
+            for (int c = 1; c < sqlite3_column_count(st); ++c) {
+                reszta += QByteArray::number(sqlite3_column_type(st, c)) + ':';
+                reszta += reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+                reszta += '|';
+            }
+            out.emplace_back(sqlite3_column_int64(st, 0), reszta);
+        }
+        sqlite3_finalize(st);
+        return out;
+    }
+    sqlite3* db = nullptr;
+};
+
+Tabele odczytaj(const QString& sciezka)
+{
+    Sql s(sciezka);
+    Tabele t;
+    for (const QString& nazwa : TabeleDanych)
+        for (const auto& [k, w] : s.rows(QStringLiteral("SELECT _rowid_, * FROM %1").arg(nazwa)))
+            t[nazwa][k] = w;
+    return t;
+}
+
+} // namespace
+
+class TestJetSalvage : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void uszkodzenia_data();
+    void uszkodzenia();
+
+private:
+    QString kopia(const QString& nazwa) const;
+
+    QTemporaryDir m_dir;
+    QString m_wzor;
+    int m_strona = 0;
+    int m_stron = 0;
+    Tabele m_wiersze;
+    std::map<QString, std::map<qint64, int>> m_liscie; // table -> key -> its leaf page
+    std::map<QString, std::vector<int>> m_strony;      // b-tree (table or index) -> its pages, root first
+    std::map<QString, qint64> m_liczniki;
+};
+
+void TestJetSalvage::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_wzor = BazaUtworz(m_dir.filePath(QStringLiteral("wzor.mdb")));
+    {
+        jet::Database db = jet::DBEngine::OpenDatabase(m_wzor);
+        const auto wypelnij = [&](const char* sql, int n) {
+            db.Execute(QStringLiteral(
+                           "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < ?) ") +
+                           QString::fromUtf8(sql),
+                       {n});
+        };
+        wypelnij("INSERT INTO swgkv (Nazwa) SELECT 'Grupa ' & x FROM c", 6);
+        wypelnij("INSERT INTO swskv (Nazwa) SELECT 'Stan ' & x FROM c", 4);
+        wypelnij("INSERT INTO swgpc (Nazwa) SELECT 'Zespół ' & x FROM c", 5);
+        wypelnij("INSERT INTO swjed (Indjed, Nazwa) SELECT 'j' & x, 'Jednostka ' & x FROM c", 3);
+        wypelnij("INSERT INTO swrkv (nazwa, Rodzaj) SELECT 'Rejestr ' & x, 'K' FROM c", 2);
+        wypelnij("INSERT INTO swpra (Nazwisko, Imie, Aktywny, Indgpc, Uwagi) SELECT 'Nowak ' & x, 'Jan', -1, "
+                 "x % 5 + 1, hex(randomblob(40)) FROM c",
+                 400);
+        wypelnij(
+            "INSERT INTO kvkar (Indrkv, Nazwa, Indgkv, Indskv, Indpra, Ilosc, Cenazak, Numkvi, Numser, Data, "
+            "Uwagi, Srodek) SELECT x % 2 + 1, 'Przedmiot ' & x, x % 6 + 1, x % 4 + 1, x % 400 + 1, x, "
+            "x * 1.25, 'KV/' & x, hex(randomblob(6)), '2024-01-02', hex(randomblob(50)), x % 2 FROM c",
+            4000);
+        // The highest keys deleted: the counters stand above every key left.
+        db.Execute(QStringLiteral("DELETE FROM kvkar WHERE Indkvi > 3980"));
+        db.Execute(QStringLiteral("DELETE FROM swpra WHERE indpra > 397"));
+        db.Close();
+    }
+    m_wiersze = odczytaj(m_wzor);
+    Sql s(m_wzor);
+    m_strona = int(s.rows(QStringLiteral("SELECT 0, page_size FROM pragma_page_size"))
+                       .front()
+                       .second.mid(2)
+                       .chopped(1)
+                       .toInt());
+    m_stron = int(QFileInfo(m_wzor).size() / m_strona);
+    for (const auto& [k, w] : s.rows(QStringLiteral("SELECT 0, name, seq FROM sqlite_sequence"))) {
+        const QList<QByteArray> p = w.split('|');
+        m_liczniki[QString::fromUtf8(p[0].mid(2))] = p[1].mid(2).toLongLong();
+    }
+    // Where SQLite's own page statistics put each b-tree's pages, and each row: the leaves in key order
+    // hold the keys in order.
+    for (const auto& [n, w] : s.rows(QStringLiteral("SELECT pageno, name, pagetype, ncell FROM dbstat "
+                                                    "ORDER BY name, path"))) {
+        const QList<QByteArray> p = w.split('|');
+        m_strony[QString::fromUtf8(p[0].mid(2))].push_back(int(n));
+    }
+    for (const QString& t : TabeleDanych) {
+        auto klucz = m_wiersze[t].begin();
+        for (const auto& [n, w] :
+             s.rows(QStringLiteral("SELECT pageno, ncell FROM dbstat WHERE name = '%1' AND "
+                                   "pagetype = 'leaf' ORDER BY path")
+                        .arg(t))) {
+            for (int c = w.mid(2).chopped(1).toInt(); c > 0 && klucz != m_wiersze[t].end(); --c, ++klucz)
+                m_liscie[t][klucz->first] = int(n);
+        }
+        QCOMPARE(m_liscie[t].size(), m_wiersze[t].size());
+    }
+    QVERIFY2(m_strony[QStringLiteral("kvkar")].size() > 50, "the item table spans many pages");
+}
+
+QString TestJetSalvage::kopia(const QString& nazwa) const
+{
+    const QString p = m_dir.filePath(nazwa + QStringLiteral(".mdb"));
+    QFile::remove(p);
+    if (!QFile::copy(m_wzor, p))
+        qFatal("cannot copy");
+    QFile(p).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    return p;
+}
+
+void TestJetSalvage::uszkodzenia_data()
+{
+    QTest::addColumn<QString>("rodzaj");
+    QTest::newRow("koniec pliku ucięty") << QStringLiteral("koniec");
+    QTest::newRow("pierwsza strona wyzerowana") << QStringLiteral("strona 1");
+    QTest::newRow("strona wewnętrzna przedmiotów i strona każdego indeksu") << QStringLiteral("wewnetrzna");
+    QTest::newRow("cały katalog wyzerowany") << QStringLiteral("katalog");
+    QTest::newRow("korzeń pustej tabeli i tabeli słownika") << QStringLiteral("korzenie");
+    QTest::newRow("5% stron losowo") << QStringLiteral("losowe");
+    QTest::newRow("5% stron losowymi bajtami") << QStringLiteral("bajty");
+}
+
+// Damages a copy, repairs it and compares each table with the rows of the intact file whose leaf page
+// survived: the same keys with the same values.
+void TestJetSalvage::uszkodzenia()
+{
+    QFETCH(QString, rodzaj);
+    const QString p =
+        kopia(QStringLiteral("uszkodzona %1").arg(QTest::currentDataTag()).remove(QLatin1Char('%')));
+    std::set<int> zniszczone; // pages whose content is gone
+    {
+        QFile f(p);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        const auto zeruj = [&](int strona) {
+            const int od = strona == 1 ? 100 : 0;
+            f.seek(qint64(strona - 1) * m_strona + od);
+            f.write(QByteArray(m_strona - od, '\0'));
+            zniszczone.insert(strona);
+        };
+        if (rodzaj == QLatin1String("koniec")) {
+            const int zostaje = m_stron * 9 / 10;
+            QVERIFY(f.resize(qint64(zostaje) * m_strona));
+            for (int s = zostaje + 1; s <= m_stron; ++s)
+                zniszczone.insert(s);
+        } else if (rodzaj == QLatin1String("strona 1")) {
+            zeruj(1);
+        } else if (rodzaj == QLatin1String("katalog")) {
+            // The tables are found by the structure the program expects.
+            for (const int strona : m_strony[QStringLiteral("sqlite_schema")])
+                zeruj(strona);
+            QVERIFY(zniszczone.size() > 1);
+        } else if (rodzaj == QLatin1String("korzenie")) {
+            zeruj(m_strony[QStringLiteral("swpko")].front());
+            zeruj(m_strony[QStringLiteral("swgkv")].front());
+        } else if (rodzaj == QLatin1String("wewnetrzna")) {
+            zeruj(m_strony[QStringLiteral("kvkar")].front()); // the root, an interior page
+            for (const auto& [nazwa, strony] : m_strony) {
+                if (nazwa.startsWith(QLatin1String("kvkar:")) ||
+                    nazwa.startsWith(QLatin1String("sqlite_autoindex_kvkar")))
+                    zeruj(strony[strony.size() / 2]);
+            }
+            QVERIFY(zniszczone.size() >= 6);
+        } else {
+            // Zeroed pages, or pages of random bytes that a reader must survive.
+            QRandomGenerator los(51);
+            while (int(zniszczone.size()) < m_stron / 20) {
+                const int strona = int(los.bounded(1, m_stron + 1));
+                zeruj(strona);
+                if (rodzaj == QLatin1String("bajty")) {
+                    const int od = strona == 1 ? 100 : 0;
+                    QByteArray bajty(m_strona - od, '\0');
+                    los.fillRange(reinterpret_cast<quint32*>(bajty.data()), bajty.size() / 4);
+                    bajty[0] = char(strona % 2 ? 0x0d : 0x05); // a b-tree page's mark over garbage
+                    f.seek(qint64(strona - 1) * m_strona + od);
+                    f.write(bajty);
+                }
+            }
+        }
+    }
+    Tabele oczekiwane;
+    for (const auto& [t, wiersze] : m_wiersze)
+        for (const auto& [k, w] : wiersze)
+            if (!zniszczone.count(m_liscie[t][k]))
+                oczekiwane[t][k] = w;
+
+    jet::RepairResult wynik;
+    try {
+        wynik = jet::DBEngine::RepairDatabase(p, SchemaTabeleDef());
+    } catch (const DzError& e) {
+        QFAIL(qPrintable(QStringLiteral("%1: %2").arg(e.number()).arg(e.description())));
+    }
+    const Tabele naprawione = odczytaj(p);
+    for (const QString& t : TabeleDanych) {
+        const Wiersze& jest = naprawione.count(t) ? naprawione.at(t) : Wiersze();
+        const Wiersze& ma = oczekiwane[t];
+        QVERIFY2(jest.size() >= ma.size(),
+                 qPrintable(QStringLiteral("%1: %2 of %3").arg(t).arg(jest.size()).arg(ma.size())));
+        for (const auto& [k, w] : jest) {
+            QVERIFY2(m_wiersze[t].count(k),
+                     qPrintable(QStringLiteral("%1: a row %2 that never was").arg(t).arg(k)));
+            QCOMPARE(w, m_wiersze[t].at(k));
+        }
+        for (const auto& [k, w] : ma)
+            QVERIFY2(jest.count(k), qPrintable(QStringLiteral("%1: row %2 not saved").arg(t).arg(k)));
+        // The loss said: never below what was lost, no table named that lost nothing.
+        const qint64 stracone = qint64(m_wiersze[t].size() - jest.size());
+        const auto strata = std::find_if(wynik.losses.begin(), wynik.losses.end(),
+                                         [&](const jet::RepairLoss& l) { return l.table == t; });
+        if (stracone == 0) {
+            // Without any catalogue a row deleted before the damage cannot be told from one lost.
+            if (strata != wynik.losses.end() && rodzaj == QLatin1String("katalog"))
+                QVERIFY(!strata->exact && strata->lost() == 0);
+            else
+                QVERIFY2(strata == wynik.losses.end(),
+                         qPrintable(t + QStringLiteral(" named, nothing lost")));
+            continue;
+        }
+        QVERIFY2(strata != wynik.losses.end(), qPrintable(t + QStringLiteral(" lost rows, not named")));
+        if (strata->exact)
+            QCOMPARE(strata->lost(), stracone);
+        QVERIFY(strata->lost() <= stracone);
+        if (strata->most >= 0)
+            QVERIFY2(
+                strata->most >= stracone,
+                qPrintable(QStringLiteral("%1: at most %2, lost %3").arg(t).arg(strata->most).arg(stracone)));
+    }
+    if (rodzaj == QLatin1String("strona 1") || rodzaj == QLatin1String("wewnetrzna"))
+        QVERIFY(wynik.losses.isEmpty());
+    if (rodzaj == QLatin1String("katalog")) {
+        // Its rules and field properties are the structure's.
+        jet::Database db = jet::DBEngine::OpenDatabase(p);
+        QCOMPARE(db.TableDefs().Item(QStringLiteral("kvkar")).Field(QStringLiteral("Nazwa")).Size, 255);
+        db.Execute(QStringLiteral("UPDATE kvkar SET Srodek = 7 WHERE Indkvi = 1"));
+        jet::Recordset rs = db.OpenRecordset(QStringLiteral("SELECT Srodek + 0 FROM kvkar WHERE Indkvi = 1"),
+                                             jet::dbOpenSnapshot);
+        QCOMPARE(rs.Fields(0).Value().toInt(), -1);
+        rs.Close();
+        db.Close();
+    }
+    if (rodzaj == QLatin1String("koniec")) {
+        // Tables by the names the user knows.
+        const QString tekst = NaprawaStratyTekst(QStringLiteral("uszkodzona.mdb"), wynik.losses, p);
+        QVERIFY2(tekst.contains(QLatin1String("Przedmioty: ")) && !tekst.contains(QLatin1String("kvkar")),
+                 qPrintable(tekst));
+    }
+
+    // One counter per table, never below the old one: a new row gets a key no row ever had.
+    Sql s(p);
+    const auto liczniki = s.rows(QStringLiteral("SELECT count(*), name FROM sqlite_sequence GROUP BY name"));
+    for (const auto& [n, w] : liczniki)
+        QVERIFY2(n == 1, w.constData());
+    const int licznikStrona = m_strony[QStringLiteral("sqlite_sequence")].front();
+    if (!zniszczone.count(licznikStrona)) {
+        jet::Database db = jet::DBEngine::OpenDatabase(p);
+        db.Execute(QStringLiteral("INSERT INTO kvkar (Indrkv, Nazwa, Indpra) VALUES (1, 'nowy', 1)"));
+        db.Execute(QStringLiteral("INSERT INTO swpra (Nazwisko) VALUES ('Nowy')"));
+        jet::Recordset rs = db.OpenRecordset(
+            QStringLiteral("SELECT (SELECT max(Indkvi) FROM kvkar), (SELECT max(indpra) FROM swpra)"),
+            jet::dbOpenSnapshot);
+        QCOMPARE(rs.Fields(0).Value().toLongLong(), m_liczniki[QStringLiteral("kvkar")] + 1);
+        QCOMPARE(rs.Fields(1).Value().toLongLong(), m_liczniki[QStringLiteral("swpra")] + 1);
+        rs.Close();
+        db.Close();
+    }
+}
+
+QTEST_GUILESS_MAIN(TestJetSalvage)
+#include "tst_JetSalvage.moc"
