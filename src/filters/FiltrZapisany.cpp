@@ -127,6 +127,19 @@ QString FiltrNazwaIstniejaca(const QString& sekcja, const QString& nazwa)
     return QString();
 }
 
+namespace {
+
+// A field expression stored by an earlier version, read as the list names that column now (the item value is
+// computed exactly since).
+QString PoleBiezace(const QString& pole)
+{
+    if (pole.simplified().compare(QLatin1String("kvkar.ilosc * kvkar.cenazak"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("curmul(kvkar.ilosc, kvkar.cenazak)");
+    return pole;
+}
+
+} // namespace
+
 QList<WarunekFiltra> FiltrWarunki(const QString& sekcja, const QString& nazwa)
 {
     const QString klucz = FiltrKlucz(sekcja, nazwa);
@@ -138,7 +151,7 @@ QList<WarunekFiltra> FiltrWarunki(const QString& sekcja, const QString& nazwa)
         w.OperatorPorownania = RegRead(k, OpPor, QString());
         w.OperatorOpisowy = RegRead(k, OpOpis, QString());
         w.Wartosc = RegRead(k, Wartosc, QString());
-        w.Pole = RegRead(k, Pole, QString());
+        w.Pole = PoleBiezace(RegRead(k, Pole, QString()));
         w.OperatorLogiczny = RegRead(k, OpLog, QString());
         warunki << w;
     }

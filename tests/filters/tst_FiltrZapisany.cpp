@@ -17,6 +17,7 @@ private slots:
     void dwanascieWarunkowWKolejnosci();
     void zapisZastepujeCalyFiltr();
     void opisyOperatorowIWartosci();
+    void polePoprzedniejWersji();
 };
 
 namespace {
@@ -168,6 +169,20 @@ void TestFiltrZapisany::zapisZastepujeCalyFiltr()
 
     QVERIFY(FiltrUsun(Sekcja, QStringLiteral("biuro\\kadry")));
     QVERIFY(FiltryNazwy(Sekcja).isEmpty());
+}
+
+// A filter on the item value stored by an earlier version (value as quantity * price) still applies: it reads
+// as the value column the list names now.
+void TestFiltrZapisany::polePoprzedniejWersji()
+{
+    const QString wartosc = QStringLiteral("curmul(kvkar.ilosc, kvkar.cenazak)");
+    FiltrZapiszWarunki(Sekcja, QString(), QStringLiteral("Drogie"),
+                       {w(QStringLiteral("Wartość"), QStringLiteral("kvkar.ilosc * kvkar.cenazak"),
+                          QStringLiteral(">"), QStringLiteral("1000"))});
+    const QList<WarunekFiltra> odczyt = FiltrWarunki(Sekcja, QStringLiteral("Drogie"));
+    QCOMPARE(odczyt.size(), 1);
+    QCOMPARE(odczyt.at(0).Pole, wartosc);
+    QVERIFY(WarunekPoprawny(odczyt.at(0), QStringList{wartosc}));
 }
 
 void TestFiltrZapisany::opisyOperatorowIWartosci()

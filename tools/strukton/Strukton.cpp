@@ -117,14 +117,23 @@ std::optional<SchemaWersja> StruktonAktualizuj(const QString& sciezka, const QSt
     jet::Workspace ws = jet::DBEngine::CreateWorkspace();
     jet::Database db;
     std::optional<SchemaWersja> byla;
+    const auto nieBazaPakietu = [&] {
+        return DzError(StruktonBladNieBazaPakietu,
+                       QStringLiteral("Plik %1 nie jest bazą danych pakietu (brak tabeli dbprg).")
+                           .arg(QFileInfo(sciezka).fileName()),
+                       AppProductName());
+    };
     try {
+        // Another program's file is recognised by a read that writes nothing, before the open for writing.
+        db = ws.InspectDatabase(sciezka, haslo);
+        const bool naszaBaza = db.TableDefs().Contains(QStringLiteral("dbprg"));
+        db.Close();
+        if (!naszaBaza)
+            throw nieBazaPakietu();
         db = ws.OpenDatabase(sciezka, true, false, haslo);
         const jet::TableDefs tabele = db.TableDefs();
         if (!tabele.Contains(QStringLiteral("dbprg")))
-            throw DzError(StruktonBladNieBazaPakietu,
-                          QStringLiteral("Plik %1 nie jest bazą danych pakietu (brak tabeli dbprg).")
-                              .arg(QFileInfo(sciezka).fileName()),
-                          AppProductName());
+            throw nieBazaPakietu();
         byla = StruktonWersja(db);
         if (byla && *byla >= SchemaWersjaProgramu) {
             Zamknij(db, ws);

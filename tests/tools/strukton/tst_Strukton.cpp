@@ -529,6 +529,21 @@ void TestStrukton::bazaBezStrukturyPakietu()
         QCOMPARE(e.number(), StruktonBladNieBazaPakietu);
     }
     QCOMPARE(zawartosc(plik), przed);
+
+    // Another program's SQLite file: refused before anything is written to it or beside it.
+    QTemporaryDir folder;
+    const QString obcy = folder.filePath(QStringLiteral("inny.db"));
+    sqlite(obcy, "PRAGMA journal_mode=DELETE; CREATE TABLE t (a); INSERT INTO t VALUES (1);");
+    const QByteArray obcyPrzed = zawartosc(obcy);
+    try {
+        StruktonAktualizuj(obcy);
+        QFAIL("another program's file was upgraded");
+    } catch (const DzError& e) {
+        QCOMPARE(e.number(), StruktonBladNieBazaPakietu);
+    }
+    QCOMPARE(zawartosc(obcy), obcyPrzed);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{QStringLiteral("inny.db")});
 }
 
 void TestStrukton::bazaZHaslem()
