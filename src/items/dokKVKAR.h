@@ -72,6 +72,8 @@ private:
     void polacz();
     bool tylkoPodglad() const;
     void numerOdswiez();
+    // Puts NumerNowy into the number box and remembers a failure marker it gave.
+    void numerNowyWpisz();
     void parentLista();
     bool slownikPytaj(const QString& pytanie, const QString& komenda, const QString& okno);
     bool wszystkieRejestry() const;
@@ -84,6 +86,7 @@ private:
     QString m_tag;
     qint32 m_rejestr = 0; // the register of the item shown (0: a new item, the current register)
     bool m_bezCzyszczenia = false;
+    QString m_numerBlad;               // the failure marker NumerNowy gave the new item shown (empty: none)
     QPointer<QWidget> m_fokusOtwarcia; // the opener's focus, taken at the next activation
     bool m_zamkniete = false;
 };
