@@ -498,7 +498,8 @@ void rapPrint::WyslijPDF()
         RapExpOpcje.DiskFileName = sciezka;
         bool powtorz = false;
         if (RepPrint(QStringLiteral("Export"), Szablon(), powtorz, false, 0, false, 0, 0))
-            RapPocztaWyslij(OptBezMapi, nazwa, QString(), sciezka);
+            RapPocztaWyslij(OptBezMapi, nazwa, QString(), sciezka,
+                            [] { ErrorShow(QStringLiteral("WyslijPDF")); });
         else
             QDir().rmdir(QFileInfo(sciezka).absolutePath());
     } catch (...) {
