@@ -29,20 +29,19 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QScreen>
-#include <QScrollBar>
 #include <QListWidget>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStyle>
-#include <QTableWidget>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -322,15 +321,15 @@ private slots:
     // stays within the screen.
     void tytulyCale()
     {
-        for (const auto& [dok, rap, tytul] :
-             {std::tuple{"KVKWP", "SWPRA", "Wydruk - Pracownicy"},
-              std::tuple{"", "KVKAR", "Wydruk - Przedmioty użytkowników"},
-              std::tuple{"KVKWP", "LIPRA", "Wydruk - Pracownik"},
-              std::tuple{"DOKPP", "KVKWP", "Wydruk - Przedmioty użytkownika"},
-              std::tuple{"DOMAG", "MAKVI", "Wydruk - Magazyn"}, std::tuple{"DOKOS", "KOKVI", "Wydruk - Koszt"},
-              std::tuple{"", "RPKAR", "Raport - Kartoteka wyposażenia"},
-              std::tuple{"", "RPPRA", "Raport - Pracownicy"},
-              std::tuple{"", "RPSTA", "Raport - Zestawienie sumaryczne"}}) {
+        for (const auto& [dok, rap, tytul] : {std::tuple{"KVKWP", "SWPRA", "Wydruk - Pracownicy"},
+                                              std::tuple{"", "KVKAR", "Wydruk - Przedmioty użytkowników"},
+                                              std::tuple{"KVKWP", "LIPRA", "Wydruk - Pracownik"},
+                                              std::tuple{"DOKPP", "KVKWP", "Wydruk - Przedmioty użytkownika"},
+                                              std::tuple{"DOMAG", "MAKVI", "Wydruk - Magazyn"},
+                                              std::tuple{"DOKOS", "KOKVI", "Wydruk - Koszt"},
+                                              std::tuple{"", "RPKAR", "Raport - Kartoteka wyposażenia"},
+                                              std::tuple{"", "RPPRA", "Raport - Pracownicy"},
+                                              std::tuple{"", "RPSTA", "Raport - Zestawienie sumaryczne"}}) {
             rapPrint* okno = otworz(QString::fromUtf8(dok), QString::fromUtf8(rap), QString::fromUtf8(tytul));
             QVERIFY(QTest::qWaitForWindowExposed(okno));
             auto* lista = kontrolka<QListWidget>(okno, "lstSzablon");

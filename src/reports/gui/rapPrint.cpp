@@ -268,7 +268,8 @@ void rapPrint::ListaDopasuj()
     // Every title whole: the list as wide as its longest entry, within three quarters of the screen.
     QListWidget& lista = *ui->lstSzablon;
     const int potrzebna = lista.sizeHintForColumn(0) + 2 * lista.frameWidth() +
-                          lista.verticalScrollBar()->sizeHint().width() + 2 * lista.fontMetrics().averageCharWidth();
+                          lista.verticalScrollBar()->sizeHint().width() +
+                          2 * lista.fontMetrics().averageCharWidth();
     const QScreen* ekran = screen();
     const int najwiecej = ekran ? ekran->availableGeometry().width() * 3 / 4 : potrzebna;
     lista.setMinimumWidth(std::max(lista.minimumWidth(), std::min(potrzebna, najwiecej)));
