@@ -6,11 +6,12 @@ DzApplication::DzApplication(int& argc, char** argv) : QApplication(argc, argv) 
 
 bool DzApplication::notify(QObject* receiver, QEvent* event)
 {
+    // Taken before the handler runs: a handler may delete its receiver before it throws.
+    const QMetaObject* klasa = receiver ? receiver->metaObject() : nullptr;
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {
-        ErrorShow(QString::fromLatin1(receiver ? receiver->metaObject()->className() : "QObject") +
-                  QStringLiteral(":notify"));
+        ErrorShow(QString::fromLatin1(klasa ? klasa->className() : "QObject") + QStringLiteral(":notify"));
         return false;
     }
 }

@@ -362,6 +362,12 @@ void KartotekaOkno::aktywuj(bool on)
         StatusFiltr(FiltrQuery, FiltrNazwa, this);
 }
 
+void KartotekaOkno::KomendyPonow()
+{
+    if (m_aktywne && aktywacjaHook())
+        aktywacjaHook()(*this, true);
+}
+
 void KartotekaOkno::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape) {

@@ -6,6 +6,7 @@
 #include "IKarRefresh.h"
 #include "IKarRefreshRow.h"
 #include "IKarSaveParam.h"
+#include "IKomendyOkna.h"
 #include "IListCommands.h"
 #include "IListWindow.h"
 #include "KartotekaFiltr.h"
@@ -35,7 +36,8 @@ class KartotekaOkno : public QWidget,
                       public IKarSaveParam,
                       public IGridRefresh,
                       public IListCommands,
-                      public IBaseChange
+                      public IBaseChange,
+                      public IKomendyOkna
 {
     Q_OBJECT
 public:
@@ -75,6 +77,8 @@ public:
     ListaZapytanie Zapytanie() const override { return m_pokazane; }
     // Whether the current user may edit in this window (new, edit, delete, print).
     virtual bool MozeEdytowac() const = 0;
+    // IKomendyOkna: the activation hook runs again while the window is active.
+    void KomendyPonow() override;
 
 protected:
     KartotekaOkno(const QString& formName, const QString& caption, QWidget* parent = nullptr);

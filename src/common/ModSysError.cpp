@@ -107,7 +107,7 @@ bool ErrorLogWrite(const QString& source, const QString& number, const QString& 
 }
 
 void ErrorReportSend(const QString& route, const QString& number, const QString& source,
-                     const QString& polski, const QString& opis)
+                     const QString& polski, const QString& opis, const DesktopFailed& failed)
 {
     const QString crlf = QStringLiteral("\r\n");
     const QString title = AppTitle();
@@ -124,17 +124,17 @@ void ErrorReportSend(const QString& route, const QString& number, const QString&
         link.subject = subject;
         link.body = QStringLiteral("(Nie kasować) :     Numer: ") + number + QStringLiteral("   Źródło: ") +
                     source + QStringLiteral("   Opis1: ") + polski + QStringLiteral("   Opis2: ") + opis;
-        MailSend(route, link);
+        MailSend(route, link, failed);
     } else if (route == QLatin1String("2")) {
         SendOutlookMail(subject, AdresBledow(), body);
     } else if (route == QLatin1String("3")) {
-        SendOutlook2010Mail(subject, AdresBledow(), body);
+        SendOutlook2010Mail(subject, AdresBledow(), body, QString(), failed);
     } else {
         MailMessage mail;
         mail.to << AdresBledow();
         mail.subject = QStringLiteral("Błąd programu ") + title + QStringLiteral(" v.") + version;
         mail.body = QStringLiteral("(>tutaj wpisz okoliczności wystąpienia błędu<)") + crlf + crlf + crlf +
                     body + crlf;
-        MailSend(route, mail);
+        MailSend(route, mail, failed);
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "IDesktop.h"
+
 #include <QString>
 
 // The message file "Errormsg.txt" with the Polish explanations of error numbers, the error log
@@ -29,6 +31,7 @@ QString ErrorOpisRead(const QString& section, long number);
 bool ErrorLogWrite(const QString& source, const QString& number, const QString& obiekt, const QString& opis);
 
 // Sends an error report by the mail route ("Bez MAPI"), from the texts of the error dialog: number,
-// source, the explanation and the description. Every failure is left to the caller.
+// source, the explanation and the description. Every failure is left to the caller: at once thrown, a mail
+// program that fails later runs failed.
 void ErrorReportSend(const QString& route, const QString& number, const QString& source,
-                     const QString& polski, const QString& opis);
+                     const QString& polski, const QString& opis, const DesktopFailed& failed = {});

@@ -41,41 +41,61 @@ void SendOutlookMail(const QString& subject, const QString& recipient, const QSt
 void SendOutlookMail(const QString& subject, const QString& recipient, const QString& body,
                      const QStringList& attachments)
 {
-    try {
-        MailSend(OutlookRoute, message(subject, recipient, body, attachments));
-    } catch (const DzError& e) {
-        if (e.number() == ErrNoMailComposer) {
-            Desktop().MsgBox(
-                QStringLiteral("Program nie może wysłać pocztę elektroniczną stosując aplikację MS "
-                               "Outlook. Zmień ustawienia programu: menu Narzędzia, polecenie "
-                               "Parametry programu, zakładka Aplikacja i spróbuj ponownie."),
-                Msg::OK | Msg::Critical, QStringLiteral("Błąd nr %1").arg(e.number()));
-            return;
+    // Inside a catch block: at once or when the composer fails later.
+    const DesktopFailed blad = [] {
+        try {
+            throw;
+        } catch (const DzError& e) {
+            if (e.number() == ErrNoMailComposer) {
+                Desktop().MsgBox(
+                    QStringLiteral("Program nie może wysłać pocztę elektroniczną stosując aplikację MS "
+                                   "Outlook. Zmień ustawienia programu: menu Narzędzia, polecenie "
+                                   "Parametry programu, zakładka Aplikacja i spróbuj ponownie."),
+                    Msg::OK | Msg::Critical, QStringLiteral("Błąd nr %1").arg(e.number()));
+                return;
+            }
+            ErrorShow(QStringLiteral("SendOutlookMail"));
+        } catch (...) {
+            ErrorShow(QStringLiteral("SendOutlookMail"));
         }
-        ErrorShow(QStringLiteral("SendOutlookMail"));
+    };
+    try {
+        MailSend(OutlookRoute, message(subject, recipient, body, attachments), blad);
     } catch (...) {
-        ErrorShow(QStringLiteral("SendOutlookMail"));
+        blad();
     }
 }
 
 void SendOutlook2010Mail(const QString& subject, const QString& recipient, const QString& body,
-                         const QString& attachments)
+                         const QString& attachments, const DesktopFailed& failed)
 {
-    SendOutlook2010Mail(subject, recipient, body, MailAttachmentsSplit(attachments));
+    SendOutlook2010Mail(subject, recipient, body, MailAttachmentsSplit(attachments), failed);
 }
 
 void SendOutlook2010Mail(const QString& subject, const QString& recipient, const QString& body,
-                         const QStringList& attachments)
+                         const QStringList& attachments, const DesktopFailed& failed)
 {
     // A recipient that is no address stays for the user to fill in.
     const QString to = recipient.contains(QLatin1Char('@')) ? recipient : QString();
-    try {
-        MailSend(OutlookRoute, message(subject, to, body, attachments));
-    } catch (const DzError& e) {
-        if (e.number() == ErrNoMailComposer)
+    // Inside a catch block. A missing composer goes to the caller: at once thrown on, later to failed.
+    const auto blad = [](const DesktopFailed& pozniej) {
+        try {
             throw;
-        ErrorShow(QStringLiteral("SendOutlook2010Mail"));
+        } catch (const DzError& e) {
+            if (e.number() != ErrNoMailComposer) {
+                ErrorShow(QStringLiteral("SendOutlook2010Mail"));
+                return;
+            }
+            if (!pozniej)
+                throw;
+            pozniej();
+        } catch (...) {
+            ErrorShow(QStringLiteral("SendOutlook2010Mail"));
+        }
+    };
+    try {
+        MailSend(OutlookRoute, message(subject, to, body, attachments), [blad, failed] { blad(failed); });
     } catch (...) {
-        ErrorShow(QStringLiteral("SendOutlook2010Mail"));
+        blad({});
     }
 }

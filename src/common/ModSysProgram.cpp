@@ -90,27 +90,31 @@ void PytanieEmail()
     const QString version = AppVersion();
     const QString subject =
         QStringLiteral("Pytanie Dembrix ") + AppTitle() + QStringLiteral(" wersja ") + version;
+    // The same report for a route that fails at once and for a mail program that fails later.
+    const DesktopFailed blad = [] {
+        MousePointerDefault();
+        MailBladPokaz(QStringLiteral("PytanieEmail"));
+    };
     try {
         if (OptBezMapi == QLatin1String("1")) {
             MailMessage link;
             link.to << AdresBledow();
             link.subject = QStringLiteral("Pytanie ") + AppTitle() + QStringLiteral(" wersja ") + version;
-            MailSend(OptBezMapi, link);
+            MailSend(OptBezMapi, link, blad);
         } else if (OptBezMapi == QLatin1String("2")) {
             SendOutlookMail(subject, AdresBledow(), QStringLiteral("<Tutaj wpisz treść pytania>"),
                             QStringList());
         } else if (OptBezMapi == QLatin1String("3")) {
             SendOutlook2010Mail(subject, AdresBledow(), QStringLiteral("<Tutaj wpisz treść pytania>"),
-                                QStringList());
+                                QStringList(), blad);
         } else {
             MailMessage message;
             message.to << QStringLiteral("Dembrix (Vorko Software) <%1>").arg(AdresBledow());
             message.subject = subject;
-            MailSend(OptBezMapi, message);
+            MailSend(OptBezMapi, message, blad);
         }
     } catch (...) {
-        MousePointerDefault();
-        MailBladPokaz(QStringLiteral("PytanieEmail"));
+        blad();
     }
     MousePointerDefault();
 }
@@ -132,16 +136,19 @@ void MailBladPokaz(const QString& procName)
 
 void StronaOtworz(const QUrl& adres)
 {
+    // Told when nothing starts to open the page, or when the browser's helper fails later.
+    const DesktopFailed brak = [adres] {
+        Desktop().MsgBox(QStringLiteral("Nie można otworzyć strony internetowej %1: na tym komputerze nie ma "
+                                        "przeglądarki internetowej ustawionej jako domyślna. Zainstaluj "
+                                        "przeglądarkę lub ustaw ją jako domyślną i spróbuj ponownie.")
+                             .arg(adres.toDisplayString()),
+                         Msg::OK | Msg::Exclamation, QStringLiteral("Brak przeglądarki internetowej"));
+    };
     MousePointerBusy();
-    const bool otwarta = Desktop().OpenUrl(adres);
+    const bool otwarta = Desktop().OpenUrl(adres, brak);
     MousePointerDefault();
-    if (otwarta)
-        return;
-    Desktop().MsgBox(QStringLiteral("Nie można otworzyć strony internetowej %1: na tym komputerze nie ma "
-                                    "przeglądarki internetowej ustawionej jako domyślna. Zainstaluj przeglądarkę "
-                                    "lub ustaw ją jako domyślną i spróbuj ponownie.")
-                         .arg(adres.toDisplayString()),
-                     Msg::OK | Msg::Exclamation, QStringLiteral("Brak przeglądarki internetowej"));
+    if (!otwarta)
+        brak();
 }
 
 void TimerSet(int minutes)

@@ -162,11 +162,14 @@ void dlgError::cmdSzczegol_Click()
 void dlgError::cmdWyslij_Click()
 {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const DesktopFailed pominiety = [] {
+        ErrIgnore("a report that cannot be sent leaves the dialog as it was");
+    };
     try {
         ErrorReportSend(OptBezMapi, ui->txtErrorNumber->text(), ui->txtErrorSource->text(),
-                        ui->txtErrorPolski->toPlainText(), ui->txtErrorOpis->toPlainText());
+                        ui->txtErrorPolski->toPlainText(), ui->txtErrorOpis->toPlainText(), pominiety);
     } catch (...) {
-        ErrIgnore("a report that cannot be sent leaves the dialog as it was");
+        pominiety();
     }
     QGuiApplication::restoreOverrideCursor();
 }

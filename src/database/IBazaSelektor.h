@@ -30,6 +30,10 @@ public:
     virtual bool BlockClick() const = 0;
     virtual void SetBlockClick(bool on) = 0;
 
+    // Shows the display name of a database being checked (its password may be asked meanwhile) without
+    // choosing an entry; an empty text shows the chosen entry again.
+    virtual void Sprawdzana(const QString& text) { Q_UNUSED(text); }
+
     // False once the selector's window went away (during a dialog or a wait): the operations that fill
     // it stop, and the other calls do nothing.
     virtual bool Present() const { return true; }

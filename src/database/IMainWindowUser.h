@@ -27,6 +27,9 @@ public:
 
     // The print commands (`PrintEnable` of the command enabling).
     virtual void PrintEnable(bool enabled) = 0;
+
+    // The active window sets the commands that follow it again, for the user now logged in.
+    virtual void KomendyOkienPonow() {}
 };
 
 // The installed main window hooks, or nullptr.

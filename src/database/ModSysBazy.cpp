@@ -72,6 +72,23 @@ bool dodaj(IBazaSelektor& cmbBaza, const QString& tekst, const BazaInfo& info)
     return true;
 }
 
+// While it lives the selector shows the database being checked: a password prompt names the database the
+// selector shows.
+class Sprawdzana
+{
+public:
+    Sprawdzana(IBazaSelektor& selektor, const QString& tekst) : m_selektor(selektor)
+    {
+        selektor.Sprawdzana(tekst);
+    }
+    ~Sprawdzana() { m_selektor.Sprawdzana(QString()); }
+    Sprawdzana(const Sprawdzana&) = delete;
+    Sprawdzana& operator=(const Sprawdzana&) = delete;
+
+private:
+    IBazaSelektor& m_selektor;
+};
+
 void konserwacja(const QString& sciezka, const QString& haslo)
 {
     IBazaKonserwacja* k = BazaKonserwacja();
@@ -96,7 +113,12 @@ void bazaZListy(IBazaSelektor& cmbBaza, const QString& nazwa, bool& znaleziona)
 
     if (!sciezka.isEmpty() && QFileInfo(sciezka).isFile()) {
         status(QStringLiteral("Sprawdzanie bazy ") + plik + QStringLiteral("..."));
-        if (!BaseCheck(sciezka, info.Haslo, info.TylkoOdczyt, info.Uzytkownik, true, false, true))
+        bool dobra = false;
+        {
+            const Sprawdzana pokaz(cmbBaza, nazwa);
+            dobra = BaseCheck(sciezka, info.Haslo, info.TylkoOdczyt, info.Uzytkownik, true, false, true);
+        }
+        if (!dobra)
             return;
         info.Nazwa = plik;
         info.Sciezka = sciezka;
@@ -115,7 +137,12 @@ void bazaZListy(IBazaSelektor& cmbBaza, const QString& nazwa, bool& znaleziona)
         if (otworz != QLatin1String("1") || plik.isEmpty() || !QFileInfo(replika).isFile())
             return;
         status(QStringLiteral("Sprawdzanie repliki bazy ") + plik + QStringLiteral("..."));
-        if (!BaseCheck(replika, info.Haslo, info.TylkoOdczyt, info.Uzytkownik, true, false, true))
+        bool dobra = false;
+        {
+            const Sprawdzana pokaz(cmbBaza, QStringLiteral("Replika ") + nazwa);
+            dobra = BaseCheck(replika, info.Haslo, info.TylkoOdczyt, info.Uzytkownik, true, false, true);
+        }
+        if (!dobra)
             return;
         info.Nazwa = QStringLiteral("Replika ") + plik;
         info.Sciezka = replika;
@@ -199,8 +226,12 @@ bool BaseOpen(IBazaSelektor& cmbBaza)
         const QString sciezka = Desktop().FileOpen(opcje);
 
         BazaInfo info;
-        if (!sciezka.isEmpty() &&
-            BaseCheck(sciezka, info.Haslo, info.TylkoOdczyt, info.Uzytkownik, true, true, true)) {
+        bool dobra = false;
+        if (!sciezka.isEmpty()) {
+            const Sprawdzana pokaz(cmbBaza, bezRozszerzenia(QFileInfo(sciezka).fileName()));
+            dobra = BaseCheck(sciezka, info.Haslo, info.TylkoOdczyt, info.Uzytkownik, true, true, true);
+        }
+        if (dobra) {
             QString folder;
             PathSplit(sciezka, folder, info.Nazwa);
             info.Sciezka = sciezka;

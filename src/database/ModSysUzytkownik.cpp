@@ -187,6 +187,8 @@ void oknoUstaw(bool pomijajBledy)
         }
     });
     wykonaj([] { RegisterServices().MenuUprawnienia(); });
+    if (okno)
+        wykonaj([&] { okno->KomendyOkienPonow(); });
 }
 
 } // namespace

@@ -67,3 +67,9 @@ void VorComboBazaSelektor::SetBlockClick(bool on)
     if (m_combo)
         m_combo->SetNoEvents(on);
 }
+
+void VorComboBazaSelektor::Sprawdzana(const QString& text)
+{
+    if (m_combo)
+        m_combo->SetShownText(text.isEmpty() ? QString() : text);
+}

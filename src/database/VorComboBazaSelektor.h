@@ -25,6 +25,7 @@ public:
     void SetText(const QString& text) override;
     bool BlockClick() const override;
     void SetBlockClick(bool on) override;
+    void Sprawdzana(const QString& text) override;
     bool Present() const override { return !m_combo.isNull(); }
 
 private:

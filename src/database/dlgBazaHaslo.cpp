@@ -37,7 +37,7 @@ void dlgBazaHaslo::NoweHaslo(bool nowe)
         ui->txtOpis->setEchoMode(QLineEdit::Normal);
         setWindowTitle(QStringLiteral("Podaj hasło"));
         ui->labOpis->setText(QStringLiteral("Baza"));
-        ui->labHaslo->setText(QStringLiteral("Haslo"));
+        ui->labHaslo->setText(QStringLiteral("Hasło"));
     }
     MousePointerDefault();
 }
@@ -54,7 +54,7 @@ void dlgBazaHaslo::cmdOK_Click()
             return;
         }
     } else if (ui->txtHaslo->text().isEmpty()) {
-        Desktop().MsgBox(QStringLiteral("Wprowadź haslo dostępu do bazy lub naciśnij Anuluj."),
+        Desktop().MsgBox(QStringLiteral("Wprowadź hasło dostępu do bazy lub naciśnij Anuluj."),
                          Msg::OK | Msg::Information, QStringLiteral("Hasło bazy"));
         return;
     }

@@ -389,14 +389,17 @@ void dokSWPRA::EmailWyslij()
                          Msg::OK | Msg::Information);
         return;
     }
+    const DesktopFailed blad = [] {
+        MousePointerDefault();
+        MailBladPokaz(QStringLiteral("EmailWyslij"));
+    };
     MousePointerBusy();
     try {
         MailMessage m;
         m.to = QStringList{adres};
-        MailSend(OptBezMapi, m);
+        MailSend(OptBezMapi, m, blad);
     } catch (...) {
-        MousePointerDefault();
-        MailBladPokaz(QStringLiteral("EmailWyslij"));
+        blad();
     }
     MousePointerDefault();
 }

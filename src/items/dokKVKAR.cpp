@@ -202,10 +202,11 @@ void dokKVKAR::KarOdczyt(const QString& opcja)
                 }
                 rs.Close();
             }
+            m_numerBlad.clear();
             if (RejestrBiezacy.NumAuto)
-                ui->txtNumkvi->setText(
-                    NumerNowy(ui->txtDatazak->Value().toDate(), ui->cmbGrupa->Value().toInt()).Numer);
+                numerNowyWpisz();
         } else if (!Klucz().isEmpty()) {
+            m_numerBlad.clear();
             PrzedmiotDane d;
             m_wlasny = true;
             if (PrzedmiotOdczytaj(Klucz().toInt(), d)) {
@@ -250,7 +251,14 @@ void dokKVKAR::numerOdswiez()
     // Only a new item's number follows its group and purchase date.
     if (!RejestrBiezacy.NumAuto || !windowTitle().contains(Nowy))
         return;
-    ui->txtNumkvi->setText(NumerNowy(ui->txtDatazak->Value().toDate(), ui->cmbGrupa->Value().toInt()).Numer);
+    numerNowyWpisz();
+}
+
+void dokKVKAR::numerNowyWpisz()
+{
+    const NumerNowyWynik numer = NumerNowy(ui->txtDatazak->Value().toDate(), ui->cmbGrupa->Value().toInt());
+    ui->txtNumkvi->setText(numer.Numer);
+    m_numerBlad = numer.Poprawny ? QString() : numer.Numer;
 }
 
 void dokKVKAR::parentLista()
@@ -301,10 +309,13 @@ bool dokKVKAR::KarZapisz(const QString& opcjaZadana)
     if (nowy) {
         // The number is computed afresh on the first attempt; an editable number keeps what was typed.
         const QString odlozony = ui->txtNumkvi->text();
+        const QString odlozonyBlad = m_numerBlad;
         m_bezCzyszczenia = true;
         KluczUstaw(QStringLiteral("0"));
-        if (RejestrBiezacy.NumEdycja)
+        if (RejestrBiezacy.NumEdycja) {
             ui->txtNumkvi->setText(odlozony);
+            m_numerBlad = odlozony == odlozonyBlad ? odlozonyBlad : QString();
+        }
         m_bezCzyszczenia = false;
     }
     const QString nazwa = ui->txtNazwa->toPlainText();
@@ -337,8 +348,8 @@ bool dokKVKAR::KarZapisz(const QString& opcjaZadana)
             QStringLiteral("mnuSloJednostki"), QStringLiteral("sloSWJED")))
         return false;
     QString numer = ui->txtNumkvi->text();
-    // A failed automatic number is never saved without the user's word.
-    if (numer.startsWith(u'?')) {
+    // A failed automatic number is never saved without the user's word; a typed or stored one is kept.
+    if (nowy && !m_numerBlad.isEmpty() && numer == m_numerBlad) {
         if (Desktop().MsgBox(QStringLiteral("Nie można nadać numeru kvolancyjnego (") + numer +
                                  QStringLiteral("). Chcesz zapisać przedmiot bez numeru kvolancyjnego?"),
                              Msg::Question | Msg::YesNo | Msg::Default2) != MsgAnswer::Yes) {

@@ -76,6 +76,8 @@ private:
     // Zapisz and the commands that change the attachments follow the card's right.
     void prawaUstaw();
     void numerOdswiez();
+    // Puts NumerNowy into the number box and remembers a failure marker it gave.
+    void numerNowyWpisz();
     void parentLista();
     bool slownikPytaj(const QString& pytanie, const QString& komenda, const QString& okno);
     bool wszystkieRejestry() const;
@@ -89,6 +91,7 @@ private:
     qint32 m_rejestr = 0; // the register of the item shown (0: a new item, the current register)
     bool m_bezCzyszczenia = false;
     bool m_wlasny = true; // the own-documents rule lets the user change the item shown (a new one: yes)
+    QString m_numerBlad;               // the failure marker NumerNowy gave the new item shown (empty: none)
     QPointer<QWidget> m_fokusOtwarcia; // the opener's focus, taken at the next activation
     bool m_zamkniete = false;
 };

@@ -128,8 +128,9 @@ void dokKVKAR::ZrodloOtworz()
             Msg::OK | Msg::Information);
         return;
     }
-    if (!Desktop().OpenUrl(QUrl::fromLocalFile(plik)))
-        Desktop().MsgBox(brak, Msg::OK | Msg::Information);
+    const DesktopFailed blad = [brak] { Desktop().MsgBox(brak, Msg::OK | Msg::Information); };
+    if (!Desktop().OpenUrl(QUrl::fromLocalFile(plik), blad))
+        blad();
 }
 
 void dokKVKAR::ZrodloNowy()

@@ -309,10 +309,11 @@ void karKVKAR::BaseChange()
     MousePointerDefault();
 }
 
-// The reload recomputes the sums row while it is shown.
+// The reload recomputes the sums row while it is shown; the commands follow the rights in the register.
 void karKVKAR::RejestrChange()
 {
     KarRefresh(false);
+    KomendyPonow();
 }
 
 void karKVKAR::KarSumuj(bool show)

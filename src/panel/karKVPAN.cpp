@@ -244,6 +244,13 @@ void karKVPAN::RejestrChange()
     RefreshTree(m_treeMagazyn, 0, 0);
     RefreshTree(m_treeKosz, -1, 0);
     kartyZamknij(false);
+    KomendyPonow();
+}
+
+void karKVPAN::KomendyPonow()
+{
+    if (m_aktywne)
+        PrintEnable(!UprCheck(QStringLiteral("swrkv"), RejestrBiezacy.Indrkv));
 }
 
 // The bands after the pane give way in the one row of the bar, down to their minimum widths.

@@ -6,6 +6,7 @@
 #include "IKarRefreshRow.h"
 #include "IKarRefreshTree.h"
 #include "IKarSaveParam.h"
+#include "IKomendyOkna.h"
 #include "IListWindow.h"
 #include "IPanelWindow.h"
 #include "IRejestrChange.h"
@@ -33,7 +34,8 @@ class karKVPAN : public QWidget,
                  public IKarSaveParam,
                  public IGridRefresh,
                  public IBaseChange,
-                 public IRejestrChange
+                 public IRejestrChange,
+                 public IKomendyOkna
 {
     Q_OBJECT
 public:
@@ -61,6 +63,8 @@ public:
     void RejestrChange() override;
     // The held item card is closed before the register changes; unsaved edits are asked about first.
     bool RejestrZmianaPrzed() override;
+    // IKomendyOkna: print follows the rights in the current register while the panel is active.
+    void KomendyPonow() override;
 
     // IPanelWindow
     void PracownikNowy() override;

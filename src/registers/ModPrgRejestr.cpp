@@ -64,7 +64,17 @@ void BazaOdczyt()
             ErrorShow(QStringLiteral("BazaOdczyt:") + QLatin1String(nazwa));
         }
     };
-    krok("Database", [] { selektorPolacz(selektorWymagany()); });
+    krok("Database", [] {
+        // Nothing of the database closed before stays in the selector, also when the list fails below.
+        VorCombo& combo = selektorWymagany();
+        selektorPolacz(combo);
+        const bool bylo = combo.NoEvents();
+        combo.SetNoEvents(true);
+        combo.Clear();
+        combo.SetNoEvents(bylo);
+    });
+    // A register of the database closed before is none of this one's.
+    RejestrBiezacy = {};
     krok("RejestrLista", [] { RejestrLista(); });
     krok("OdczytKviRejestr", [] { OdczytKviRejestr(); });
     OkresReset();
@@ -79,8 +89,11 @@ void RejestrLista()
     combo.SetNoEvents(true);
     try {
         ComboWykluczenia(combo, QStringLiteral("swrkv"), QStringLiteral("Indrkv"));
-        const qint32 zapamietany = ValLong(RegParProgRead(QStringLiteral("Rejestr"), QString()));
-        combo.SetValue(zapamietany > 0 ? QVariant(zapamietany) : QVariant());
+        // The register current now stays (a login, the users dialog); without one, the one used last.
+        const qint32 rejestr = RejestrBiezacy.Indrkv > 0
+                                   ? RejestrBiezacy.Indrkv
+                                   : ValLong(RegParProgRead(QStringLiteral("Rejestr"), QString()));
+        combo.SetValue(rejestr > 0 ? QVariant(rejestr) : QVariant());
     } catch (...) {
         combo.SetNoEvents(false);
         throw;

@@ -12,8 +12,9 @@ VorCombo* RejestrSelektor();
 // step runs.
 void BazaOdczyt();
 
-// Fills the selector with the registers the logged-in user may see and selects the remembered one
-// (program parameter "Rejestr") without raising its change event. Failures pass to the caller.
+// Fills the selector with the registers the logged-in user may see and selects the current one, or the
+// remembered one (program parameter "Rejestr") when none is current, without raising its change event.
+// Failures pass to the caller.
 void RejestrLista();
 
 // Makes the register chosen in the selector current when it exists and has a number template; otherwise

@@ -108,6 +108,7 @@ public:
     std::optional<bool> BazaTylkoOdczyt() const override;
     void CommandEnable(const QString& name, bool enabled) override;
     void PrintEnable(bool enabled) override;
+    void KomendyOkienPonow() override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -6,6 +6,7 @@
 
 #include "ErrorShow.h"
 #include "IDesktop.h"
+#include "IKomendyOkna.h"
 #include "ModPrgMenu.h"
 #include "ModPrgOkna.h"
 #include "ModSysBaza.h"
@@ -13,6 +14,7 @@
 #include "ModSysSettings.h"
 #include "ModSysUzytkownik.h"
 #include "StatusPanels.h"
+#include "WindowRegistry.h"
 
 #include <QAction>
 #include <QMdiArea>
@@ -62,6 +64,13 @@ void mdiMenu::CommandEnable(const QString& name, bool enabled)
 void mdiMenu::PrintEnable(bool enabled)
 {
     ::PrintEnable(enabled);
+}
+
+void mdiMenu::KomendyOkienPonow()
+{
+    for (QWidget* w : WindowRegistry::Forms())
+        if (auto* k = WindowRegistry::IsLoaded(w) ? FormAs<IKomendyOkna>(w) : nullptr)
+            k->KomendyPonow();
 }
 
 void mdiMenu::CommandHandlerSet(const QString& name, CommandHandler handler)

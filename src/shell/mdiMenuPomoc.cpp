@@ -35,9 +35,13 @@ void otworz(const QString& folder, const QString& plik, const QString& wskazowka
 {
     if (!PlikOtworz(plik, folder, wskazowka))
         return;
-    if (!Desktop().OpenUrl(QUrl::fromLocalFile(QDir(folder).filePath(plik))))
-        Desktop().MsgBox(QStringLiteral("Nie można otworzyć pliku: ") + QDir::toNativeSeparators(QDir(folder).filePath(plik)),
+    const QString sciezka = QDir(folder).filePath(plik);
+    const DesktopFailed blad = [sciezka] {
+        Desktop().MsgBox(QStringLiteral("Nie można otworzyć pliku: ") + QDir::toNativeSeparators(sciezka),
                          Msg::OK | Msg::Exclamation, QStringLiteral("Błąd otwarcia pliku"));
+    };
+    if (!Desktop().OpenUrl(QUrl::fromLocalFile(sciezka), blad))
+        blad();
 }
 
 QString wskazowkaPomocy()

@@ -5,9 +5,13 @@
 #include "ErrorShow.h"
 #include "GridRowSource.h"
 #include "RecordsetModel.h"
+#include "jet/DBEngine.h"
+#include "jet/Database.h"
+#include "jet/TableDef.h"
 
 #include <QCheckBox>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QtTest>
 
 // No error leaves an event handler: it is reported and the program goes on.
@@ -19,10 +23,25 @@ private slots:
     void cleanup();
     void bladWObsludzeZdarzenia();
     void listaZBlednymWierszem();
+    void skokNaKoniecZBlednymWierszem_data();
+    void skokNaKoniecZBlednymWierszem();
+    void odbiorcaUsunietyWObsludze();
 
 private:
     QStringList m_bledy;
     ErrorHandler m_poprzedni;
+};
+
+// Deletes itself in its handler, then fails.
+class Samousuwajacy : public QObject
+{
+    Q_OBJECT
+protected:
+    void customEvent(QEvent*) override
+    {
+        delete this;
+        throw DzError(5, QStringLiteral("Okno zamknięte w obsłudze zdarzenia."));
+    }
 };
 
 namespace {
@@ -116,6 +135,90 @@ void TestDzApplication::listaZBlednymWierszem()
     QCOMPARE(z->m_odczyty, odczyty);
     QCOMPARE(m_bledy.size(), 1);
     QCOMPARE(siatka.recordsetModel()->data(siatka.recordsetModel()->index(299, 0)).toInt(), 300);
+}
+
+void TestDzApplication::skokNaKoniecZBlednymWierszem_data()
+{
+    QTest::addColumn<int>("zepsuty");  // the row (its key) whose value cannot be read
+    QTest::addColumn<bool>("wSrodku"); // the grid goes to the middle after the jump
+    QTest::newRow("among the last rows") << 995 << false;
+    QTest::newRow("between the two read parts") << 505 << true;
+}
+
+// Ctrl+End over a list read from both ends, a row of which cannot be read: the reading happens outside
+// painting, the error is reported once, the rows read stay and nothing is painted half-way.
+void TestDzApplication::skokNaKoniecZBlednymWierszem()
+{
+    QFETCH(int, zepsuty);
+    QFETCH(bool, wSrodku);
+    QTemporaryDir dir;
+    jet::Database db = jet::DBEngine::CreateDatabase(dir.filePath(QStringLiteral("lista.mdb")));
+    jet::TableDef t;
+    t.Name = QStringLiteral("kvkar");
+    t.Fields << jet::FieldDef::AutoNumber(QStringLiteral("indkvi"))
+             << jet::FieldDef::Text(QStringLiteral("Numkvi"), 20);
+    db.CreateTable(t);
+    jet::Workspace ws = jet::DBEngine::DefaultWorkspace();
+    ws.BeginTrans();
+    for (int i = 1; i <= 1000; ++i)
+        db.Execute(QStringLiteral("INSERT INTO kvkar (Numkvi) VALUES (?)"),
+                   {i == zepsuty ? QStringLiteral("x") : QString::number(i)});
+    ws.CommitTrans();
+
+    static QStringList ostrzezenia;
+    ostrzezenia.clear();
+    const QtMessageHandler poprzedni =
+        qInstallMessageHandler([](QtMsgType typ, const QMessageLogContext&, const QString& tekst) {
+            if (typ != QtDebugMsg)
+                ostrzezenia << tekst;
+        });
+    {
+        DataControl dane;
+        dane.setDatabase(db);
+        DataGrid siatka;
+        siatka.addColumn(QStringLiteral("Lp."), QStringLiteral("indkvi"), 600);
+        siatka.addColumn(QStringLiteral("Numer"), QStringLiteral("Numer"), 1200);
+        siatka.setDataSource(&dane);
+        // CLng fails on the damaged row.
+        dane.setRecordSource(QStringLiteral("SELECT indkvi, CLng(Numkvi) AS Numer FROM kvkar"),
+                             QStringLiteral("1"), {});
+        dane.Refresh();
+        siatka.resize(400, 300);
+        siatka.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&siatka));
+        QTest::keyClick(&siatka, Qt::Key_End, Qt::ControlModifier);
+        if (wSrodku) {
+            QTest::qWait(50);
+            static_cast<QAbstractItemView&>(siatka).scrollTo(siatka.recordsetModel()->index(zepsuty - 1, 0));
+        }
+        QTRY_COMPARE(m_bledy.size(), 1);
+        QTest::qWait(100);
+        siatka.viewport()->repaint();
+        QTest::qWait(50);
+        QCOMPARE(m_bledy.size(), 1);
+        QVERIFY2(m_bledy.first().contains(QStringLiteral(":notify|")), qPrintable(m_bledy.first()));
+        // The rows read before the failure are shown with their values.
+        const RecordsetModel* model = siatka.recordsetModel();
+        QCOMPARE(model->data(model->index(0, 1)).toString(), QStringLiteral("1"));
+        if (wSrodku)
+            QCOMPARE(model->data(model->index(999, 1)).toString(), QStringLiteral("1000"));
+        else
+            QCOMPARE(model->rowCount(), DataControl::ReadChunk);
+    }
+    qInstallMessageHandler(poprzedni);
+    QVERIFY2(ostrzezenia.filter(QStringLiteral("paint"), Qt::CaseInsensitive).isEmpty(),
+             qPrintable(ostrzezenia.join(u'\n')));
+}
+
+// A handler that deletes its receiver before it throws: the report still names the receiver's class and
+// nothing reads the deleted object (the sanitizer build stops on such a read).
+void TestDzApplication::odbiorcaUsunietyWObsludze()
+{
+    auto* odbiorca = new Samousuwajacy;
+    QEvent zdarzenie(QEvent::User);
+    QCoreApplication::sendEvent(odbiorca, &zdarzenie);
+    QCOMPARE(m_bledy,
+             QStringList{QStringLiteral("Samousuwajacy:notify|Okno zamknięte w obsłudze zdarzenia.")});
 }
 
 int main(int argc, char** argv)

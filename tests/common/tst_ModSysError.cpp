@@ -369,19 +369,37 @@ void TestModSysError::outlookWithoutComposerOrAttachment()
              QStringList({QStringLiteral("SendOutlookMail:53"), QStringLiteral("SendOutlook2010Mail:53")}));
     QVERIFY(desktop.mails.isEmpty());
 
+    // A composer that is missing, or that fails after the call: the same message.
     desktop.composeMailError = ErrNoMailComposer;
-    SendOutlookMail(QStringLiteral("T"), QStringLiteral("a@b.pl"), QStringLiteral("B"));
-    QCOMPARE(desktop.msgBoxes.size(), 1);
-    QCOMPARE(desktop.msgBoxes.first().title, QStringLiteral("Błąd nr 429"));
-    QCOMPARE(desktop.msgBoxes.first().style, Msg::OK | Msg::Critical);
-    QVERIFY(desktop.msgBoxes.first().text.startsWith(
-        QStringLiteral("Program nie może wysłać pocztę elektroniczną stosując aplikację MS Outlook.")));
-    QCOMPARE(m_reported.size(), 2);
+    for (const bool odRazu : {true, false}) {
+        desktop.failAtOnce = odRazu;
+        desktop.msgBoxes.clear();
+        SendOutlookMail(QStringLiteral("T"), QStringLiteral("a@b.pl"), QStringLiteral("B"));
+        QTRY_COMPARE(desktop.msgBoxes.size(), 1);
+        QCOMPARE(desktop.msgBoxes.first().title, QStringLiteral("Błąd nr 429"));
+        QCOMPARE(desktop.msgBoxes.first().style, Msg::OK | Msg::Critical);
+        QVERIFY(desktop.msgBoxes.first().text.startsWith(
+            QStringLiteral("Program nie może wysłać pocztę elektroniczną stosując aplikację MS Outlook.")));
+        QCOMPARE(m_reported.size(), 2);
+    }
 
-    // The 2010 route leaves a missing composer to its caller.
+    // The 2010 route leaves a missing composer to its caller: thrown at once, later to its handler.
+    desktop.msgBoxes.clear();
+    desktop.failAtOnce = true;
     QVERIFY_THROWS_EXCEPTION(DzError,
                              SendOutlook2010Mail(QStringLiteral("T"), QString(), QStringLiteral("B")));
-    QCOMPARE(desktop.msgBoxes.size(), 1);
+    desktop.failAtOnce = false;
+    long numer = 0;
+    SendOutlook2010Mail(QStringLiteral("T"), QString(), QStringLiteral("B"), QString(), [&numer] {
+        try {
+            throw;
+        } catch (const DzError& e) {
+            numer = e.number();
+        }
+    });
+    QTRY_COMPARE(numer, ErrNoMailComposer);
+    QVERIFY(desktop.msgBoxes.isEmpty());
+    QCOMPARE(m_reported.size(), 2);
 }
 
 void TestModSysError::outlook2010Recipient_data()

@@ -177,10 +177,18 @@ void TestModSysProgram::brakProgramu_data()
 {
     QTest::addColumn<QString>("co"); // the mail route, or "www" for the web page
     QTest::addColumn<QString>("tytul");
-    QTest::newRow("mailto") << "1" << "Brak programu pocztowego";
-    QTest::newRow("composer") << "0" << "Brak programu pocztowego";
-    QTest::newRow("outlook 2010") << "3" << "Brak programu pocztowego";
-    QTest::newRow("www") << "www" << "Brak przeglądarki internetowej";
+    QTest::addColumn<bool>("odRazu"); // the helper is missing (else it starts and fails later)
+    for (const bool odRazu : {false, true}) {
+        const char* kiedy = odRazu ? ", helper missing" : ", helper fails later";
+        QTest::addRow("mailto%s", kiedy) << "1"
+                                         << "Brak programu pocztowego" << odRazu;
+        QTest::addRow("composer%s", kiedy) << "0"
+                                           << "Brak programu pocztowego" << odRazu;
+        QTest::addRow("outlook 2010%s", kiedy) << "3"
+                                               << "Brak programu pocztowego" << odRazu;
+        QTest::addRow("www%s", kiedy) << "www"
+                                      << "Brak przeglądarki internetowej" << odRazu;
+    }
 }
 
 // A desktop without a mail program or a browser: the user is told what is missing.
@@ -188,9 +196,11 @@ void TestModSysProgram::brakProgramu()
 {
     QFETCH(QString, co);
     QFETCH(QString, tytul);
+    QFETCH(bool, odRazu);
     FakeDesktop desktop;
     desktop.openUrlResult = false;
     desktop.composeMailError = ErrNoMailComposer;
+    desktop.failAtOnce = odRazu;
     if (co == QLatin1String("www")) {
         StronaOtworz(QUrl(QStringLiteral("https://www.deruroraz.pl")));
     } else {
@@ -198,7 +208,9 @@ void TestModSysProgram::brakProgramu()
         PytanieEmail();
     }
     QVERIFY(!MousePointerIsBusy());
-    QCOMPARE(desktop.msgBoxes.size(), 1);
+    QCOMPARE(desktop.msgBoxes.size(), odRazu ? 1 : 0);
+    QTRY_COMPARE(desktop.msgBoxes.size(), 1);
+    QVERIFY(!MousePointerIsBusy());
     QCOMPARE(desktop.msgBoxes[0].title, tytul);
     QCOMPARE(desktop.msgBoxes[0].style, Msg::OK | Msg::Exclamation);
     if (co == QLatin1String("www"))

@@ -194,12 +194,18 @@ void TestDlgError::sendReportUsesTheEditedExplanation()
                                                                   "Duplicate value [Okno:Proc]")));
     QVERIFY(!QGuiApplication::overrideCursor());
 
-    // No composer: the dialog stays as it was.
+    // No composer, at once or after the call: the dialog stays as it was.
     m_desktop->composeMailError = ErrNoMailComposer;
-    QTest::mouseClick(child<QPushButton>(&dlg, "cmdWyslij"), Qt::LeftButton);
-    QVERIFY(dlg.isVisible());
-    QCOMPARE(m_desktop->mails.size(), 1);
-    QVERIFY(!QGuiApplication::overrideCursor());
+    const qsizetype komunikaty = m_desktop->msgBoxes.size();
+    for (const bool odRazu : {true, false}) {
+        m_desktop->failAtOnce = odRazu;
+        QTest::mouseClick(child<QPushButton>(&dlg, "cmdWyslij"), Qt::LeftButton);
+        QTest::qWait(50);
+        QVERIFY(dlg.isVisible());
+        QCOMPARE(m_desktop->mails.size(), 1);
+        QCOMPARE(m_desktop->msgBoxes.size(), komunikaty);
+        QVERIFY(!QGuiApplication::overrideCursor());
+    }
 }
 
 void TestDlgError::keyboardReachesTheHiddenPartOfTheSmallDialog()

@@ -211,7 +211,7 @@ void TestDlgLogin::bazaHasloPytanie()
     dlg.txtOpis()->setText(QStringLiteral("Firma"));
     QCOMPARE(dlg.windowTitle(), QStringLiteral("Podaj hasło"));
     QCOMPARE(dlg.findChild<QLabel*>(QStringLiteral("labOpis"))->text(), QStringLiteral("Baza"));
-    QCOMPARE(dlg.findChild<QLabel*>(QStringLiteral("labHaslo"))->text(), QStringLiteral("Haslo"));
+    QCOMPARE(dlg.findChild<QLabel*>(QStringLiteral("labHaslo"))->text(), QStringLiteral("Hasło"));
     QVERIFY(!dlg.txtOpis()->isEnabled());
     QCOMPARE(dlg.txtOpis()->echoMode(), QLineEdit::Normal);
     QCOMPARE(dlg.txtOpis()->maxLength(), 255);
@@ -222,7 +222,7 @@ void TestDlgLogin::bazaHasloPytanie()
     QVERIFY(!dlg.Zapisz());
     QCOMPARE(m_desktop->msgBoxes.size(), 1);
     QCOMPARE(m_desktop->msgBoxes[0].text,
-             QStringLiteral("Wprowadź haslo dostępu do bazy lub naciśnij Anuluj."));
+             QStringLiteral("Wprowadź hasło dostępu do bazy lub naciśnij Anuluj."));
     QCOMPARE(m_desktop->msgBoxes[0].title, QStringLiteral("Hasło bazy"));
     QCOMPARE(m_desktop->msgBoxes[0].style & Msg::IconMask, int(Msg::Information));
 

@@ -106,6 +106,8 @@ private slots:
     void nowyZDomyslnymi();
     void zapis_data();
     void zapis();
+    void numerZPytajnikiemBezPytania_data();
+    void numerZPytajnikiemBezPytania();
     void numerNaZmianeGrupyIDaty();
     void edycjaZachowujeRejestr();
     void cenaZDwomaMiejscami();
@@ -241,6 +243,42 @@ void TestDokKVKAR::zapis()
         QCOMPARE(f.liczba(QStringLiteral("SELECT Count(*) FROM kvkar WHERE Numkvi Is Null")), 1);
     if (!wynik)
         QCOMPARE(f.c<QPlainTextEdit>("txtNazwa")->toPlainText().isEmpty(), przypadek == u"nazwa");
+    QVERIFY(f.bledy.isEmpty());
+}
+
+void TestDokKVKAR::numerZPytajnikiemBezPytania_data()
+{
+    QTest::addColumn<QString>("opcja");
+    QTest::newRow("stored number of an item") << "Popraw";
+    QTest::newRow("number typed into a new item") << "Nowy";
+}
+
+// Only the failure marker the automatic numbering gave a new item is asked about: a number beginning with
+// "?" that the user typed or that an item holds is saved as it stands.
+void TestDokKVKAR::numerZPytajnikiemBezPytania()
+{
+    QFETCH(QString, opcja);
+    KartaFixture f;
+    const QString numer = QStringLiteral("?-7 stary");
+    qint32 klucz = 0;
+    if (opcja == u"Popraw") {
+        PrzedmiotyFixture::Item p;
+        p.numkvi = numer;
+        klucz = f.przedmiot(p);
+        KartaFixture::slowniki();
+    } else {
+        f.rejestrKarty(RejestrBiezacy.Indrkv, true);
+    }
+    PrzedmiotKartaPokaz(&f.lista, opcja, klucz, nullptr, 0);
+    dokKVKAR* k = f.karta();
+    if (opcja == u"Nowy") {
+        f.nazwa(QStringLiteral("Krzesło"));
+        f.c<QLineEdit>("txtNumkvi")->setText(numer);
+    }
+    QCOMPARE(f.c<QLineEdit>("txtNumkvi")->text(), numer);
+    QVERIFY(k->KarZapisz(k->Tag()));
+    QVERIFY2(f.komunikaty().isEmpty(), qPrintable(f.komunikaty().join(u'\n')));
+    QCOMPARE(f.liczba(QStringLiteral("SELECT Count(*) FROM kvkar WHERE Numkvi = '?-7 stary'")), 1);
     QVERIFY(f.bledy.isEmpty());
 }
 

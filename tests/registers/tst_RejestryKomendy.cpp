@@ -4,19 +4,25 @@
 #include "ModPrgMenu.h"
 #include "ModPrgRejestr.h"
 #include "ModSysBaza.h"
+#include "ModSysForm.h"
 #include "ModSysRegistry.h"
 #include "ModSysSettings.h"
+#include "ModSysUzytkownik.h"
 #include "ModalDriver.h"
+#include "PracownicyKomendy.h"
+#include "PrzedmiotyKomendy.h"
 #include "RejestryKomendy.h"
 #include "RejestrySerwisy.h"
 #include "ShellFixture.h"
+#include "UzytkownicyKomendy.h"
 #include "VorCombo.h"
 #include "VorList.h"
-#include "jet/DBEngine.h"
 #include "dlgUserHaslo.h"
 #include "dlgUserLista.h"
+#include "jet/DBEngine.h"
 #include "mdiMenu.h"
 
+#include <QFileInfo>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -94,6 +100,8 @@ private slots:
     void komendyDochodzaDoOkien();
     void selektorPoPonownymOtwarciu();
     void rejestrPoOdtworzeniu();
+    void drukowanieZaRejestremIUzytkownikiem();
+    void selektoryPokazujaBiezace();
 };
 
 void TestRejestryKomendy::komendyDochodzaDoOkien()
@@ -223,6 +231,112 @@ void TestRejestryKomendy::rejestrPoOdtworzeniu()
     QCOMPARE(fx.desktop.fileOpens.size(), 1);
     QCOMPARE(RegisterServices().RejestrBiezacyIndrkv(), 0);
     QVERIFY(RejestrSelektor()->Value().isNull());
+    QVERIFY2(fx.errors.isEmpty(), qPrintable(fx.errors.join(u'\n')));
+}
+
+// The item list opened before any register was chosen: its print commands follow the register chosen
+// afterwards and a change of user at once, as they follow its activation.
+void TestRejestryKomendy::drukowanieZaRejestremIUzytkownikiem()
+{
+    qApp->setQuitOnLastWindowClosed(false);
+    ShellFixture fx;
+    RejestrySerwisy rejestry;
+    RegisterServicesSet(&rejestry);
+    const auto koniec = qScopeGuard([] {
+        ShellFixture::zamknijOkno();
+        RegisterServicesSet(nullptr);
+    });
+    PracownicyKomendyInstaluj();
+    PrzedmiotyKomendyInstaluj();
+    uruchom(fx);
+    QVERIFY(BazaPolaczona);
+    mdiMenu* m = mdiMenu::Instance();
+    const auto drukuj = [m] {
+        bool wlaczone = m->Command(QStringLiteral("mnuBazaDrukuj"))->isEnabled() &&
+                        m->Command(QStringLiteral("mnuRSDrukuj"))->isEnabled();
+        for (QAction* b : m->ToolButtons(QStringLiteral("Drukuj...")))
+            wlaczone = wlaczone && b->isEnabled();
+        return wlaczone;
+    };
+    m->RunCommand(QStringLiteral("mnuKarPrzedmioty"));
+    QWidget* lista = nullptr;
+    QVERIFY(FormFind(QStringLiteral("karKVKAR"), lista));
+    QTRY_VERIFY(m->Command(QStringLiteral("mnuKarZnajdz"))->isEnabled());
+    QVERIFY(!drukuj());
+
+    rejestrDodaj(QStringLiteral("Sprzęt"));
+    RejestryListyOdswiez();
+    VorCombo* selektor = RejestrSelektor();
+    selektor->setCurrentIndex(selektor->findText(QStringLiteral("Sprzęt")));
+    QVERIFY(RegisterServices().RejestrBiezacyIndrkv() > 0);
+    QVERIFY(drukuj());
+
+    // A user who may only view, then the administrator again.
+    BazaDatabase.Execute(QStringLiteral("INSERT INTO dboso (Indoso, Nazwisko, Imie, Aktywny, Admin) VALUES "
+                                        "('JP', 'Podgląd', 'Jan', True, False)"));
+    BaseSetUser(BazaDatabase, QStringLiteral("JP"));
+    QVERIFY(!drukuj());
+    BaseSetUser(BazaDatabase, QStringLiteral("AD"));
+    QVERIFY(drukuj());
+    QVERIFY2(fx.errors.isEmpty(), qPrintable(fx.errors.join(u'\n')));
+}
+
+// The register selector shows the register current now, none after a database without registers is opened,
+// and the same one after the users dialog and a change of user.
+void TestRejestryKomendy::selektoryPokazujaBiezace()
+{
+    qApp->setQuitOnLastWindowClosed(false);
+    ShellFixture fx;
+    RejestrySerwisy rejestry;
+    RegisterServicesSet(&rejestry);
+    const auto koniec = qScopeGuard([] {
+        ShellFixture::zamknijOkno();
+        RegisterServicesSet(nullptr);
+    });
+    KonserwacjaPusta konserwacja;
+    BazaKomendyInstaluj();
+    UzytkownicyKomendyInstaluj();
+    uruchom(fx);
+    QVERIFY(BazaPolaczona);
+    mdiMenu* m = mdiMenu::Instance();
+    rejestrDodaj(QStringLiteral("Meble"));
+    rejestrDodaj(QStringLiteral("Sprzęt"));
+    RejestryListyOdswiez();
+    VorCombo* selektor = RejestrSelektor();
+    selektor->setCurrentIndex(selektor->findText(QStringLiteral("Sprzęt")));
+    const qint32 sprzet = RegisterServices().RejestrBiezacyIndrkv();
+    QVERIFY(sprzet > 0);
+    const auto pokazuje = [selektor](const QString& nazwa, qint32 klucz) {
+        return selektor->currentText() == nazwa && RegisterServices().RejestrBiezacyIndrkv() == klucz &&
+               (klucz ? selektor->Value().toInt() == klucz : selektor->Value().isNull());
+    };
+    QVERIFY2(pokazuje(QStringLiteral("Sprzęt"), sprzet), qPrintable(selektor->currentText()));
+
+    // Użytkownicy closed with OK, then a change of user: the register stays.
+    ModalDriver modal;
+    modal.other = [](QWidget* w) {
+        if (auto* zamknij = w->findChild<QPushButton*>(QStringLiteral("cmdZamknij")))
+            zamknij->click();
+        else
+            w->close();
+        return true;
+    };
+    m->RunCommand(QStringLiteral("mnuBazaUzyt"));
+    QVERIFY2(pokazuje(QStringLiteral("Sprzęt"), sprzet), qPrintable(selektor->currentText()));
+    BaseSetUser(BazaDatabase, QStringLiteral("AD"));
+    QVERIFY2(pokazuje(QStringLiteral("Sprzęt"), sprzet), qPrintable(selektor->currentText()));
+    m->RunCommand(QStringLiteral("mnuNarzDefrag"));
+    QVERIFY2(pokazuje(QStringLiteral("Sprzęt"), sprzet), qPrintable(selektor->currentText()));
+
+    // Another database without registers: nothing current, nothing shown.
+    const QString beta = fx.nowaBaza(QStringLiteral("Beta.mdb"));
+    fx.desktop.fileOpenAnswers = {beta};
+    fx.desktop.msgAnswers = {MsgAnswer::No};
+    m->RunCommand(QStringLiteral("mnuBazaOtworz"));
+    QVERIFY(BazaPolaczona);
+    QCOMPARE(QFileInfo(BazaDatabase.Name()).fileName(), QStringLiteral("Beta.mdb"));
+    QCOMPARE(m->cmbBaza()->Text(), QStringLiteral("Beta"));
+    QVERIFY2(pokazuje(QString(), 0), qPrintable(selektor->currentText()));
     QVERIFY2(fx.errors.isEmpty(), qPrintable(fx.errors.join(u'\n')));
 }
 

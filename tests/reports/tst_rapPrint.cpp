@@ -35,12 +35,13 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStyle>
-#include <QTableWidget>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -314,6 +315,42 @@ private slots:
         okno->reject();
         QVERIFY(m_owner->isEnabled());
         QVERIFY(!ReportPrintOkno() || ReportPrintOkno() != okno || !okno->isVisible());
+    }
+
+    // Every caller's window shows each template title whole at its first opening, in either group, and
+    // stays within the screen.
+    void tytulyCale()
+    {
+        for (const auto& [dok, rap, tytul] : {std::tuple{"KVKWP", "SWPRA", "Wydruk - Pracownicy"},
+                                              std::tuple{"", "KVKAR", "Wydruk - Przedmioty użytkowników"},
+                                              std::tuple{"KVKWP", "LIPRA", "Wydruk - Pracownik"},
+                                              std::tuple{"DOKPP", "KVKWP", "Wydruk - Przedmioty użytkownika"},
+                                              std::tuple{"DOMAG", "MAKVI", "Wydruk - Magazyn"},
+                                              std::tuple{"DOKOS", "KOKVI", "Wydruk - Koszt"},
+                                              std::tuple{"", "RPKAR", "Raport - Kartoteka wyposażenia"},
+                                              std::tuple{"", "RPPRA", "Raport - Pracownicy"},
+                                              std::tuple{"", "RPSTA", "Raport - Zestawienie sumaryczne"}}) {
+            rapPrint* okno = otworz(QString::fromUtf8(dok), QString::fromUtf8(rap), QString::fromUtf8(tytul));
+            QVERIFY(QTest::qWaitForWindowExposed(okno));
+            auto* lista = kontrolka<QListWidget>(okno, "lstSzablon");
+            // Nothing behind a horizontal scroll bar, the window within the screen.
+            const auto cale = [&] {
+                QCoreApplication::processEvents();
+                return lista->horizontalScrollBar()->maximum() == 0 &&
+                       okno->frameGeometry().width() <= okno->screen()->availableGeometry().width();
+            };
+            QVERIFY2(cale(), tytul);
+            QAction* inna = okno->przyciskDokument()->isChecked()
+                                ? (okno->przyciskRaport()->isVisible() ? okno->przyciskRaport()
+                                                                       : okno->przyciskKartoteka())
+                                : okno->przyciskDokument();
+            if (inna->isEnabled()) {
+                inna->trigger();
+                QVERIFY2(cale(), tytul);
+            }
+            okno->reject();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
     }
 
     // A document of a panel tree takes the items marked in the tree; other prints take none.

@@ -81,7 +81,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&about));
         QTest::mouseClick(about.labVorko(), Qt::LeftButton);
         QCOMPARE(desktop.urls, QList<QUrl>{QUrl(frmAbout::AdresProducenta())});
-        QCOMPARE(desktop.msgBoxes.size(), browserStarts ? 0 : 1);
+        // The browser's helper is not waited for: its failure is told when it ends.
+        QTRY_COMPARE(desktop.msgBoxes.size(), browserStarts ? 0 : 1);
         QVERIFY(about.isVisible());
         QCOMPARE(QApplication::overrideCursor(), nullptr);
     }

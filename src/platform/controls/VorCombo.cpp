@@ -4,6 +4,7 @@
 
 #include <QKeyEvent>
 #include <QStandardItemModel>
+#include <QStylePainter>
 
 namespace {
 constexpr int ValueRole = Qt::UserRole + 1;
@@ -167,6 +168,27 @@ void VorCombo::onIndexChanged(int)
     m_dataChanged = true;
     if (!m_noEvents)
         emit ValueChanged();
+}
+
+void VorCombo::SetShownText(const QString& text)
+{
+    m_shown = text;
+    update();
+}
+
+void VorCombo::paintEvent(QPaintEvent* event)
+{
+    if (m_shown.isNull()) {
+        QComboBox::paintEvent(event);
+        return;
+    }
+    QStylePainter painter(this);
+    QStyleOptionComboBox opt;
+    initStyleOption(&opt);
+    opt.currentText = m_shown;
+    opt.currentIcon = QIcon();
+    painter.drawComplexControl(QStyle::CC_ComboBox, opt);
+    painter.drawControl(QStyle::CE_ComboBoxLabel, opt);
 }
 
 void VorCombo::keyPressEvent(QKeyEvent* event)

@@ -46,6 +46,10 @@ public:
     void SetValue(const QVariant& value);
     // The chosen entry's text ("" when nothing or the empty choice is chosen).
     QString Text() const;
+    // Shows the text in the box in place of the chosen entry's, choosing nothing and raising no event (a
+    // null text shows the chosen entry again); ShownText is what the box shows.
+    void SetShownText(const QString& text);
+    QString ShownText() const { return m_shown.isNull() ? currentText() : m_shown; }
     // Chooses the entry with that text (exact); another text chooses nothing.
     void SetText(const QString& text);
     int ListIndex() const { return currentIndex(); }
@@ -70,6 +74,7 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void fill(const QList<VorEntry>& entries, const QVariant& keep);
@@ -81,6 +86,7 @@ private:
     QString m_sql;
     QString m_slownik;
     QString m_nullString;
+    QString m_shown;
     bool m_canBeNull = false;
     bool m_noEvents = false;
     bool m_dataChanged = false;

@@ -1,5 +1,8 @@
 #include "DesktopSystem.h"
+#include "DzError.h"
 #include "IDesktop.h"
+
+#include <QCoreApplication>
 
 namespace {
 
@@ -22,6 +25,25 @@ IDesktop* DesktopSet(IDesktop* desktop)
     IDesktop* old = current();
     current() = desktop;
     return old;
+}
+
+void DesktopFailedRun(const DesktopFailed& failed, long number, const QString& description)
+{
+    try {
+        throw DzError(number, description);
+    } catch (...) {
+        if (!failed)
+            throw;
+        failed();
+    }
+}
+
+void DesktopFailedPost(const DesktopFailed& failed, long number, const QString& description)
+{
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [failed, number, description] { DesktopFailedRun(failed, number, description); },
+        Qt::QueuedConnection);
 }
 
 QList<MsgAnswer> MsgButtonsOf(int style)

@@ -17,7 +17,7 @@ bool MailRouteIsMailto(const QString& route)
     return route == QLatin1String("1");
 }
 
-void MailSend(const QString& route, const MailMessage& message)
+void MailSend(const QString& route, const MailMessage& message, const DesktopFailed& failed)
 {
     for (const QString& path : message.attachments) {
         const QFileInfo file(path);
@@ -25,11 +25,15 @@ void MailSend(const QString& route, const MailMessage& message)
             throw DzError(53, QStringLiteral("Nie znaleziono pliku: %1").arg(path));
     }
     if (MailRouteIsMailto(route)) {
-        if (!Desktop().OpenUrl(MailtoUrl(message)))
+        // Nothing took the link: there is no mail program.
+        const DesktopFailed bezPoczty = [failed] {
+            DesktopFailedRun(failed, ErrNoMailComposer, MailComposerMissingText());
+        };
+        if (!Desktop().OpenUrl(MailtoUrl(message), bezPoczty))
             throw DzError(ErrNoMailComposer, MailComposerMissingText());
         return;
     }
-    Desktop().ComposeMail(message);
+    Desktop().ComposeMail(message, failed);
 }
 
 QUrl MailtoUrl(const MailMessage& message)

@@ -13,8 +13,8 @@ bool MailRouteIsMailto(const QString& route);
 
 // Sends a message by the route through Desktop(). Every attachment must be an existing file: a missing
 // one throws DzError 53 naming it and nothing is sent. A route that cannot start throws DzError
-// ErrNoMailComposer.
-void MailSend(const QString& route, const MailMessage& message);
+// ErrNoMailComposer; one that starts and then finds no mail program runs failed with that error.
+void MailSend(const QString& route, const MailMessage& message, const DesktopFailed& failed = {});
 
 // "mailto:" link of a message: recipients, subject, body and each attachment as a file URL, every part
 // percent-encoded (UTF-8), so that no text of the message can add a recipient or a field.

@@ -7,51 +7,49 @@
 
 #include <QDebug>
 #include <QDesktopServices>
-#include <QEventLoop>
+#include <QElapsedTimer>
 #include <QMimeDatabase>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTimer>
 #include <cstdlib>
 
 namespace {
 
-// How long a desktop helper is waited for before it counts as having done its work.
-constexpr int HelperWaitMs = 5000;
-constexpr int HelperNotStarted = -1;
+// A helper still running after this long has handed its work to a program that keeps it: how that program
+// ends later is no answer of the helper's.
+constexpr qint64 HelperAnswerMs = 5000;
 
-// Runs a desktop helper (xdg-open, xdg-email) found on PATH and waits a while for its end: its exit code
-// (3: no program for the address, 4: the action failed), 0 when it still runs after the wait (a program
-// it started keeps it; it then goes on by itself), HelperNotStarted when it is not found or does not start.
-int RunHelper(const QString& name, const QStringList& arguments)
+// Starts a desktop helper (xdg-open, xdg-email) found on PATH and returns at once; false when it is not
+// found. When it cannot start, or crashes or ends with an error (3: no program for the address, 4: the
+// action failed) within HelperAnswerMs, failedEnd runs. The process object lives until the helper ends.
+bool StartHelper(const QString& name, const QStringList& arguments, const std::function<void()>& failedEnd)
 {
     const QString program = QStandardPaths::findExecutable(name);
     if (program.isEmpty())
-        return HelperNotStarted;
+        return false;
     auto* process = new QProcess;
     process->setProgram(program);
     process->setArguments(arguments);
     process->setStandardInputFile(QProcess::nullDevice());
     process->setStandardOutputFile(QProcess::nullDevice());
+    QElapsedTimer started;
+    started.start();
+    QObject::connect(process, &QProcess::finished, process,
+                     [process, failedEnd, started](int code, QProcess::ExitStatus status) {
+                         process->deleteLater();
+                         if ((status != QProcess::NormalExit || code != 0) &&
+                             !started.hasExpired(HelperAnswerMs))
+                             failedEnd();
+                     });
+    QObject::connect(process, &QProcess::errorOccurred, process,
+                     [process, failedEnd](QProcess::ProcessError e) {
+                         if (e != QProcess::FailedToStart)
+                             return; // a crash is told by finished
+                         process->deleteLater();
+                         failedEnd();
+                     });
     process->start();
-    if (!process->waitForStarted()) {
-        delete process;
-        return HelperNotStarted;
-    }
-    if (process->state() != QProcess::NotRunning) {
-        QEventLoop loop;
-        QTimer::singleShot(HelperWaitMs, &loop, &QEventLoop::quit);
-        QObject::connect(process, &QProcess::finished, &loop, &QEventLoop::quit);
-        if (process->state() != QProcess::NotRunning)
-            loop.exec(QEventLoop::ExcludeUserInputEvents);
-    }
-    if (process->state() != QProcess::NotRunning) {
-        QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
-        return 0;
-    }
-    const int code = process->exitStatus() == QProcess::NormalExit ? process->exitCode() : 1;
-    delete process;
-    return code;
+    return true;
 }
 
 } // namespace
@@ -138,26 +136,27 @@ bool DesktopSystem::InstanceAnswers(const QString& name)
     return InstanceContact(name, false);
 }
 
-bool DesktopSystem::OpenUrl(const QUrl& url)
+bool DesktopSystem::OpenUrl(const QUrl& url, const DesktopFailed& failed)
 {
     if (!url.isValid())
         return false;
     // xdg-open tells whether a program took the address; without it Qt's own way is all there is.
-    const int code = RunHelper(QStringLiteral("xdg-open"), {url.isLocalFile() ? url.toLocalFile()
-                                                                               : url.toString(QUrl::FullyEncoded)});
-    if (code == HelperNotStarted)
-        return QDesktopServices::openUrl(url);
-    return code == 0;
+    const QString adres = url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded);
+    const bool started = StartHelper(QStringLiteral("xdg-open"), {adres}, [failed, adres] {
+        DesktopFailedPost(failed, ErrNoOpener, QStringLiteral("Nie można otworzyć: ") + adres);
+    });
+    return started || QDesktopServices::openUrl(url);
 }
 
-void DesktopSystem::ComposeMail(const MailMessage& message)
+void DesktopSystem::ComposeMail(const MailMessage& message, const DesktopFailed& failed)
 {
-    const int code = RunHelper(QStringLiteral("xdg-email"), XdgEmailArguments(message));
-    if (code == HelperNotStarted)
-        throw DzError(ErrNoMailComposer, QStringLiteral("Nie znaleziono programu xdg-email (pakiet xdg-utils), "
-                                                        "który przekazuje wiadomość do programu pocztowego."));
-    if (code != 0)
-        throw DzError(ErrNoMailComposer, MailComposerMissingText());
+    const bool started = StartHelper(QStringLiteral("xdg-email"), XdgEmailArguments(message), [failed] {
+        DesktopFailedPost(failed, ErrNoMailComposer, MailComposerMissingText());
+    });
+    if (!started)
+        throw DzError(ErrNoMailComposer,
+                      QStringLiteral("Nie znaleziono programu xdg-email (pakiet xdg-utils), "
+                                     "który przekazuje wiadomość do programu pocztowego."));
 }
 
 QDateTime DesktopSystem::Now()

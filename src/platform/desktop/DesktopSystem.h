@@ -25,8 +25,8 @@ public:
     bool InstanceLock(const QString& name, const std::function<void()>& raiseRequested) override;
     bool InstanceRaise(const QString& name) override;
     bool InstanceAnswers(const QString& name) override;
-    bool OpenUrl(const QUrl& url) override;
-    void ComposeMail(const MailMessage& message) override;
+    bool OpenUrl(const QUrl& url, const DesktopFailed& failed = {}) override;
+    void ComposeMail(const MailMessage& message, const DesktopFailed& failed = {}) override;
     QDateTime Now() override;
     void EndProgram(int exitCode) override;
 };

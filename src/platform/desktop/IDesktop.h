@@ -94,6 +94,13 @@ struct ProgramRun
 
 enum class ProgramEnd { NotStarted, Finished, Crashed, Stopped };
 
+// What a caller does when the desktop helper that opens a file or an address, or hands a message to the
+// mail composer, ends with an error after the call returned (the call never waits for it). It runs from the
+// event loop inside the catch block of a DzError that says why, so that a handler written for the call's
+// own errors (one that rethrows with `throw;`) serves for both. Without one the error goes to the event
+// loop's guard.
+using DesktopFailed = std::function<void()>;
+
 struct ProgramResult
 {
     ProgramEnd end = ProgramEnd::NotStarted;
@@ -155,12 +162,14 @@ public:
     // True when the running copy answers on its socket.
     virtual bool InstanceAnswers(const QString& name) = 0;
 
-    // Opens a file (file URL) or an address with the desktop's handler. False when nothing could open it.
-    virtual bool OpenUrl(const QUrl& url) = 0;
+    // Opens a file (file URL) or an address with the desktop's handler without waiting for it. False when
+    // nothing could start to open it; a handler that starts and then fails runs failed.
+    virtual bool OpenUrl(const QUrl& url, const DesktopFailed& failed = {}) = 0;
 
     // Hands a message to the desktop's mail composer, where the user checks and sends it; does not wait.
-    // Throws DzError (ErrNoMailComposer) when there is no composer or it cannot be started.
-    virtual void ComposeMail(const MailMessage& message) = 0;
+    // Throws DzError (ErrNoMailComposer) when there is no composer or it cannot be started; a composer that
+    // starts and then fails runs failed with ErrNoMailComposer.
+    virtual void ComposeMail(const MailMessage& message, const DesktopFailed& failed = {}) = 0;
 
     // The current local date and time.
     virtual QDateTime Now() = 0;
@@ -171,6 +180,14 @@ public:
 
 // Number of the error thrown when no mail composer can be started.
 constexpr long ErrNoMailComposer = 429;
+// Number of the error a failed opening of a file or an address gives its DesktopFailed handler.
+constexpr long ErrNoOpener = 31;
+
+// Runs failed inside the catch block of the error (number, description), or throws the error on when there
+// is no handler.
+void DesktopFailedRun(const DesktopFailed& failed, long number, const QString& description);
+// The same from the event loop, after the event being handled now (a helper's end is reported there).
+void DesktopFailedPost(const DesktopFailed& failed, long number, const QString& description);
 
 // The desktop in use: the one set by DesktopSet, else the plain one of DesktopSystem (no windows).
 IDesktop& Desktop();

@@ -65,6 +65,18 @@ void DataControl::setSource(std::unique_ptr<GridRowSource> source)
         m_recordset->MoveFirst();
 }
 
+void DataControl::prepare(int first, int last)
+{
+    if (!m_source || m_readFailed)
+        return;
+    try {
+        m_source->Prepare(first, last);
+    } catch (...) {
+        m_readFailed = true;
+        throw;
+    }
+}
+
 void DataControl::readMore(int count)
 {
     if (allRead())

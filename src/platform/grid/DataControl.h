@@ -80,6 +80,10 @@ public:
     void readMore(int count);
     // No further rows will come: nothing is open, every row is read or reading failed.
     bool allRead() const { return !m_source || m_source->AllRead() || m_readFailed; }
+    // Reads what the rows first to last need to be shown (GridRowSource::Prepare). When the source fails,
+    // the rows read before stay, the error goes on to the caller and the result is read no further.
+    void prepare(int first, int last);
+    bool readFailed() const { return m_readFailed; }
 
     static constexpr int ReadChunk = 256;
 

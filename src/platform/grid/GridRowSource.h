@@ -22,6 +22,21 @@ public:
     // A value of a row already read (row < RowsRead()); Null is an invalid QVariant.
     virtual QVariant Value(int row, int field) const = 0;
 
+    // Whether Value answers for the row without reading from the database (a source that reaches its
+    // rows from both ends reads a row between them when asked for it).
+    virtual bool Ready(int row) const
+    {
+        Q_UNUSED(row);
+        return true;
+    }
+    // Reads what rows first to last need, so that they are Ready; throws when the reading fails. A view
+    // calls it outside painting for the rows it was asked to show.
+    virtual void Prepare(int first, int last)
+    {
+        Q_UNUSED(first);
+        Q_UNUSED(last);
+    }
+
     // The data control's current row moved (-1: before the first row; RowsRead() with AllRead(): past the
     // last); a source over a database recordset keeps that recordset's current record in step.
     virtual void SetCurrent(int row) { Q_UNUSED(row); }

@@ -57,6 +57,16 @@ void JetWindowSource::ReadMore(int count)
     rs.Close();
     // Rows deleted since the forward reading began are not counted below what it already read.
     m_count = int(std::max<qint64>(n, m_head->RowsRead()));
+    if (m_count == m_head->RowsRead())
+        return;
+    try {
+        tailHas(0);
+    } catch (...) {
+        // The last rows cannot be read: the rows read from the start are all there is.
+        m_count = -1;
+        m_tail.reset();
+        throw;
+    }
 }
 
 bool JetWindowSource::tailHas(int fromEnd) const
@@ -70,24 +80,47 @@ bool JetWindowSource::tailHas(int fromEnd) const
     return fromEnd < m_tail->RowsRead();
 }
 
-QVariant JetWindowSource::Value(int row, int field) const
+bool JetWindowSource::Ready(int row) const
 {
-    if (row < 0)
-        return {};
-    if (row < m_head->RowsRead())
-        return m_head->Value(row, field);
-    if (m_count < 0 || row >= m_count)
-        return {};
+    if (row < 0 || row < m_head->RowsRead() || m_count < 0 || row >= m_count || m_head->AllRead())
+        return true;
+    // A row that neither end reaches (the rows changed since they were counted) has nothing to read.
+    return m_tail && (m_count - 1 - row < m_tail->RowsRead() || m_tail->AllRead());
+}
+
+void JetWindowSource::Prepare(int first, int last)
+{
+    for (int row = std::max(first, 0); row <= last && row < m_count; ++row)
+        if (!Ready(row))
+            readFor(row);
+}
+
+void JetWindowSource::readFor(int row) const
+{
     const int fromEnd = m_count - 1 - row;
     const int tailRead = m_tail ? m_tail->RowsRead() : 0;
     // Between the two read parts: read on from the nearer end.
     if (fromEnd >= tailRead && row - m_head->RowsRead() < fromEnd - tailRead && !m_head->AllRead()) {
         m_head->ReadMore(std::max(DataControl::ReadChunk, row + 1 - m_head->RowsRead()));
         if (row < m_head->RowsRead())
-            return m_head->Value(row, field);
+            return;
     }
+    tailHas(fromEnd);
+}
+
+QVariant JetWindowSource::Value(int row, int field) const
+{
+    if (!Ready(row))
+        readFor(row);
+    if (row < 0)
+        return {};
+    if (row < m_head->RowsRead())
+        return m_head->Value(row, field);
+    if (m_count < 0 || row >= m_count)
+        return {};
     // The rows changed since they were counted when neither end reaches the row.
-    return tailHas(fromEnd) ? m_tail->Value(fromEnd, field) : QVariant();
+    const int fromEnd = m_count - 1 - row;
+    return m_tail && fromEnd < m_tail->RowsRead() ? m_tail->Value(fromEnd, field) : QVariant();
 }
 
 void JetWindowSource::SetCurrent(int row)

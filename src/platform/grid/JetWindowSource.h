@@ -11,7 +11,8 @@
 // reversed order, so the rows between are never read for it. A row between the two read parts is read
 // from the nearer end. The order is a list of result column numbers, each with an optional ASC or DESC
 // ("13 DESC, 1"), and must give every row a place of its own (end it with a key) so that the reversed
-// reading mirrors the forward one; another order is read forward only, as JetRowSource does.
+// reading mirrors the forward one; another order is read forward only, as JetRowSource does. The jump reads
+// the last rows at once, so that the view showing them has them before it paints.
 class JetWindowSource : public GridRowSource
 {
 public:
@@ -28,7 +29,10 @@ public:
     int RowsRead() const override;
     bool AllRead() const override;
     void ReadMore(int count) override;
+    // Reads the row first when it is between the two read parts (from the nearer end).
     QVariant Value(int row, int field) const override;
+    bool Ready(int row) const override;
+    void Prepare(int first, int last) override;
     // The forward recordset follows the current row among the rows it has read; a row reached from the
     // end leaves it where it was.
     void SetCurrent(int row) override;
@@ -47,6 +51,8 @@ public:
 private:
     // The row from the end (0: the last row) read by the reversed reading, opened when first needed.
     bool tailHas(int fromEnd) const;
+    // Reads on from the nearer end until the row is read (or neither end reaches it).
+    void readFor(int row) const;
 
     mutable jet::Database m_db;
     QString m_select;

@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -140,6 +141,7 @@ void RecordsetModel::setDataControl(DataControl* control)
 
 void RecordsetModel::onReset()
 {
+    m_wantFirst = m_wantLast = -1;
     m_rows = m_control && m_control->source() ? m_control->source()->RowsRead() : 0;
     resolveFields();
     endResetModel(); // those told of the reset do not start reading before it is over
@@ -243,6 +245,10 @@ QVariant RecordsetModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= m_rows || index.column() >= columnSpecCount())
         return {};
+    if (m_control && m_control->source() && !m_control->source()->Ready(index.row())) {
+        want(index.row());
+        return {};
+    }
     switch (role) {
     case Qt::DisplayRole:
         return FormatValue(rawValue(index.row(), index.column()),
@@ -300,6 +306,41 @@ void RecordsetModel::read(int count)
         QMetaObject::invokeMethod(
             this, [e = std::current_exception()] { std::rethrow_exception(e); }, Qt::QueuedConnection);
     }
+}
+
+void RecordsetModel::want(int row) const
+{
+    if (!m_control || m_control->readFailed())
+        return;
+    if (m_wantFirst < 0) {
+        m_wantFirst = m_wantLast = row;
+        QMetaObject::invokeMethod(const_cast<RecordsetModel*>(this), &RecordsetModel::readWanted,
+                                  Qt::QueuedConnection);
+        return;
+    }
+    m_wantFirst = std::min(m_wantFirst, row);
+    m_wantLast = std::max(m_wantLast, row);
+}
+
+void RecordsetModel::readWanted()
+{
+    const int first = m_wantFirst;
+    const int last = std::min(m_wantLast, m_rows - 1);
+    m_wantFirst = m_wantLast = -1;
+    if (!m_control || m_resetting || first < 0 || first > last)
+        return;
+    const auto shown = [&] {
+        if (columnSpecCount() > 0)
+            emit dataChanged(index(first, 0), index(last, columnSpecCount() - 1));
+    };
+    try {
+        m_control->prepare(first, last);
+    } catch (...) {
+        // Called from the event loop: the error goes to its guard once; the rows read before stay.
+        shown();
+        throw;
+    }
+    shown();
 }
 
 QString RecordsetModel::FormatValue(const QVariant& value, const QString& format)

@@ -57,9 +57,15 @@ private:
     void onRowsAdded(int first, int last);
     // Reads count further rows (all when count < 0); an error goes to the event loop's guard afterwards.
     void read(int count);
+    // A shown row that the source has not read yet: it is read after the view returns (never while it
+    // paints), and the view is told when it is there.
+    void want(int row) const;
+    void readWanted();
 
     QPointer<DataControl> m_control;
     std::vector<GridColumnSpec> m_columns;
     int m_rows = 0;
     bool m_resetting = false; // a change is being announced: fetchMore waits
+    mutable int m_wantFirst = -1; // rows asked for and not read yet (-1: none)
+    mutable int m_wantLast = -1;
 };

@@ -45,7 +45,8 @@ QString RapPocztaAdresBlad(const QString& adresat)
         .arg(pokaz);
 }
 
-void RapPocztaWyslij(const QString& trasa, const QString& temat, const QString& adresat, const QString& plik)
+void RapPocztaWyslij(const QString& trasa, const QString& temat, const QString& adresat, const QString& plik,
+                     const DesktopFailed& failed)
 {
     const QString blad = RapPocztaAdresBlad(adresat);
     if (!blad.isEmpty())
@@ -55,7 +56,7 @@ void RapPocztaWyslij(const QString& trasa, const QString& temat, const QString& 
         return;
     }
     if (trasa == QLatin1String("3")) {
-        SendOutlook2010Mail(temat, adresat, RapPocztaTresc, QStringList{plik});
+        SendOutlook2010Mail(temat, adresat, RapPocztaTresc, QStringList{plik}, failed);
         return;
     }
     MailMessage wiadomosc;
@@ -63,7 +64,7 @@ void RapPocztaWyslij(const QString& trasa, const QString& temat, const QString& 
         wiadomosc.to << adresat;
     wiadomosc.subject = temat;
     wiadomosc.attachments << plik;
-    MailSend(trasa, wiadomosc);
+    MailSend(trasa, wiadomosc, failed);
     if (MailRouteIsMailto(trasa))
         Desktop().MsgBox(
             QStringLiteral("Program pocztowy otwarty odnośnikiem „mailto” może nie dołączyć pliku "

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "IDesktop.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -28,5 +30,7 @@ QString RapPocztaAdresBlad(const QString& adresat);
 // percent-encoded mailto link, after which the user is told where the file is, as a link cannot attach
 // it; "2" and "3" the Outlook senders with the body RapPocztaTresc; any other value the mail composer.
 // An addressee that is not one address throws DzError with the Polish message and sends nothing; the
-// route's own failures are thrown or reported as the senders do.
-void RapPocztaWyslij(const QString& trasa, const QString& temat, const QString& adresat, const QString& plik);
+// route's own failures are thrown or reported as the senders do; a mail program that fails after the call
+// runs failed (see DesktopFailed). The file stays in place for the mail program.
+void RapPocztaWyslij(const QString& trasa, const QString& temat, const QString& adresat, const QString& plik,
+                     const DesktopFailed& failed = {});

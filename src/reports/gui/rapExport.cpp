@@ -214,7 +214,8 @@ void rapExport::Eksportuj()
         }
         if (poczta) {
             MousePointerBusy();
-            RapPocztaWyslij(OptBezMapi, m_plikNazwa, adresat, sciezka);
+            RapPocztaWyslij(OptBezMapi, m_plikNazwa, adresat, sciezka,
+                            [] { ErrorShow(QStringLiteral("Eksport:OK")); });
             MousePointerDefault();
         }
         QString folder;

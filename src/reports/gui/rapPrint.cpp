@@ -40,6 +40,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QPrinter>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 
@@ -246,6 +247,7 @@ void rapPrint::RepSetButtons()
         pozycja->setData(Qt::UserRole, s.klucz);
     }
     ui->tabPrint->setTabVisible(1, RepParamJest(stan));
+    ListaDopasuj();
     SiatkaDopasuj();
     // The remembered template, else the first one.
     const QString zapamietany = RegReportKeyRead(stan.caption, QStringLiteral("Szablon"));
@@ -259,6 +261,18 @@ void rapPrint::RepSetButtons()
                        static_cast<QWidget*>(ui->cmdWyslij), static_cast<QWidget*>(ui->cmdPodglad)})
         w->setEnabled(sa);
     m_ident->setEnabled(sa);
+}
+
+void rapPrint::ListaDopasuj()
+{
+    // Every title whole: the list as wide as its longest entry, within three quarters of the screen.
+    QListWidget& lista = *ui->lstSzablon;
+    const int potrzebna = lista.sizeHintForColumn(0) + 2 * lista.frameWidth() +
+                          lista.verticalScrollBar()->sizeHint().width() +
+                          2 * lista.fontMetrics().averageCharWidth();
+    const QScreen* ekran = screen();
+    const int najwiecej = ekran ? ekran->availableGeometry().width() * 3 / 4 : potrzebna;
+    lista.setMinimumWidth(std::max(lista.minimumWidth(), std::min(potrzebna, najwiecej)));
 }
 
 void rapPrint::SiatkaDopasuj()
@@ -485,7 +499,8 @@ void rapPrint::WyslijPDF()
         RapExpOpcje.DiskFileName = sciezka;
         bool powtorz = false;
         if (RepPrint(QStringLiteral("Export"), Szablon(), powtorz, false, 0, false, 0, 0))
-            RapPocztaWyslij(OptBezMapi, nazwa, QString(), sciezka);
+            RapPocztaWyslij(OptBezMapi, nazwa, QString(), sciezka,
+                            [] { ErrorShow(QStringLiteral("WyslijPDF")); });
         else
             QDir().rmdir(QFileInfo(sciezka).absolutePath());
     } catch (...) {

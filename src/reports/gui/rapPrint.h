@@ -81,6 +81,7 @@ public:
 private:
     void RepSetButtons();
     void SiatkaDopasuj();
+    void ListaDopasuj();
     // A template that prints a list window takes the query that window shows and its filter description.
     void ListaPobierz(const QString& szablon);
     void Zamknij();

@@ -88,6 +88,8 @@ HasloSkrypt::HasloSkrypt()
             return false;
         }
         opisy << dlg->txtOpis()->text();
+        if (przyPytaniu)
+            przyPytaniu();
         const std::optional<QString> odp = odpowiedzi.front();
         odpowiedzi.pop_front();
         if (odp) {

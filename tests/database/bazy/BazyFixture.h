@@ -8,6 +8,7 @@
 #include <QList>
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <optional>
 
 // Test stand-ins and fixtures for the known-databases tests.
@@ -54,6 +55,10 @@ public:
     void SetText(const QString& text) override;
     bool BlockClick() const override { return blokada; }
     void SetBlockClick(bool on) override { blokada = on; }
+    void Sprawdzana(const QString& text) override { sprawdzana = text; }
+    // What the selector shows.
+    QString Pokazana() const { return sprawdzana.isEmpty() ? Text() : sprawdzana; }
+    QString sprawdzana;
 
     QStringList teksty() const;
 };
@@ -81,7 +86,8 @@ public:
     HasloSkrypt();
 
     std::deque<std::optional<QString>> odpowiedzi;
-    QStringList opisy;         // the database name each prompt showed
+    QStringList opisy;                 // the database name each prompt showed
+    std::function<void()> przyPytaniu; // called while each prompt is up
     QStringList nieoczekiwane; // other modal windows
 
 private:

@@ -132,9 +132,14 @@ void TestModSysBazy::startTrzyBazy()
     KonserwacjaTest konserwacja;
     HasloSkrypt skrypt;
     skrypt.odpowiedzi = {QStringLiteral("tajne")};
+    // The selector shows the database whose password is asked.
+    QStringList pokazane;
+    skrypt.przyPytaniu = [&] { pokazane << m_cmb.Pokazana(); };
     m_desktop->msgAnswers = {MsgAnswer::Yes, MsgAnswer::Yes}; // remove Brak, upgrade Stara
 
     QVERIFY(BaseListRead(m_cmb));
+    QCOMPARE(pokazane, QStringList(QStringLiteral("Tajna")));
+    QVERIFY(m_cmb.sprawdzana.isEmpty());
 
     QCOMPARE(teksty().size(), 2);
     QCOMPARE(teksty().at(0),
@@ -297,8 +302,11 @@ void TestModSysBazy::otworzZnanaNoweLogowanie()
     m_desktop->fileOpenAnswers = {tajna};
     HasloSkrypt skrypt;
     skrypt.odpowiedzi = {QStringLiteral("nowe")};
+    QStringList pokazane;
+    skrypt.przyPytaniu = [&] { pokazane << m_cmb.Pokazana(); };
 
     QVERIFY(BaseOpen(m_cmb));
+    QCOMPARE(pokazane, QStringList(QStringLiteral("Tajna")));
     QVERIFY(m_desktop->msgBoxes.isEmpty());
     QCOMPARE(m_cmb.ListCount(), 2);
     QCOMPARE(m_cmb.ListIndex(), 1);
@@ -361,6 +369,13 @@ void TestModSysBazy::selektorVorCombo()
     QCOMPARE(cmb.Value(), QStringLiteral("/d/Firma.mdb"));
     QCOMPARE(cmb.ItemText(1), QStringLiteral("Kadry"));
     QCOMPARE(cmb.ItemValue(1), QStringLiteral("/d/Kadry.mdb"));
+    // A database being checked is shown without choosing it.
+    cmb.Sprawdzana(QStringLiteral("Tajna"));
+    QCOMPARE(combo.ShownText(), QStringLiteral("Tajna"));
+    QCOMPARE(cmb.Text(), QStringLiteral("Firma"));
+    cmb.Sprawdzana(QString());
+    QCOMPARE(combo.ShownText(), QStringLiteral("Firma"));
+    QCOMPARE(zmiany.size(), 1);
     cmb.Clear();
     QCOMPARE(cmb.ListCount(), 0);
     QCOMPARE(cmb.Value(), QString());

@@ -120,17 +120,26 @@ bool FakeDesktop::InstanceAnswers(const QString&)
     return instanceAnswersResult;
 }
 
-bool FakeDesktop::OpenUrl(const QUrl& url)
+bool FakeDesktop::OpenUrl(const QUrl& url, const DesktopFailed& failed)
 {
     urls.append(url);
-    return openUrlResult;
+    if (openUrlResult)
+        return true;
+    if (failAtOnce)
+        return false;
+    DesktopFailedPost(failed, ErrNoOpener, QStringLiteral("Nie można otworzyć: ") + url.toString());
+    return true;
 }
 
-void FakeDesktop::ComposeMail(const MailMessage& message)
+void FakeDesktop::ComposeMail(const MailMessage& message, const DesktopFailed& failed)
 {
-    if (composeMailError != 0)
+    if (composeMailError == 0) {
+        mails.append(message);
+        return;
+    }
+    if (failAtOnce)
         throw DzError(composeMailError, QStringLiteral("Nie znaleziono programu xdg-email."));
-    mails.append(message);
+    DesktopFailedPost(failed, composeMailError, QStringLiteral("Program pocztowy nie przyjął wiadomości."));
 }
 
 QDateTime FakeDesktop::Now()

@@ -58,9 +58,14 @@ public:
     // When 0 or more: that many milliseconds after a program started the user presses "Przerwij" (the
     // stop question goes through MsgBox like any other).
     int stopAfterMs = -1;
+    // False: the handler fails to open the address (ErrNoOpener).
     bool openUrlResult = true;
-    // When set, ComposeMail throws DzError with this number (ErrNoMailComposer: no composer).
+    // When set, the composer fails with this number (ErrNoMailComposer: no composer).
     long composeMailError = 0;
+    // How those failures come: as the real helpers fail, after the call returned, through its DesktopFailed
+    // handler from the event loop; with failAtOnce the call itself fails (OpenUrl answers false, ComposeMail
+    // throws), as when the helper cannot be found.
+    bool failAtOnce = false;
     // The clock; an invalid value reads the real time.
     QDateTime now;
     // Called on every message box before the queue is read; a value it returns is the answer.
@@ -101,8 +106,8 @@ public:
     bool InstanceLock(const QString& name, const std::function<void()>& raiseRequested) override;
     bool InstanceRaise(const QString& name) override;
     bool InstanceAnswers(const QString& name) override;
-    bool OpenUrl(const QUrl& url) override;
-    void ComposeMail(const MailMessage& message) override;
+    bool OpenUrl(const QUrl& url, const DesktopFailed& failed = {}) override;
+    void ComposeMail(const MailMessage& message, const DesktopFailed& failed = {}) override;
     QDateTime Now() override;
     void EndProgram(int exitCode) override;
 

@@ -232,8 +232,21 @@ void TestDesktop::mailtoRouteOpensTheLink()
     QCOMPARE(fake.urls, QList<QUrl>{MailtoUrl(m)});
     QVERIFY(fake.mails.isEmpty());
 
+    // No handler takes the link: at once, or later through the caller's handler, as a missing composer.
     fake.openUrlResult = false;
+    fake.failAtOnce = true;
     QVERIFY_THROWS_EXCEPTION(DzError, MailSend(QStringLiteral("1"), m));
+    fake.failAtOnce = false;
+    long numer = 0;
+    MailSend(QStringLiteral("1"), m, [&numer] {
+        try {
+            throw;
+        } catch (const DzError& e) {
+            numer = e.number();
+        }
+    });
+    QCOMPARE(numer, 0);
+    QTRY_COMPARE(numer, ErrNoMailComposer);
 }
 
 void TestDesktop::programStartsWithItsArgumentsAndNoShell()
@@ -259,32 +272,50 @@ void TestDesktop::helperExitCodeIsTheAnswer_data()
     QTest::newRow("xdg-email: action failed") << QStringLiteral("xdg-email") << 4;
 }
 
-// A desktop helper that starts but finds no program to take the address fails the call.
+// A desktop helper that starts but finds no program to take the address fails: the call returns at once,
+// without waiting for the helper, and the failure reaches the caller's handler when the helper ends.
 void TestDesktop::helperExitCodeIsTheAnswer()
 {
     QFETCH(QString, helper);
     QFETCH(int, exitCode);
     QDir(m_dir->path()).mkdir(QStringLiteral("bin"));
+    const QString znacznik = m_dir->filePath(QStringLiteral("koniec"));
     QFile f(m_dir->filePath(QStringLiteral("bin/") + helper));
     QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("#!/bin/sh\nexit " + QByteArray::number(exitCode) + "\n");
+    f.write("#!/bin/sh\nsleep 1\ntouch '" + znacznik.toUtf8() + "'\nexit " + QByteArray::number(exitCode) +
+            "\n");
     f.close();
     f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("PATH", m_dir->filePath(QStringLiteral("bin")).toLocal8Bit() + ':' + m_path);
 
     DesktopSystem desktop;
-    if (helper == QLatin1String("xdg-open")) {
-        QCOMPARE(desktop.OpenUrl(QUrl(QStringLiteral("https://example.pl/"))), exitCode == 0);
+    long numer = 0;
+    QString opis;
+    const DesktopFailed zapisz = [&numer, &opis] {
+        try {
+            throw;
+        } catch (const DzError& e) {
+            numer = e.number();
+            opis = e.description();
+        }
+    };
+    QElapsedTimer czas;
+    czas.start();
+    if (helper == QLatin1String("xdg-open"))
+        QVERIFY(desktop.OpenUrl(QUrl(QStringLiteral("https://example.pl/")), zapisz));
+    else
+        desktop.ComposeMail(MailMessage{{QStringLiteral("a@b.pl")}, QStringLiteral("t"), {}, {}}, zapisz);
+    QVERIFY2(czas.elapsed() < 800, qPrintable(QString::number(czas.elapsed())));
+    QCOMPARE(numer, 0);
+    QTRY_VERIFY(QFile::exists(znacznik));
+    if (exitCode == 0) {
+        QTest::qWait(300);
+        QCOMPARE(numer, 0);
         return;
     }
-    try {
-        desktop.ComposeMail(MailMessage{{QStringLiteral("a@b.pl")}, QStringLiteral("t"), {}, {}});
-        QCOMPARE(exitCode, 0);
-    } catch (const DzError& e) {
-        QVERIFY(exitCode != 0);
-        QCOMPARE(e.number(), ErrNoMailComposer);
-        QCOMPARE(e.description(), MailComposerMissingText());
-    }
+    QTRY_COMPARE(numer, helper == QLatin1String("xdg-open") ? ErrNoOpener : ErrNoMailComposer);
+    if (helper == QLatin1String("xdg-email"))
+        QCOMPARE(opis, MailComposerMissingText());
 }
 
 QTEST_GUILESS_MAIN(TestDesktop)
