@@ -205,6 +205,8 @@ void TestJetRepairPages::damage_data()
     QTest::newRow("wskaźnik komórki poza stroną") << QStringLiteral("pointer");
     QTest::newRow("liczba komórek obniżona") << QStringLiteral("count");
     QTest::newRow("liczba komórek 0xFFFF") << QStringLiteral("count ffff");
+    QTest::newRow("początek zawartości strony poza stroną") << QStringLiteral("content");
+    QTest::newRow("strona skopiowana na inną") << QStringLiteral("copy");
     QTest::newRow("wpis katalogu nieczytelny") << QStringLiteral("catalogue");
     QTest::newRow("strona innej tabeli w drzewie") << QStringLiteral("other table");
     QTest::newRow("strona z listy wolnych w drzewie") << QStringLiteral("free");
@@ -255,6 +257,14 @@ void TestJetRepairPages::damage()
         put16(f.b, f.head(leaf) + 3, n - 3);
         for (int c = n - 3; c < n; ++c)
             lostRows[QStringLiteral("b")].insert(rowOf(QStringLiteral("b"), leaf, c));
+    } else if (kind == QLatin1String("content")) {
+        // The start of the content area is advisory: the page reads whole without it.
+        put16(f.b, f.head(leavesB[3]) + 5, 0xfff0);
+    } else if (kind == QLatin1String("copy")) {
+        // A leaf of b written over another: the other's rows are lost, the copy's keys lie outside
+        // the range its place gives.
+        f.b.replace(f.at(leavesB[2]), kPage, f.b.mid(f.at(leavesB[4]), kPage));
+        gone.insert(leavesB[2]);
     } else if (kind == QLatin1String("count ffff")) {
         put16(f.b, f.head(leavesA[1]) + 3, 0xffff);
         gone.insert(leavesA[1]);
