@@ -22,6 +22,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -38,6 +39,8 @@ namespace {
 const QString kEngine = QStringLiteral("DAO.DBEngine");
 // The mark in the names of this layer's temporary files: ".<target>.~dz~XXXXXX.<kind>".
 const QString kTempMark = QStringLiteral(".~dz~");
+// The smallest page of a database: a first page still zero is at least this long.
+constexpr qint64 kFirstPageLeast = 512;
 
 // A connection used by maintenance (the caller holds the file lock).
 class RawDb
@@ -127,11 +130,42 @@ QStringList integrityProblems(sqlite3* db)
     return out;
 }
 
+// The files SQLite keeps beside a database: they belong to it as it stands.
+constexpr const char* kJournals[] = {"-wal", "-shm", "-journal"};
+
 // A temporary file with every journal SQLite may have left beside it.
 void removeTemp(const QString& temp)
 {
-    for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+    QFile::remove(temp);
+    for (const char* suffix : kJournals)
         QFile::remove(temp + QLatin1String(suffix));
+}
+
+// Files can be made in the folder (for the effective user: a folder of others, a read-only disk).
+void requireWritableFolder(const QString& folder)
+{
+    if (::faccessat(AT_FDCWD, QFile::encodeName(folder).constData(), W_OK | X_OK, AT_EACCESS) != 0)
+        raise(ErrFolderNotWritable, kEngine, QDir::toNativeSeparators(folder));
+}
+
+// A read that changes nothing finds the file whole, its journals included: a write-ahead log is read
+// through its shared memory; a log without it or a rollback journal cannot be read so, and the file is
+// then not known to be whole.
+bool wholeAsFound(const QString& path)
+{
+    if (QFileInfo::exists(path + QStringLiteral("-journal")) ||
+        (QFileInfo::exists(path + QStringLiteral("-wal")) && !QFileInfo::exists(path + QStringLiteral("-shm"))))
+        return false;
+    sqlite3* db = nullptr;
+    const QByteArray uri = detail::untouchedUri(path);
+    bool whole =
+        sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
+                        nullptr) == SQLITE_OK &&
+        sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (whole)
+        whole = integrityProblems(db).isEmpty();
+    sqlite3_close_v2(db);
+    return whole;
 }
 
 } // namespace
@@ -160,6 +194,15 @@ bool ownTemporary(const QString& path)
         return false;
     if (fi.size() == 0)
         return true; // made and not yet written
+    {
+        // A copy killed before its first page was written: the rest of it carries no header to check.
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray head = f.read(kFirstPageLeast);
+        if (head.size() == qMin<qint64>(fi.size(), kFirstPageLeast) && head.count('\0') == head.size())
+            return true;
+    }
     if (!hasDatabaseHeader(path))
         return false;
     sqlite3* db = nullptr;
@@ -378,6 +421,12 @@ RepairResult DBEngine::RepairDatabase(const QString& path, const QList<TableDef>
     FileLock lock;
     if (!lock.acquire(target, FileLock::Exclusive))
         raise(ErrFileInUse, kEngine, target);
+    // Unless a read that changes nothing shows the file whole, the file is kept as it was found, with its
+    // journals, before anything opens it for writing (which applies its journals to it).
+    const bool whole = wholeAsFound(target);
+    QString kept;
+    if (!whole)
+        kept = CopyFileToNewName(target, target, QStringLiteral(".uszkodzona"));
     const QString temp = detail::tempFileBeside(target, target);
     bool damaged = false;
     try {
@@ -393,7 +442,7 @@ RepairResult DBEngine::RepairDatabase(const QString& path, const QList<TableDef>
                     throw;
                 refused = e.number() == ErrUnrecognizedFormat;
             }
-            damaged = refused || !integrityProblems(from.db).isEmpty();
+            damaged = refused || (!whole && !integrityProblems(from.db).isEmpty());
             if (!damaged) {
                 Stmt v(from.db, "VACUUM INTO ?1", kEngine);
                 v.bind(1, temp);
@@ -418,10 +467,12 @@ RepairResult DBEngine::RepairDatabase(const QString& path, const QList<TableDef>
                 detail::exec(check.db, QStringLiteral("PRAGMA journal_mode = WAL"), kEngine);
             }
         }
-        if (damaged) {
-            // The damaged original stays beside the repaired file, under a name no other repair gives.
-            result.damagedCopy = CopyFileToNewName(target, target, QStringLiteral(".uszkodzona"));
-        }
+        // The damaged original stays beside the repaired file; a file whole with its journals applied
+        // needs no copy.
+        if (damaged)
+            result.damagedCopy = kept;
+        else if (!kept.isEmpty())
+            removeTemp(kept);
         detail::installNew(temp, target, true);
     } catch (...) {
         removeTemp(temp);
@@ -437,21 +488,39 @@ void DBEngine::CopyFile(const QString& source, const QString& destination)
 
 QString DBEngine::CopyFileToNewName(const QString& source, const QString& stem, const QString& suffix)
 {
+    requireWritableFolder(QFileInfo(stem).absolutePath());
+    QStringList journals;
+    for (const char* j : kJournals)
+        if (QFileInfo::exists(source + QLatin1String(j)))
+            journals << QLatin1String(j);
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH.mm.ss"));
-    for (int n = 1;; ++n) {
+    const auto taken = [](const QString& f) { return QFileInfo::exists(f) || QFileInfo(f).isSymLink(); };
+    for (int n = 1; n <= 10000; ++n) {
         const QString name =
             stem + QLatin1Char(' ') + stamp + (n > 1 ? QStringLiteral(" (%1)").arg(n) : QString()) + suffix;
-        if (QFileInfo::exists(name) || QFileInfo(name).isSymLink())
+        if (taken(name) || std::any_of(std::begin(kJournals), std::end(kJournals), [&](const char* j) {
+                return taken(name + QLatin1String(j));
+            }))
             continue;
+        QStringList made;
         try {
+            // The file with its journals under matching names: SQLite reads them together.
             copyBytes(source, name, false);
+            made << name;
+            for (const QString& j : std::as_const(journals)) {
+                copyBytes(source + j, name + j, false);
+                made << name + j;
+            }
             return name;
         } catch (const DzError& e) {
+            for (const QString& f : std::as_const(made))
+                QFile::remove(f);
             // Made by someone else meanwhile (or held): the next number.
             if (e.number() != ErrDatabaseExists && e.number() != ErrFileInUse)
                 throw;
         }
     }
+    raise(ErrDatabaseExists, kEngine);
 }
 
 void DBEngine::copyBytes(const QString& source, const QString& destination, bool replace)
@@ -465,6 +534,7 @@ void DBEngine::copyBytes(const QString& source, const QString& destination, bool
     const QString dst = FileLock::realPath(destination);
     if (dst == FileLock::realPath(source))
         raise(ErrInvalidArgument, kEngine);
+    requireWritableFolder(QFileInfo(dst).absolutePath());
     FileLock dstLock;
     if (!dstLock.acquire(dst, FileLock::Exclusive))
         raise(ErrFileInUse, kEngine, dst);
@@ -562,7 +632,7 @@ int DBEngine::RemoveStaleTemporaries(const QString& folder, const QString& prefi
             continue;
         if (QFile::remove(path))
             ++removed;
-        for (const char* suffix : {"-journal", "-wal", "-shm"})
+        for (const char* suffix : kJournals)
             QFile::remove(path + QLatin1String(suffix));
     }
     return removed;

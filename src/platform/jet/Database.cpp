@@ -38,6 +38,27 @@ void bindParams(sqlite3_stmt* st, const QList<Value>& params, const QString& sou
         detail::bindValue(st, i + 1, params[i]);
 }
 
+// The layer's tables are in the file.
+bool hasMetadata(sqlite3* db)
+{
+    Stmt s(db,
+           "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN ('dzsys_props', 'dzsys_fields')",
+           kWs);
+    return s.step() && s.int64(0) == 2;
+}
+
+// Every page of the file checks out (its indexes are not compared with their tables).
+bool pagesWhole(sqlite3* db)
+{
+    try {
+        Stmt s(db, "PRAGMA quick_check", kWs);
+        return s.step() && s.text(0) == QLatin1String("ok") && !s.step();
+    } catch (const DzError&) {
+        ErrIgnore("a check that cannot read the file finds it damaged");
+        return false;
+    }
+}
+
 // A source text that names a table rather than holding a statement.
 bool isTableName(const QString& s)
 {
@@ -96,6 +117,8 @@ std::shared_ptr<DatabaseImpl> DatabaseImpl::open(const QString& path, bool exclu
 void DatabaseImpl::connect(bool readOnly, bool writable, const QString& password)
 {
     DatabaseImpl* d = this;
+    const QFileInfo log(d->path + QStringLiteral("-wal"));
+    const bool logFound = log.exists() && log.size() > 0;
     QByteArray name = QFile::encodeName(d->path);
     int flags = (writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_NOMUTEX;
     if (untouched) {
@@ -136,20 +159,33 @@ void DatabaseImpl::connect(bool readOnly, bool writable, const QString& password
         if (readOnly) {
             detail::exec(d->db, QStringLiteral("PRAGMA query_only = 1"), kWs);
         } else {
-            Stmt mode(d->db, "PRAGMA journal_mode", kWs);
-            if (mode.step() && mode.text(0).compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0) {
-                mode.reset();
+            bool wal = false;
+            {
+                Stmt mode(d->db, "PRAGMA journal_mode", kWs);
+                wal = mode.step() && mode.text(0).compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
+            }
+            const bool metadata = hasMetadata(d->db);
+            // Settling the journal mode and the layer's tables writes into the file's header and
+            // catalogue: only into a file whose pages check out (a damaged one stays as it was, for
+            // its repair).
+            if ((!wal || !metadata) && !pagesWhole(d->db))
+                raise(ErrCannotOpenDatabase, kWs, d->path);
+            if (!wal) {
                 try {
                     detail::exec(d->db, QStringLiteral("PRAGMA journal_mode = WAL"), kWs);
                 } catch (const DzError&) {
                     ErrIgnore("another connection holds the file in the old journal mode; it stays as it is");
                 }
             }
-            detail::ensureMetadata(d->db);
+            if (!metadata)
+                detail::ensureMetadata(d->db);
         }
     } catch (const DzError& e) {
-        // An interrupted transaction of another program (a hot journal) is not rolled back here.
+        // An interrupted transaction of another program (a hot journal) is not rolled back here, and a
+        // log left beside a refused file is not written into it.
         const bool hotJournal = untouched && sqlite3_extended_errcode(d->db) == SQLITE_READONLY_ROLLBACK;
+        if (logFound)
+            sqlite3_db_config(d->db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         sqlite3_close_v2(d->db);
         d->db = nullptr;
         if (hotJournal)

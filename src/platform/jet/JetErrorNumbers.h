@@ -62,5 +62,7 @@ constexpr long ErrTypeMismatch = 3464;
 constexpr long ErrPasswordNeedsExclusive = 3621;
 // Not an engine number: the stored password record is not one this layer writes.
 constexpr long ErrPasswordRecordDamaged = 3990;
+// Not an engine number: a file cannot be made in the folder (no right to write, a read-only disk).
+constexpr long ErrFolderNotWritable = 3991;
 
 } // namespace jet

@@ -103,6 +103,9 @@ const QHash<long, QString>& texts()
         {ErrPasswordRecordDamaged,
          QStringLiteral("Zapisane hasło bazy danych jest uszkodzone. Bazy nie można otworzyć; przywróć ją "
                         "z kopii.")},
+        {ErrFolderNotWritable,
+         QStringLiteral("Nie można zapisać pliku w folderze '|1'. Sprawdź, czy masz prawo zapisu w tym "
+                        "folderze i czy dysk nie jest tylko do odczytu.")},
     };
     return t;
 }

@@ -9,6 +9,7 @@
 #include "ModSysUzytkownik.h"
 #include "MousePointer.h"
 #include "StruktonWspolne.h"
+#include "TestFileSystem.h"
 #include "jet/DBEngine.h"
 
 #include <QDir>
@@ -302,7 +303,7 @@ void TestModSysBazaSprawdz::odrzuconaBezZmian_data()
     for (const char* r :
          {"obca", "obca w trybie wal", "pusta", "losowe bajty", "ucięta", "złe hasło",
           "obca z dziennikiem wal", "obca z dziennikiem wal bez pliku shm", "obca z przerwaną transakcją",
-          "obca tylko do odczytu", "obca z blokadą innego programu"})
+          "obca tylko do odczytu", "obca z blokadą innego programu", "obca na pełnym dysku"})
         QTest::newRow(r) << QString::fromUtf8(r);
 }
 
@@ -401,18 +402,17 @@ void TestModSysBazaSprawdz::odrzuconaBezZmian()
 
     // A file of another user that this one may only read. Tests run as root, for whom 0444 does not
     // keep writes off: the check then runs as an unprivileged user in a folder everyone may write to.
-    const bool innyUzytkownik = rodzaj == QLatin1String("obca tylko do odczytu");
-    const bool root = ::geteuid() == 0;
-    if (innyUzytkownik) {
+    // A full disk: the lock file made beside it cannot get its mark.
+    bool wynik = true;
+    const auto sprawdzenie = [&] { wynik = sprawdz(p); };
+    if (rodzaj == QLatin1String("obca tylko do odczytu")) {
         QVERIFY(QFile::setPermissions(p, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
-        if (root) {
-            QVERIFY(::chmod(QFile::encodeName(m_dir->path()).constData(), 0777) == 0);
-            QVERIFY(::seteuid(65534) == 0);
-        }
+        RunAsAnotherUser(m_dir->path(), sprawdzenie);
+    } else if (rodzaj == QStringLiteral("obca na pełnym dysku")) {
+        RunOnFullDisk(sprawdzenie);
+    } else {
+        sprawdzenie();
     }
-    const bool wynik = sprawdz(p);
-    if (innyUzytkownik && root)
-        QVERIFY(::seteuid(0) == 0);
     QVERIFY(!wynik);
     // The file keeps its bytes, its log and its journal; nothing is added beside it.
     QCOMPARE(pliki(m_dir->path()).keys(), przed.keys());

@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <unistd.h>
+
 // Compacting and archive copies: the due rule, the names of the work files and copies, and the data
 // safety of every file step, with failures injected at each step and a child process killed in the middle.
 class TestModSysKonserwacja : public QObject
@@ -41,6 +43,7 @@ private slots:
     void defragBladKroku();
     void defragBezPrzywrocenia();
     void defragDrugiePolaczenie();
+    void defragDrugiejNazwy();
     void przerwanyProces_data();
     void przerwanyProces();
 
@@ -354,6 +357,24 @@ void TestModSysKonserwacja::defragDrugiePolaczenie()
     BaseDisconnect();
     QCOMPARE(KonserwacjaSkrot(m_baza), skrot);
     QCOMPARE(plikiMdb(m_archiwum), QStringList());
+}
+
+// The program's connection holds the file under another name of it (a hard link): compacting through
+// this name is refused with the message, and what the connection writes afterwards is in the file.
+void TestModSysKonserwacja::defragDrugiejNazwy()
+{
+    const QString druga = sciezka(QStringLiteral("dane/Druga.mdb"));
+    QVERIFY(::link(QFile::encodeName(m_baza).constData(), QFile::encodeName(druga).constData()) == 0);
+    QVERIFY(BaseConnect(druga, QString()));
+    m_desktop->msgAnswers = {MsgAnswer::Yes, MsgAnswer::OK};
+    BaseDefrag(m_baza, QString(), true);
+    QCOMPARE(teksty().size(), 2);
+    QVERIFY2(teksty().at(1).contains(QStringLiteral("jest otwarta przez innego użytkownika")),
+             qPrintable(teksty().at(1)));
+    BazaDatabase.Execute(QStringLiteral("INSERT INTO kvtest (tekst) VALUES ('po defragmentacji')"));
+    BaseDisconnect();
+    QCOMPARE(KonserwacjaWiersze(m_baza), 2001);
+    QVERIFY(m_bledy.isEmpty());
 }
 
 void TestModSysKonserwacja::przerwanyProces_data()

@@ -22,6 +22,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sqlite3.h>
+
 namespace {
 
 // A list window that keeps itself open when asked to close (its own question answered Anuluj).
@@ -66,6 +68,7 @@ private slots:
     void naprawUszkodzona();
     void naprawZHaslem();
     void naprawaTejSamejNazwy();
+    void naprawaPlikuZDziennikiem();
 
     void sprzatanieTylkoNaszych();
 
@@ -532,6 +535,55 @@ void TestModSysPlikBazy::naprawaTejSamejNazwy()
     QVERIFY(oryginaly.at(0) != oryginaly.at(1));
     QCOMPARE(KonserwacjaSkrot(oryginaly.at(0)), skroty.at(0));
     QCOMPARE(KonserwacjaSkrot(oryginaly.at(1)), skroty.at(1));
+}
+
+// The file, as the repair finds it, with rows left in its log: both kept copies (in the work folder and
+// beside the database) are the file byte for byte with its log and shared memory under matching names.
+void TestModSysPlikBazy::naprawaPlikuZDziennikiem()
+{
+    BaseDisconnect();
+    {
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(m_baza).constData(), &db), SQLITE_OK);
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        QCOMPARE(sqlite3_exec(db, "INSERT INTO kvtest (tekst) VALUES ('w dzienniku')", nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        sqlite3_close(db);
+    }
+    KonserwacjaUszkodz(m_baza, "wiersz 1000 ");
+    const auto zDziennikami = [](const QString& plik) {
+        QMap<QString, QByteArray> m;
+        for (const char* j : {"", "-wal", "-shm", "-journal"})
+            if (QFile::exists(plik + QLatin1String(j)))
+                m.insert(QLatin1String(j), KonserwacjaSkrot(plik + QLatin1String(j)));
+        return m;
+    };
+    const QMap<QString, QByteArray> zastany = zDziennikami(m_baza);
+    QCOMPARE(zastany.size(), 3);
+    m_desktop->msgAnswers = {MsgAnswer::Yes};
+    BaseReapir(m_cmb);
+    QVERIFY2(m_bledy.isEmpty(), qPrintable(m_bledy.join(' ')));
+    const QStringList robocze =
+        QDir(m_robocze).entryList({QStringLiteral("Firma przed naprawą *")}, QDir::Files, QDir::Name);
+    QCOMPARE(robocze.size(), 3);
+    QVERIFY(zDziennikami(QDir(m_robocze).filePath(robocze.first())) == zastany);
+    const QStringList obok =
+        QDir(sciezka(QStringLiteral("Firma"))).entryList({QStringLiteral("*.uszkodzona")}, QDir::Files);
+    QCOMPARE(obok.size(), 1);
+    QVERIFY(zDziennikami(sciezka(QStringLiteral("Firma/")) + obok.first()) == zastany);
+    BaseDisconnect();
+    // The row of the log is saved.
+    sqlite3* db = nullptr;
+    QCOMPARE(sqlite3_open_v2(QFile::encodeName(m_baza).constData(), &db, SQLITE_OPEN_READONLY, nullptr),
+             SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    QCOMPARE(sqlite3_prepare_v2(db, "SELECT count(*) FROM kvtest WHERE tekst = 'w dzienniku'", -1, &st, nullptr),
+             SQLITE_OK);
+    QCOMPARE(sqlite3_step(st), SQLITE_ROW);
+    const int zDziennika = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    QCOMPARE(zDziennika, 1);
 }
 
 // Every maintenance operation in turn (compacting, archive copy, save as, restore, repair): afterwards the

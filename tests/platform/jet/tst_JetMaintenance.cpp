@@ -1,5 +1,6 @@
 // Compact, copy and repair: new files replace old ones only when complete; the only good copy stays.
 #include "JetTestDb.h"
+#include "TestFileSystem.h"
 #include "jet/FileLock.h"
 #include "jet/JetErrorNumbers.h"
 
@@ -9,7 +10,10 @@
 #include <QRegularExpression>
 
 #include <sqlite3.h>
+#include <algorithm>
+#include <cstring>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace jet;
 
@@ -59,6 +63,35 @@ private:
             if (!f.endsWith(QLatin1String(".lck")))
                 out << f;
         return out;
+    }
+
+    // The file and every journal beside it, by name (those present).
+    static QMap<QString, QByteArray> withJournals(const QString& p)
+    {
+        QMap<QString, QByteArray> out;
+        for (const char* j : {"", "-wal", "-shm", "-journal"})
+            if (QFile::exists(p + QLatin1String(j)))
+                out.insert(QLatin1String(j), contents(p + QLatin1String(j)));
+        return out;
+    }
+
+    // Leaves a row in the file's write-ahead log, as a program killed before writing it back would.
+    static void rowLeftInTheLog(const QString& p)
+    {
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(p).constData(), &db), SQLITE_OK);
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        // The name sorts last in the layer's order as in this one.
+        sqlite3_create_collation(db, "JETPL", SQLITE_UTF8, nullptr,
+                                 [](void*, int n, const void* a, int m, const void* b) {
+                                     const int c = std::memcmp(a, b, size_t(std::min(n, m)));
+                                     return c != 0 ? c : n - m;
+                                 });
+        QCOMPARE(sqlite3_exec(db, "INSERT INTO kvkar (Nazwa) VALUES ('Zdziennik')", nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        sqlite3_close(db);
+        QVERIFY(QFileInfo(p + QStringLiteral("-wal")).size() > 0);
+        QVERIFY(QFile::exists(p + QStringLiteral("-shm")));
     }
 
 private slots:
@@ -222,6 +255,137 @@ private slots:
         QCOMPARE(contents(result.damagedCopy), damaged);
     }
 
+    // A damaged file with rows left in its log: the original kept beside the repaired file is the file as
+    // found, its log and shared memory kept beside it under matching names; the rows of the log are saved.
+    void repairKeepsTheFileAsFound()
+    {
+        const QString p = filledDb(QString(), 3000);
+        rowLeftInTheLog(p);
+        damagePageWith(p, QByteArrayLiteral("N750"));
+        const QMap<QString, QByteArray> found = withJournals(p);
+        QCOMPARE(found.keys(), QStringList({QString(), QStringLiteral("-shm"), QStringLiteral("-wal")}));
+        const RepairResult result = DBEngine::RepairDatabase(p);
+        QVERIFY(!result.damagedCopy.isEmpty());
+        QVERIFY(withJournals(result.damagedCopy) == found);
+        Database db = DBEngine::OpenDatabase(p, false, true);
+        Recordset rs = db.OpenRecordset(QStringLiteral("SELECT count(*) FROM kvkar WHERE Nazwa = 'Zdziennik'"),
+                                        dbOpenSnapshot);
+        QCOMPARE(rs.Fields(0).Value().toInt(), 1);
+    }
+
+    // The ordinary open of a damaged file writes nothing into it: not the journal mode of its header, not
+    // the layer's tables into its catalogue, not the rows of a log left beside it.
+    void openWritesNothingIntoADamagedFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("old journal mode") << "mode";
+        QTest::newRow("without the layer's tables") << "tables";
+        QTest::newRow("without the layer's tables, rows in its log") << "log";
+    }
+
+    void openWritesNothingIntoADamagedFile()
+    {
+        QFETCH(QString, kind);
+        const QString p = filledDb(QString(), 3000);
+        {
+            sqlite3* db = nullptr;
+            QCOMPARE(sqlite3_open(QFile::encodeName(p).constData(), &db), SQLITE_OK);
+            const char* sql =
+                kind == QLatin1String("mode") ? "PRAGMA journal_mode = DELETE" : "DROP TABLE dzsys_fields";
+            QCOMPARE(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(db);
+        }
+        if (kind == QLatin1String("log"))
+            rowLeftInTheLog(p);
+        damagePageWith(p, QByteArrayLiteral("N750"));
+        QMap<QString, QByteArray> found = withJournals(p);
+        QVERIFY_JET_ERROR(DBEngine::OpenDatabase(p), ErrCannotOpenDatabase);
+        QMap<QString, QByteArray> after = withJournals(p);
+        if (kind == QLatin1String("log")) { // the log's index in shared memory is rebuilt by every reader
+            QVERIFY(after.remove(QStringLiteral("-shm")));
+            QVERIFY(found.remove(QStringLiteral("-shm")));
+        }
+        QCOMPARE(after.keys(), found.keys());
+        QVERIFY(after == found);
+        QVERIFY(!QFile::exists(FileLock::lockPathFor(p)));
+    }
+
+    // A copy under a new name into a folder no file can be made in fails at once, naming the folder.
+    void copyToNewNameInAFolderThatCannotBeWritten()
+    {
+        QTemporaryDir dir;
+        const QString source = dir.filePath(QStringLiteral("baza.mdb"));
+        QVERIFY(QFile::copy(filledDb(), source));
+        QVERIFY(QFile::setPermissions(source, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        const QString folder = dir.filePath(QStringLiteral("robocze"));
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0555) == 0);
+        RunAsAnotherUser(dir.path(), [&] {
+            try {
+                DBEngine::CopyFileToNewName(source, folder + QStringLiteral("/baza przed naprawą"),
+                                            QStringLiteral(".mdb"));
+                QFAIL("copied");
+            } catch (const DzError& e) {
+                QCOMPARE(e.number(), ErrFolderNotWritable);
+                QVERIFY2(e.description().startsWith(QStringLiteral("Nie można zapisać pliku w folderze '") +
+                                                    folder + QStringLiteral("'.")),
+                         qPrintable(e.description()));
+            }
+        });
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    // A lock file made on a full disk (its mark not written, or cut short) is still taken away by its
+    // last holder, and so is one a run killed there left.
+    void lockFileOnAFullDisk()
+    {
+        const QString p = filledDb();
+        const QString lck = FileLock::lockPathFor(p);
+        RunOnFullDisk([&] {
+            Database db = DBEngine::DefaultWorkspace().InspectDatabase(p);
+            QVERIFY(QFile::exists(lck));
+            QCOMPARE(QFileInfo(lck).size(), 0); // the mark could not be written
+            db.Close();
+        });
+        QVERIFY(!QFile::exists(lck));
+        for (const QByteArray& left : {QByteArray(), QByteArray("Deruroraz: blo")}) {
+            QFile f(lck);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(left);
+            f.close();
+            DBEngine::OpenDatabase(p, false, true).Close();
+            QVERIFY2(!QFile::exists(lck), left.constData());
+        }
+    }
+
+    // Two names of one file (a hard link): while a connection holds one name, no maintenance replaces,
+    // moves or compacts the file through the other, and what the holder writes stays in the file both
+    // names give.
+    void hardLinkSharesTheLock()
+    {
+        const QString p = filledDb();
+        const QString other = path(QStringLiteral("twarde dowiazanie.mdb"));
+        QVERIFY(::link(QFile::encodeName(p).constData(), QFile::encodeName(other).constData()) == 0);
+        Database held = DBEngine::OpenDatabase(other);
+        held.Execute(QStringLiteral("INSERT INTO kvkar (Nazwa) VALUES ('pierwszy')"));
+        FileHold hold;
+        QVERIFY(!hold.acquire(p));
+        QVERIFY_JET_ERROR(DBEngine::CopyDatabase(filledDb(), p), ErrFileInUse);
+        QVERIFY_JET_ERROR(DBEngine::RepairDatabase(p), ErrFileInUse);
+        QVERIFY_JET_ERROR(DBEngine::CompactDatabase(p, path(QStringLiteral("zbita2.mdb"))), ErrFileInUse);
+        QVERIFY_JET_ERROR(DBEngine::RenameDatabase(p, path(QStringLiteral("inna.mdb")), false), ErrFileInUse);
+        QVERIFY_JET_ERROR(DBEngine::OpenDatabase(p, true), ErrFileInUse);
+        held.Execute(QStringLiteral("INSERT INTO kvkar (Nazwa) VALUES ('drugi')"));
+        held.Close();
+        QCOMPARE(rows(p), 102);
+        // Free again: the holder took its lock of the file away.
+        QCOMPARE(FileLock::inodeLockPathFor(p), FileLock::inodeLockPathFor(other));
+        QVERIFY(hold.acquire(p));
+        hold.release();
+        QVERIFY(!QFile::exists(FileLock::inodeLockPathFor(p)));
+        QVERIFY(QFile::remove(other));
+    }
+
     void refusesWhatItCannotRepair()
     {
         const QString text = path(QStringLiteral("notatki.mdb"));
@@ -282,6 +446,10 @@ private slots:
             if (from.isEmpty()) {
                 QFile out(f);
                 QVERIFY(out.open(QIODevice::WriteOnly));
+            } else if (from == QLatin1String("zero")) {
+                QFile out(f);
+                QVERIFY(out.open(QIODevice::WriteOnly));
+                out.write(QByteArray(4096, '\0') + contents(ours).mid(4096, 3 * 4096));
             } else if (from == QLatin1String("tekst")) {
                 QFile out(f);
                 QVERIFY(out.open(QIODevice::WriteOnly));
@@ -294,6 +462,8 @@ private slots:
         make(".kopia.mdb.~dz~AbC123.tmp", ours);                        // ours: removed
         make(".kopia.mdb.~dz~AbC123.tmp-journal", QString());           // with its journal
         make(".kopia.mdb.~dz~Qw9876.tmp", QString());                   // made, nothing written yet: removed
+        make(".kopia.mdb.~dz~Zr0001.tmp", QStringLiteral("zero"));      // killed before its first page: removed
+        make(".kopia.mdb.~dz~Zr0001.tmp-journal", QStringLiteral("tekst"));
         make("..kopia.mdb.~dz~Xy0001.odtwarzana.~dz~Zz0002.tmp", ours); // a restore's copy being written
         make(".kopia.mdb.~dz~Xy0001.odtwarzana", ours);
         make(".zajeta.mdb.~dz~Zz1234.tmp", ours); // its target is held: stays
@@ -317,7 +487,7 @@ private slots:
                               .entryList(QDir::Files | QDir::Hidden)
                               .filter(QRegularExpression(QStringLiteral("^\\.|^kopia"))));
         };
-        QCOMPARE(DBEngine::RemoveStaleTemporaries(dir.path(), QStringLiteral("kopia")), 4);
+        QCOMPARE(DBEngine::RemoveStaleTemporaries(dir.path(), QStringLiteral("kopia")), 5);
         QCOMPARE(left(), sorted(look + QStringList({".inna.mdb.~dz~AbC123.tmp", ".zajeta.mdb.~dz~Zz1234.tmp",
                                                     "..zajeta.mdb.~dz~Zz1234.odtwarzana.~dz~Aa0001.tmp"})));
         QCOMPARE(DBEngine::RemoveStaleTemporaries(dir.path(), QString()), 1);
