@@ -7,6 +7,7 @@
 #include "IMainWindow.h"
 #include "ModSysBaza.h"
 #include "ModSysFile.h"
+#include "ModSysKonserwacja.h"
 #include "ModSysLogin.h"
 #include "ModSysRegistry.h"
 #include "ModSysSettings.h"
@@ -46,6 +47,8 @@ struct Proba
     jet::Workspace ws;
     jet::Database db;
     jet::Recordset rs;
+    bool naprawiona = false; // repaired during this test: a repair is offered once
+    bool ponow = false;      // repaired just now: the test starts again
 
     ~Proba() { Zamknij(); }
 
@@ -100,6 +103,42 @@ bool sciezkaPrzyjeta(const QString& sciezka)
            sciezka.compare(QLatin1String("*.mdb"), Qt::CaseInsensitive) != 0;
 }
 
+QString g_uszkodzona;
+std::function<void()> g_uszkodzonaHook;
+
+// The working connection has the file open.
+bool otwarta(const QString& sciezka)
+{
+    return BazaPolaczona && !BazaDatabase.isNothing() && KonserwacjaTenSamPlik(BazaDatabase.Name(), sciezka);
+}
+
+// An error met while testing the file. When it shows a damaged file of this program, the file is
+// remembered for Baza > Napraw and the user is asked whether to repair it now; on a repair the test starts
+// again (p.ponow). True when the user was told here; false: the caller reports the error.
+bool uszkodzenie(Proba& p, const ErrInfo& blad)
+{
+    if (p.naprawiona || !StruktonBladUszkodzenia(blad.Number) ||
+        StruktonBazaRodzaj(p.sciezka, blad.Number) != BazaRodzaj::NaszaUszkodzona)
+        return false;
+    p.Zamknij();
+    BazaUszkodzonaUstaw(p.sciezka);
+    // The working connection holds the file: Napraw repairs it as the open database.
+    if (otwarta(p.sciezka))
+        return false;
+    MousePointerDefault();
+    const MsgAnswer odp = Desktop().MsgBox(
+        QStringLiteral("Baza: ") + QDir::toNativeSeparators(p.sciezka) +
+            QStringLiteral(" jest uszkodzona i nie może zostać otwarta. Naprawa odczyta z pliku wszystkie "
+                           "dane, które się zachowały; oryginał pliku zostanie zachowany w kopii. Naprawić "
+                           "bazę teraz? Bazę można też naprawić później (menu Baza, polecenie Napraw)."),
+        Msg::YesNo | Msg::Exclamation, TytulOtwarcie);
+    if (odp != MsgAnswer::Yes)
+        return true;
+    p.naprawiona = true;
+    p.ponow = BaseReapirPlik(p.sciezka, false);
+    return true;
+}
+
 // Opens the file, asking for its password while it refuses the one given. False, with the reason told,
 // when it cannot be opened or the user gives up.
 bool otworz(Proba& p, QString& haslo)
@@ -131,7 +170,7 @@ bool otworz(Proba& p, QString& haslo)
                                        "Możesz otworzyć bazę później wybierając z menu Baza "
                                        "polecenie Otwórz lub uruchamiając program ponownie."),
                     Msg::OK | Msg::Exclamation);
-            } else {
+            } else if (!uszkodzenie(p, blad)) {
                 ErrorShow(QStringLiteral("BaseCheck"), blad);
             }
             return false;
@@ -149,6 +188,8 @@ bool tabelePakietu(Proba& p)
         } catch (...) {
             const ErrInfo blad = ErrCurrent();
             p.Zamknij();
+            if (uszkodzenie(p, blad))
+                return false;
             QString tekst = QStringLiteral("Baza: ") + p.sciezka;
             int styl = Msg::OK | Msg::Information;
             if (blad.Number == jet::ErrTableLocked && tabela == QLatin1String("dbprg"))
@@ -242,6 +283,27 @@ bool zaloguj(Proba& p, bool zamknijOkna, QString& uzytkownik, bool& tylkoOdczyt)
 
 } // namespace
 
+QString BazaUszkodzona()
+{
+    return g_uszkodzona;
+}
+
+void BazaUszkodzonaUstaw(const QString& sciezka)
+{
+    if (sciezka == g_uszkodzona)
+        return;
+    g_uszkodzona = sciezka;
+    if (g_uszkodzonaHook)
+        IgnoreErrors("the command's state only follows the file", g_uszkodzonaHook);
+}
+
+std::function<void()> BazaUszkodzonaSetHook(std::function<void()> hook)
+{
+    std::function<void()> poprzedni = std::move(g_uszkodzonaHook);
+    g_uszkodzonaHook = std::move(hook);
+    return poprzedni;
+}
+
 QString StruktonPlikNazwa()
 {
 #ifdef Q_OS_WIN
@@ -289,23 +351,32 @@ bool BaseCheck(const QString& sciezka, QString& haslo, bool& tylkoOdczyt, QStrin
     QString folder;
     PathSplit(sciezka, folder, p.plik);
 
-    bool wynik = otworz(p, haslo) && tabelePakietu(p);
-    if (wynik) {
-        try {
-            wynik = strukturaSprawdz(p, haslo, komunikatStruktura, wymusStrukture);
-            if (wynik) {
-                // The login may store missing parameters: the file is opened for writing only now.
-                p.Zamknij();
-                p.Otworz(haslo, true);
-                wynik = zaloguj(p, zamknijOkna, uzytkownik, tylkoOdczyt);
+    bool wynik = false;
+    do {
+        p.ponow = false;
+        wynik = otworz(p, haslo) && tabelePakietu(p);
+        if (wynik) {
+            try {
+                wynik = strukturaSprawdz(p, haslo, komunikatStruktura, wymusStrukture);
+                if (wynik) {
+                    // The login may store missing parameters: the file is opened for writing only now.
+                    p.Zamknij();
+                    p.Otworz(haslo, true);
+                    wynik = zaloguj(p, zamknijOkna, uzytkownik, tylkoOdczyt);
+                }
+            } catch (...) {
+                const ErrInfo blad = ErrCurrent();
+                if (!uszkodzenie(p, blad))
+                    ErrorShow(QStringLiteral("BaseCheck"), blad);
+                wynik = false;
             }
-        } catch (...) {
-            ErrorShow(QStringLiteral("BaseCheck"));
-            wynik = false;
         }
-    }
+        p.Zamknij();
+    } while (p.ponow);
+    // A file that passes is no longer the damaged one Napraw acts on.
+    if (wynik && !g_uszkodzona.isEmpty() && KonserwacjaTenSamPlik(g_uszkodzona, sciezka))
+        BazaUszkodzonaUstaw(QString());
 
-    p.Zamknij();
     if (!wynik) {
         jet::FileLock::removeUnused(QFileInfo(sciezka).absoluteFilePath());
         haslo.clear();

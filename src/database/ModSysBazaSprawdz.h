@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // Testing a database file before it joins the databases of this run, and upgrading an older structure
 // with the suite's creator tool.
 
@@ -17,6 +19,16 @@
 // wymusStrukture: refuse a file without this program's structure or with an older one.
 bool BaseCheck(const QString& sciezka, QString& haslo, bool& tylkoOdczyt, QString& uzytkownik,
                bool zamknijOkna, bool komunikatStruktura, bool wymusStrukture);
+
+// A damaged file of this program that fails the test is offered a repair at once ("Tak" repairs it and the
+// test starts again) and is remembered as the damaged file that failed to open.
+
+// That file ("" none): Baza > Napraw acts on it, with or without a database open, until it is repaired or
+// passes a test.
+QString BazaUszkodzona();
+void BazaUszkodzonaUstaw(const QString& sciezka);
+// Called after it changed (the main window sets the state of Napraw again). Gives the previous one.
+std::function<void()> BazaUszkodzonaSetHook(std::function<void()> hook);
 
 // Upgrades the structure of a closed database with the creator tool: starts it with the argument
 // "A|" + path (the password, when there is one, goes to its standard input), waits until it ends with

@@ -72,6 +72,16 @@ bool dodaj(IBazaSelektor& cmbBaza, const QString& tekst, const BazaInfo& info)
     return true;
 }
 
+// The quick list of this run has an entry for the file (one that failed its test at start, say).
+bool naLiscie(const QString& sciezka)
+{
+    for (const QString& nazwa : BazaKlucze) {
+        if (!nazwa.isEmpty() && wartosc(RegBaseKeyPath(nazwa), QStringLiteral("Folder")) == sciezka)
+            return true;
+    }
+    return false;
+}
+
 // While it lives the selector shows the database being checked: a password prompt names the database the
 // selector shows.
 class Sprawdzana
@@ -224,10 +234,23 @@ bool BaseOpen(IBazaSelektor& cmbBaza)
         opcje.fileName = QStringLiteral("*.mdb");
         opcje.filter = QStringLiteral("Baza danych MS Access (*.mdb)|*.mdb");
         const QString sciezka = Desktop().FileOpen(opcje);
+        if (!sciezka.isEmpty())
+            wynik = BaseOpenPlik(cmbBaza, sciezka);
+    } catch (...) {
+        ErrIgnore("a failing step of opening a database ends it with no");
+    }
+    QDir::setCurrent(folderProgramu);
+    MousePointerDefault();
+    return wynik;
+}
 
+bool BaseOpenPlik(IBazaSelektor& cmbBaza, const QString& sciezka)
+{
+    bool wynik = false;
+    try {
         BazaInfo info;
         bool dobra = false;
-        if (!sciezka.isEmpty()) {
+        {
             const Sprawdzana pokaz(cmbBaza, bezRozszerzenia(QFileInfo(sciezka).fileName()));
             dobra = BaseCheck(sciezka, info.Haslo, info.TylkoOdczyt, info.Uzytkownik, true, true, true);
         }
@@ -236,7 +259,8 @@ bool BaseOpen(IBazaSelektor& cmbBaza)
             PathSplit(sciezka, folder, info.Nazwa);
             info.Sciezka = sciezka;
             const QString tekst = bezRozszerzenia(info.Nazwa);
-            if (dodaj(cmbBaza, tekst, info) && !tekst.startsWith(QLatin1String("Replika"))) {
+            if (dodaj(cmbBaza, tekst, info) && !tekst.startsWith(QLatin1String("Replika")) &&
+                !naLiscie(sciezka)) {
                 if (Desktop().MsgBox(QStringLiteral("Dodać bazę: ") + tekst +
                                          QStringLiteral(" do podręcznej listy baz?"),
                                      Msg::YesNo | Msg::Question) == MsgAnswer::Yes) {
@@ -261,7 +285,6 @@ bool BaseOpen(IBazaSelektor& cmbBaza)
     } catch (...) {
         ErrIgnore("a failing step of opening a database ends it with no");
     }
-    QDir::setCurrent(folderProgramu);
     MousePointerDefault();
     return wynik;
 }

@@ -21,6 +21,9 @@ bool BaseListRead(IBazaSelektor& cmbBaza);
 // quick list). When no database is connected it is connected at once; the database commands are enabled.
 // True when a file was chosen, passed its test and is selected; the caller then switches to it.
 bool BaseOpen(IBazaSelektor& cmbBaza);
+// BaseOpen of a file the user named otherwise (a damaged file once repaired); a file of the quick list is not
+// offered to it again.
+bool BaseOpenPlik(IBazaSelektor& cmbBaza, const QString& sciezka);
 
 // Whether the program ever had a quick list of databases (program key value "Lista baz" = "1"); a user
 // who removed every entry gets no new first database. BazyListaZnanaZapisz remembers it.

@@ -35,6 +35,9 @@ void BaseSaveAs(IBazaSelektor& cmbBaza);
 
 // Repairs the open database on a copy (a safety copy of the original stays in the work folder).
 void BaseReapir(IBazaSelektor& cmbBaza);
+// Repairs a database file that is not open (one that failed its test as damaged) in the same way; asks
+// first, naming the file, when pytaj. True when the file was repaired.
+bool BaseReapirPlik(const QString& sciezka, bool pytaj);
 
 // Renames the file of the open database within its folder, its settings key and its quick-list entry.
 // True when the file now bears the new name (or the names are equal).

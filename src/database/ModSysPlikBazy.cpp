@@ -7,6 +7,7 @@
 #include "IDesktop.h"
 #include "KonserwacjaKroki.h"
 #include "ModSysBaza.h"
+#include "ModSysBazaSprawdz.h"
 #include "ModSysBazy.h"
 #include "ModSysFile.h"
 #include "ModSysRegKeys.h"
@@ -97,6 +98,46 @@ void BaseSaveAs(IBazaSelektor& cmbBaza)
     MousePointerDefault();
 }
 
+namespace {
+
+// Repairs a closed database file under its exclusive hold: the original as it was, byte for byte, stays in
+// the work folder under a name no other repair gives; the result is told, naming that copy. True when the
+// file was repaired (it is then no longer remembered as the damaged file that failed to open).
+bool naprawPlik(const QString& sciezka)
+{
+    const QString plik = QFileInfo(sciezka).fileName();
+    jet::FileHold hold;
+    if (!trzymaj(hold, sciezka, QStringLiteral("Komunikat")))
+        return false;
+    try {
+        const QString folder = KonserwacjaFolderRoboczy();
+        if (folder.isEmpty())
+            throw DzError(jet::ErrInvalidPath, QStringLiteral("Brak folderu roboczego."));
+        krok("kopia");
+        const QString oryginal = jet::DBEngine::CopyFileToNewName(
+            sciezka, wFolderze(folder, KonserwacjaNazwa(sciezka) + QStringLiteral(" przed naprawą")),
+            QStringLiteral(".mdb"));
+        krok("naprawa");
+        const jet::RepairResult wynik = jet::DBEngine::RepairDatabase(sciezka, SchemaTabeleDef());
+        MousePointerDefault();
+        if (!BazaUszkodzona().isEmpty() && KonserwacjaTenSamPlik(BazaUszkodzona(), sciezka))
+            BazaUszkodzonaUstaw(QString());
+        if (wynik.losses.isEmpty())
+            Desktop().MsgBox(NaprawaSukcesTekst(plik, oryginal), Msg::OK | Msg::Information,
+                             QStringLiteral("Komunikat"));
+        else
+            Desktop().MsgBox(NaprawaStratyTekst(plik, wynik.losses, oryginal), Msg::OK | Msg::Exclamation,
+                             QStringLiteral("Komunikat"));
+        return true;
+    } catch (...) {
+        MousePointerDefault();
+        ErrorShow(QStringLiteral("BaseReapir"));
+        return false;
+    }
+}
+
+} // namespace
+
 void BaseReapir(IBazaSelektor& cmbBaza)
 {
     const QString sciezka = cmbBaza.Value();
@@ -117,35 +158,7 @@ void BaseReapir(IBazaSelektor& cmbBaza)
     BaseDisconnect();
     status(QStringLiteral("Naprawa bazy ") + plik + QStringLiteral("..."));
     MousePointerBusy();
-    {
-        jet::FileHold hold;
-        if (trzymaj(hold, sciezka, QStringLiteral("Komunikat"))) {
-            try {
-                // The original as it was, byte for byte, stays in the work folder under a name that no
-                // other repair gives.
-                const QString folder = KonserwacjaFolderRoboczy();
-                if (folder.isEmpty())
-                    throw DzError(jet::ErrInvalidPath, QStringLiteral("Brak folderu roboczego."));
-                krok("kopia");
-                const QString oryginal = jet::DBEngine::CopyFileToNewName(
-                    sciezka, wFolderze(folder, KonserwacjaNazwa(sciezka) + QStringLiteral(" przed naprawą")),
-                    QStringLiteral(".mdb"));
-                krok("naprawa");
-                const jet::RepairResult wynik = jet::DBEngine::RepairDatabase(sciezka, SchemaTabeleDef());
-                MousePointerDefault();
-                if (wynik.losses.isEmpty())
-                    Desktop().MsgBox(QStringLiteral("Operacja naprawy bazy: ") + plik +
-                                         QStringLiteral(" zakończyła się sukcesem."),
-                                     Msg::OK | Msg::Information, QStringLiteral("Komunikat"));
-                else
-                    Desktop().MsgBox(NaprawaStratyTekst(plik, wynik.losses, oryginal),
-                                     Msg::OK | Msg::Exclamation, QStringLiteral("Komunikat"));
-            } catch (...) {
-                MousePointerDefault();
-                ErrorShow(QStringLiteral("BaseReapir"));
-            }
-        }
-    }
+    naprawPlik(sciezka);
     if (!ponownieOtworz(
             cmbBaza,
             QStringLiteral("Ponowne otwarcie bazy po naprawie nie powiodło się. Zamknij i uruchom "
@@ -154,6 +167,27 @@ void BaseReapir(IBazaSelektor& cmbBaza)
         status(QString());
     MousePointerDefault();
     status(QString());
+}
+
+bool BaseReapirPlik(const QString& sciezka, bool pytaj)
+{
+    if (sciezka.isEmpty() || !QFileInfo(sciezka).isFile()) {
+        MousePointerDefault();
+        status(QString());
+        return false;
+    }
+    // The file is not the open database: its full path tells which one is meant.
+    if (pytaj && Desktop().MsgBox(QStringLiteral("Wykonana zostanie próba naprawy bazy danych ") +
+                                      QDir::toNativeSeparators(sciezka) +
+                                      QStringLiteral(". Naprawić bazę danych?"),
+                                  Msg::YesNo | Msg::Question) != MsgAnswer::Yes)
+        return false;
+    status(QStringLiteral("Naprawa bazy ") + QFileInfo(sciezka).fileName() + QStringLiteral("..."));
+    MousePointerBusy();
+    const bool wynik = naprawPlik(sciezka);
+    MousePointerDefault();
+    status(QString());
+    return wynik;
 }
 
 bool BaseRename(IBazaSelektor& cmbBaza, const QString& sciezka, const QString& staraNazwa,

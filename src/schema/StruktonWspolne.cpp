@@ -1,10 +1,86 @@
 #include "StruktonWspolne.h"
 
+#include "DzError.h"
 #include "ModSysSettings.h"
 #include "jet/DBEngine.h"
 #include "jet/Database.h"
+#include "jet/Workspace.h"
+#include "jet/JetErrorNumbers.h"
+#include "jet/JetPageFile.h"
+#include "jet/JetSalvageTrees.h"
 
+#include <QFileInfo>
 #include <QHash>
+
+namespace {
+
+// The program's mark in a catalogue: the suite's table dbprg, or the layer's dzsys_props beside a table
+// of the program's structure. Names read from a damaged file are only compared here.
+bool naszeTabele(const QStringList& tabele)
+{
+    bool wlasciwosci = false;
+    bool programu = false;
+    for (const QString& t : tabele) {
+        if (t.compare(QLatin1String("dbprg"), Qt::CaseInsensitive) == 0)
+            return true;
+        if (t.compare(QLatin1String("dzsys_props"), Qt::CaseInsensitive) == 0)
+            wlasciwosci = true;
+        else if (SchemaTabelaZnajdz(t))
+            programu = true;
+    }
+    return wlasciwosci && programu;
+}
+
+QString kopiaZdanie(const QString& oryginal)
+{
+    return QStringLiteral(" Nienaruszona kopia bazy sprzed naprawy znajduje się w pliku: ") + oryginal +
+           QLatin1Char('.');
+}
+
+} // namespace
+
+bool StruktonBladUszkodzenia(long numer)
+{
+    return numer == jet::ErrCannotOpenDatabase || numer == jet::ErrUnrecognizedFormat;
+}
+
+BazaRodzaj StruktonBazaRodzaj(const QString& sciezka, long blad)
+{
+    if (!QFileInfo(sciezka).isFile())
+        return BazaRodzaj::NieBaza;
+    QStringList tabele;
+    bool czytelna = true;
+    try {
+        jet::Workspace ws = jet::DBEngine::CreateWorkspace();
+        jet::Database db = ws.InspectDatabase(sciezka);
+        for (const jet::TableDef& t : db.TableDefs())
+            tabele << t.Name;
+        db.Close();
+        ws.Close();
+    } catch (const DzError& e) {
+        // What SQLite cannot tell is read from the file's pages: a password asked for, a file in use or
+        // with another program's journal is whole; one SQLite finds damaged is not.
+        czytelna = !StruktonBladUszkodzenia(e.number());
+        jet::detail::PageFile strony;
+        if (!strony.open(sciezka))
+            return BazaRodzaj::NieBaza;
+        std::vector<jet::detail::CatalogueEntry> katalog;
+        jet::detail::TreeSalvage(strony).readCatalogue(katalog);
+        for (const jet::detail::CatalogueEntry& k : katalog) {
+            if (k.type == QLatin1String("table"))
+                tabele << k.name;
+        }
+    }
+    if (!naszeTabele(tabele))
+        return BazaRodzaj::Obca;
+    return czytelna && !StruktonBladUszkodzenia(blad) ? BazaRodzaj::Nasza : BazaRodzaj::NaszaUszkodzona;
+}
+
+QString NaprawaSukcesTekst(const QString& plik, const QString& oryginal)
+{
+    return QStringLiteral("Operacja naprawy bazy: ") + plik + QStringLiteral(" zakończyła się sukcesem.") +
+           kopiaZdanie(oryginal);
+}
 
 std::optional<SchemaWersja> StruktonWersja(jet::Database& db)
 {
@@ -143,7 +219,5 @@ QString NaprawaStratyTekst(const QString& plik, const QList<jet::RepairLoss>& st
            QStringLiteral(
                " nie odzyskała wszystkich danych. Wiersze, których nie udało się odzyskać (tabela: "
                "liczba wierszy): ") +
-           tabele.join(QStringLiteral("; ")) +
-           QStringLiteral(". Nienaruszona kopia bazy sprzed naprawy znajduje się w pliku: ") + oryginal +
-           QLatin1Char('.');
+           tabele.join(QStringLiteral("; ")) + QLatin1Char('.') + kopiaZdanie(oryginal);
 }

@@ -1,7 +1,10 @@
 #include "BazaKomendy.h"
 
 #include "IRegisterServices.h"
+#include "ModPrgBazy.h"
 #include "ModSysBaza.h"
+#include "ModSysBazaSprawdz.h"
+#include "ModSysBazy.h"
 #include "ModSysKonserwacja.h"
 #include "VorCombo.h"
 #include "VorComboBazaSelektor.h"
@@ -29,6 +32,22 @@ void zSelektorem(mdiMenu& m, const std::function<void(IBazaSelektor&)>& operacja
         RegisterServices().RejestrWczytaj();
 }
 
+// Napraw: the damaged file that last failed to open, else the open database. A file repaired here opens as
+// Baza > Otwórz opens one.
+void naprawa(mdiMenu& m)
+{
+    const QString uszkodzona = BazaUszkodzona();
+    if (uszkodzona.isEmpty() || (BazaPolaczona && KonserwacjaTenSamPlik(uszkodzona, BazaOtwartaSciezka()))) {
+        zSelektorem(m, [](IBazaSelektor& s) { BaseReapir(s); });
+        return;
+    }
+    if (!BaseReapirPlik(uszkodzona, true) || !m.cmbBaza())
+        return;
+    VorComboBazaSelektor selektor(m.cmbBaza());
+    if (BaseOpenPlik(selektor, uszkodzona))
+        m.BazaZmien(true);
+}
+
 } // namespace
 
 void BazaKomendyInstaluj()
@@ -39,8 +58,7 @@ void BazaKomendyInstaluj()
     });
     mdiMenu::CommandHandlerSet(QStringLiteral("mnuNarzZapisz"),
                                [](mdiMenu& m) { zSelektorem(m, [](IBazaSelektor& s) { BaseSaveAs(s); }); });
-    mdiMenu::CommandHandlerSet(QStringLiteral("mnuNarzNapraw"),
-                               [](mdiMenu& m) { zSelektorem(m, [](IBazaSelektor& s) { BaseReapir(s); }); });
+    mdiMenu::CommandHandlerSet(QStringLiteral("mnuNarzNapraw"), naprawa);
     mdiMenu::CommandHandlerSet(QStringLiteral("mnuBazaZab"), [](mdiMenu& m) {
         if (BazaPolaczona)
             zSelektorem(m, [&m](IBazaSelektor& s) { BazaWlasPokaz(s, &m); });

@@ -8,10 +8,13 @@
 #include "IRegisterServices.h"
 #include "ModPrgIkony.h"
 #include "ModPrgMenu.h"
+#include "ModSysBaza.h"
+#include "ModSysBazaSprawdz.h"
 #include "ModSysBazy.h"
 #include "ModSysLayout.h"
 #include "ModSysProgram.h"
 #include "ModSysSettings.h"
+#include "ModSysUzytkownik.h"
 #include "StatusPanels.h"
 #include "Twips.h"
 #include "VorCombo.h"
@@ -99,6 +102,9 @@ mdiMenu::mdiMenu(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui:
     MainWindowSet(this);
     MainWindowUserSet(this);
     BaseOpenSetMenuBazaEnable([](bool on) { MenuBazaEnable(on); });
+    BazaUszkodzonaSetHook([this] {
+        CommandEnable(QStringLiteral("mnuNarzNapraw"), BazaPolaczona && !m_bazaUtracona && UzytAdministrator());
+    });
     WindowRegistry::Load(this);
     qApp->installEventFilter(this);
 
@@ -116,6 +122,7 @@ mdiMenu::~mdiMenu()
     if (MainWindowUser() == this)
         MainWindowUserSet(nullptr);
     BaseOpenSetMenuBazaEnable({});
+    BazaUszkodzonaSetHook({});
     WindowRegistry::Forget(this);
 }
 

@@ -10,6 +10,7 @@
 #include "ModPrgMenu.h"
 #include "ModPrgOkna.h"
 #include "ModSysBaza.h"
+#include "ModSysBazaSprawdz.h"
 #include "ModSysRegistry.h"
 #include "ModSysSettings.h"
 #include "ModSysUzytkownik.h"
@@ -55,8 +56,21 @@ QMenu* mdiMenu::Menu(const QString& name) const
     return findChild<QMenu*>(name);
 }
 
+namespace {
+
+// Napraw acts on the damaged file that last failed to open, with or without a database open and whatever
+// the user's rights in the open one.
+bool naprawaUszkodzonej(const QString& name)
+{
+    return name == QLatin1String("mnuNarzNapraw") && !BazaUszkodzona().isEmpty();
+}
+
+} // namespace
+
 void mdiMenu::CommandEnable(const QString& name, bool enabled)
 {
+    if (naprawaUszkodzonej(name))
+        enabled = true;
     if (QAction* a = Command(name))
         a->setEnabled(enabled);
 }
@@ -133,7 +147,7 @@ void mdiMenu::RunCommand(const QString& name)
     if (a && !commandReachable(a))
         return;
     // Administrator commands check the right whatever route they come by.
-    if (KomendyAdministratora().contains(name) && !UzytAdministrator()) {
+    if (KomendyAdministratora().contains(name) && !UzytAdministrator() && !naprawaUszkodzonej(name)) {
         Desktop().MsgBox(QStringLiteral("Polecenie jest dostępne tylko dla administratora bazy."),
                          Msg::OK | Msg::Information);
         return;

@@ -1,10 +1,13 @@
+#include "../support/BazaUcieta.h"
 #include "BazaKomendy.h"
 #include "DzError.h"
 #include "ModPrgBazy.h"
 #include "ModPrgMain.h"
 #include "ModSysBaza.h"
+#include "ModSysBazaSprawdz.h"
 #include "ModSysKonserwacja.h"
 #include "ModSysRegistry.h"
+#include "ModSysSettings.h"
 #include "ModSysUzytkownik.h"
 #include "ShellFixture.h"
 #include "VorCombo.h"
@@ -13,6 +16,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QTest>
 
@@ -169,6 +173,66 @@ private slots:
         QVERIFY(!on("mnuNarzNapraw"));
         QVERIFY(on("mnuBazaOtworz"));
         QVERIFY(cmb()->isEnabled());
+    }
+
+    void repairOfTheFileThatFailedToOpen_data()
+    {
+        QTest::addColumn<bool>("innaOtwarta"); // a sound database is known besides the damaged one
+        QTest::newRow("no database open") << false;
+        QTest::newRow("another database open") << true;
+    }
+
+    // A known database cut short fails at start; the user declines the repair offered there. Napraw is then
+    // enabled, with or without a database open, and acts on that file: its question names it, the file is
+    // repaired and opened with the rows that survived, and the program switches to it.
+    void repairOfTheFileThatFailedToOpen()
+    {
+        QFETCH(bool, innaOtwarta);
+        // A start of its own: the fixture of init goes first.
+        fx.reset();
+        fx = std::make_unique<ShellFixture>();
+        BazaKomendyInstaluj();
+        FolderRoboczy = fx->path(QStringLiteral("robocze"));
+        QVERIFY(QDir().mkpath(FolderRoboczy));
+        const QString c = BazaUcietaUtworz(fx->path(QStringLiteral("Gamma.mdb")));
+        QVERIFY(!c.isEmpty());
+        fx->znanaBaza(QStringLiteral("Gamma"), c);
+        if (innaOtwarta)
+            fx->znanaBaza(QStringLiteral("Alfa"), fx->nowaBaza(QStringLiteral("Alfa.mdb")));
+        RegSave(Program, QStringLiteral("Uzytkownik"), QStringLiteral("AD"));
+        fx->desktop.onMsgBox = [](const FakeDesktop::MsgBoxCall& m) -> std::optional<MsgAnswer> {
+            if (m.text.contains(QStringLiteral("jest uszkodzona")))
+                return MsgAnswer::No;
+            return std::nullopt;
+        };
+        Main();
+        QVERIFY(m());
+        QCOMPARE(BazaPolaczona, innaOtwarta);
+        QCOMPARE(BazaUszkodzona(), c);
+        QCOMPARE(on("mnuKartoteka"), innaOtwarta);
+        QVERIFY(on("mnuNarzNapraw"));
+
+        fx->desktop.onMsgBox = [](const FakeDesktop::MsgBoxCall& m) -> std::optional<MsgAnswer> {
+            if (m.text.startsWith(QStringLiteral("Wykonana zostanie próba naprawy")))
+                return MsgAnswer::Yes;
+            return std::nullopt;
+        };
+        const qsizetype przed = fx->desktop.msgBoxes.size();
+        m()->Command(QStringLiteral("mnuNarzNapraw"))->trigger();
+        QVERIFY(fx->desktop.msgBoxes.size() > przed);
+        QCOMPARE(fx->desktop.msgBoxes.at(przed).text,
+                 QStringLiteral("Wykonana zostanie próba naprawy bazy danych ") + QDir::toNativeSeparators(c) +
+                     QStringLiteral(". Naprawić bazę danych?"));
+        QVERIFY2(fx->errors.isEmpty(), qPrintable(fx->errors.join(u' ')));
+        QVERIFY(BazaUszkodzona().isEmpty());
+        QVERIFY(BazaPolaczona);
+        QCOMPARE(BazaDatabase.Name(), c);
+        QCOMPARE(cmb()->Text(), QStringLiteral("Gamma"));
+        QVERIFY(on("mnuKartoteka"));
+        jet::Recordset rs = BazaDatabase.OpenRecordset(QStringLiteral("SELECT count(*) FROM kvkar"), jet::dbOpenSnapshot);
+        const qint64 przedmioty = rs.Fields(0).Value().toLongLong();
+        rs.Close();
+        QVERIFY2(przedmioty > 3000 * 8 / 10 && przedmioty < 3000, qPrintable(QString::number(przedmioty)));
     }
 
     void failedSwitchWithoutFallbackDisablesTheCommands()

@@ -241,6 +241,21 @@ int StruktonUruchom(const QStringList& argumenty, QTextStream& out, QTextStream&
         kod = StruktonKodUzycie;
     } else {
         try {
+            // Another program's file is refused untouched; a damaged file of this program is repaired first.
+            const BazaRodzaj rodzaj = StruktonBazaRodzaj(sciezka);
+            if (rodzaj == BazaRodzaj::Obca)
+                throw DzError(StruktonBladNieBazaPakietu,
+                              QStringLiteral("Plik %1 nie jest bazą danych programu %2. Nie został zmieniony.")
+                                  .arg(sciezka, SchemaProgramNazwa()),
+                              AppProductName());
+            if (rodzaj == BazaRodzaj::NaszaUszkodzona) {
+                const jet::RepairResult naprawa = jet::DBEngine::RepairDatabase(sciezka, SchemaTabeleDef());
+                out << (naprawa.losses.isEmpty()
+                            ? NaprawaSukcesTekst(sciezka, naprawa.damagedCopy)
+                            : NaprawaStratyTekst(sciezka, naprawa.losses, naprawa.damagedCopy))
+                    << QLatin1Char('\n');
+                out.flush();
+            }
             std::optional<SchemaWersja> byla;
             ZHaslem([&](const QString& h) { byla = StruktonAktualizuj(sciezka, h); }, haslo);
             if (byla && *byla >= SchemaWersjaProgramu)

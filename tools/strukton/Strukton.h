@@ -39,7 +39,8 @@ std::optional<SchemaWersja> StruktonAktualizuj(const QString& sciezka, const QSt
 
 // The command line (the arguments after the program's name):
 //   <path>      creates a new database (a name that begins with "-" is refused);
-//   A|<path>    upgrades the database (one argument) and sets the status value to "Ok" or "Error";
+//   A|<path>    upgrades the database (one argument), a damaged one of this program repaired first, and
+//               sets the status value to "Ok" or "Error";
 //   -h, --help  prints the usage on out.
 // A database protected by a password is opened with the text haslo() gives (nullopt: none).
 // Returns StruktonKodOk, StruktonKodBlad or StruktonKodUzycie.

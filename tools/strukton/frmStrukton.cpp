@@ -144,8 +144,13 @@ void frmStrukton::AktualizujNapraw()
     const QString sciezka = Desktop().FileOpen(opcje);
     if (sciezka.isEmpty())
         return;
-    if (!QFileInfo(sciezka).isFile() || !jet::DBEngine::IsDatabaseFile(sciezka)) {
-        Desktop().MsgBox(QStringLiteral("Plik %1 nie jest bazą danych.").arg(nazwa(sciezka)),
+    // Another program's file is refused untouched; a damaged one of this program goes to the repair.
+    const BazaRodzaj rodzaj = StruktonBazaRodzaj(sciezka);
+    const QString obca = QStringLiteral("Baza %1 nie jest bazą danych programu ") + SchemaProgramNazwa() +
+                         QStringLiteral(". Nie została zmieniona.");
+    if (rodzaj == BazaRodzaj::NieBaza || rodzaj == BazaRodzaj::Obca) {
+        Desktop().MsgBox((rodzaj == BazaRodzaj::NieBaza ? QStringLiteral("Plik %1 nie jest bazą danych.") : obca)
+                             .arg(nazwa(sciezka)),
                          Msg::OK | Msg::Exclamation, tytul);
         return;
     }
@@ -154,7 +159,7 @@ void frmStrukton::AktualizujNapraw()
 
     std::optional<SchemaWersja> byla;
     std::optional<DzError> pierwszyBlad;
-    {
+    if (rodzaj != BazaRodzaj::NaszaUszkodzona) {
         Zajety zajety;
         try {
             byla = aktualizuj();
@@ -170,8 +175,7 @@ void frmStrukton::AktualizujNapraw()
                                                      "„Hasło” i wybierz tę opcję ponownie.")
                                     : QStringLiteral("Hasło bazy %1 jest nieprawidłowe.");
         else if (nr == StruktonBladNieBazaPakietu)
-            tekst = QStringLiteral("Baza %1 nie jest bazą danych programu ") + SchemaProgramNazwa() +
-                    QStringLiteral(". Nie została zmieniona.");
+            tekst = obca;
         else if (nr == jet::ErrFileInUse || nr == jet::ErrTableLocked)
             tekst = QStringLiteral("Baza %1 jest otwarta w innym programie. Zamknij ją tam i wybierz tę opcję "
                                    "ponownie.");
@@ -186,7 +190,7 @@ void frmStrukton::AktualizujNapraw()
     try {
         Zajety zajety;
         naprawa = jet::DBEngine::RepairDatabase(sciezka, SchemaTabeleDef());
-        if (pierwszyBlad)
+        if (pierwszyBlad || rodzaj == BazaRodzaj::NaszaUszkodzona)
             byla = aktualizuj();
     } catch (const DzError& e) {
         Desktop().MsgBox(QStringLiteral("Aktualizacja i naprawa bazy %1 nie powiodła się.\n%2")
@@ -199,19 +203,17 @@ void frmStrukton::AktualizujNapraw()
     }
     // Rows the repair could not save are told, never reported as a success.
     if (!naprawa.losses.isEmpty()) {
-        Desktop().MsgBox(NaprawaStratyTekst(nazwa(sciezka), naprawa.losses, naprawa.damagedCopy),
+        Desktop().MsgBox(
+            NaprawaStratyTekst(nazwa(sciezka), naprawa.losses, QDir::toNativeSeparators(naprawa.damagedCopy)),
                          Msg::OK | Msg::Exclamation, tytul);
         return;
     }
     const bool aktualna = byla && *byla >= SchemaWersjaProgramu;
-    // A damaged file repaired without loss is told apart from a sound one, with where its original is.
-    const QString stan =
-        naprawa.damagedCopy.isEmpty()
-            ? QStringLiteral(" Bazę sprawdzono: nie jest uszkodzona.")
-            : QStringLiteral(
-                  " W bazie znaleziono uszkodzenia; naprawiono je bez utraty danych. Uszkodzona baza "
-                  "sprzed naprawy została zachowana w pliku: ") +
-                  QDir::toNativeSeparators(naprawa.damagedCopy) + QLatin1Char('.');
+    // A damaged file repaired without loss is told as the program tells it, with where its original is.
+    const QString stan = naprawa.damagedCopy.isEmpty()
+                             ? QStringLiteral(" Bazę sprawdzono: nie jest uszkodzona.")
+                             : QLatin1Char(' ') + NaprawaSukcesTekst(nazwa(sciezka),
+                                                                     QDir::toNativeSeparators(naprawa.damagedCopy));
     Desktop().MsgBox((aktualna ? QStringLiteral("Baza %1 ma aktualną strukturę (wersja %2).")
                                : QStringLiteral("Zaktualizowano strukturę bazy %1 do wersji %2."))
                              .arg(nazwa(sciezka), SchemaWersjaProgramu.tekst()) +

@@ -399,6 +399,10 @@ void TestModSysBazaSprawdz::odrzuconaBezZmian()
     const QMap<QString, QByteArray> przed = pliki(m_dir->path());
     HasloSkrypt skrypt;
     skrypt.odpowiedzi = {std::nullopt};
+    // A damaged file of this program is offered its repair: declined, it stays as it was.
+    const bool uszkodzona = rodzaj == QStringLiteral("ucięta");
+    if (uszkodzona)
+        m_desktop->msgAnswers = {MsgAnswer::No};
 
     // A file of another user that this one may only read. Tests run as root, for whom 0444 does not
     // keep writes off: the check then runs as an unprivileged user in a folder everyone may write to.
@@ -414,6 +418,12 @@ void TestModSysBazaSprawdz::odrzuconaBezZmian()
         sprawdzenie();
     }
     QVERIFY(!wynik);
+    if (uszkodzona) {
+        QCOMPARE(m_desktop->msgBoxes.size(), 1);
+        QVERIFY(m_desktop->msgBoxes.first().text.contains(QStringLiteral(" jest uszkodzona ")));
+        QCOMPARE(BazaUszkodzona(), p);
+        BazaUszkodzonaUstaw(QString());
+    }
     // The file keeps its bytes, its log and its journal; nothing is added beside it.
     QCOMPARE(pliki(m_dir->path()).keys(), przed.keys());
     QVERIFY(pliki(m_dir->path()) == przed);

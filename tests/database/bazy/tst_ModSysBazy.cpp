@@ -1,8 +1,10 @@
+#include "../../support/BazaUcieta.h"
 #include "BazyFixture.h"
 #include "ErrorShow.h"
 #include "FakeDesktop.h"
 #include "FakeMainWindow.h"
 #include "ModSysBaza.h"
+#include "ModSysBazaSprawdz.h"
 #include "ModSysBazy.h"
 #include "ModSysRegKeys.h"
 #include "ModSysRegistry.h"
@@ -35,6 +37,8 @@ private slots:
     void otworzNowa();
     void otworzZnanaNoweLogowanie();
     void otworzReplika();
+    void otworzUszkodzona_data();
+    void otworzUszkodzona();
 
     void listaWypelniona();
     void selektorVorCombo();
@@ -328,6 +332,79 @@ void TestModSysBazy::otworzReplika()
     QCOMPARE(m_cmb.teksty(), QStringList(QStringLiteral("Replika Firma")));
     QCOMPARE(klucze(), QStringList());
     QVERIFY(!BazaLista.first().Replika);
+}
+
+void TestModSysBazy::otworzUszkodzona_data()
+{
+    QTest::addColumn<bool>("naprawic"); // the answer to the offered repair
+    QTest::newRow("Tak: naprawiona i otwarta") << true;
+    QTest::newRow("Nie: bez zmian, do naprawy poleceniem Napraw") << false;
+}
+
+// Baza > Otwórz of a database with its last tenth cut: the failure names the file and offers its repair.
+// Tak repairs it (the message names the untouched copy) and the file opens as asked, with the rows that
+// survived; Nie leaves the file byte for byte as it was, remembered for Napraw.
+void TestModSysBazy::otworzUszkodzona()
+{
+    QFETCH(bool, naprawic);
+    const QString robocze = sciezka(QStringLiteral("robocze"));
+    QDir().mkpath(robocze);
+    FolderRoboczy = robocze;
+    const QString plik = BazaUcietaUtworz(sciezka(QStringLiteral("Ucieta.mdb")));
+    QVERIFY(!plik.isEmpty());
+    QCOMPARE(BazaPrzedmiotow(plik), -1);
+    QFile f(plik);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray przed = f.readAll();
+    f.close();
+
+    m_desktop->fileOpenAnswers = {plik};
+    m_desktop->onMsgBox = [&](const FakeDesktop::MsgBoxCall& m) -> std::optional<MsgAnswer> {
+        if (m.text.contains(QStringLiteral("jest uszkodzona")))
+            return naprawic ? MsgAnswer::Yes : MsgAnswer::No;
+        if (m.text.startsWith(QStringLiteral("Dodać bazę")))
+            return MsgAnswer::No;
+        return std::nullopt;
+    };
+    const bool otwarta = BaseOpen(m_cmb);
+    QVERIFY2(m_bledy.isEmpty(), qPrintable(m_bledy.join(' ')));
+    QVERIFY(!teksty().isEmpty());
+    QCOMPARE(teksty().first(),
+             QStringLiteral("Baza: ") + QDir::toNativeSeparators(plik) +
+                 QStringLiteral(" jest uszkodzona i nie może zostać otwarta. Naprawa odczyta z pliku wszystkie "
+                                "dane, które się zachowały; oryginał pliku zostanie zachowany w kopii. Naprawić "
+                                "bazę teraz? Bazę można też naprawić później (menu Baza, polecenie Napraw)."));
+    QCOMPARE(m_desktop->msgBoxes.first().style, Msg::YesNo | Msg::Exclamation);
+    if (!naprawic) {
+        QVERIFY(!otwarta);
+        QCOMPARE(teksty().size(), 1);
+        QCOMPARE(BazaUszkodzona(), plik);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), przed);
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Ucieta.mdb")});
+        QVERIFY(QDir(robocze).isEmpty());
+        BazaUszkodzonaUstaw(QString());
+        return;
+    }
+    QVERIFY(otwarta);
+    QVERIFY(BazaUszkodzona().isEmpty());
+    // The repair's message names the untouched copy in the work folder.
+    const QStringList kopie = QDir(robocze).entryList({QStringLiteral("Ucieta przed naprawą *.mdb")}, QDir::Files);
+    QCOMPARE(kopie.size(), 1);
+    const QString kopia = QDir(robocze).filePath(kopie.first());
+    QVERIFY2(teksty().at(1).endsWith(
+                 QStringLiteral("Nienaruszona kopia bazy sprzed naprawy znajduje się w pliku: ") + kopia +
+                 QLatin1Char('.')),
+             qPrintable(teksty().at(1)));
+    QFile k(kopia);
+    QVERIFY(k.open(QIODevice::ReadOnly));
+    QCOMPARE(k.readAll(), przed);
+    QCOMPARE(m_cmb.Value(), plik);
+    QVERIFY(BazaPolaczona);
+    QCOMPARE(BazaDatabase.Name(), plik);
+    BaseDisconnect();
+    const qint64 przedmioty = BazaPrzedmiotow(plik);
+    QVERIFY2(przedmioty > 3000 * 8 / 10 && przedmioty < 3000, qPrintable(QString::number(przedmioty)));
 }
 
 void TestModSysBazy::listaWypelniona()

@@ -497,7 +497,14 @@ void TestModSysPlikBazy::naprawZHaslem()
     otworz(tajna, QStringLiteral("tajne"));
     m_desktop->msgAnswers = {MsgAnswer::Yes};
     BaseReapir(m_cmb);
-    QCOMPARE(teksty().last(), QStringLiteral("Operacja naprawy bazy: Tajna.mdb zakończyła się sukcesem."));
+    // The message names the untouched copy of the file, as the message after a loss does.
+    const QStringList zachowane =
+        QDir(m_robocze).entryList({QStringLiteral("Tajna przed naprawą *.mdb")}, QDir::Files);
+    QCOMPARE(zachowane.size(), 1);
+    QCOMPARE(teksty().last(),
+             QStringLiteral("Operacja naprawy bazy: Tajna.mdb zakończyła się sukcesem. Nienaruszona kopia bazy "
+                            "sprzed naprawy znajduje się w pliku: ") +
+                 QDir(m_robocze).filePath(zachowane.first()) + QLatin1Char('.'));
     QVERIFY(BazaPolaczona);
     BaseDisconnect();
     QCOMPARE(KonserwacjaWiersze(tajna), 50);

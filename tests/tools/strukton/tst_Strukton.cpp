@@ -1,3 +1,4 @@
+#include "../../support/BazaUcieta.h"
 #include "DzError.h"
 #include "ModSysRegistry.h"
 #include "Strukton.h"
@@ -30,6 +31,8 @@ private slots:
     void program();
     void wierszPolecen_data();
     void wierszPolecen();
+    void uszkodzona_data();
+    void uszkodzona();
 
 private:
     QString sciezka(const QString& nazwa) const { return m_dir.filePath(nazwa); }
@@ -681,6 +684,59 @@ void TestStrukton::wierszPolecen()
     QVERIFY2(out.contains(wyjscie), qPrintable(out));
     QVERIFY2(err.contains(bledy), qPrintable(err));
     QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+}
+
+void TestStrukton::uszkodzona_data()
+{
+    QTest::addColumn<bool>("nasza"); // a file of this program, else another program's SQLite file
+    QTest::newRow("baza programu ucięta") << true;
+    QTest::newRow("plik SQLite innego programu ucięty") << false;
+}
+
+// "A|" on a file cut short: this program's file is repaired (the loss and the kept original told) and
+// upgraded; another program's file is refused and stays byte for byte as it was.
+void TestStrukton::uszkodzona()
+{
+    QFETCH(bool, nasza);
+    const QString plik = sciezka(QStringLiteral("ucieta-%1.mdb").arg(nasza));
+    if (nasza) {
+        QVERIFY(!BazaUcietaUtworz(plik).isEmpty());
+    } else {
+        sqlite(plik, "CREATE TABLE dane (a INTEGER PRIMARY KEY, b TEXT); "
+                     "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 2000) "
+                     "INSERT INTO dane SELECT x, printf('%.200c', 'w') FROM c");
+        QVERIFY(PlikUtnij(plik));
+    }
+    const QByteArray przed = zawartosc(plik);
+    RegSave(StruktonStatusKlucz(), StruktonStatusWartosc(), QStringLiteral("?"));
+
+    QProcess p;
+    bezEkranu(p);
+    p.start(QStringLiteral(STRUKTON_PROGRAM), {QStringLiteral("A|") + plik});
+    p.closeWriteChannel();
+    QVERIFY(p.waitForFinished(120000));
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    if (!nasza) {
+        QCOMPARE(p.exitCode(), int(StruktonKodBlad));
+        QVERIFY2(err.contains(QStringLiteral("nie jest bazą danych programu")), qPrintable(err));
+        QCOMPARE(status(), QStringLiteral("Error"));
+        QCOMPARE(zawartosc(plik), przed);
+        QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("ucieta-0*")}, QDir::Files | QDir::Hidden),
+                 QStringList{QFileInfo(plik).fileName()});
+        return;
+    }
+    QVERIFY2(p.exitCode() == StruktonKodOk, qPrintable(err));
+    QCOMPARE(status(), QStringLiteral("Ok"));
+    const QString znacznik = QStringLiteral(". Nienaruszona kopia bazy sprzed naprawy znajduje się w pliku: ");
+    QVERIFY2(out.startsWith(QStringLiteral("Naprawa bazy: ") + plik +
+                            QStringLiteral(" nie odzyskała wszystkich danych.")) &&
+                 out.contains(znacznik),
+             qPrintable(out));
+    const QString kopia = out.mid(out.indexOf(znacznik) + znacznik.size()).section(QLatin1Char('\n'), 0, 0).chopped(1);
+    QCOMPARE(zawartosc(kopia), przed);
+    const qint64 przedmioty = BazaPrzedmiotow(plik);
+    QVERIFY2(przedmioty > 3000 * 8 / 10 && przedmioty < 3000, qPrintable(QString::number(przedmioty)));
 }
 
 QTEST_GUILESS_MAIN(TestStrukton)

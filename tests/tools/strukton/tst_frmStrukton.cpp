@@ -1,4 +1,5 @@
 #include "../../platform/desktop/FakeDesktop.h"
+#include "../../support/BazaUcieta.h"
 #include "DzError.h"
 #include "Strukton.h"
 #include "frmStrukton.h"
@@ -23,6 +24,7 @@ private slots:
     void aktualizacjaINaprawa();
     void naprawaZeStratami();
     void naprawaBezStrat();
+    void naprawaUcietej();
     void aktualizacjaOdmowy_data();
     void aktualizacjaOdmowy();
 
@@ -193,13 +195,43 @@ void TestFrmStrukton::naprawaBezStrat()
 
     QCOMPARE(desktop.msgBoxes.size(), 1);
     const QString tekst = desktop.msgBoxes.first().text;
-    const QString poczatek =
-        QStringLiteral(" W bazie znaleziono uszkodzenia; naprawiono je bez utraty danych. Uszkodzona "
-                       "baza sprzed naprawy została zachowana w pliku: ");
+    const QString poczatek = QStringLiteral(" Operacja naprawy bazy: ") + QDir::toNativeSeparators(plik) +
+                             QStringLiteral(" zakończyła się sukcesem. Nienaruszona kopia bazy sprzed naprawy "
+                                            "znajduje się w pliku: ");
     QVERIFY2(tekst.contains(poczatek) && tekst.endsWith(QLatin1Char('.')), qPrintable(tekst));
     const QString kopia = tekst.mid(tekst.indexOf(poczatek) + poczatek.size()).chopped(1);
     QVERIFY2(kopia.startsWith(QFileInfo(plik).absoluteFilePath()), qPrintable(kopia));
     QCOMPARE(zawartosc(kopia), uszkodzona);
+}
+
+// A file of this program that SQLite cannot read at all (its last tenth cut off) is recognised by its
+// pages and repaired as the program repairs it: the loss told, the cut original kept byte for byte.
+void TestFrmStrukton::naprawaUcietej()
+{
+    const QString plik = BazaUcietaUtworz(m_dir.filePath(QStringLiteral("ucieta.mdb")));
+    QVERIFY(!plik.isEmpty());
+    QCOMPARE(BazaPrzedmiotow(plik), -1);
+    const QByteArray ucieta = zawartosc(plik);
+
+    FakeDesktop desktop;
+    frmStrukton okno;
+    desktop.fileOpenAnswers << plik;
+    okno.AktualizujNapraw();
+
+    QCOMPARE(desktop.msgBoxes.size(), 1);
+    const QString tekst = desktop.msgBoxes.first().text;
+    QCOMPARE(desktop.msgBoxes.first().style & Msg::IconMask, Msg::Exclamation);
+    const QString znacznik = QStringLiteral(". Nienaruszona kopia bazy sprzed naprawy znajduje się w pliku: ");
+    QVERIFY2(tekst.startsWith(QStringLiteral("Naprawa bazy: ") + QDir::toNativeSeparators(plik) +
+                              QStringLiteral(" nie odzyskała wszystkich danych.")) &&
+                 tekst.contains(u"Przedmioty: ") && tekst.contains(znacznik),
+             qPrintable(tekst));
+    const QString kopia = tekst.mid(tekst.indexOf(znacznik) + znacznik.size()).chopped(1);
+    QVERIFY2(kopia.endsWith(QStringLiteral(".uszkodzona")), qPrintable(kopia));
+    QCOMPARE(zawartosc(kopia), ucieta);
+    const qint64 przedmioty = BazaPrzedmiotow(plik);
+    QVERIFY2(przedmioty > 3000 * 8 / 10 && przedmioty < 3000, qPrintable(QString::number(przedmioty)));
+    QCOMPARE(wersja(plik), std::optional<SchemaWersja>(SchemaWersjaProgramu));
 }
 
 // A repair that could not save every row says so, naming the table and the kept original.
@@ -257,6 +289,10 @@ void TestFrmStrukton::aktualizacjaOdmowy_data()
                                << QStringLiteral("jest nieprawidłowe");
     QTest::newRow("baza innego programu")
         << QStringLiteral("obca") << QString() << QStringLiteral("nie jest bazą danych programu");
+    QTest::newRow("plik SQLite innego programu")
+        << QStringLiteral("sqlite") << QString() << QStringLiteral("nie jest bazą danych programu");
+    QTest::newRow("plik SQLite innego programu ucięty")
+        << QStringLiteral("sqlite ucięty") << QString() << QStringLiteral("nie jest bazą danych programu");
 }
 
 // A file the tool may not or cannot work on is named in a warning and stays as it was.
@@ -273,6 +309,19 @@ void TestFrmStrukton::aktualizacjaOdmowy()
         f.write("to nie jest baza");
     } else if (rodzaj == QStringLiteral("z hasłem")) {
         StruktonUtworz(plik, SchemaWersja{2, 0}, QStringLiteral("dobre"));
+    } else if (rodzaj.startsWith(QLatin1String("sqlite"))) {
+        // Another program's file: a table of its own, long enough to be cut.
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(plik).constData(), &db), SQLITE_OK);
+        const int rc = sqlite3_exec(db,
+                                    "CREATE TABLE kvkar (a INTEGER PRIMARY KEY, b TEXT); "
+                                    "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 2000) "
+                                    "INSERT INTO kvkar SELECT x, printf('%.200c', 'w') FROM c",
+                                    nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        QCOMPARE(rc, SQLITE_OK);
+        if (rodzaj.endsWith(QStringLiteral("ucięty")))
+            QVERIFY(PlikUtnij(plik));
     } else {
         jet::Database db = jet::DBEngine::CreateDatabase(plik);
         db.Execute(QStringLiteral("CREATE TABLE inna (Pole TEXT(10))"));

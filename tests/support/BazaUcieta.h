@@ -1,0 +1,57 @@
+#pragma once
+
+#include "Strukton.h"
+#include "jet/DBEngine.h"
+#include "jet/Database.h"
+
+#include <QFile>
+#include <QString>
+
+// Cuts off the last tenth of a database file's pages (at least 20 pages long); false when it cannot.
+inline bool PlikUtnij(const QString& sciezka)
+{
+    QFile f(sciezka);
+    if (!f.open(QIODevice::ReadWrite))
+        return false;
+    const QByteArray naglowek = f.read(18);
+    if (naglowek.size() < 18)
+        return false;
+    int strona = (uchar(naglowek.at(16)) << 8) | uchar(naglowek.at(17));
+    if (strona == 1)
+        strona = 65536;
+    const qint64 stron = f.size() / strona;
+    return stron >= 20 && f.resize(stron * 9 / 10 * strona);
+}
+
+// A damaged database of this program as a copy broken off leaves it: made by the creator, n items with
+// long remarks, then its last tenth cut off. Gives the path; "" when it could not be made.
+inline QString BazaUcietaUtworz(const QString& sciezka, int n = 3000)
+{
+    StruktonUtworz(sciezka);
+    {
+        jet::Database db = jet::DBEngine::OpenDatabase(sciezka);
+        db.Execute(
+            QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < ?) "
+                           "INSERT INTO kvkar (Indrkv, Nazwa, Indpra, Ilosc, Uwagi, Miesiac, Rok) "
+                           "SELECT 1, 'N' & x, 0, 1, 'M' & x & ?, 0, 0 FROM c"),
+            {n, QString(200, QLatin1Char('u'))});
+        db.Close();
+    }
+    return PlikUtnij(sciezka) ? sciezka : QString();
+}
+
+// Rows of the item table of a database file that opens; -1 when it does not.
+inline qint64 BazaPrzedmiotow(const QString& sciezka)
+{
+    try {
+        jet::Database db = jet::DBEngine::OpenDatabase(sciezka, false, true);
+        jet::Recordset rs = db.OpenRecordset(QStringLiteral("SELECT count(*) FROM kvkar"), jet::dbOpenSnapshot);
+        const qint64 n = rs.Fields(0).Value().toLongLong();
+        rs.Close();
+        db.Close();
+        return n;
+    } catch (...) {
+        // The caller compares the count: -1 is the answer for a file that does not open.
+        return -1;
+    }
+}
