@@ -64,24 +64,111 @@ bool SingleInstance()
     }
 }
 
-bool PlikOtworz(const QString& file, const QString& folder, const QString& hint)
+namespace {
+
+const QString BrakProgramuTytul = QStringLiteral("Brak programu do otwarcia pliku");
+
+bool stronaInternetowa(const QFileInfo& plik)
 {
-    const QString path = QDir(folder).filePath(file);
-    const QString shown = QDir::toNativeSeparators(path);
-    const QString check = QStringLiteral("Sprawdź czy plik: ") + shown +
-                          QStringLiteral(" jest dostępny. Sprawdź foldery programu - menu Narzędzia, "
-                                         "polecenie Parametry programu.");
-    if (!QFileInfo(path).isFile()) {
-        Desktop().MsgBox(check, Msg::OK | Msg::Information, QStringLiteral("Błąd otwarcia pliku"));
+    static const QStringList rozszerzenia = {QStringLiteral("html"), QStringLiteral("htm"),
+                                             QStringLiteral("xhtml")};
+    return rozszerzenia.contains(plik.suffix().toLower());
+}
+
+// "pliki typu .pdf", or "pliki tego rodzaju" for a name without a suffix.
+QString rodzajPlikow(const QFileInfo& plik)
+{
+    return plik.suffix().isEmpty() ? QStringLiteral("pliki tego rodzaju")
+                                   : QStringLiteral("pliki typu .") + plik.suffix().toLower();
+}
+
+QString nieOtwartyTekst(const QString& sciezka)
+{
+    const QFileInfo plik(sciezka);
+    const QString pokaz = QDir::toNativeSeparators(sciezka);
+    if (stronaInternetowa(plik))
+        return QStringLiteral("Przeglądarka internetowa nie otworzyła pliku: ") + pokaz +
+               QStringLiteral(". Spróbuj ponownie lub otwórz plik w przeglądarce.");
+    return QStringLiteral("Program, który otwiera ") + rodzajPlikow(plik) +
+           QStringLiteral(", nie otworzył pliku: ") + pokaz + QStringLiteral(". Spróbuj ponownie.");
+}
+
+void brakProgramu(const QString& sciezka, const PlikTeksty& teksty)
+{
+    QString tekst = PlikBezProgramuTekst(sciezka);
+    if (!teksty.wskazowka.isEmpty())
+        tekst += QLatin1Char(' ') + teksty.wskazowka;
+    Desktop().MsgBox(tekst, Msg::OK | Msg::Information, BrakProgramuTytul);
+}
+
+void brakPliku(const PlikTeksty& teksty)
+{
+    Desktop().MsgBox(teksty.brak, Msg::OK | Msg::Information, teksty.brakTytul);
+}
+
+} // namespace
+
+QString PlikBezProgramuTekst(const QString& sciezka)
+{
+    const QFileInfo plik(sciezka);
+    const QString poczatek =
+        QStringLiteral("Nie można otworzyć pliku: ") + QDir::toNativeSeparators(sciezka) + QStringLiteral(". ");
+    if (stronaInternetowa(plik))
+        return poczatek + QStringLiteral("Na tym komputerze nie ma przeglądarki internetowej ustawionej jako "
+                                         "domyślna.");
+    return poczatek + QStringLiteral("Na tym komputerze nie ma programu, który otwiera ") + rodzajPlikow(plik) +
+           QLatin1Char('.');
+}
+
+bool PlikSprawdz(const QString& sciezka, const PlikTeksty& teksty)
+{
+    if (!QFileInfo(sciezka).isFile()) {
+        brakPliku(teksty);
         return false;
     }
-    if (!Desktop().HasDefaultProgram(path)) {
-        // No program is associated with the file.
-        Desktop().MsgBox(check + QLatin1Char(' ') + hint, Msg::OK | Msg::Information,
-                         QStringLiteral("Brak programu do otwarcia pliku"));
+    if (!Desktop().HasDefaultProgram(sciezka)) {
+        brakProgramu(sciezka, teksty);
         return false;
     }
     return true;
+}
+
+void PlikUruchom(const QString& sciezka, const PlikTeksty& teksty)
+{
+    const DesktopFailed blad = [sciezka, teksty] {
+        try {
+            throw;
+        } catch (const DzError& e) {
+            if (e.number() == ErrNoOpener)
+                brakProgramu(sciezka, teksty);
+            else if (e.number() == ErrOpenMissing)
+                brakPliku(teksty);
+            else
+                Desktop().MsgBox(nieOtwartyTekst(sciezka), Msg::OK | Msg::Exclamation,
+                                 QStringLiteral("Błąd otwarcia pliku"));
+        } catch (...) {
+            ErrorShow(QStringLiteral("PlikUruchom"));
+        }
+    };
+    MousePointerBusy();
+    const bool otwierany = Desktop().OpenUrl(QUrl::fromLocalFile(sciezka), blad);
+    MousePointerDefault();
+    if (!otwierany)
+        brakProgramu(sciezka, teksty);
+}
+
+PlikTeksty PlikOtworzTeksty(const QString& file, const QString& folder, const QString& hint)
+{
+    const QString shown = QDir::toNativeSeparators(QDir(folder).filePath(file));
+    return {QStringLiteral("Sprawdź czy plik: ") + shown +
+                QStringLiteral(" jest dostępny. Sprawdź foldery programu - menu Narzędzia, "
+                               "polecenie Parametry programu."),
+            QStringLiteral("Błąd otwarcia pliku"), hint};
+}
+
+bool PlikOtworz(const QString& file, const QString& folder, const QString& hint)
+{
+    return PlikSprawdz(QDir(folder).filePath(file), PlikOtworzTeksty(file, folder, hint));
 }
 
 void PytanieEmail()
@@ -136,16 +223,32 @@ void MailBladPokaz(const QString& procName)
 
 void StronaOtworz(const QUrl& adres)
 {
-    // Told when nothing starts to open the page, or when the browser's helper fails later.
-    const DesktopFailed brak = [adres] {
+    // Told when nothing starts to open the page, or when the browser's helper finds none later.
+    const auto brak = [adres] {
         Desktop().MsgBox(QStringLiteral("Nie można otworzyć strony internetowej %1: na tym komputerze nie ma "
                                         "przeglądarki internetowej ustawionej jako domyślna. Zainstaluj "
                                         "przeglądarkę lub ustaw ją jako domyślną i spróbuj ponownie.")
                              .arg(adres.toDisplayString()),
                          Msg::OK | Msg::Exclamation, QStringLiteral("Brak przeglądarki internetowej"));
     };
+    const DesktopFailed blad = [adres, brak] {
+        try {
+            throw;
+        } catch (const DzError& e) {
+            if (e.number() != ErrOpenerFailed) {
+                brak();
+                return;
+            }
+            Desktop().MsgBox(QStringLiteral("Przeglądarka internetowa ustawiona jako domyślna nie otworzyła "
+                                            "strony internetowej %1. Spróbuj ponownie.")
+                                 .arg(adres.toDisplayString()),
+                             Msg::OK | Msg::Exclamation, QStringLiteral("Błąd otwarcia strony internetowej"));
+        } catch (...) {
+            ErrorShow(QStringLiteral("StronaOtworz"));
+        }
+    };
     MousePointerBusy();
-    const bool otwarta = Desktop().OpenUrl(adres, brak);
+    const bool otwarta = Desktop().OpenUrl(adres, blad);
     MousePointerDefault();
     if (!otwarta)
         brak();

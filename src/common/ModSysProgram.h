@@ -17,10 +17,34 @@ extern int TimerLicznik;
 // False.
 bool SingleInstance();
 
+// What the user is told when a file cannot be opened with the desktop's program for its kind.
+struct PlikTeksty
+{
+    QString brak;      // the file is not there
+    QString brakTytul; // its caption; "" for the program's title
+    QString wskazowka; // ends the message that no program opens files of this kind
+};
+
+// The message that no program on this computer opens the kind of file at sciezka (a web browser for a web
+// page), naming the file.
+QString PlikBezProgramuTekst(const QString& sciezka);
+
+// True when the file at sciezka exists and the desktop has a program for its kind; otherwise tells which of
+// the two failed and gives False.
+bool PlikSprawdz(const QString& sciezka, const PlikTeksty& teksty);
+
+// Opens the file at sciezka with the desktop's program for its kind and does not wait for it. When nothing
+// opens it, or the program fails later, the user is told what failed, naming the file.
+void PlikUruchom(const QString& sciezka, const PlikTeksty& teksty);
+
 // Before the help file or the manual is opened: True when folder/file exists and a program is associated
-// with it (the desktop's default application for its type); otherwise explains the problem ("Błąd otwarcia
-// pliku") and gives False. Opens nothing.
+// with it (the desktop's default application for its type); otherwise explains the problem and gives False:
+// a missing file "Sprawdź czy plik: ... jest dostępny..." ("Błąd otwarcia pliku"), a file no program opens
+// PlikBezProgramuTekst followed by hint. Opens nothing.
 bool PlikOtworz(const QString& file, const QString& folder, const QString& hint);
+
+// The teksty PlikOtworz tells with.
+PlikTeksty PlikOtworzTeksty(const QString& file, const QString& folder, const QString& hint);
 
 // Writes a question to the program's support by e-mail through the mail route of "Bez MAPI". A mail that
 // no mail program takes is reported by MailBladPokaz.

@@ -16,7 +16,6 @@ list(APPEND COMMON_GUI_SOURCES
     MousePointer.cpp MousePointer.h
     ModSysForm.cpp ModSysForm.h
     ModSysStatus.cpp ModSysStatus.h
-    DialogLook.cpp DialogLook.h
     ModPrgIkony.cpp ModPrgIkony.h
     InputDialog.cpp InputDialog.h
     frmInput.cpp frmInput.h frmInput.ui

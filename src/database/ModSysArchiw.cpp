@@ -268,7 +268,7 @@ void BaseFromArchiw(IBazaSelektor& cmbBaza)
             jet::DBEngine::CopyDatabase(sciezka, zapisana);
         } catch (...) {
             const ErrInfo blad = ErrCurrent();
-            Desktop().MsgBox(QStringLiteral("Błąd kopiowania pliku bazy: ") + sciezka, Msg::OK,
+            Desktop().MsgBox(QStringLiteral("Błąd kopiowania pliku bazy: ") + sciezka, Msg::OK | Msg::Exclamation,
                              blad.Description);
             return;
         }
@@ -280,7 +280,7 @@ void BaseFromArchiw(IBazaSelektor& cmbBaza)
             const ErrInfo blad = ErrCurrent();
             Desktop().MsgBox(QStringLiteral("Błąd kopiowania pliku z archiwum: ") + wybrana +
                                  QStringLiteral(". Przywrócona zostanie pierwotna wersja bazy."),
-                             Msg::OK, blad.Description);
+                             Msg::OK | Msg::Exclamation, blad.Description);
         }
     }();
     if (!odtwarzana.isEmpty())
@@ -289,7 +289,7 @@ void BaseFromArchiw(IBazaSelektor& cmbBaza)
     ponownieOtworz(
         cmbBaza,
         QStringLiteral("Ponowne otwarcie bazy nie powiodło się. Zamknij i uruchom program ponownie."),
-        Msg::OK);
+        Msg::OK | Msg::Critical);
     folderWroc();
     MousePointerDefault();
 }

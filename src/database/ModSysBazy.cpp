@@ -168,7 +168,7 @@ void bazaZListy(IBazaSelektor& cmbBaza, const QString& nazwa, bool& znaleziona)
                                                               "Usunąć wskazanie do bazy?"),
                                            Msg::YesNo | Msg::Question | Msg::Default2);
     if (odp == MsgAnswer::Yes && !RegKeyDeleteTree(BazyDanychKlucz(), nazwa))
-        Desktop().MsgBox(QStringLiteral("Błąd usuwania klucza bazy z rejestru."), Msg::OK);
+        Desktop().MsgBox(QStringLiteral("Błąd usuwania klucza bazy z rejestru."), Msg::OK | Msg::Exclamation);
 }
 
 } // namespace

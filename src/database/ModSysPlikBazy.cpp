@@ -275,7 +275,7 @@ bool BaseRename(IBazaSelektor& cmbBaza, const QString& sciezka, const QString& s
         cmbBaza,
         QStringLiteral("Ponowne otwarcie bazy po zmianie nazwy nie powiodło się. Zamknij i uruchom "
                        "program ponownie."),
-        Msg::OK);
+        Msg::OK | Msg::Critical);
     MousePointerDefault();
     return wynik;
 }

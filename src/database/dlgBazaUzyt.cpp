@@ -296,7 +296,7 @@ bool dlgBazaUzyt::odmowaAdministratora(const QString& tekst)
         QStringLiteral("Baza danych musi posiadać przynajmniej jednego użytkownika z uprawnieniami "
                        "administratora. ") +
             tekst,
-        Msg::OK | Msg::NoIcon);
+        Msg::OK | Msg::Exclamation);
     return true;
 }
 

@@ -182,7 +182,7 @@ bool dlgBazaWlas::oknaZamknij(const QString& pytanie)
 // handler has returned.
 void dlgBazaWlas::poBledzieOtwarcia(const QString& komunikat)
 {
-    Desktop().MsgBox(komunikat, Msg::OK, QStringLiteral("Błąd otwarcia bazy"));
+    Desktop().MsgBox(komunikat, Msg::OK | Msg::Critical, QStringLiteral("Błąd otwarcia bazy"));
     bezBazy();
 }
 
@@ -205,7 +205,7 @@ bool dlgBazaWlas::TrybDostepuZmien()
         if (Desktop().MsgBox(
                 QStringLiteral("Zmiana dostępu do bazy wymaga zamknięcia bazy i ponownego jej otwarcia. "
                                "Wszystkie otwarte okna programu zostaną zamknięte. Kontynuować?"),
-                Msg::YesNo | Msg::Default2, QStringLiteral("Zmiana trybu dostępu do bazy")) != MsgAnswer::Yes)
+                Msg::YesNo | Msg::Question | Msg::Default2, QStringLiteral("Zmiana trybu dostępu do bazy")) != MsgAnswer::Yes)
             return false;
         FormCloseAll(this);
     }

@@ -14,6 +14,8 @@
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include "DialogLook.h"
+
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMenu>
@@ -120,9 +122,7 @@ QPixmap lines(Linie kind)
 } // namespace
 
 frmRichBox::frmRichBox(QWidget* parent)
-    : QDialog(parent ? parent : (MainWindow() ? MainWindow()->MainForm() : nullptr),
-              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                  Qt::MSWindowsFixedSizeDialogHint)
+    : QDialog(parent ? parent : (MainWindow() ? MainWindow()->MainForm() : nullptr))
 {
     setObjectName(QStringLiteral("frmRichBox"));
     setWindowTitle(QStringLiteral("Szablon"));
@@ -173,6 +173,8 @@ frmRichBox::frmRichBox(QWidget* parent)
     connect(m_rtfData, &QTextEdit::selectionChanged, this, &frmRichBox::ZaznaczenieZmiana);
     connect(m_rtfData, &QTextEdit::currentCharFormatChanged, this, &frmRichBox::ZaznaczenieZmiana);
 
+    // The editor's size is the user's: it keeps its buttons, the text area grows.
+    DialogLookSet(this, DialogSize::Free);
     Form_Load();
 }
 

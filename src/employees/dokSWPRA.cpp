@@ -51,7 +51,6 @@ dokSWPRA::dokSWPRA(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("dokSWPRA"));
     setWindowTitle(QStringLiteral("Pracownik"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     zbuduj();
     DialogLookSet(this);
     UprawnieniaUstaw();

@@ -99,8 +99,6 @@ sloSlownik::sloSlownik(const SlownikKonfig& konfig, QWidget* parent) : QDialog(p
 {
     setObjectName(m_k.okno);
     setWindowTitle(m_k.tytul);
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     zbuduj();
     DialogLookSet(this);
     Ladowanie();

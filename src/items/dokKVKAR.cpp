@@ -57,7 +57,6 @@ dokKVKAR::dokKVKAR(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::d
 {
     ui->setupUi(this);
     setObjectName(QStringLiteral("dokKVKAR"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     ui->lstZrodlo->setColumnWidth(0, 200);
     polacz();
     DialogLookSet(this);

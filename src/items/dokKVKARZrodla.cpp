@@ -4,6 +4,7 @@
 
 #include "DzError.h"
 #include "ErrorShow.h"
+#include "ModSysProgram.h"
 #include "ModSysSettings.h"
 #include "MousePointer.h"
 #include "desktop/IDesktop.h"
@@ -121,16 +122,10 @@ void dokKVKAR::ZrodloOtworz()
                              QStringLiteral(" jest programem. Czy na pewno chcesz go uruchomić?"),
                          Msg::Question | Msg::YesNo | Msg::Default2) != MsgAnswer::Yes)
         return;
-    if (!Desktop().HasDefaultProgram(plik)) {
-        Desktop().MsgBox(
-            QStringLiteral("System Windows nie znalazł aplikacji skojarzonej z tym rodzajem pliku. "
-                           "Zainstaluj program otwierający pliki tego rodzaju i spróbuj ponownie."),
-            Msg::OK | Msg::Information);
-        return;
-    }
-    const DesktopFailed blad = [brak] { Desktop().MsgBox(brak, Msg::OK | Msg::Information); };
-    if (!Desktop().OpenUrl(QUrl::fromLocalFile(plik), blad))
-        blad();
+    PlikTeksty teksty{brak, QString(),
+                      QStringLiteral("Zainstaluj program otwierający pliki tego rodzaju i spróbuj ponownie.")};
+    if (PlikSprawdz(plik, teksty))
+        PlikUruchom(plik, teksty);
 }
 
 void dokKVKAR::ZrodloNowy()

@@ -2,6 +2,7 @@
 
 #include "AppInfo.h"
 #include "BazaTransakcja.h"
+#include "DialogLook.h"
 #include "DzError.h"
 #include "EnterDomyslny.h"
 #include "ErrorShow.h"
@@ -100,8 +101,7 @@ QString dlgBazaFirma::FiltrGrafiki()
 }
 
 dlgBazaFirma::dlgBazaFirma(QWidget* parent)
-    : QDialog(parent,
-              Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("dlgBazaFirma"));
     setWindowTitle(Tytul);
@@ -253,6 +253,7 @@ dlgBazaFirma::dlgBazaFirma(QWidget* parent)
     });
     m_wczytywanie = false;
     m_cmdZastosuj->setEnabled(false);
+    DialogLookSet(this);
 }
 
 void dlgBazaFirma::FirmaOdczyt()

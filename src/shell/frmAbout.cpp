@@ -1,6 +1,7 @@
 #include "frmAbout.h"
 
 #include "AppInfo.h"
+#include "DialogLook.h"
 #include "DzError.h"
 #include "IDesktop.h"
 #include "ModPrgIkony.h"
@@ -48,8 +49,7 @@ QString frmAbout::AdresProducenta()
 }
 
 frmAbout::frmAbout(QWidget* parent)
-    : QDialog(parent,
-              Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QStringLiteral("O programie"));
@@ -102,6 +102,7 @@ frmAbout::frmAbout(QWidget* parent)
     // Esc rejects a QDialog, so the button serves as the cancel button too.
     connect(m_cmdOK, &QPushButton::clicked, this, &QDialog::accept);
 
+    DialogLookSet(this);
     Form_Load();
 }
 

@@ -82,7 +82,7 @@ void konserwacja(mdiMenu& m, Konserwacja rodzaj)
                                              "i uruchom program ponownie.")
                             : QStringLiteral("Ponowne otwarcie bazy nie powiodło się. Zamknij i uruchom program "
                                              "ponownie."),
-                     Msg::OK, QStringLiteral("Błąd otwarcia bazy"));
+                     Msg::OK | Msg::Critical, QStringLiteral("Błąd otwarcia bazy"));
     m.BazaBrak();
 }
 

@@ -30,18 +30,11 @@ QString folderPomocy()
 
 const QString PodrecznikPlik = QStringLiteral("Deruroraz.pdf");
 
-// The help check on the file that is then opened, and the opening through the desktop's browser.
+// The help check on the file that is then opened with the desktop's program for its kind.
 void otworz(const QString& folder, const QString& plik, const QString& wskazowka)
 {
-    if (!PlikOtworz(plik, folder, wskazowka))
-        return;
-    const QString sciezka = QDir(folder).filePath(plik);
-    const DesktopFailed blad = [sciezka] {
-        Desktop().MsgBox(QStringLiteral("Nie można otworzyć pliku: ") + QDir::toNativeSeparators(sciezka),
-                         Msg::OK | Msg::Exclamation, QStringLiteral("Błąd otwarcia pliku"));
-    };
-    if (!Desktop().OpenUrl(QUrl::fromLocalFile(sciezka), blad))
-        blad();
+    if (PlikOtworz(plik, folder, wskazowka))
+        PlikUruchom(QDir(folder).filePath(plik), PlikOtworzTeksty(plik, folder, wskazowka));
 }
 
 QString wskazowkaPomocy()

@@ -121,9 +121,12 @@ void TestModSysProgram::plikOtworz()
              check.arg(QDir::toNativeSeparators(dir.filePath(QStringLiteral("Deruroraz.pdf")))));
     QCOMPARE(desktop.msgBoxes.last().title, QStringLiteral("Błąd otwarcia pliku"));
 
+    // The file is there and no program opens it: that is what is said, naming the file.
     QVERIFY(!PlikOtworz(QStringLiteral("Deruroraz.chm"), dir.path(), hint));
     QCOMPARE(desktop.msgBoxes.last().text,
-             check.arg(QDir::toNativeSeparators(dir.filePath(QStringLiteral("Deruroraz.chm")))) + " " + hint);
+             QStringLiteral("Nie można otworzyć pliku: %1. Na tym komputerze nie ma programu, który otwiera "
+                            "pliki typu .chm. %2")
+                 .arg(QDir::toNativeSeparators(dir.filePath(QStringLiteral("Deruroraz.chm"))), hint));
     QCOMPARE(desktop.msgBoxes.last().title, QStringLiteral("Brak programu do otwarcia pliku"));
 
     desktop.defaultProgramResult = true;

@@ -505,12 +505,33 @@ void TestDokKVKAR::otwieranie()
         QVERIFY(f.desktop.msgBoxes.last().text.startsWith(QStringLiteral("Brak dostępu do pliku: ")));
     }
     QCOMPARE(f.desktop.urls.size(), 1);
-    // No program for the file type.
-    f.desktop.defaultProgramResult = false;
+    // No program for the file type, told at once or by the opener later; the file is named, and nothing
+    // says it may be missing.
+    const QString plik = QDir::toNativeSeparators(tmp + QStringLiteral("/dok/a.pdf"));
+    const QString bezProgramu = QStringLiteral("Nie można otworzyć pliku: ") + plik +
+                                QStringLiteral(". Na tym komputerze nie ma programu, który otwiera pliki typu "
+                                               ".pdf. Zainstaluj program otwierający pliki tego rodzaju i "
+                                               "spróbuj ponownie.");
     lista->setCurrentItem(lista->topLevelItem(0));
+    f.desktop.defaultProgramResult = false;
     f.karta()->ZrodloOtworz();
-    QVERIFY(
-        f.desktop.msgBoxes.last().text.startsWith(QStringLiteral("System Windows nie znalazł aplikacji")));
+    QCOMPARE(f.desktop.msgBoxes.last().text, bezProgramu);
+    QCOMPARE(f.desktop.msgBoxes.last().title, QStringLiteral("Brak programu do otwarcia pliku"));
+    f.desktop.defaultProgramResult = true;
+    f.desktop.openUrlResult = false;
+    const qsizetype przed = f.desktop.msgBoxes.size();
+    f.karta()->ZrodloOtworz();
+    QTRY_COMPARE(f.desktop.msgBoxes.size(), przed + 1);
+    QCOMPARE(f.desktop.msgBoxes.last().text, bezProgramu);
+    // The program starts and fails: it is said so, not that the file is missing.
+    f.desktop.openUrlError = ErrOpenerFailed;
+    f.karta()->ZrodloOtworz();
+    QTRY_COMPARE(f.desktop.msgBoxes.size(), przed + 2);
+    QCOMPARE(f.desktop.msgBoxes.last().text,
+             QStringLiteral("Program, który otwiera pliki typu .pdf, nie otworzył pliku: ") + plik +
+                 QStringLiteral(". Spróbuj ponownie."));
+    for (const auto& m : std::as_const(f.desktop.msgBoxes))
+        QVERIFY2(!m.text.contains(QStringLiteral("Windows")), qPrintable(m.text));
     FolderDokumenty.clear();
 }
 

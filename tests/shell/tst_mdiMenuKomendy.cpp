@@ -448,6 +448,27 @@ private slots:
         m()->RunCommand(QStringLiteral("mnuPomocIndeks"));
         QCOMPARE(fx->desktop.urls, (QList<QUrl>{QUrl::fromLocalFile(folder + "/Deruroraz.html"),
                                                 QUrl::fromLocalFile(folder + "/indeks.html")}));
+
+        // The file is there and no browser opens it, known at once or when the opener ends: no browser is
+        // said, naming the file, and not that the file may be missing.
+        const QString plik = QDir::toNativeSeparators(folder + "/Deruroraz.html");
+        const QString bezPrzegladarki = QStringLiteral("Nie można otworzyć pliku: ") + plik +
+                                        QStringLiteral(". Na tym komputerze nie ma przeglądarki internetowej "
+                                                       "ustawionej jako domyślna.");
+        fx->desktop.msgBoxes.clear();
+        fx->desktop.defaultProgramResult = false;
+        m()->RunCommand(QStringLiteral("mnuPomocSpis"));
+        fx->desktop.defaultProgramResult = true;
+        fx->desktop.openUrlResult = false;
+        m()->RunCommand(QStringLiteral("mnuPomocSpis"));
+        QTRY_COMPARE(fx->desktop.msgBoxes.size(), 2);
+        for (const auto& komunikat : std::as_const(fx->desktop.msgBoxes)) {
+            QVERIFY2(komunikat.text.startsWith(bezPrzegladarki), qPrintable(komunikat.text));
+            QVERIFY(komunikat.text.contains(QStringLiteral("przeglądarka internetowa")));
+            QVERIFY(!komunikat.text.contains(QStringLiteral("Sprawdź czy plik")));
+            QCOMPARE(komunikat.title, QStringLiteral("Brak programu do otwarcia pliku"));
+        }
+        fx->desktop.openUrlResult = true;
         FolderPomoc.clear();
         HelpFileUstaw();
     }

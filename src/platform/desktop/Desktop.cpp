@@ -71,6 +71,14 @@ MsgAnswer MsgDefaultAnswer(int style)
     return index < buttons.size() ? buttons.at(index) : buttons.first();
 }
 
+int MsgIconOf(int style)
+{
+    if (const int icon = style & Msg::IconMask)
+        return icon;
+    const QList<MsgAnswer> buttons = MsgButtonsOf(style);
+    return buttons.contains(MsgAnswer::Yes) ? Msg::Question : Msg::Information;
+}
+
 QStringList FileDialogFilters(const QString& filter)
 {
     QStringList result;

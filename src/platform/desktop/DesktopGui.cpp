@@ -59,7 +59,7 @@ QMessageBox::ButtonRole buttonRole(MsgAnswer answer)
 
 QMessageBox::Icon boxIcon(int style)
 {
-    switch (style & Msg::IconMask) {
+    switch (MsgIconOf(style)) {
     case Msg::Critical:
         return QMessageBox::Critical;
     case Msg::Question:

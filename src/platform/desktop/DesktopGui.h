@@ -7,7 +7,7 @@
 class DesktopGui : public DesktopSystem
 {
 public:
-    MsgAnswer MsgBox(const QString& text, int style = Msg::OK, const QString& title = QString()) override;
+    MsgAnswer MsgBox(const QString& text, int style = Msg::OK | Msg::Information, const QString& title = QString()) override;
     std::optional<QString> InputBox(const QString& prompt, const QString& title, const QString& defaultText,
                                     const QPoint& topLeft = QPoint()) override;
     QString FileOpen(const FileDialogOptions& options) override;

@@ -19,10 +19,15 @@ namespace {
 // ends later is no answer of the helper's.
 constexpr qint64 HelperAnswerMs = 5000;
 
+// What a helper's end within HelperAnswerMs says: its exit code (2: the file is not there, 3: no program for
+// the address, 4: the action failed), or one of these.
+constexpr int HelperNotStarted = -1;
+constexpr int HelperCrashed = -2;
+
 // Starts a desktop helper (xdg-open, xdg-email) found on PATH and returns at once; false when it is not
-// found. When it cannot start, or crashes or ends with an error (3: no program for the address, 4: the
-// action failed) within HelperAnswerMs, failedEnd runs. The process object lives until the helper ends.
-bool StartHelper(const QString& name, const QStringList& arguments, const std::function<void()>& failedEnd)
+// found. When it cannot start, or crashes or ends with an error within HelperAnswerMs, failedEnd runs with
+// what its end says. The process object lives until the helper ends.
+bool StartHelper(const QString& name, const QStringList& arguments, const std::function<void(int)>& failedEnd)
 {
     const QString program = QStandardPaths::findExecutable(name);
     if (program.isEmpty())
@@ -39,14 +44,14 @@ bool StartHelper(const QString& name, const QStringList& arguments, const std::f
                          process->deleteLater();
                          if ((status != QProcess::NormalExit || code != 0) &&
                              !started.hasExpired(HelperAnswerMs))
-                             failedEnd();
+                             failedEnd(status != QProcess::NormalExit ? HelperCrashed : code);
                      });
     QObject::connect(process, &QProcess::errorOccurred, process,
                      [process, failedEnd](QProcess::ProcessError e) {
                          if (e != QProcess::FailedToStart)
                              return; // a crash is told by finished
                          process->deleteLater();
-                         failedEnd();
+                         failedEnd(HelperNotStarted);
                      });
     process->start();
     return true;
@@ -142,16 +147,27 @@ bool DesktopSystem::OpenUrl(const QUrl& url, const DesktopFailed& failed)
         return false;
     // xdg-open tells whether a program took the address; without it Qt's own way is all there is.
     const QString adres = url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded);
-    const bool started = StartHelper(QStringLiteral("xdg-open"), {adres}, [failed, adres] {
-        DesktopFailedPost(failed, ErrNoOpener, QStringLiteral("Nie można otworzyć: ") + adres);
+    const bool started = StartHelper(QStringLiteral("xdg-open"), {adres}, [failed, adres](int end) {
+        if (end == 2)
+            DesktopFailedPost(failed, ErrOpenMissing, QStringLiteral("Nie znaleziono pliku: ") + adres);
+        else if (end == 3 || end == HelperNotStarted)
+            DesktopFailedPost(failed, ErrNoOpener, QStringLiteral("Brak programu, który otwiera: ") + adres);
+        else
+            DesktopFailedPost(failed, ErrOpenerFailed, QStringLiteral("Program nie otworzył: ") + adres);
     });
     return started || QDesktopServices::openUrl(url);
 }
 
 void DesktopSystem::ComposeMail(const MailMessage& message, const DesktopFailed& failed)
 {
-    const bool started = StartHelper(QStringLiteral("xdg-email"), XdgEmailArguments(message), [failed] {
-        DesktopFailedPost(failed, ErrNoMailComposer, MailComposerMissingText());
+    const bool started = StartHelper(QStringLiteral("xdg-email"), XdgEmailArguments(message), [failed](int end) {
+        // 2 and 5: an attachment is gone or cannot be read. Desktops that hand the message on end with 4 when
+        // no mail program takes it.
+        if (end == 2 || end == 5)
+            DesktopFailedPost(failed, ErrOpenMissing,
+                              QStringLiteral("Program pocztowy nie może odczytać pliku dołączonego do wiadomości."));
+        else
+            DesktopFailedPost(failed, ErrNoMailComposer, MailComposerMissingText());
     });
     if (!started)
         throw DzError(ErrNoMailComposer,

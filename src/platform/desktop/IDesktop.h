@@ -55,6 +55,10 @@ QList<MsgAnswer> MsgButtonsOf(int style);
 // The answer of the default button of a style (the first button when the default names none).
 MsgAnswer MsgDefaultAnswer(int style);
 
+// The icon a message box of a style shows: the one it names, else Msg::Question for a choice between Yes and
+// No and Msg::Information for the others. No message box is shown without an icon.
+int MsgIconOf(int style);
+
 // A file dialog. The filter is written as the program writes it: pairs of description and patterns
 // separated by "|", patterns separated by ";" ("Pliki tekstowe (*.txt)|*.txt|Wszystkie pliki (*.*)|*.*").
 struct FileDialogOptions
@@ -116,7 +120,7 @@ public:
     virtual ~IDesktop() = default;
 
     // A modal message box; the caption is AppTitle() when title is empty. Buttons read in Polish.
-    virtual MsgAnswer MsgBox(const QString& text, int style = Msg::OK, const QString& title = QString()) = 0;
+    virtual MsgAnswer MsgBox(const QString& text, int style = Msg::OK | Msg::Information, const QString& title = QString()) = 0;
 
     // One line of text; std::nullopt when cancelled. topLeft in pixels on the screen, or centred when null.
     virtual std::optional<QString> InputBox(const QString& prompt, const QString& title,
@@ -163,7 +167,8 @@ public:
     virtual bool InstanceAnswers(const QString& name) = 0;
 
     // Opens a file (file URL) or an address with the desktop's handler without waiting for it. False when
-    // nothing could start to open it; a handler that starts and then fails runs failed.
+    // nothing could start to open it; a handler that starts and then fails runs failed with ErrNoOpener (no
+    // program for it), ErrOpenMissing (no such file) or ErrOpenerFailed (the program did not open it).
     virtual bool OpenUrl(const QUrl& url, const DesktopFailed& failed = {}) = 0;
 
     // Hands a message to the desktop's mail composer, where the user checks and sends it; does not wait.
@@ -180,8 +185,11 @@ public:
 
 // Number of the error thrown when no mail composer can be started.
 constexpr long ErrNoMailComposer = 429;
-// Number of the error a failed opening of a file or an address gives its DesktopFailed handler.
+// Numbers of the errors a failed opening of a file or an address gives its DesktopFailed handler: no program
+// opens that kind of file or address, the file is not there, the program started and did not open it.
 constexpr long ErrNoOpener = 31;
+constexpr long ErrOpenMissing = 53;
+constexpr long ErrOpenerFailed = 75;
 
 // Runs failed inside the catch block of the error (number, description), or throws the error on when there
 // is no handler.

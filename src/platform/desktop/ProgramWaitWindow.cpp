@@ -1,6 +1,7 @@
 #include "ProgramWaitWindow.h"
 
 #include "AppInfo.h"
+#include "DialogLook.h"
 #include "ProgramRunner.h"
 
 #include <QCloseEvent>
@@ -10,7 +11,7 @@
 #include <QVBoxLayout>
 
 ProgramWaitWindow::ProgramWaitWindow(const QString& text, ProgramRunner& runner, QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    : QDialog(owner),
       m_runner(runner)
 {
     setObjectName(QStringLiteral("ProgramWaitWindow"));
@@ -29,7 +30,7 @@ ProgramWaitWindow::ProgramWaitWindow(const QString& text, ProgramRunner& runner,
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(label);
     layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    DialogLookSet(this);
 }
 
 void ProgramWaitWindow::closeEvent(QCloseEvent* event)

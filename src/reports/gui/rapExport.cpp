@@ -37,7 +37,6 @@ rapExport::rapExport(rapPrint* okno) : QDialog(okno), ui(std::make_unique<Ui::ra
 {
     ui->setupUi(this);
     setObjectName(QStringLiteral("rapExport"));
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     DialogLookSet(this);
     connect(ui->cmbFormat, &VorCombo::ValueChanged, this, &rapExport::FormatZmiana);
     connect(ui->cmdPrzegladaj, &QPushButton::clicked, this, &rapExport::Przegladaj);

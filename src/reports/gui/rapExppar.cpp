@@ -9,7 +9,6 @@ rapExppar::rapExppar(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui:
 {
     ui->setupUi(this);
     setObjectName(QStringLiteral("rapExppar"));
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     DialogLookSet(this);
     ui->txtSzerKolumn->SetMaskPicture(QStringLiteral("#0"));
     ui->txtSzerKolumn->SetValue(10);

@@ -12,7 +12,6 @@ rapIdent::rapIdent(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::r
 {
     ui->setupUi(this);
     setObjectName(QStringLiteral("rapIdent"));
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     DialogLookSet(this);
     ui->gridIdent->SetColTitle(0, QStringLiteral("Nazwa raportu"));
     ui->gridIdent->SetColTitle(1, QStringLiteral("Identyfikator"));

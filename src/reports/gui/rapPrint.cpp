@@ -100,7 +100,6 @@ rapPrint::rapPrint(QWidget* owner) : QDialog(owner), ui(std::make_unique<Ui::rap
 {
     ui->setupUi(this);
     setObjectName(QStringLiteral("rapPrint"));
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     DialogLookSet(this);
     m_siatka = std::make_unique<VorParamSiatka>(*ui->parParam);
 

@@ -1,5 +1,6 @@
 #include "rapView.h"
 
+#include "DialogLook.h"
 #include "ErrorShow.h"
 #include "IDesktop.h"
 #include "ModPrgIkony.h"
@@ -81,6 +82,7 @@ rapView::rapView(report::PageModel strony, rapPrint* oknoParent)
     setWindowTitle(QStringLiteral("Podgląd wydruku"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    DialogLookSet(this, DialogSize::Free);
 
     auto* pasek = new QToolBar(this);
     pasek->setObjectName(QStringLiteral("coolMenu"));

@@ -127,7 +127,7 @@ bool FakeDesktop::OpenUrl(const QUrl& url, const DesktopFailed& failed)
         return true;
     if (failAtOnce)
         return false;
-    DesktopFailedPost(failed, ErrNoOpener, QStringLiteral("Nie można otworzyć: ") + url.toString());
+    DesktopFailedPost(failed, openUrlError, QStringLiteral("Nie można otworzyć: ") + url.toString());
     return true;
 }
 

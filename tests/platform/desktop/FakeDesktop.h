@@ -58,8 +58,9 @@ public:
     // When 0 or more: that many milliseconds after a program started the user presses "Przerwij" (the
     // stop question goes through MsgBox like any other).
     int stopAfterMs = -1;
-    // False: the handler fails to open the address (ErrNoOpener).
+    // False: the handler fails to open the address, with openUrlError.
     bool openUrlResult = true;
+    long openUrlError = ErrNoOpener;
     // When set, the composer fails with this number (ErrNoMailComposer: no composer).
     long composeMailError = 0;
     // How those failures come: as the real helpers fail, after the call returned, through its DesktopFailed
@@ -90,7 +91,7 @@ public:
     QList<MailMessage> mails;
     QList<int> endPrograms;
 
-    MsgAnswer MsgBox(const QString& text, int style = Msg::OK, const QString& title = QString()) override;
+    MsgAnswer MsgBox(const QString& text, int style = Msg::OK | Msg::Information, const QString& title = QString()) override;
     std::optional<QString> InputBox(const QString& prompt, const QString& title, const QString& defaultText,
                                     const QPoint& topLeft = QPoint()) override;
     QString FileOpen(const FileDialogOptions& options) override;

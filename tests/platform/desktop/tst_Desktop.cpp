@@ -267,9 +267,12 @@ void TestDesktop::helperExitCodeIsTheAnswer_data()
     QTest::addColumn<int>("exitCode");
     QTest::newRow("xdg-open took it") << QStringLiteral("xdg-open") << 0;
     QTest::newRow("xdg-open: no browser") << QStringLiteral("xdg-open") << 3;
+    QTest::newRow("xdg-open: no such file") << QStringLiteral("xdg-open") << 2;
+    QTest::newRow("xdg-open: the program failed") << QStringLiteral("xdg-open") << 4;
     QTest::newRow("xdg-email took it") << QStringLiteral("xdg-email") << 0;
     QTest::newRow("xdg-email: no mail program") << QStringLiteral("xdg-email") << 3;
     QTest::newRow("xdg-email: action failed") << QStringLiteral("xdg-email") << 4;
+    QTest::newRow("xdg-email: attachment unreadable") << QStringLiteral("xdg-email") << 5;
 }
 
 // A desktop helper that starts but finds no program to take the address fails: the call returns at once,
@@ -313,8 +316,13 @@ void TestDesktop::helperExitCodeIsTheAnswer()
         QCOMPARE(numer, 0);
         return;
     }
-    QTRY_COMPARE(numer, helper == QLatin1String("xdg-open") ? ErrNoOpener : ErrNoMailComposer);
-    if (helper == QLatin1String("xdg-email"))
+    // What the helper's end says reaches the handler: the file missing, no program, or the program failed.
+    const bool otwarcie = helper == QLatin1String("xdg-open");
+    const long oczekiwany = exitCode == 2 || exitCode == 5 ? ErrOpenMissing
+                            : exitCode == 3                ? (otwarcie ? ErrNoOpener : ErrNoMailComposer)
+                                                           : (otwarcie ? ErrOpenerFailed : ErrNoMailComposer);
+    QTRY_COMPARE(numer, oczekiwany);
+    if (oczekiwany == ErrNoMailComposer)
         QCOMPARE(opis, MailComposerMissingText());
 }
 

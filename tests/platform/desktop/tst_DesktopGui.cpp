@@ -10,7 +10,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QDirIterator>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 class TestDesktopGui : public QObject
@@ -19,6 +21,9 @@ class TestDesktopGui : public QObject
 private slots:
     void messageBoxCaptionButtonsAndAnswer();
     void messageBoxEscapeAnswersCancel();
+    void everyMessageBoxShowsAFittingIcon_data();
+    void everyMessageBoxShowsAFittingIcon();
+    void everyMessageOfTheProgramNamesItsIcon();
     void inputBoxAnswerOrCancel();
     void waitWindowStopsTheProgram();
 
@@ -76,6 +81,91 @@ void TestDesktopGui::messageBoxEscapeAnswersCancel()
     DesktopGui desktop;
     whenShown<QMessageBox>([](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Escape); });
     QCOMPARE(desktop.MsgBox(QStringLiteral("?"), Msg::YesNoCancel), MsgAnswer::Cancel);
+}
+
+void TestDesktopGui::everyMessageBoxShowsAFittingIcon_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::addColumn<int>("icon"); // QMessageBox::Icon
+    QTest::newRow("OK without an icon") << Msg::OK << int(QMessageBox::Information);
+    QTest::newRow("OK, Anuluj without an icon") << Msg::OKCancel << int(QMessageBox::Information);
+    QTest::newRow("Ponów, Anuluj without an icon") << Msg::RetryCancel << int(QMessageBox::Information);
+    QTest::newRow("Przerwij, Ponów, Ignoruj without an icon")
+        << Msg::AbortRetryIgnore << int(QMessageBox::Information);
+    QTest::newRow("Tak, Nie without an icon") << (Msg::YesNo | Msg::Default2) << int(QMessageBox::Question);
+    QTest::newRow("Tak, Nie, Anuluj without an icon") << Msg::YesNoCancel << int(QMessageBox::Question);
+    QTest::newRow("warning") << (Msg::OK | Msg::Exclamation) << int(QMessageBox::Warning);
+    QTest::newRow("stop") << (Msg::OK | Msg::Critical) << int(QMessageBox::Critical);
+    QTest::newRow("question named") << (Msg::OKCancel | Msg::Question) << int(QMessageBox::Question);
+    QTest::newRow("information named") << (Msg::YesNo | Msg::Information) << int(QMessageBox::Information);
+}
+
+// No message box of the program is shown without an icon, whatever its caller gave.
+void TestDesktopGui::everyMessageBoxShowsAFittingIcon()
+{
+    QFETCH(int, style);
+    QFETCH(int, icon);
+    DesktopGui desktop;
+    QMessageBox::Icon shown = QMessageBox::NoIcon;
+    bool picture = false;
+    whenShown<QMessageBox>([&](QMessageBox* box) {
+        shown = box->icon();
+        picture = !box->iconPixmap().isNull();
+        QTest::keyClick(box, Qt::Key_Escape);
+        if (box->isVisible())
+            box->buttons().last()->click();
+    });
+    desktop.MsgBox(QStringLiteral("Komunikat"), style);
+    QCOMPARE(int(shown), icon);
+    QVERIFY(picture);
+}
+
+// Every message style the program writes names the icon that fits it (the message routes of the desktop
+// itself excepted): a style built only of Msg:: values that names a button set names an icon too.
+void TestDesktopGui::everyMessageOfTheProgramNamesItsIcon()
+{
+    static const QStringList buttonSets = {"OK", "OKCancel", "AbortRetryIgnore", "YesNoCancel", "YesNo",
+                                           "RetryCancel"};
+    static const QStringList icons = {"Critical", "Question", "Exclamation", "Information"};
+    const QRegularExpression style(QStringLiteral(R"(Msg::\w+(?:\s*\|\s*(?:Msg::)?\w+)*)"));
+    const QRegularExpression name(QStringLiteral(R"((Msg::)?(\w+))"));
+    QStringList without;
+    int styles = 0;
+    for (const char* folder : {"src", "tools"}) {
+        QDirIterator it(QStringLiteral(DZ_SOURCE_DIR "/") + QLatin1String(folder), {"*.cpp", "*.h"}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (path.contains(QStringLiteral("/src/platform/desktop/")))
+                continue;
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QString text = QString::fromUtf8(file.readAll());
+            for (auto m = style.globalMatch(text); m.hasNext();) {
+                const QRegularExpressionMatch found = m.next();
+                bool buttons = false;
+                bool icon = false;
+                bool given = false; // a value of the caller's, such as a parameter holding the icon
+                for (auto n = name.globalMatch(found.captured()); n.hasNext();) {
+                    const QRegularExpressionMatch part = n.next();
+                    if (part.captured(1).isEmpty())
+                        given = true;
+                    buttons = buttons || buttonSets.contains(part.captured(2));
+                    icon = icon || icons.contains(part.captured(2));
+                }
+                if (!buttons)
+                    continue;
+                ++styles;
+                if (!icon && !given)
+                    without << QStringLiteral("%1:%2: %3")
+                                   .arg(path.mid(qstrlen(DZ_SOURCE_DIR) + 1))
+                                   .arg(text.left(found.capturedStart()).count(QLatin1Char('\n')) + 1)
+                                   .arg(found.captured().simplified());
+            }
+        }
+    }
+    QVERIFY2(styles > 100, "the program's sources were not found");
+    QVERIFY2(without.isEmpty(), qPrintable(without.join(QLatin1Char('\n'))));
 }
 
 void TestDesktopGui::inputBoxAnswerOrCancel()
