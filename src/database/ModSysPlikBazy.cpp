@@ -133,12 +133,12 @@ void BaseReapir(IBazaSelektor& cmbBaza)
                 krok("naprawa");
                 const jet::RepairResult wynik = jet::DBEngine::RepairDatabase(sciezka, SchemaTabeleDef());
                 MousePointerDefault();
-                if (wynik.losses.isEmpty())
+                if (wynik.losses.isEmpty() && wynik.omitted.isEmpty())
                     Desktop().MsgBox(QStringLiteral("Operacja naprawy bazy: ") + plik +
                                          QStringLiteral(" zakończyła się sukcesem."),
                                      Msg::OK | Msg::Information, QStringLiteral("Komunikat"));
                 else
-                    Desktop().MsgBox(NaprawaStratyTekst(plik, wynik.losses, oryginal),
+                    Desktop().MsgBox(NaprawaStratyTekst(plik, wynik, oryginal),
                                      Msg::OK | Msg::Exclamation, QStringLiteral("Komunikat"));
             } catch (...) {
                 MousePointerDefault();

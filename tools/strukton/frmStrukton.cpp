@@ -197,9 +197,9 @@ void frmStrukton::AktualizujNapraw()
                          Msg::OK | Msg::Critical, tytul);
         return;
     }
-    // Rows the repair could not save are told, never reported as a success.
-    if (!naprawa.losses.isEmpty()) {
-        Desktop().MsgBox(NaprawaStratyTekst(nazwa(sciezka), naprawa.losses, naprawa.damagedCopy),
+    // Rows the repair could not save and objects it left out are told, never reported as a success.
+    if (!naprawa.losses.isEmpty() || !naprawa.omitted.isEmpty()) {
+        Desktop().MsgBox(NaprawaStratyTekst(nazwa(sciezka), naprawa, naprawa.damagedCopy),
                          Msg::OK | Msg::Exclamation, tytul);
         return;
     }

@@ -3,6 +3,7 @@
 #include "DzError.h"
 #include "JetErrorNumbers.h"
 #include "JetErrors.h"
+#include "JetSalvageSchema.h"
 #include "JetSalvageTrees.h"
 #include "JetSchema.h"
 #include "JetSqlInternal.h"
@@ -59,46 +60,6 @@ public:
 private:
     sqlite3* m_db = nullptr;
 };
-
-char affinityOf(const QString& declared)
-{
-    const QString d = declared.toUpper();
-    if (d.contains(QLatin1String("INT")))
-        return 'i';
-    if (d.contains(QLatin1String("CHAR")) || d.contains(QLatin1String("CLOB")) ||
-        d.contains(QLatin1String("TEXT")))
-        return 't';
-    if (d.isEmpty() || d.contains(QLatin1String("BLOB")))
-        return 'b';
-    if (d.contains(QLatin1String("REAL")) || d.contains(QLatin1String("FLOA")) ||
-        d.contains(QLatin1String("DOUB")))
-        return 'r';
-    return 'i';
-}
-
-// The columns of a table of the new file.
-QStringList describe(sqlite3* to, SalvageTable& t)
-{
-    QStringList names;
-    int keys = 0;
-    int intKey = -1;
-    Stmt c(to,
-           QStringLiteral("SELECT name, type, \"notnull\", pk FROM pragma_table_info(%1)")
-               .arg(quoteName(t.name)),
-           kEngine);
-    while (c.step()) {
-        names << quoteName(c.text(0));
-        t.affinity.push_back(affinityOf(c.text(1)));
-        t.notNull.push_back(c.int64(2) != 0);
-        if (c.int64(3) > 0) {
-            ++keys;
-            if (c.text(1).compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
-                intKey = int(names.size()) - 1;
-        }
-    }
-    t.keyColumn = keys == 1 ? intKey : -1;
-    return names;
-}
 
 void bindPage(sqlite3_stmt* st, int at, const PageValue& v, const TreeSalvage& trees, bool utf8)
 {
@@ -331,9 +292,37 @@ std::size_t findEntry(const std::vector<CatalogueEntry>& list, const QString& na
     return list.size();
 }
 
+// The program's own object of that kind and name, or nullptr.
+const CatalogueEntry* ownEntry(const ExpectedCatalogue& expected, const CatalogueEntry& e)
+{
+    for (const CatalogueEntry& x : expected.entries) {
+        if (x.type == e.type && x.name.compare(e.name, Qt::CaseInsensitive) == 0 && !x.sql.isEmpty())
+            return &x;
+    }
+    return nullptr;
+}
+
+// An empty database where a file's table text is tried out.
+class Scratch
+{
+public:
+    Scratch()
+    {
+        if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+            raise(ErrResources, kEngine);
+        registerFunctions(db);
+        guardConnection(db);
+    }
+    ~Scratch() { sqlite3_close_v2(db); }
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+    sqlite3* db = nullptr;
+};
+
 } // namespace
 
-QList<RepairLoss> salvage(const QString& path, sqlite3* to, const QList<TableDef>& structure)
+QList<RepairLoss> salvage(const QString& path, sqlite3* to, const QList<TableDef>& structure,
+                          QList<RepairOmission>& omitted)
 {
     PageFile file;
     if (!file.open(path))
@@ -359,40 +348,48 @@ QList<RepairLoss> salvage(const QString& path, sqlite3* to, const QList<TableDef
         predicted.push_back(e.root);
     }
 
+    guardConnection(to);
+    const Scratch scratch;
     QList<RepairLoss> losses;
     std::vector<SalvageTable> tables;
     std::vector<QStringList> columns;
-    QStringList indexes;
-    QStringList triggers;
+    QStringList ownTables; // made from the program's structure
     quint32 sequenceRoot = 0;
     bool sequencePredicted = false;
     for (std::size_t i = 0; i < objects.size(); ++i) {
         const CatalogueEntry& e = objects[i];
-        if (e.type == QLatin1String("table")) {
-            if (e.name.compare(QLatin1String("sqlite_sequence"), Qt::CaseInsensitive) == 0) {
-                sequenceRoot = e.root ? e.root : predicted[i];
-                sequencePredicted = e.root == 0;
-            }
-            if (e.name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
-                continue;
-            SalvageTable t;
-            t.name = e.name;
-            t.root = e.root;
-            t.predicted = predicted[i];
-            try {
-                exec(to, e.sql, kEngine);
-                columns.push_back(describe(to, t));
-            } catch (const DzError&) {
-                ErrIgnore("repair: a table whose definition cannot be created is reported as lost");
-                columns.push_back({});
-            }
-            if (columns.back().isEmpty())
-                losses.append({e.name, -1, 0});
-            tables.push_back(std::move(t));
-        } else if (e.type == QLatin1String("index") && !e.sql.isEmpty()) {
-            indexes << e.sql;
-        } else if (e.type == QLatin1String("trigger") && !e.sql.isEmpty()) {
-            triggers << e.sql;
+        if (e.type != QLatin1String("table"))
+            continue;
+        if (e.name.compare(QLatin1String("sqlite_sequence"), Qt::CaseInsensitive) == 0) {
+            sequenceRoot = e.root ? e.root : predicted[i];
+            sequencePredicted = e.root == 0;
+        }
+        if (e.name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
+            continue;
+        SalvageTable t;
+        t.name = e.name;
+        t.root = e.root;
+        t.predicted = predicted[i];
+        const CatalogueEntry* own = ownEntry(expected, e);
+        try {
+            columns.push_back(createSalvageTable(to, scratch.db, e, own, t));
+        } catch (const DzError&) {
+            ErrIgnore("repair: a table that cannot be created is reported as lost");
+            columns.push_back({});
+        }
+        if (columns.back().isEmpty())
+            losses.append({e.name, -1, 0});
+        else if (own)
+            ownTables << e.name.toLower();
+        tables.push_back(std::move(t));
+    }
+    // The file's indexes, views and triggers, but those of the program's tables, which the structure gives.
+    std::vector<CatalogueEntry> later;
+    for (const char* kind : {"index", "view", "trigger"}) {
+        for (const CatalogueEntry& e : objects) {
+            if (e.type == QLatin1String(kind) && !e.sql.isEmpty() &&
+                !(ownEntry(expected, e) && ownTables.contains(e.table.toLower())))
+                later.push_back(e);
         }
     }
     // The file's indexes give the keys each table held.
@@ -422,30 +419,37 @@ QList<RepairLoss> salvage(const QString& path, sqlite3* to, const QList<TableDef
             losses.append(loss);
     }
     writeCounters(to, tables, counters);
-    // Field properties of the expected tables whose own were lost.
-    const auto hasTable = [to](const QString& name) {
-        Stmt e(to, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE", kEngine);
-        e.bind(1, name);
-        return e.step();
-    };
-    for (const TableDef& t : structure) {
-        if (!hasTable(QLatin1String(kFieldsTable)) || !hasTable(t.Name))
-            continue;
-        Stmt n(to, "SELECT count(*) FROM dzsys_fields WHERE tbl = ?1", kEngine);
-        n.bind(1, t.Name);
-        if (n.step() && n.int64(0) == 0)
-            writeFieldMetadata(to, t);
-    }
-    for (const QString& sql : std::as_const(indexes)) {
-        try {
-            exec(to, sql, kEngine);
-        } catch (const DzError&) {
-            ErrIgnore(
-                "repair: damaged data breaking a unique index; the index is dropped rather than the rows");
+    // Field properties of the program's tables: the structure's, where the file's lack a field.
+    if (ownTables.contains(QString::fromLatin1(kFieldsTable))) {
+        Stmt n(to, "SELECT 1 FROM dzsys_fields WHERE tbl = ?1 AND fld = ?2", kEngine);
+        for (const TableDef& t : structure) {
+            if (!ownTables.contains(t.Name.toLower()))
+                continue;
+            const bool whole = std::all_of(t.Fields.begin(), t.Fields.end(), [&](const FieldDef& f) {
+                n.reset();
+                n.bind(1, t.Name);
+                n.bind(2, f.Name);
+                return n.step();
+            });
+            if (!whole)
+                writeFieldMetadata(to, t);
         }
     }
-    for (const QString& trigger : std::as_const(triggers))
-        exec(to, trigger, kEngine);
+    for (const CatalogueEntry& e : expected.entries) {
+        if ((e.type != QLatin1String("index") && e.type != QLatin1String("trigger")) || e.sql.isEmpty() ||
+            !ownTables.contains(e.table.toLower()))
+            continue;
+        try {
+            exec(to, e.sql, kEngine);
+        } catch (const DzError&) {
+            ErrIgnore("repair: damaged data breaking a unique index; the index is left out and named");
+            omitted.append({e.type, e.name, e.table});
+        }
+    }
+    for (const CatalogueEntry& e : later) {
+        if (!createCatalogueObject(to, e))
+            omitted.append({e.type, e.name, e.table});
+    }
     exec(to, QStringLiteral("COMMIT"), kEngine);
     return losses;
 }
