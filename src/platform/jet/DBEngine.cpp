@@ -384,13 +384,16 @@ RepairResult DBEngine::RepairDatabase(const QString& path, const QList<TableDef>
         {
             RawDb from;
             from.open(target, false);
+            // A file SQLite refuses (a damaged header) is read page by page all the same.
+            bool refused = false;
             try {
                 probe(from.db, target);
             } catch (const DzError& e) {
-                if (e.number() != ErrCannotOpenDatabase)
+                if (e.number() != ErrCannotOpenDatabase && e.number() != ErrUnrecognizedFormat)
                     throw;
+                refused = e.number() == ErrUnrecognizedFormat;
             }
-            damaged = !integrityProblems(from.db).isEmpty();
+            damaged = refused || !integrityProblems(from.db).isEmpty();
             if (!damaged) {
                 Stmt v(from.db, "VACUUM INTO ?1", kEngine);
                 v.bind(1, temp);

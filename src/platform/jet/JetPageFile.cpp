@@ -69,38 +69,65 @@ bool PageFile::open(const QString& path)
     m_data = m_file.map(0, m_size);
     if (!m_data || std::memcmp(m_data, "SQLite format 3\0", 16) != 0)
         return false;
-    int size = be16(m_data + 16);
-    if (size == 1)
-        size = 65536;
-    if (!validPageSize(size)) {
-        // A damaged header: the size under which most pages read as b-tree pages.
-        int best = 0;
-        for (int s = 512; s <= 65536; s *= 2) {
-            m_pageSize = m_usable = s;
-            m_pages = m_expected = quint32(std::min<qint64>(m_size / s, 0x7fffffff));
-            int good = 0;
-            for (quint32 p = 2; p <= m_pages && p < 2000; ++p)
-                good += kind(p) != Other ? 1 : 0;
-            if (good > best) {
-                best = good;
-                size = s;
-            }
-        }
-        if (!best)
-            size = 4096;
-    }
-    m_pageSize = size;
-    const int reserved = m_data[20];
-    m_usable = size - (size - reserved >= 480 ? reserved : 0);
     m_encoding = int(be32(m_data + 56));
     if (m_encoding < 1 || m_encoding > 3)
         m_encoding = 1;
-    m_pages = quint32(std::min<qint64>(m_size / size, 0x7fffffff));
-    m_expected = std::max(m_pages, be32(m_data + 28));
-    // A header count far past the file is not believed.
-    if (m_expected > m_pages * 4 + 16)
-        m_expected = m_pages;
+    // The page size and reserved bytes of the header are believed only as far as the pages bear them
+    // out: the size and usable size at which page 1 and the pages after it read whole, the header's own
+    // on a tie.
+    int size = be16(m_data + 16);
+    if (size == 1)
+        size = 65536;
+    const int reserved = m_data[20];
+    int bestSize = 4096;
+    int bestUsable = 4096;
+    int best = -1;
+    const auto consider = [&](int s, int r) {
+        if (!validPageSize(s) || s - r < 480)
+            return;
+        const int got = score(s, s - r);
+        if (got > best) {
+            best = got;
+            bestSize = s;
+            bestUsable = s - r;
+        }
+    };
+    consider(size, reserved);
+    consider(size, 0);
+    for (int s = 512; s <= 65536; s *= 2) {
+        consider(s, reserved);
+        consider(s, 0);
+    }
+    m_pageSize = bestSize;
+    m_usable = bestUsable;
+    m_pages = quint32(std::min<qint64>(m_size / m_pageSize, 0x7fffffff));
+    m_expected = m_pages;
+    // The header's page count, valid only while its change counter matches; a count far past the file
+    // is not believed.
+    const quint32 count = be32(m_data + 28);
+    if (size == m_pageSize && be32(m_data + 92) == be32(m_data + 24) && count > m_pages &&
+        count <= qint64(m_pages) * 4 + 16)
+        m_expected = count;
+    m_overflowOwner.assign(m_pages + 1, 0);
+    m_chainMark.assign(m_pages + 1, 0);
+    m_chain = 0;
     return true;
+}
+
+int PageFile::score(int size, int usable)
+{
+    m_pageSize = size;
+    m_usable = usable;
+    m_pages = m_expected = quint32(std::min<qint64>(m_size / size, 0x7fffffff));
+    int good = 0;
+    std::vector<int> at;
+    for (quint32 p = 1; p <= m_pages && p <= 2000; ++p) {
+        const Kind k = kind(p);
+        bool whole = true;
+        if (k != Missing && k != Other && cells(p, k, at, &whole) && whole)
+            good += p == 1 ? 4000 : 1;
+    }
+    return good;
 }
 
 const uchar* PageFile::page(quint32 n) const
@@ -121,11 +148,10 @@ PageFile::Kind PageFile::kind(quint32 n) const
         return Other;
     const bool leaf = t == TableLeaf || t == IndexLeaf;
     const int cellsAt = h + (leaf ? 8 : 12);
+    // The start of the content area is advisory and not checked; the count is capped by what the page
+    // can hold: a pointer and at least four bytes for each cell.
     const int count = be16(p + h + 3);
-    int content = be16(p + h + 5);
-    if (content == 0)
-        content = 65536;
-    if (cellsAt + 2 * count > m_usable || content > m_usable || (count > 0 && content < cellsAt + 2 * count))
+    if (count * 6 > m_usable - cellsAt)
         return Other;
     if (!leaf) {
         const quint32 right = be32(p + h + 8);
@@ -135,7 +161,7 @@ PageFile::Kind PageFile::kind(quint32 n) const
     return Kind(t);
 }
 
-bool PageFile::cells(quint32 n, Kind want, std::vector<int>& out) const
+bool PageFile::cells(quint32 n, Kind want, std::vector<int>& out, bool* whole) const
 {
     out.clear();
     if (kind(n) != want)
@@ -145,12 +171,104 @@ bool PageFile::cells(quint32 n, Kind want, std::vector<int>& out) const
     const bool leaf = want == TableLeaf || want == IndexLeaf;
     const int cellsAt = h + (leaf ? 8 : 12);
     const int count = be16(p + h + 3);
+    bool ok = true;
     for (int c = 0; c < count; ++c) {
         const int at = be16(p + cellsAt + 2 * c);
-        if (at >= cellsAt + 2 * count && at < m_usable)
+        if (at >= cellsAt + 2 * count && at + 4 <= m_usable)
             out.push_back(at);
+        else
+            ok = false;
     }
+    // A cell given twice is read once.
+    std::vector<int> sorted(out);
+    std::sort(sorted.begin(), sorted.end());
+    if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) {
+        ok = false;
+        std::unordered_set<int> seen;
+        out.erase(std::remove_if(out.begin(), out.end(), [&](int at) { return !seen.insert(at).second; }),
+                  out.end());
+        sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    }
+    if (ok && whole && *whole)
+        ok = accounted(n, want, sorted, cellsAt + 2 * count);
+    if (whole && !ok)
+        *whole = false;
     return true;
+}
+
+bool PageFile::accounted(quint32 n, Kind k, const std::vector<int>& sorted, int arrayEnd) const
+{
+    // Every byte of the content area is a cell's, a free block's or a fragment: a cell no pointer
+    // gives any more (a lowered count) or cells overlapping show.
+    const uchar* p = page(n);
+    const int h = headerOffset(n);
+    qint64 used = p[h + 7];
+    int start = sorted.empty() ? m_usable : sorted.front();
+    int end = 0;
+    for (const int at : sorted) {
+        if (at < end)
+            return false;
+        const int size = cellSize(n, at, k);
+        if (size < 0)
+            return false;
+        end = at + size;
+        used += size;
+    }
+    int block = be16(p + h + 1);
+    for (int last = 0; block; last = block, block = be16(p + block)) {
+        if (block <= last || block < arrayEnd || block + 4 > m_usable)
+            return false;
+        start = std::min(start, block);
+        used += be16(p + block + 2);
+    }
+    int field = be16(p + h + 5);
+    if (field == 0)
+        field = 65536;
+    if (field >= arrayEnd && field <= start)
+        start = field;
+    return used == m_usable - start;
+}
+
+qint64 PageFile::localSize(qint64 size, bool table) const
+{
+    const qint64 u = m_usable;
+    const qint64 x = table ? u - 35 : ((u - 12) * 64 / 255) - 23;
+    const qint64 m = ((u - 12) * 32 / 255) - 23;
+    if (size <= x)
+        return size;
+    const qint64 k = m + ((size - m) % (u - 4));
+    return k <= x ? k : m;
+}
+
+int PageFile::cellSize(quint32 n, int at, Kind k) const
+{
+    const uchar* p = page(n);
+    const uchar* end = p + m_usable;
+    const uchar* c = p + at;
+    qint64 v = 0;
+    qint64 total = 0;
+    if (k == TableInterior) {
+        const int used = varint(c + 4, end, v);
+        total = used ? 4 + used : -1;
+    } else {
+        int head = k == IndexInterior ? 4 : 0;
+        qint64 size = 0;
+        int used = varint(c + head, end, size);
+        if (!used || size < 0)
+            return -1;
+        head += used;
+        if (k == TableLeaf) {
+            used = varint(c + head, end, v);
+            if (!used)
+                return -1;
+            head += used;
+        }
+        const qint64 local = localSize(size, k == TableLeaf);
+        total = head + local + (local < size ? 4 : 0);
+    }
+    if (total < 0 || total > m_usable - at)
+        return -1;
+    return int(std::max<qint64>(total, 4));
 }
 
 bool PageFile::payload(quint32 n, int at, bool table, qint64* rowid, QByteArray* out,
@@ -173,25 +291,32 @@ bool PageFile::payload(quint32 n, int at, bool table, qint64* rowid, QByteArray*
         c += used;
     }
     const qint64 u = m_usable;
-    const qint64 x = table ? u - 35 : ((u - 12) * 64 / 255) - 23;
-    const qint64 m = ((u - 12) * 32 / 255) - 23;
-    qint64 local = size;
-    if (size > x) {
-        const qint64 k = m + ((size - m) % (u - 4));
-        local = k <= x ? k : m;
-    }
+    const qint64 local = localSize(size, table);
     if (local > end - c || (local < size && local + 4 > end - c))
+        return false;
+    // A chain longer than the file has pages is not followed.
+    if (local < size && (size - local + u - 5) / (u - 4) > qint64(m_pages))
         return false;
     if (out)
         *out = QByteArray(reinterpret_cast<const char*>(c), int(local));
     if (local == size)
         return true;
+    if (++m_chain == 0) {
+        std::fill(m_chainMark.begin(), m_chainMark.end(), 0);
+        m_chain = 1;
+    }
+    const quint64 owner = ((quint64(n) << 17) | quint64(at)) + 1;
     quint32 next = be32(c + local);
-    quint32 steps = 0;
     for (qint64 have = local; have < size;) {
         const uchar* o = page(next);
-        if (!o || ++steps > m_pages)
+        // A page of a b-tree, one this chain reached already or another cell's ends the chain.
+        if (!o || m_chainMark[next] == m_chain || (m_overflowOwner[next] && m_overflowOwner[next] != owner))
             return false;
+        const Kind k = kind(next);
+        if (k != Other)
+            return false;
+        m_chainMark[next] = m_chain;
+        m_overflowOwner[next] = owner;
         if (chain)
             chain->push_back(next);
         const qint64 take = std::min<qint64>(size - have, u - 4);
@@ -213,17 +338,20 @@ bool PageFile::decodeRecord(const QByteArray& payload, std::vector<PageValue>& o
     if (!used || headerSize < used || headerSize > payload.size())
         return false;
     std::vector<qint64> types;
+    qint64 total = headerSize;
     for (const uchar* h = b + used; h < b + headerSize;) {
         qint64 t = 0;
         const int n = varint(h, b + headerSize, t);
-        if (!n || serialSize(t) < 0 || types.size() > 4096)
+        if (!n || types.size() > 4096)
             return false;
+        // Each size is checked against what is left, so that no sum of them can overflow.
+        const qint64 len = serialSize(t);
+        if (len < 0 || len > payload.size() - total)
+            return false;
+        total += len;
         types.push_back(t);
         h += n;
     }
-    qint64 total = headerSize;
-    for (const qint64 t : types)
-        total += serialSize(t);
     if (total != payload.size())
         return false;
     const uchar* v = b + headerSize;
@@ -258,46 +386,61 @@ bool PageFile::decodeRecord(const QByteArray& payload, std::vector<PageValue>& o
     return true;
 }
 
-bool PageFile::tableChildren(quint32 n, std::vector<Child>& out) const
+bool PageFile::tableChildren(quint32 n, std::vector<Child>& out, bool* whole) const
 {
     out.clear();
     std::vector<int> at;
-    if (!cells(n, TableInterior, at))
+    bool ok = true;
+    if (!cells(n, TableInterior, at, &ok))
         return false;
     const uchar* p = page(n);
     const uchar* end = p + m_usable;
     for (const int c : at) {
-        if (c + 4 >= m_usable)
-            continue;
         qint64 key = 0;
-        if (varint(p + c + 4, end, key))
-            out.push_back({be32(p + c), key});
+        const quint32 child = be32(p + c);
+        if (!varint(p + c + 4, end, key) || child == 0 || child > m_expected) {
+            ok = false;
+            continue;
+        }
+        // The keys rise from cell to cell.
+        if (!out.empty() && key <= out.back().key)
+            ok = false;
+        out.push_back({child, key});
     }
-    std::sort(out.begin(), out.end(), [](const Child& a, const Child& b) { return a.key < b.key; });
+    std::stable_sort(out.begin(), out.end(), [](const Child& a, const Child& b) { return a.key < b.key; });
     out.push_back({be32(p + headerOffset(n) + 8), std::numeric_limits<qint64>::max()});
+    if (whole && !ok)
+        *whole = false;
     return true;
 }
 
-bool PageFile::indexChildren(quint32 n, std::vector<quint32>& out) const
+bool PageFile::indexChildren(quint32 n, std::vector<quint32>& out, bool* whole) const
 {
     out.clear();
     std::vector<int> at;
-    if (!cells(n, IndexInterior, at))
+    bool ok = true;
+    if (!cells(n, IndexInterior, at, &ok))
         return false;
     const uchar* p = page(n);
     for (const int c : at) {
-        if (c + 4 <= m_usable)
-            out.push_back(be32(p + c));
+        const quint32 child = be32(p + c);
+        if (child == 0 || child > m_expected)
+            ok = false;
+        else
+            out.push_back(child);
     }
     out.push_back(be32(p + headerOffset(n) + 8));
+    if (whole && !ok)
+        *whole = false;
     return true;
 }
 
-bool PageFile::tableRows(quint32 n, std::vector<PageRow>& out) const
+bool PageFile::tableRows(quint32 n, std::vector<PageRow>& out, bool* whole) const
 {
     out.clear();
     std::vector<int> at;
-    if (!cells(n, TableLeaf, at))
+    bool ok = true;
+    if (!cells(n, TableLeaf, at, &ok))
         return false;
     for (const int c : at) {
         PageRow row;
@@ -310,28 +453,39 @@ bool PageFile::tableRows(quint32 n, std::vector<PageRow>& out) const
             const uchar* end = page(n) + m_usable;
             qint64 size = 0;
             const int used = varint(p, end, size);
-            if (!used || !varint(p + used, end, row.rowid))
+            if (!used || !varint(p + used, end, row.rowid)) {
+                ok = false;
                 continue;
+            }
         }
+        if (!row.readable || (!out.empty() && row.rowid <= out.back().rowid))
+            ok = false;
         out.push_back(std::move(row));
     }
+    if (whole && !ok)
+        *whole = false;
     return true;
 }
 
-bool PageFile::indexKeys(quint32 n, std::vector<qint64>& out) const
+bool PageFile::indexKeys(quint32 n, std::vector<qint64>& out, bool* whole) const
 {
     std::vector<int> at;
     const Kind k = kind(n);
-    if ((k != IndexLeaf && k != IndexInterior) || !cells(n, k, at))
+    bool ok = true;
+    if ((k != IndexLeaf && k != IndexInterior) || !cells(n, k, at, &ok))
         return false;
     std::vector<PageValue> values;
     for (const int c : at) {
         QByteArray bytes;
         if (!payload(n, k == IndexLeaf ? c : c + 4, false, nullptr, &bytes) || !decodeRecord(bytes, values) ||
-            values.empty() || values.back().kind != PageValue::Int)
+            values.empty() || values.back().kind != PageValue::Int) {
+            ok = false;
             continue;
+        }
         out.push_back(values.back().i);
     }
+    if (whole && !ok)
+        *whole = false;
     return true;
 }
 
@@ -341,7 +495,7 @@ void PageFile::overflowPages(quint32 n, std::vector<quint32>& out) const
     if (k == Missing || k == Other)
         return;
     std::vector<int> at;
-    cells(n, k, at);
+    cells(n, k, at, nullptr);
     for (const int c : at) {
         switch (k) {
         case TableLeaf: {

@@ -25,6 +25,7 @@ struct PageRow
 {
     qint64 rowid = 0;
     bool readable = false;
+    bool sound = false; // from a page whose every check held
     std::vector<PageValue> values;
 };
 
@@ -55,24 +56,30 @@ public:
     // The page's kind by its b-tree header (Other for overflow, freelist and damaged pages).
     Kind kind(quint32 page) const;
 
+    // The readers of a page's cells below give false when the page is not of their kind. whole (when
+    // given) is set false when a cell was dropped: a pointer out of the page or given twice, a cell that
+    // cannot be decoded, keys out of order.
+
     // The children of a table or index interior page with the key each child's keys end at (the last
-    // child's is the largest possible). False when the page is not an interior page of that kind.
+    // child's is the largest possible), in key order.
     struct Child
     {
         quint32 page;
         qint64 key;
     };
-    bool tableChildren(quint32 page, std::vector<Child>& out) const;
-    bool indexChildren(quint32 page, std::vector<quint32>& out) const;
+    bool tableChildren(quint32 page, std::vector<Child>& out, bool* whole = nullptr) const;
+    bool indexChildren(quint32 page, std::vector<quint32>& out, bool* whole = nullptr) const;
 
-    // The rows of a table leaf page; false when the page is not one.
-    bool tableRows(quint32 page, std::vector<PageRow>& out) const;
-    // The row keys an index page lists (the last value of each entry); false when the page is not an
-    // index page.
-    bool indexKeys(quint32 page, std::vector<qint64>& out) const;
+    // The rows of a table leaf page. A row whose key can be read but whose record cannot is given
+    // unreadable.
+    bool tableRows(quint32 page, std::vector<PageRow>& out, bool* whole = nullptr) const;
+    // The row keys an index page lists (the last value of each entry).
+    bool indexKeys(quint32 page, std::vector<qint64>& out, bool* whole = nullptr) const;
 
     // The pages cells of a b-tree page continue on (overflow chains), for every cell.
     void overflowPages(quint32 page, std::vector<quint32>& out) const;
+    // True when a chain of a cell read so far continues on the page.
+    bool overflowPage(quint32 page) const { return page < m_overflowOwner.size() && m_overflowOwner[page]; }
     // The pages of the freelist as far as it can be followed.
     std::vector<quint32> freelist() const;
     // The pages an auto-vacuum file keeps its pointer map on (none for other files).
@@ -84,11 +91,20 @@ public:
 private:
     const uchar* page(quint32 n) const;
     int headerOffset(quint32 n) const { return n == 1 ? 100 : 0; }
-    // The cell offsets of a b-tree page of the kind; false when its header does not check out.
-    bool cells(quint32 n, Kind want, std::vector<int>& out) const;
+    // The cell offsets of a b-tree page of the kind, each once; false when its header does not check
+    // out.
+    bool cells(quint32 n, Kind want, std::vector<int>& out, bool* whole) const;
     // A cell's whole payload (into out when given) with its overflow chain; false when it cannot be read.
     bool payload(quint32 n, int at, bool table, qint64* rowid, QByteArray* out,
                  std::vector<quint32>* chain = nullptr) const;
+    // True when the cells, free blocks and fragments of the page fill its content area exactly.
+    bool accounted(quint32 n, Kind k, const std::vector<int>& sorted, int arrayEnd) const;
+    // The bytes a cell takes on its page; -1 when it cannot be read.
+    int cellSize(quint32 n, int at, Kind k) const;
+    // The bytes of a payload of size kept on the b-tree page, the rest on overflow pages.
+    qint64 localSize(qint64 size, bool table) const;
+    // How well page 1 and the pages after it read at a page size and usable size.
+    int score(int size, int usable);
 
     QFile m_file;
     const uchar* m_data = nullptr;
@@ -98,6 +114,11 @@ private:
     int m_encoding = 1;
     quint32 m_pages = 0;
     quint32 m_expected = 0;
+    // Each overflow page belongs to the first cell whose chain reaches it; a chain reaching a page
+    // again, or another cell's page, ends there. So every chain is followed once.
+    mutable std::vector<quint64> m_overflowOwner;
+    mutable std::vector<quint32> m_chainMark;
+    mutable quint32 m_chain = 0;
 };
 
 } // namespace jet::detail

@@ -97,19 +97,23 @@ public:
     {
     }
 
-    void run()
+    // limit: the highest key the table can hold (its AutoNumber counter read whole), -1 when not known;
+    // a row above it from a damaged or cut-off page is damage.
+    void run(qint64 limit)
     {
-        for (const auto& [key, row] : m_t.rows)
-            write(row);
+        for (const auto& [key, row] : m_t.rows) {
+            if (row.sound || limit < 0 || key <= limit)
+                write(row);
+        }
         for (const auto& [key, row] : m_t.orphans) {
             // With an index read whole, a row it does not list was deleted before the damage.
-            if (!m_t.indexWhole || m_t.indexKeys.count(key))
+            if ((!m_t.indexWhole || m_t.indexKeys.count(key)) && (limit < 0 || key <= limit))
                 write(row);
         }
     }
 
     // ceiling: the highest key the table can have held (its AutoNumber counter), -1 when not known.
-    RepairLoss loss(bool damageAccounted, qint64 ceiling) const
+    RepairLoss loss(qint64 ceiling) const
     {
         RepairLoss loss;
         loss.table = m_t.name;
@@ -130,30 +134,26 @@ public:
             loss.held = loss.saved + missing;
             return loss;
         }
-        // The tree lost pages. At least: a row for each lost page whose key range holds no row known. At
-        // most: every key of the lost ranges that no row read has (AutoNumber keys start at 1 and stay
-        // under the counter). Exact when rows cut off from the tree cover every lost range and every
-        // page of the file that cannot be read is one a readable page points at.
+        // The tree lost pages (holes, disjoint). At least: a row for each lost range under a readable
+        // page that holds no key known. At most: every key of the lost ranges that no row saved or known
+        // has (AutoNumber keys start at 1 and stay under the counter); a key inside a lost range says
+        // nothing of the others there.
         qint64 empty = 0;
-        qint64 uncovered = 0;
-        qint64 most = m_t.unplaced ? -1 : missing;
+        qint64 most = missing;
+        bool bounded = !m_t.unplaced;
         for (auto [lo, hi] : m_t.holes) {
-            // A lost page under a readable one held a row at least; a lost root may have held none.
             const bool root =
                 lo == std::numeric_limits<qint64>::min() && hi == std::numeric_limits<qint64>::max();
             const auto it = known.upper_bound(lo);
             const auto s = m_saved.upper_bound(lo);
-            if ((it == known.end() || *it > hi) && (s == m_saved.end() || *s > hi)) {
-                ++uncovered;
-                empty += root ? 0 : 1;
-            }
+            if (!root && (it == known.end() || *it > hi) && (s == m_saved.end() || *s > hi))
+                ++empty;
             if (ceiling >= 0) {
                 lo = std::max<qint64>(lo, 0);
                 hi = std::min(hi, ceiling);
             }
-            if (most < 0 || lo == std::numeric_limits<qint64>::min() ||
-                hi == std::numeric_limits<qint64>::max()) {
-                most = -1;
+            if (lo == std::numeric_limits<qint64>::min() || hi == std::numeric_limits<qint64>::max()) {
+                bounded = false;
                 continue;
             }
             if (hi <= lo)
@@ -163,13 +163,15 @@ public:
                 ++taken;
             for (auto k = m_saved.upper_bound(lo); k != m_saved.end() && *k <= hi; ++k)
                 taken += known.count(*k) ? 0 : 1;
-            most += hi - lo - taken;
+            qint64 span = 0;
+            if (__builtin_sub_overflow(hi, lo, &span) || __builtin_add_overflow(most, span - taken, &most))
+                bounded = false;
         }
-        loss.exact = damageAccounted && uncovered == 0 && !m_t.unplaced;
-        loss.held = loss.saved + missing + (loss.exact ? 0 : empty);
-        if (!loss.exact && most >= 0)
+        loss.held = loss.saved + missing + empty;
+        loss.exact = false;
+        if (bounded)
             loss.most = std::max(most, loss.lost());
-        loss.exact = loss.exact || loss.most == loss.lost();
+        loss.exact = loss.most >= 0 && loss.most == loss.lost();
         return loss;
     }
 
@@ -233,29 +235,25 @@ bool autoNumber(sqlite3* to, const QString& table)
     return a.step() && a.text(0).contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive);
 }
 
-// Each AutoNumber counter: the larger of the old one and the highest key the table is known to have
-// given, so that no key is given twice.
+// Each AutoNumber counter: the larger of the old one and the highest key pages read whole show, so that
+// no key is given twice; where the old one is not known, a margin above for keys the file lost.
 void writeCounters(sqlite3* to, const std::vector<SalvageTable>& tables,
-                   const std::vector<std::pair<QString, qint64>>& old)
+                   const std::vector<std::pair<QString, qint64>>& old, bool oldWhole)
 {
     for (const SalvageTable& t : tables) {
         if (!autoNumber(to, t.name))
             continue;
         qint64 top = 0;
+        bool known = oldWhole; // read whole without an entry: the table never gave a key
         for (const auto& [name, seq] : old) {
-            if (name.compare(t.name, Qt::CaseInsensitive) == 0)
+            if (name.compare(t.name, Qt::CaseInsensitive) == 0) {
                 top = std::max(top, seq);
+                known = true;
+            }
         }
-        if (!t.rows.empty())
-            top = std::max(top, t.rows.rbegin()->first);
-        if (!t.orphans.empty())
-            top = std::max(top, t.orphans.rbegin()->first);
-        if (!t.indexKeys.empty())
-            top = std::max(top, *t.indexKeys.rbegin());
-        for (const auto& [lo, hi] : t.holes) {
-            if (hi != std::numeric_limits<qint64>::max())
-                top = std::max(top, hi);
-        }
+        top = std::max(top, t.top);
+        if (!known && __builtin_add_overflow(top, t.keyMargin, &top))
+            top = std::max(top, t.top);
         Stmt u(to, "UPDATE sqlite_sequence SET seq = max(seq, ?2) WHERE name = ?1", kEngine);
         u.bind(1, t.name);
         u.bind(2, top);
@@ -411,14 +409,17 @@ QList<RepairLoss> salvage(const QString& path, sqlite3* to, const QList<TableDef
         if (columns[i].isEmpty())
             continue;
         TableWrite w(to, tables[i], columns[i], trees, file.textEncoding() == 1);
-        w.run();
-        const RepairLoss loss =
-            w.loss(trees.damageAccounted(), ceiling(to, tables[i], counters, countersWhole));
+        const qint64 top = ceiling(to, tables[i], counters, countersWhole);
+        w.run(top > 0 ? top : -1);
+        const RepairLoss loss = w.loss(top);
         if (loss.table.compare(QLatin1String(kFieldsTable), Qt::CaseInsensitive) != 0 &&
             (!loss.exact || loss.lost() > 0))
             losses.append(loss);
     }
-    writeCounters(to, tables, counters);
+    // Rows of cut-off pages that fit no table are not put anywhere by guess.
+    if (trees.strayRows() > 0)
+        losses.append({QStringLiteral("Wiersze nieprzypisane do żadnej tabeli"), trees.strayRows(), 0});
+    writeCounters(to, tables, counters, countersWhole);
     // Field properties of the program's tables: the structure's, where the file's lack a field.
     if (ownTables.contains(QString::fromLatin1(kFieldsTable))) {
         Stmt n(to, "SELECT 1 FROM dzsys_fields WHERE tbl = ?1 AND fld = ?2", kEngine);

@@ -16,11 +16,47 @@ bool isTablePage(PageFile::Kind k)
     return k == PageFile::TableLeaf || k == PageFile::TableInterior;
 }
 
+bool isIndexPage(PageFile::Kind k)
+{
+    return k == PageFile::IndexLeaf || k == PageFile::IndexInterior;
+}
+
+using Range = std::pair<qint64, qint64>;
+
+// The ranges (lo, hi] merged into disjoint ones in order.
+std::vector<Range> merged(std::vector<Range> in)
+{
+    std::sort(in.begin(), in.end());
+    std::vector<Range> out;
+    for (const Range& r : in) {
+        if (!out.empty() && r.first <= out.back().second)
+            out.back().second = std::max(out.back().second, r.second);
+        else
+            out.push_back(r);
+    }
+    return out;
+}
+
+bool inRanges(const std::vector<Range>& ranges, qint64 key)
+{
+    auto it = std::upper_bound(ranges.begin(), ranges.end(), key,
+                               [](qint64 k, const Range& r) { return k <= r.second; });
+    return it != ranges.end() && key > it->first && key <= it->second;
+}
+
+// Keeps a row for its key; a row from a page whose every check held wins over one from a damaged page.
+void keep(std::map<qint64, PageRow>& rows, PageRow&& r)
+{
+    auto [it, added] = rows.try_emplace(r.rowid);
+    if (added || (r.sound && !it->second.sound))
+        it->second = std::move(r);
+}
+
 } // namespace
 
 TreeSalvage::TreeSalvage(const PageFile& file)
     : m_file(file), m_owner(file.pagesExpected() + 1, None), m_free(file.pagesExpected() + 1, false),
-      m_referenced(file.pagesExpected() + 1, false)
+      m_reached(file.pagesExpected() + 1, 0)
 {
     for (const quint32 p : m_file.freelist())
         m_free[p] = true;
@@ -46,50 +82,124 @@ QString TreeSalvage::text(const PageValue& v) const
     }
 }
 
-// Walks a table's tree from root; pages that cannot be read leave holes of their key ranges.
-bool TreeSalvage::walkTable(SalvageTable* t, int id, quint32 root, std::map<qint64, PageRow>& rows)
+void TreeSalvage::countReached(const std::vector<quint32>& roots, bool table)
+{
+    const auto family = [&](quint32 p) {
+        const PageFile::Kind k = m_file.kind(p);
+        return table ? isTablePage(k) : isIndexPage(k);
+    };
+    const auto reach = [&](quint32 p) {
+        if (p >= 1 && p < m_reached.size() && family(p) && m_reached[p] < 2)
+            ++m_reached[p];
+    };
+    std::vector<bool> expanded(m_reached.size(), false);
+    std::vector<quint32> stack;
+    for (const quint32 r : roots) {
+        reach(r);
+        stack.push_back(r);
+    }
+    std::vector<PageFile::Child> children;
+    std::vector<quint32> indexChildren;
+    while (!stack.empty()) {
+        const quint32 p = stack.back();
+        stack.pop_back();
+        if (p < 1 || p >= expanded.size() || expanded[p] || !family(p))
+            continue;
+        expanded[p] = true;
+        if (table && m_file.tableChildren(p, children)) {
+            for (const PageFile::Child& c : children) {
+                reach(c.page);
+                stack.push_back(c.page);
+            }
+        } else if (!table && m_file.indexChildren(p, indexChildren)) {
+            for (const quint32 c : indexChildren) {
+                reach(c);
+                stack.push_back(c);
+            }
+        }
+    }
+}
+
+void TreeSalvage::walkTable(SalvageTable& t, int id, quint32 root, const Accept& accept)
 {
     struct Item
     {
         quint32 page;
         qint64 lo;
         qint64 hi;
+        bool sound; // every page above it read whole
     };
-    std::vector<Item> stack{{root, kLowest, kHighest}};
+    std::vector<Item> stack{{root, kLowest, kHighest, true}};
     std::vector<PageFile::Child> children;
     std::vector<PageRow> leaf;
-    bool damaged = false;
+    const auto lost = [&](const Item& it) {
+        t.damaged = true;
+        if (it.lo < it.hi)
+            t.holes.push_back({it.lo, it.hi});
+        // A bound read from a damaged page shows no key.
+        if (it.sound && it.hi != kHighest)
+            t.top = std::max(t.top, it.hi);
+    };
     while (!stack.empty()) {
         const Item it = stack.back();
         stack.pop_back();
         const quint32 p = it.page;
         const bool inFile = p >= 1 && p < m_owner.size();
-        if (inFile)
-            m_referenced[p] = true;
         const PageFile::Kind k = m_file.kind(p);
-        if (!inFile || m_owner[p] != None || !isTablePage(k)) {
-            damaged = true;
-            if (t)
-                t->holes.push_back({it.lo, it.hi});
+        if (!inFile || m_owner[p] != None || m_free[p] || m_reached[p] > 1 || !isTablePage(k) || it.lo >= it.hi) {
+            lost(it);
             continue;
         }
-        m_owner[p] = id;
+        bool whole = it.sound;
         if (k == PageFile::TableLeaf) {
-            m_file.tableRows(p, leaf);
-            for (PageRow& r : leaf)
-                rows.emplace(r.rowid, std::move(r));
+            m_file.tableRows(p, leaf, &whole);
+            const auto fit = std::count_if(leaf.begin(), leaf.end(), [&](const PageRow& r) {
+                return r.readable && accept(r);
+            });
+            const auto readable =
+                std::count_if(leaf.begin(), leaf.end(), [](const PageRow& r) { return r.readable; });
+            if (readable > 0 && fit == 0) {
+                lost(it); // another table's page: left for the cut-off pages
+                continue;
+            }
+            m_owner[p] = id;
+            std::vector<PageRow*> taken;
+            for (PageRow& r : leaf) {
+                const bool ok = r.readable && accept(r);
+                const bool inRange = r.rowid > it.lo && r.rowid <= it.hi;
+                if (!ok || !inRange)
+                    whole = false;
+                if (ok && inRange)
+                    taken.push_back(&r);
+                else if (ok)
+                    keep(t.orphans, std::move(r));
+            }
+            if (whole)
+                t.leafRows = std::max<qint64>(t.leafRows, qint64(taken.size()));
+            for (PageRow* r : taken) {
+                r->sound = whole;
+                keep(t.rows, std::move(*r));
+            }
         } else {
-            m_file.tableChildren(p, children);
+            m_file.tableChildren(p, children, &whole);
+            m_owner[p] = id;
             qint64 lo = it.lo;
             for (const PageFile::Child& c : children) {
-                stack.push_back({c.page, lo, std::min(c.key, it.hi)});
-                lo = c.key;
+                // A key outside the range the parent gives is damage; the ranges below stay inside it.
+                if (&c != &children.back() && (c.key <= it.lo || c.key > it.hi))
+                    whole = false;
+                const qint64 hi = std::clamp(c.key, it.lo, it.hi);
+                stack.push_back({c.page, lo, hi, true});
+                lo = std::max(lo, hi);
+            }
+            if (!whole) {
+                for (std::size_t i = stack.size() - children.size(); i < stack.size(); ++i)
+                    stack[i].sound = false;
             }
         }
+        if (!whole)
+            lost(it);
     }
-    if (t)
-        t->damaged = t->damaged || damaged;
-    return !damaged;
 }
 
 bool TreeSalvage::walkIndex(quint32 root, std::set<qint64>& keys)
@@ -102,19 +212,21 @@ bool TreeSalvage::walkIndex(quint32 root, std::set<qint64>& keys)
         const quint32 p = stack.back();
         stack.pop_back();
         const bool inFile = p >= 1 && p < m_owner.size();
-        if (inFile)
-            m_referenced[p] = true;
         const PageFile::Kind k = m_file.kind(p);
-        if (!inFile || m_owner[p] != None || (k != PageFile::IndexLeaf && k != PageFile::IndexInterior)) {
+        if (!inFile || m_owner[p] != None || m_free[p] || m_reached[p] > 1 || !isIndexPage(k)) {
             whole = false;
             continue;
         }
         m_owner[p] = Index;
         found.clear();
-        m_file.indexKeys(p, found);
-        keys.insert(found.begin(), found.end());
-        if (k == PageFile::IndexInterior && m_file.indexChildren(p, children))
+        bool pageWhole = true;
+        m_file.indexKeys(p, found, &pageWhole);
+        // Keys of a damaged page are not believed.
+        if (pageWhole)
+            keys.insert(found.begin(), found.end());
+        if (k == PageFile::IndexInterior && m_file.indexChildren(p, children, &pageWhole))
             stack.insert(stack.end(), children.begin(), children.end());
+        whole = whole && pageWhole;
     }
     return whole;
 }
@@ -133,8 +245,10 @@ bool TreeSalvage::catalogueRow(const PageRow& r) const
 
 bool TreeSalvage::readCatalogue(std::vector<CatalogueEntry>& out)
 {
-    std::map<qint64, PageRow> rows;
-    const bool whole = walkTable(nullptr, Catalogue, 1, rows);
+    SalvageTable read;
+    walkTable(read, Catalogue, 1, [this](const PageRow& r) { return catalogueRow(r); });
+    bool whole = !read.damaged;
+    std::map<qint64, PageRow>& rows = read.rows;
     if (!whole) {
         // Catalogue pages cut off from page 1.
         std::vector<PageRow> leaf;
@@ -146,14 +260,12 @@ bool TreeSalvage::readCatalogue(std::vector<CatalogueEntry>& out)
                 continue;
             m_owner[p] = Catalogue;
             for (PageRow& r : leaf)
-                rows.emplace(r.rowid, std::move(r));
+                keep(rows, std::move(r));
         }
     }
     out.clear();
     QStringList names;
     for (const auto& [key, r] : rows) {
-        if (!catalogueRow(r))
-            continue;
         CatalogueEntry e;
         e.type = text(r.values[0]);
         e.name = text(r.values[1]);
@@ -161,11 +273,13 @@ bool TreeSalvage::readCatalogue(std::vector<CatalogueEntry>& out)
         const qint64 root = r.values[3].kind == PageValue::Int ? r.values[3].i : 0;
         e.root = root > 0 && root < qint64(m_owner.size()) ? quint32(root) : 0;
         e.sql = text(r.values[4]);
-        if (names.contains(e.name, Qt::CaseInsensitive))
+        if (names.contains(e.name, Qt::CaseInsensitive)) {
+            whole = false; // one name twice: one of the two entries is damaged
             continue;
+        }
+        if (e.type != QLatin1String("view") && e.type != QLatin1String("trigger") && !e.root && root != 0)
+            whole = false;
         names << e.name;
-        if (e.root)
-            m_referenced[e.root] = true;
         out.push_back(e);
     }
     return whole;
@@ -193,29 +307,45 @@ bool TreeSalvage::fits(const SalvageTable& t, const PageRow& r) const
 
 void TreeSalvage::read(std::vector<SalvageTable>& tables)
 {
+    std::vector<quint32> tableRoots{1};
+    std::vector<quint32> indexRoots;
+    if (m_counterRoot)
+        tableRoots.push_back(m_counterRoot);
+    for (const SalvageTable& t : tables) {
+        if (t.root)
+            tableRoots.push_back(t.root);
+        indexRoots.insert(indexRoots.end(), t.indexRoots.begin(), t.indexRoots.end());
+    }
+    countReached(tableRoots, true);
+    countReached(indexRoots, false);
     for (std::size_t i = 0; i < tables.size(); ++i) {
         SalvageTable& t = tables[i];
         if (t.root)
-            walkTable(&t, int(i), t.root, t.rows);
+            walkTable(t, int(i), t.root, [&](const PageRow& r) { return fits(t, r); });
         for (const quint32 idx : t.indexRoots)
             t.indexWhole = walkIndex(idx, t.indexKeys) || t.indexWhole;
     }
-    // Tables the catalogue no longer names: the root page the structure would have given, when its
-    // rows are the table's.
+    // Tables the catalogue no longer names: the root page the structure would have given, when it is a
+    // leaf whose rows fit that table and no other (an older file may have its tables in another order).
+    std::vector<PageRow> leaf;
     for (std::size_t i = 0; i < tables.size(); ++i) {
         SalvageTable& t = tables[i];
-        if (t.root || !t.predicted || t.predicted >= m_owner.size() || m_owner[t.predicted] != None ||
-            m_free[t.predicted] || !isTablePage(m_file.kind(t.predicted)))
+        const quint32 p = t.predicted;
+        if (t.root || !p || p >= m_owner.size() || m_owner[p] != None || m_free[p] ||
+            m_file.kind(p) != PageFile::TableLeaf || !m_file.tableRows(p, leaf))
             continue;
-        std::vector<PageRow> leaf;
-        if (m_file.kind(t.predicted) == PageFile::TableLeaf &&
-            (!m_file.tableRows(t.predicted, leaf) ||
-             !std::all_of(leaf.begin(), leaf.end(), [&](const PageRow& r) { return fits(t, r); })))
+        const auto allFit = [&](const SalvageTable& o) {
+            return std::all_of(leaf.begin(), leaf.end(), [&](const PageRow& r) { return fits(o, r); });
+        };
+        if (leaf.empty() || !allFit(t))
             continue;
-        if (m_file.kind(t.predicted) == PageFile::TableInterior)
-            continue; // a tree is placed by its rows below
-        t.root = t.predicted;
-        walkTable(&t, int(i), t.root, t.rows);
+        bool alone = true;
+        for (std::size_t j = 0; j < tables.size() && alone; ++j)
+            alone = j == i || !allFit(tables[j]);
+        if (!alone)
+            continue;
+        t.root = p;
+        walkTable(t, int(i), t.root, [&](const PageRow& r) { return fits(t, r); });
     }
     for (SalvageTable& t : tables) {
         if (!t.root) {
@@ -224,7 +354,42 @@ void TreeSalvage::read(std::vector<SalvageTable>& tables)
         }
     }
     placeOrphans(tables);
-    countUnaccounted();
+    // Pages no tree, free list or overflow chain claims: lost keys may have stood on them.
+    quint32 unclaimed = m_file.pagesExpected() - m_file.pageCount();
+    for (quint32 p = 1; p <= m_file.pageCount(); ++p) {
+        if (m_owner[p] == None && !m_free[p] && !m_file.overflowPage(p))
+            ++unclaimed;
+    }
+    for (SalvageTable& t : tables)
+        settle(t, unclaimed);
+}
+
+// The holes made disjoint, orphans only within them, and the highest key the file shows.
+void TreeSalvage::settle(SalvageTable& t, quint32 unclaimed) const
+{
+    t.holes = merged(std::move(t.holes));
+    for (auto it = t.orphans.begin(); it != t.orphans.end();) {
+        if (t.rows.count(it->first) || !inRanges(t.holes, it->first))
+            it = t.orphans.erase(it);
+        else
+            ++it;
+    }
+    qint64 top = t.top;
+    for (const auto& [key, r] : t.rows) {
+        if (r.sound)
+            top = std::max(top, key);
+    }
+    for (const auto& [key, r] : t.orphans) {
+        if (r.sound)
+            top = std::max(top, key);
+    }
+    if (!t.indexKeys.empty())
+        top = std::max(top, *t.indexKeys.rbegin());
+    t.top = std::max(t.top, top);
+    // Each page the file lost may have held as many rows as the fullest leaf of the table, their keys
+    // apart by two at most.
+    const qint64 perPage = std::max<qint64>(t.leafRows, 1);
+    t.keyMargin = std::max<qint64>(std::min<qint64>(qint64(unclaimed) * perPage * 2, qint64(1) << 40), 1000);
 }
 
 void TreeSalvage::placeOrphans(std::vector<SalvageTable>& tables)
@@ -243,27 +408,21 @@ void TreeSalvage::placeOrphans(std::vector<SalvageTable>& tables)
             }
         }
     }
+    // Groups: every loose page under a top; then each leaf that no top reaches (in a loop of pointers)
+    // alone.
     std::vector<quint32> tops;
     for (quint32 p = 1; p <= pages; ++p) {
         if (loose(p) && !parent[p])
             tops.push_back(p);
     }
-    // Pages in a loop of pointers have parents but no top: each leaf of them stands alone.
-    for (quint32 p = 1; p <= pages; ++p) {
-        if (loose(p) && parent[p] && m_file.kind(p) == PageFile::TableLeaf) {
-            quint32 up = parent[p];
-            quint32 steps = 0;
-            while (up && parent[up] && ++steps < pages)
-                up = parent[up];
-            if (steps >= pages)
-                tops.push_back(p);
-        }
-    }
+    const std::size_t topCount = tops.size();
+    for (quint32 p = 1; p <= pages; ++p)
+        tops.push_back(p);
     std::vector<PageRow> leaf;
-    for (const quint32 top : tops) {
-        if (m_owner[top] != None)
+    for (std::size_t g = 0; g < tops.size(); ++g) {
+        const quint32 top = tops[g];
+        if (!loose(top) || (g >= topCount && m_file.kind(top) != PageFile::TableLeaf))
             continue;
-        // The group: every loose page under top.
         std::vector<PageRow> rows;
         std::vector<quint32> stack{top};
         while (!stack.empty()) {
@@ -273,9 +432,13 @@ void TreeSalvage::placeOrphans(std::vector<SalvageTable>& tables)
                 continue;
             m_owner[p] = kGrouped;
             if (m_file.kind(p) == PageFile::TableLeaf) {
-                m_file.tableRows(p, leaf);
-                std::move(leaf.begin(), leaf.end(), std::back_inserter(rows));
-            } else if (m_file.tableChildren(p, children)) {
+                bool whole = true;
+                m_file.tableRows(p, leaf, &whole);
+                for (PageRow& r : leaf) {
+                    r.sound = whole;
+                    rows.push_back(std::move(r));
+                }
+            } else if (g < topCount && m_file.tableChildren(p, children)) {
                 for (const PageFile::Child& c : children) {
                     if (c.page < parent.size() && parent[c.page] == p)
                         stack.push_back(c.page);
@@ -288,30 +451,28 @@ void TreeSalvage::placeOrphans(std::vector<SalvageTable>& tables)
             continue;
         // The tables that may have lost these rows and whose shape every readable row has.
         std::vector<int> fitting;
+        bool fitsAny = false;
         for (std::size_t i = 0; i < tables.size(); ++i) {
             const SalvageTable& t = tables[i];
-            if (!t.damaged)
-                continue; // a whole tree lost nothing: pages like its own are old copies
-            if (std::all_of(rows.begin(), rows.end(),
-                            [&](const PageRow& r) { return !r.readable || fits(t, r); }))
+            const bool all = std::all_of(rows.begin(), rows.end(),
+                                         [&](const PageRow& r) { return !r.readable || fits(t, r); });
+            fitsAny = fitsAny || all;
+            // A whole tree lost nothing: pages like its own are old copies.
+            if (all && t.damaged)
                 fitting.push_back(int(i));
         }
-        const auto narrow = [&](const auto& keep) {
+        const auto narrow = [&](const auto& keepIf) {
             std::vector<int> kept;
-            std::copy_if(fitting.begin(), fitting.end(), std::back_inserter(kept), keep);
+            std::copy_if(fitting.begin(), fitting.end(), std::back_inserter(kept), keepIf);
             if (!kept.empty())
                 fitting = kept;
         };
-        if (fitting.size() > 1)
-            narrow([&](int i) { return !tables[i].root && tables[i].predicted == top; });
         if (fitting.size() > 1) {
             // Keys within the ranges of the table's lost pages.
             narrow([&](int i) {
-                return std::all_of(rows.begin(), rows.end(), [&](const PageRow& r) {
-                    return std::any_of(tables[i].holes.begin(), tables[i].holes.end(), [&](const auto& h) {
-                        return r.rowid > h.first && r.rowid <= h.second;
-                    });
-                });
+                const std::vector<Range> holes = merged(tables[i].holes);
+                return std::all_of(rows.begin(), rows.end(),
+                                   [&](const PageRow& r) { return inRanges(holes, r.rowid); });
             });
         }
         if (fitting.size() > 1) {
@@ -322,6 +483,8 @@ void TreeSalvage::placeOrphans(std::vector<SalvageTable>& tables)
                 });
             });
         }
+        if (!fitsAny)
+            m_stray += readable;
         if (fitting.size() != 1) {
             for (const int i : fitting)
                 tables[i].unplaced = true;
@@ -329,42 +492,9 @@ void TreeSalvage::placeOrphans(std::vector<SalvageTable>& tables)
         }
         SalvageTable& t = tables[fitting.front()];
         for (PageRow& r : rows) {
-            if (!t.rows.count(r.rowid))
-                t.orphans.emplace(r.rowid, std::move(r));
+            if (r.readable)
+                keep(t.orphans, std::move(r));
         }
-    }
-}
-
-void TreeSalvage::countUnaccounted()
-{
-    std::vector<bool> overflow(m_owner.size(), false);
-    std::vector<quint32> chain;
-    std::vector<PageFile::Child> children;
-    std::vector<quint32> indexChildren;
-    for (quint32 p = 1; p <= m_file.pageCount(); ++p) {
-        const PageFile::Kind k = m_file.kind(p);
-        if (k == PageFile::TableInterior && m_file.tableChildren(p, children)) {
-            for (const PageFile::Child& c : children) {
-                if (c.page >= 1 && c.page < m_referenced.size())
-                    m_referenced[c.page] = true;
-            }
-        } else if (k == PageFile::IndexInterior && m_file.indexChildren(p, indexChildren)) {
-            for (const quint32 c : indexChildren) {
-                if (c >= 1 && c < m_referenced.size())
-                    m_referenced[c] = true;
-            }
-        }
-        chain.clear();
-        m_file.overflowPages(p, chain);
-        for (const quint32 o : chain)
-            overflow[o] = true;
-    }
-    m_unaccounted = 0;
-    for (quint32 p = 1; p < m_owner.size(); ++p) {
-        const PageFile::Kind k = m_file.kind(p);
-        if ((k == PageFile::Other || k == PageFile::Missing) && !m_free[p] && !m_referenced[p] &&
-            !overflow[p])
-            ++m_unaccounted;
     }
 }
 
@@ -379,12 +509,15 @@ std::vector<std::pair<QString, qint64>> TreeSalvage::counters(quint32 root, bool
     // A root known only from the expected structure: a page of counters and nothing else.
     std::vector<PageRow> leaf;
     if (!root || (predicted && (m_file.kind(root) != PageFile::TableLeaf || !m_file.tableRows(root, leaf) ||
-                                !std::all_of(leaf.begin(), leaf.end(), counter))))
+                                leaf.empty() || !std::all_of(leaf.begin(), leaf.end(), counter))))
         return out;
-    std::map<qint64, PageRow> rows;
-    whole = walkTable(nullptr, Counters, root, rows);
-    for (const auto& [key, r] : rows) {
-        if (counter(r))
+    m_counterRoot = root;
+    SalvageTable read;
+    walkTable(read, Counters, root, counter);
+    whole = !read.damaged;
+    // A counter from a damaged page is not believed.
+    for (const auto& [key, r] : read.rows) {
+        if (r.sound)
             out.emplace_back(text(r.values[0]), r.values[1].i);
     }
     return out;

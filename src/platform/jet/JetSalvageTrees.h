@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <map>
 #include <set>
 #include <utility>
@@ -34,13 +35,16 @@ struct SalvageTable
     int keyColumn = -1;
     std::vector<quint32> indexRoots;
 
-    bool damaged = false;                         // pages of its tree could not be read
-    std::vector<std::pair<qint64, qint64>> holes; // their key ranges (lo, hi]
+    bool damaged = false;                         // pages of its tree could not be read whole
+    std::vector<std::pair<qint64, qint64>> holes; // their key ranges (lo, hi], disjoint after read
     std::map<qint64, PageRow> rows;               // read from its tree
-    std::map<qint64, PageRow> orphans;            // read from pages cut off from it
-    std::set<qint64> indexKeys;                   // keys its indexes list
+    std::map<qint64, PageRow> orphans;            // read from pages cut off from it, within holes
+    std::set<qint64> indexKeys;                   // keys its indexes list on pages read whole
     bool indexWhole = false;                      // one index was read whole
     bool unplaced = false;                        // cut-off pages that may be its were not placed
+    qint64 leafRows = 0;   // the most rows on one of its leaves read whole
+    qint64 top = 0;        // the highest key pages read whole show (rows, index keys, bounds of holes)
+    qint64 keyMargin = 0;  // how far lost keys may have gone above top where the file cannot show it
 };
 
 // Reads a damaged file's tables from its pages: the catalogue, each table's tree from its root, each
@@ -54,33 +58,40 @@ public:
     // The catalogue as far as it can be read (from page 1 and, when that is damaged, from catalogue
     // pages anywhere in the file); true when its tree was read whole.
     bool readCatalogue(std::vector<CatalogueEntry>& out);
-    // Reads every table's rows: from the known roots, then the cut-off pages.
+    // Reads every table's rows: from the known roots, then the cut-off pages. A row is taken from a
+    // tree only within the key range its parent gives and when it fits the table; a page reached twice,
+    // a free page and a page whose rows are not the table's leave a hole.
     void read(std::vector<SalvageTable>& tables);
     // The AutoNumber counters of the file's sqlite_sequence at root (before read, which leaves its
-    // pages alone then); whole when every page of it was read. A predicted root is taken only when it
-    // is a page of counters.
+    // pages alone then), from pages read whole only; whole when every page of it was read. A predicted
+    // root is taken only when it is a page of counters.
     std::vector<std::pair<QString, qint64>> counters(quint32 root, bool predicted, bool& whole);
-    // True when every page that cannot be read is one some readable page points at: no page of rows
-    // can be missing beyond those.
-    bool damageAccounted() const { return m_unaccounted == 0; }
+    // Readable rows on cut-off pages that fit no table.
+    qint64 strayRows() const { return m_stray; }
 
     QString text(const PageValue& v) const;
 
 private:
     enum Owner : int { None = -1, Catalogue = -2, Index = -3, Counters = -4 };
-    // True when every page of the tree was read.
-    bool walkTable(SalvageTable* t, int id, quint32 root, std::map<qint64, PageRow>& rows);
+    using Accept = std::function<bool(const PageRow&)>;
+    // Walks a tree from root into t (rows, orphans, holes, damaged).
+    void walkTable(SalvageTable& t, int id, quint32 root, const Accept& accept);
+    // True when every page of the index was read whole.
     bool walkIndex(quint32 root, std::set<qint64>& keys);
+    // Counts how often each page is reached from the roots (table pages by table pages, index pages by
+    // index pages).
+    void countReached(const std::vector<quint32>& roots, bool table);
     bool fits(const SalvageTable& t, const PageRow& r) const;
     bool catalogueRow(const PageRow& r) const;
     void placeOrphans(std::vector<SalvageTable>& tables);
-    void countUnaccounted();
+    void settle(SalvageTable& t, quint32 unclaimed) const;
 
     const PageFile& m_file;
     std::vector<int> m_owner; // per page: table index or Owner
     std::vector<bool> m_free;
-    std::vector<bool> m_referenced; // pointed at by a readable page or the catalogue
-    qint64 m_unaccounted = 0;
+    std::vector<quint8> m_reached; // 0, 1, 2: more than once
+    quint32 m_counterRoot = 0;
+    qint64 m_stray = 0;
 };
 
 } // namespace jet::detail
