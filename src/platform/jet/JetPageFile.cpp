@@ -121,11 +121,11 @@ int PageFile::score(int size, int usable)
     m_pages = m_expected = quint32(std::min<qint64>(m_size / size, 0x7fffffff));
     int good = 0;
     std::vector<int> at;
-    for (quint32 p = 1; p <= m_pages && p <= 2000; ++p) {
+    for (quint32 p = 1; p <= m_pages && p <= 256; ++p) {
         const Kind k = kind(p);
         bool whole = true;
         if (k != Missing && k != Other && cells(p, k, at, &whole) && whole)
-            good += p == 1 ? 4000 : 1;
+            good += p == 1 ? 1000 : 1;
     }
     return good;
 }
