@@ -147,16 +147,16 @@ void TreeSalvage::walkTable(SalvageTable& t, int id, quint32 root, const Accept&
         const quint32 p = it.page;
         const bool inFile = p >= 1 && p < m_owner.size();
         const PageFile::Kind k = m_file.kind(p);
-        if (!inFile || m_owner[p] != None || m_free[p] || m_reached[p] > 1 || !isTablePage(k) || it.lo >= it.hi) {
+        if (!inFile || m_owner[p] != None || m_free[p] || m_reached[p] > 1 || !isTablePage(k) ||
+            it.lo >= it.hi) {
             lost(it);
             continue;
         }
         bool whole = it.sound;
         if (k == PageFile::TableLeaf) {
             m_file.tableRows(p, leaf, &whole);
-            const auto fit = std::count_if(leaf.begin(), leaf.end(), [&](const PageRow& r) {
-                return r.readable && accept(r);
-            });
+            const auto fit = std::count_if(leaf.begin(), leaf.end(),
+                                           [&](const PageRow& r) { return r.readable && accept(r); });
             const auto readable =
                 std::count_if(leaf.begin(), leaf.end(), [](const PageRow& r) { return r.readable; });
             if (readable > 0 && fit == 0) {
@@ -332,7 +332,8 @@ void TreeSalvage::read(std::vector<SalvageTable>& tables, const RowSink& sink)
     for (std::size_t i = 0; i < tables.size(); ++i) {
         SalvageTable& t = tables[i];
         if (t.root)
-            walkTable(t, int(i), t.root, [&](const PageRow& r) { return fits(t, r); });
+            // A table whose columns are not known keeps its pages: its rows go nowhere else.
+            walkTable(t, int(i), t.root, [&](const PageRow& r) { return t.affinity.empty() || fits(t, r); });
         for (const quint32 idx : t.indexRoots)
             t.indexWhole = walkIndex(idx, t.indexKeys) || t.indexWhole;
     }

@@ -53,9 +53,9 @@ struct SalvageTable
     std::set<qint64> indexKeys;                   // keys its indexes list on pages read whole
     bool indexWhole = false;                      // one index was read whole
     bool unplaced = false;                        // cut-off pages that may be its were not placed
-    qint64 leafRows = 0;   // the most rows on one of its leaves read whole
-    qint64 top = 0;        // the highest key pages read whole show (rows, index keys, bounds of holes)
-    qint64 keyMargin = 0;  // how far lost keys may have gone above top where the file cannot show it
+    qint64 leafRows = 0;                          // the most rows on one of its leaves read whole
+    qint64 top = 0;       // the highest key pages read whole show (rows, index keys, bounds of holes)
+    qint64 keyMargin = 0; // how far lost keys may have gone above top where the file cannot show it
 };
 
 // Reads a damaged file's tables from its pages: the catalogue, each table's tree from its root, each

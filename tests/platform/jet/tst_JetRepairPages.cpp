@@ -73,8 +73,8 @@ constexpr int kPage = 1024;
 
 quint32 be32(const QByteArray& b, int at)
 {
-    return (quint32(uchar(b[at])) << 24) | (quint32(uchar(b[at + 1])) << 16) | (quint32(uchar(b[at + 2])) << 8) |
-           quint32(uchar(b[at + 3]));
+    return (quint32(uchar(b[at])) << 24) | (quint32(uchar(b[at + 1])) << 16) |
+           (quint32(uchar(b[at + 2])) << 8) | quint32(uchar(b[at + 3]));
 }
 
 int be16(const QByteArray& b, int at)
@@ -147,7 +147,8 @@ void TestJetRepairPages::initTestCase()
             "PRAGMA page_size = 1024; PRAGMA secure_delete = OFF; PRAGMA journal_mode = DELETE;"
             "CREATE TABLE a (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, qty INTEGER NOT NULL);"
             "CREATE INDEX a_name ON a (name);"
-            "CREATE TABLE b (id INTEGER PRIMARY KEY AUTOINCREMENT, amount INTEGER NOT NULL, label TEXT NOT NULL);"
+            "CREATE TABLE b (id INTEGER PRIMARY KEY AUTOINCREMENT, amount INTEGER NOT NULL, label TEXT NOT "
+            "NULL);"
             "CREATE TABLE n (id INTEGER PRIMARY KEY, t TEXT);"
             "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 400) "
             "INSERT INTO a (name, qty) SELECT printf('nazwa %05d ', x) || hex(randomblob(8)), x FROM c;"
@@ -174,10 +175,10 @@ void TestJetRepairPages::initTestCase()
     }
     for (const auto& [t, rows] : m_rows) {
         auto key = rows.begin();
-        for (const auto& [n, w] : s.rows(
-                 QStringLiteral("SELECT pageno, ncell FROM dbstat WHERE name = '%1' AND pagetype = 'leaf' "
-                                "ORDER BY path")
-                     .arg(t))) {
+        for (const auto& [n, w] :
+             s.rows(QStringLiteral("SELECT pageno, ncell FROM dbstat WHERE name = '%1' AND pagetype = 'leaf' "
+                                   "ORDER BY path")
+                        .arg(t))) {
             for (int c = w.mid(2).chopped(1).toInt(); c > 0 && key != rows.end(); --c, ++key)
                 m_leaf[t][key->first] = int(n);
         }
@@ -233,7 +234,7 @@ void TestJetRepairPages::damage()
         QVERIFY(in.open(QIODevice::ReadOnly));
         f.b = in.readAll();
     }
-    std::set<int> gone;                  // pages whose rows are lost
+    std::set<int> gone;                           // pages whose rows are lost
     std::map<QString, std::set<qint64>> lostRows; // single rows lost
     const std::vector<int>& leavesA = m_leaves[QStringLiteral("a")];
     const int rootA = m_pages[QStringLiteral("a")].front();
@@ -271,7 +272,8 @@ void TestJetRepairPages::damage()
     } else if (kind == QLatin1String("catalogue")) {
         // The entry of table b: its pointer off the page.
         Sql s(m_base);
-        const qint64 entry = s.rows(QStringLiteral("SELECT rowid FROM sqlite_schema WHERE name = 'b'")).front().first;
+        const qint64 entry =
+            s.rows(QStringLiteral("SELECT rowid FROM sqlite_schema WHERE name = 'b'")).front().first;
         QCOMPARE(uchar(f.b[100]), uchar(13));
         put16(f.b, f.pointer(1, int(entry - 1)), 0xfff0);
         for (const int leaf : m_leaves[QStringLiteral("b")])
@@ -323,11 +325,13 @@ void TestJetRepairPages::damage()
         const int leaf = m_leaves[QStringLiteral("n")].front();
         const int cell = f.cell(leaf, 0);
         const int sizeLen = uchar(f.b[cell]) & 0x80 ? 2 : 1;
-        const qint64 size = sizeLen == 2 ? ((uchar(f.b[cell]) & 0x7f) << 7) | uchar(f.b[cell + 1]) : uchar(f.b[cell]);
+        const qint64 size =
+            sizeLen == 2 ? ((uchar(f.b[cell]) & 0x7f) << 7) | uchar(f.b[cell + 1]) : uchar(f.b[cell]);
         const int rec = cell + sizeLen + 1;
         QByteArray h;
-        const QByteArray huge = QByteArray::fromHex("bfffffffffffffff" "f2"); // 2^63 - 14
-        h += char(0); // header size, set below
+        const QByteArray huge = QByteArray::fromHex("bfffffffffffffff"
+                                                    "f2"); // 2^63 - 14
+        h += char(0);                                      // header size, set below
         for (int i = 0; i < 4; ++i)
             h += huge;
         const qint64 rest = size - (h.size() + 2) + 52; // 4 * (2^62 - 13) = 2^64 - 52
@@ -341,7 +345,8 @@ void TestJetRepairPages::damage()
         // The long row of n: its size raised and its chain's last page pointing back at the first.
         const int leaf = m_leaves[QStringLiteral("n")].back();
         const int cell = f.cell(leaf, 0);
-        QVERIFY2(uchar(f.b[cell]) & 0x80, qPrintable(QStringLiteral("%1 %2 %3").arg(leaf).arg(cell).arg(uchar(f.b[cell]))));
+        QVERIFY2(uchar(f.b[cell]) & 0x80,
+                 qPrintable(QStringLiteral("%1 %2 %3").arg(leaf).arg(cell).arg(uchar(f.b[cell]))));
         // Larger by whole overflow pages, so that the part on the leaf stays.
         const int size = ((uchar(f.b[cell]) & 0x7f) << 7 | uchar(f.b[cell + 1])) + 13 * (kPage - 4);
         QVERIFY(size < 16384);
