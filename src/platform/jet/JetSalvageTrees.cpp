@@ -374,7 +374,7 @@ void TreeSalvage::read(std::vector<SalvageTable>& tables, const RowSink& sink)
         for (const SalvageTable::Stray& s : t.strayLeaves) {
             m_file.tableRows(s.page, leaf);
             for (const PageRow& r : leaf) {
-                if (r.readable && fits(t, r) && !(r.rowid > s.lo && r.rowid <= s.hi))
+                if (r.readable && (t.affinity.empty() || fits(t, r)) && !(r.rowid > s.lo && r.rowid <= s.hi))
                     giveOrphan(t, i, r);
             }
         }
