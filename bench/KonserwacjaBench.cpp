@@ -1,7 +1,8 @@
 // Compaction and archive copy of a database of 100,000 items, beside a plain file copy of the same
-// file, and the repair of that copy with its last tenth cut off: time and peak memory of each. Each
-// operation runs in its own process, so the peak is its own.
-// Usage: dz_bench_konserwacja [items]              (makes the database, then runs the four children)
+// file, and the repair of that copy with its last tenth cut off; then the repair of a database of
+// 1,000,000 items cut the same way: time and peak memory of each. Each operation runs in its own
+// process, and its peak is measured from its start (the process's own start-up left out).
+// Usage: dz_bench_konserwacja [items [items of the large repair]]  (makes the databases, runs the children)
 //        dz_bench_konserwacja --krok kopia|defrag|archiw|naprawa <database>
 #include "DzError.h"
 #include "ErrorShow.h"
@@ -26,8 +27,23 @@
 
 namespace {
 
+// The peak of the resident memory is set back to what is resident now (Linux), so that the peak read
+// afterwards is that of what ran in between.
+bool peakReset()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
+}
+
 long peakKb()
 {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (f.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : f.readAll().split('\n')) {
+            if (line.startsWith("VmHWM:"))
+                return line.mid(6).trimmed().split(' ').value(0).toLong();
+        }
+    }
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return u.ru_maxrss;
@@ -102,6 +118,10 @@ int child(const QString& step, const QString& path)
             return 1;
         }
     }
+    if (!peakReset()) {
+        std::fprintf(stderr, "%s: the peak memory cannot be measured\n", qPrintable(step));
+        return 1;
+    }
     QElapsedTimer t;
     t.start();
     qint64 zapisane = -1;
@@ -121,6 +141,7 @@ int child(const QString& step, const QString& path)
         BaseArchiw(path, QString(), true);
     }
     const double ms = t.nsecsElapsed() / 1e6;
+    const long peak = peakKb();
     // A step that did not do its work measures nothing: it stops the benchmark.
     const QString wynik = step == QLatin1String("kopia") ? folder + QStringLiteral("/zwykla kopia.mdb")
                           : step == QLatin1String("archiw")
@@ -140,7 +161,7 @@ int child(const QString& step, const QString& path)
                                 (desktop.msgBoxes.isEmpty() ? QString() : desktop.msgBoxes.last().text)));
         return 1;
     }
-    std::printf("%-8s %9.1f ms  peak %7ld kB  result %.1f MB", qPrintable(step), ms, peakKb(),
+    std::printf("%-8s %9.1f ms  peak %7ld kB  result %.1f MB", qPrintable(step), ms, peak,
                 QFileInfo(wynik).size() / 1048576.0);
     if (zapisane >= 0)
         std::printf("  items saved %lld of %lld", zapisane, przed);
@@ -159,25 +180,38 @@ int main(int argc, char* argv[])
     RegPakietKeyCreate();
     RegPakietKeyOpen();
     const int items = a.size() > 1 ? a.at(1).toInt() : 100000;
+    const int large = a.size() > 2 ? a.at(2).toInt() : 1000000;
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("Bench.mdb"));
-    QString blad;
-    const qint64 n = fill(path, items, blad);
-    if (n != items - items / 10) {
-        std::fprintf(stderr, "the fixture cannot be made: %lld items of %d; %s\n", n, items - items / 10,
-                     qPrintable(blad));
-        return 1;
-    }
-    std::printf("%lld items, file %.1f MB\n", n, QFileInfo(path).size() / 1048576.0);
-    for (const char* step : {"kopia", "archiw", "defrag", "naprawa"}) {
+    const auto make = [&](const QString& path, int count) {
+        QString blad;
+        const qint64 n = fill(path, count, blad);
+        if (n != count - count / 10) {
+            std::fprintf(stderr, "the fixture cannot be made: %lld items of %d; %s\n", n, count - count / 10,
+                         qPrintable(blad));
+            return false;
+        }
+        std::printf("%lld items, file %.1f MB\n", n, QFileInfo(path).size() / 1048576.0);
+        std::fflush(stdout);
+        return true;
+    };
+    const auto run = [&](const char* step, const QString& plik) {
         QProcess p;
         p.setProcessChannelMode(QProcess::ForwardedChannels);
-        // The repair cuts the plain copy: the file as the program wrote it, not compacted.
-        const QString plik =
-            qstrcmp(step, "naprawa") == 0 ? dir.filePath(QStringLiteral("zwykla kopia.mdb")) : path;
         p.start(app.applicationFilePath(), {QStringLiteral("--krok"), QLatin1String(step), plik});
-        if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return p.waitForFinished(-1) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    };
+    const QString path = dir.filePath(QStringLiteral("Bench.mdb"));
+    if (!make(path, items))
+        return 1;
+    for (const char* step : {"kopia", "archiw", "defrag"}) {
+        if (!run(step, path))
             return 1;
     }
-    return 0;
+    // The repair cuts the plain copy: the file as the program wrote it, not compacted.
+    if (!run("naprawa", dir.filePath(QStringLiteral("zwykla kopia.mdb"))))
+        return 1;
+    if (large <= 0)
+        return 0;
+    const QString duza = dir.filePath(QStringLiteral("Duza.mdb"));
+    return make(duza, large) && run("naprawa", duza) ? 0 : 1;
 }

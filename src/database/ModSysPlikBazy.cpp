@@ -11,8 +11,8 @@
 #include "ModSysBazy.h"
 #include "ModSysFile.h"
 #include "ModSysRegKeys.h"
-#include "StruktonWspolne.h"
 #include "MousePointer.h"
+#include "StruktonWspolne.h"
 #include "jet/DBEngine.h"
 #include "jet/FileLock.h"
 #include "jet/JetErrorNumbers.h"
@@ -122,11 +122,11 @@ bool naprawPlik(const QString& sciezka)
         MousePointerDefault();
         if (!BazaUszkodzona().isEmpty() && KonserwacjaTenSamPlik(BazaUszkodzona(), sciezka))
             BazaUszkodzonaUstaw(QString());
-        if (wynik.losses.isEmpty())
+        if (wynik.losses.isEmpty() && wynik.omitted.isEmpty())
             Desktop().MsgBox(NaprawaSukcesTekst(plik, oryginal), Msg::OK | Msg::Information,
                              QStringLiteral("Komunikat"));
         else
-            Desktop().MsgBox(NaprawaStratyTekst(plik, wynik.losses, oryginal), Msg::OK | Msg::Exclamation,
+            Desktop().MsgBox(NaprawaStratyTekst(plik, wynik, oryginal), Msg::OK | Msg::Exclamation,
                              QStringLiteral("Komunikat"));
         return true;
     } catch (...) {
@@ -177,10 +177,10 @@ bool BaseReapirPlik(const QString& sciezka, bool pytaj)
         return false;
     }
     // The file is not the open database: its full path tells which one is meant.
-    if (pytaj && Desktop().MsgBox(QStringLiteral("Wykonana zostanie próba naprawy bazy danych ") +
-                                      QDir::toNativeSeparators(sciezka) +
-                                      QStringLiteral(". Naprawić bazę danych?"),
-                                  Msg::YesNo | Msg::Question) != MsgAnswer::Yes)
+    if (pytaj &&
+        Desktop().MsgBox(QStringLiteral("Wykonana zostanie próba naprawy bazy danych ") +
+                             QDir::toNativeSeparators(sciezka) + QStringLiteral(". Naprawić bazę danych?"),
+                         Msg::YesNo | Msg::Question) != MsgAnswer::Yes)
         return false;
     status(QStringLiteral("Naprawa bazy ") + QFileInfo(sciezka).fileName() + QStringLiteral("..."));
     MousePointerBusy();
@@ -236,10 +236,11 @@ bool BaseRename(IBazaSelektor& cmbBaza, const QString& sciezka, const QString& s
         } catch (...) {
             ErrIgnore("the warning below tells the user");
             MousePointerDefault();
-            Desktop().MsgBox(QStringLiteral("Błąd kopiowania pliku: ") + sciezka +
-                                 QStringLiteral(". Sprawdź czy baza nie jest otwarta przez inny program i/lub "
-                                                "użytkownika oraz ilość wolnego miejsca na dysku."),
-                             Msg::OK | Msg::Exclamation, QStringLiteral("Błąd zmiany bazy danych"));
+            Desktop().MsgBox(
+                QStringLiteral("Błąd kopiowania pliku: ") + sciezka +
+                    QStringLiteral(". Sprawdź czy baza nie jest otwarta przez inny program i/lub "
+                                   "użytkownika oraz ilość wolnego miejsca na dysku."),
+                Msg::OK | Msg::Exclamation, QStringLiteral("Błąd zmiany bazy danych"));
             return;
         }
         try {
@@ -249,10 +250,11 @@ bool BaseRename(IBazaSelektor& cmbBaza, const QString& sciezka, const QString& s
             // A rename happens whole or not at all: the file keeps its old name.
             ErrIgnore("the warning below tells the user");
             MousePointerDefault();
-            Desktop().MsgBox(QStringLiteral("Błąd zmiany nazwy bazy: ") + staraNazwa +
-                                 QStringLiteral(". Sprawdź czy baza nie jest otwarta przez inny program i/lub "
-                                                "użytkownika."),
-                             Msg::OK | Msg::Exclamation, QStringLiteral("Błąd zmiany nazwy bazy danych"));
+            Desktop().MsgBox(
+                QStringLiteral("Błąd zmiany nazwy bazy: ") + staraNazwa +
+                    QStringLiteral(". Sprawdź czy baza nie jest otwarta przez inny program i/lub "
+                                   "użytkownika."),
+                Msg::OK | Msg::Exclamation, QStringLiteral("Błąd zmiany nazwy bazy danych"));
             return;
         }
         jet::FileLock::removeUnused(sciezka);

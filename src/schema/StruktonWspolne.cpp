@@ -4,10 +4,10 @@
 #include "ModSysSettings.h"
 #include "jet/DBEngine.h"
 #include "jet/Database.h"
-#include "jet/Workspace.h"
 #include "jet/JetErrorNumbers.h"
 #include "jet/JetPageFile.h"
 #include "jet/JetSalvageTrees.h"
+#include "jet/Workspace.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -196,10 +196,10 @@ QString StruktonStatusWartosc()
     return QStringLiteral("Aktualizacja status");
 }
 
-QString NaprawaStratyTekst(const QString& plik, const QList<jet::RepairLoss>& straty, const QString& oryginal)
+QString NaprawaStratyTekst(const QString& plik, const jet::RepairResult& wynik, const QString& oryginal)
 {
     QStringList tabele;
-    for (const jet::RepairLoss& s : straty) {
+    for (const jet::RepairLoss& s : wynik.losses) {
         QString ile;
         if (s.lost() < 0)
             ile = QStringLiteral("wszystkie wiersze");
@@ -215,9 +215,25 @@ QString NaprawaStratyTekst(const QString& plik, const QList<jet::RepairLoss>& st
             ile = QStringLiteral("liczba nieznana");
         tabele << SchemaTabelaTytul(s.table) + QStringLiteral(": ") + ile;
     }
-    return QStringLiteral("Naprawa bazy: ") + plik +
-           QStringLiteral(
-               " nie odzyskała wszystkich danych. Wiersze, których nie udało się odzyskać (tabela: "
-               "liczba wierszy): ") +
-           tabele.join(QStringLiteral("; ")) + QLatin1Char('.') + kopiaZdanie(oryginal);
+    QStringList elementy;
+    for (const jet::RepairOmission& o : wynik.omitted) {
+        const QString rodzaj = o.kind == QLatin1String("index")  ? QStringLiteral("indeks")
+                               : o.kind == QLatin1String("view") ? QStringLiteral("widok")
+                                                                 : QStringLiteral("wyzwalacz");
+        elementy << rodzaj + QStringLiteral(" „") + o.name + QStringLiteral("”") +
+                        (o.kind == QLatin1String("view")
+                             ? QString()
+                             : QStringLiteral(" tabeli ") + SchemaTabelaTytul(o.table));
+    }
+    QString tekst = QStringLiteral("Naprawa bazy: ") + plik;
+    if (!tabele.isEmpty())
+        tekst += QStringLiteral(" nie odzyskała wszystkich danych. Wiersze, których nie udało się odzyskać "
+                                "(tabela: liczba wierszy): ") +
+                 tabele.join(QStringLiteral("; ")) + QLatin1Char('.');
+    else
+        tekst += QStringLiteral(" odzyskała wszystkie wiersze.");
+    if (!elementy.isEmpty())
+        tekst += QStringLiteral(" Nie odtworzono elementów bazy, których opis był uszkodzony: ") +
+                 elementy.join(QStringLiteral("; ")) + QLatin1Char('.');
+    return tekst + kopiaZdanie(oryginal);
 }

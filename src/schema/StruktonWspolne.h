@@ -11,7 +11,7 @@
 
 namespace jet {
 class Database;
-struct RepairLoss;
+struct RepairResult;
 } // namespace jet
 
 // What the program and the creator tool agree on at run time.
@@ -47,8 +47,8 @@ bool StruktonBladUszkodzenia(long numer);
 // The message after a repair that saved every row: the file repaired and the untouched copy of it.
 QString NaprawaSukcesTekst(const QString& plik, const QString& oryginal);
 
-// The message after a repair that could not save every row: each table by the name the user knows it with
-// the rows it lost ("co najmniej n" where only the least number is known, "liczba nieznana" where not even
-// that), and the untouched copy of the file.
-QString NaprawaStratyTekst(const QString& plik, const QList<jet::RepairLoss>& straty,
-                           const QString& oryginal);
+// The message after a repair that could not save every row or rebuild every object: each table by the
+// name the user knows it with the rows it lost ("co najmniej n" where only the least number is known,
+// "liczba nieznana" where not even that), each index, view and trigger left out, and the untouched copy
+// of the file.
+QString NaprawaStratyTekst(const QString& plik, const jet::RepairResult& wynik, const QString& oryginal);

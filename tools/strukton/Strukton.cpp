@@ -244,15 +244,16 @@ int StruktonUruchom(const QStringList& argumenty, QTextStream& out, QTextStream&
             // Another program's file is refused untouched; a damaged file of this program is repaired first.
             const BazaRodzaj rodzaj = StruktonBazaRodzaj(sciezka);
             if (rodzaj == BazaRodzaj::Obca)
-                throw DzError(StruktonBladNieBazaPakietu,
-                              QStringLiteral("Plik %1 nie jest bazą danych programu %2. Nie został zmieniony.")
-                                  .arg(sciezka, SchemaProgramNazwa()),
-                              AppProductName());
+                throw DzError(
+                    StruktonBladNieBazaPakietu,
+                    QStringLiteral("Plik %1 nie jest bazą danych programu %2. Nie został zmieniony.")
+                        .arg(sciezka, SchemaProgramNazwa()),
+                    AppProductName());
             if (rodzaj == BazaRodzaj::NaszaUszkodzona) {
                 const jet::RepairResult naprawa = jet::DBEngine::RepairDatabase(sciezka, SchemaTabeleDef());
-                out << (naprawa.losses.isEmpty()
+                out << (naprawa.losses.isEmpty() && naprawa.omitted.isEmpty()
                             ? NaprawaSukcesTekst(sciezka, naprawa.damagedCopy)
-                            : NaprawaStratyTekst(sciezka, naprawa.losses, naprawa.damagedCopy))
+                            : NaprawaStratyTekst(sciezka, naprawa, naprawa.damagedCopy))
                     << QLatin1Char('\n');
                 out.flush();
             }

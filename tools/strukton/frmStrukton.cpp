@@ -38,8 +38,7 @@ public:
 
 } // namespace
 
-frmStrukton::frmStrukton(QWidget* parent)
-    : QDialog(parent)
+frmStrukton::frmStrukton(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmStrukton"));
     setWindowTitle(QStringLiteral("Strukton bazy"));
@@ -115,18 +114,20 @@ void frmStrukton::Utworz()
     if (QFileInfo(sciezka).suffix().isEmpty())
         sciezka += QStringLiteral(".mdb");
     if (QFileInfo::exists(sciezka)) {
-        Desktop().MsgBox(QStringLiteral("Plik %1 już istnieje. Nowa baza wymaga nazwy pliku, którego nie ma na "
-                                        "dysku.")
-                             .arg(nazwa(sciezka)),
-                         Msg::OK | Msg::Exclamation, QStringLiteral("Utwórz bazę"));
+        Desktop().MsgBox(
+            QStringLiteral("Plik %1 już istnieje. Nowa baza wymaga nazwy pliku, którego nie ma na "
+                           "dysku.")
+                .arg(nazwa(sciezka)),
+            Msg::OK | Msg::Exclamation, QStringLiteral("Utwórz bazę"));
         return;
     }
     try {
         Zajety zajety;
         StruktonUtworz(sciezka, SchemaWersjaProgramu, haslo);
     } catch (const DzError& e) {
-        Desktop().MsgBox(QStringLiteral("Nie udało się utworzyć bazy danych %1.\n%2").arg(nazwa(sciezka), bladTekst(e)),
-                         Msg::OK | Msg::Critical, QStringLiteral("Utwórz bazę"));
+        Desktop().MsgBox(
+            QStringLiteral("Nie udało się utworzyć bazy danych %1.\n%2").arg(nazwa(sciezka), bladTekst(e)),
+            Msg::OK | Msg::Critical, QStringLiteral("Utwórz bazę"));
         return;
     }
     Desktop().MsgBox(QStringLiteral("Utworzono bazę danych %1 (wersja struktury %2)%3.")
@@ -149,9 +150,10 @@ void frmStrukton::AktualizujNapraw()
     const QString obca = QStringLiteral("Baza %1 nie jest bazą danych programu ") + SchemaProgramNazwa() +
                          QStringLiteral(". Nie została zmieniona.");
     if (rodzaj == BazaRodzaj::NieBaza || rodzaj == BazaRodzaj::Obca) {
-        Desktop().MsgBox((rodzaj == BazaRodzaj::NieBaza ? QStringLiteral("Plik %1 nie jest bazą danych.") : obca)
-                             .arg(nazwa(sciezka)),
-                         Msg::OK | Msg::Exclamation, tytul);
+        Desktop().MsgBox(
+            (rodzaj == BazaRodzaj::NieBaza ? QStringLiteral("Plik %1 nie jest bazą danych.") : obca)
+                .arg(nazwa(sciezka)),
+            Msg::OK | Msg::Exclamation, tytul);
         return;
     }
     const QString haslo = m_haslo->text();
@@ -177,8 +179,9 @@ void frmStrukton::AktualizujNapraw()
         else if (nr == StruktonBladNieBazaPakietu)
             tekst = obca;
         else if (nr == jet::ErrFileInUse || nr == jet::ErrTableLocked)
-            tekst = QStringLiteral("Baza %1 jest otwarta w innym programie. Zamknij ją tam i wybierz tę opcję "
-                                   "ponownie.");
+            tekst =
+                QStringLiteral("Baza %1 jest otwarta w innym programie. Zamknij ją tam i wybierz tę opcję "
+                               "ponownie.");
         if (!tekst.isEmpty()) {
             Desktop().MsgBox(tekst.arg(nazwa(sciezka)), Msg::OK | Msg::Exclamation, tytul);
             return;
@@ -194,26 +197,27 @@ void frmStrukton::AktualizujNapraw()
             byla = aktualizuj();
     } catch (const DzError& e) {
         Desktop().MsgBox(QStringLiteral("Aktualizacja i naprawa bazy %1 nie powiodła się.\n%2")
-                             .arg(nazwa(sciezka), bladTekst(pierwszyBlad ? *pierwszyBlad : e)) +
+                                 .arg(nazwa(sciezka), bladTekst(pierwszyBlad ? *pierwszyBlad : e)) +
                              (pierwszyBlad && pierwszyBlad->number() != e.number()
                                   ? QStringLiteral("\n") + bladTekst(e)
                                   : QString()),
                          Msg::OK | Msg::Critical, tytul);
         return;
     }
-    // Rows the repair could not save are told, never reported as a success.
-    if (!naprawa.losses.isEmpty()) {
+    // Rows the repair could not save and objects it left out are told, never reported as a success.
+    if (!naprawa.losses.isEmpty() || !naprawa.omitted.isEmpty()) {
         Desktop().MsgBox(
-            NaprawaStratyTekst(nazwa(sciezka), naprawa.losses, QDir::toNativeSeparators(naprawa.damagedCopy)),
-                         Msg::OK | Msg::Exclamation, tytul);
+            NaprawaStratyTekst(nazwa(sciezka), naprawa, QDir::toNativeSeparators(naprawa.damagedCopy)),
+            Msg::OK | Msg::Exclamation, tytul);
         return;
     }
     const bool aktualna = byla && *byla >= SchemaWersjaProgramu;
     // A damaged file repaired without loss is told as the program tells it, with where its original is.
-    const QString stan = naprawa.damagedCopy.isEmpty()
-                             ? QStringLiteral(" Bazę sprawdzono: nie jest uszkodzona.")
-                             : QLatin1Char(' ') + NaprawaSukcesTekst(nazwa(sciezka),
-                                                                     QDir::toNativeSeparators(naprawa.damagedCopy));
+    const QString stan =
+        naprawa.damagedCopy.isEmpty()
+            ? QStringLiteral(" Bazę sprawdzono: nie jest uszkodzona.")
+            : QLatin1Char(' ') +
+                  NaprawaSukcesTekst(nazwa(sciezka), QDir::toNativeSeparators(naprawa.damagedCopy));
     Desktop().MsgBox((aktualna ? QStringLiteral("Baza %1 ma aktualną strukturę (wersja %2).")
                                : QStringLiteral("Zaktualizowano strukturę bazy %1 do wersji %2."))
                              .arg(nazwa(sciezka), SchemaWersjaProgramu.tekst()) +

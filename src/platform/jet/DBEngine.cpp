@@ -457,7 +457,7 @@ RepairResult DBEngine::RepairDatabase(const QString& path, const QList<TableDef>
                 from.close();
                 RawDb to;
                 to.open(temp, true);
-                result.losses = detail::salvage(target, to.db, structure);
+                result.losses = detail::salvage(target, to.db, structure, result.omitted);
             }
             {
                 RawDb check;

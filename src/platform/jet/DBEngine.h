@@ -20,11 +20,21 @@ struct RepairLoss
     qint64 lost() const { return held < 0 ? -1 : held - saved; }
 };
 
-// What a repair did: the tables that lost rows (none when every row was saved) and, for a damaged file,
-// where the original was kept.
+// An index, view or trigger of a damaged file that the repaired file lacks: its text was damaged, was no
+// single statement making it, or failed. kind is "index", "view" or "trigger"; table the one it is on.
+struct RepairOmission
+{
+    QString kind;
+    QString name;
+    QString table;
+};
+
+// What a repair did: the tables that lost rows (none when every row was saved), the objects left out
+// and, for a damaged file, where the original was kept.
 struct RepairResult
 {
     QList<RepairLoss> losses;
+    QList<RepairOmission> omitted;
     QString damagedCopy;
 };
 

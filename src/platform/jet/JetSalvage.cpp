@@ -3,6 +3,7 @@
 #include "DzError.h"
 #include "JetErrorNumbers.h"
 #include "JetErrors.h"
+#include "JetSalvageSchema.h"
 #include "JetSalvageTrees.h"
 #include "JetSchema.h"
 #include "JetSqlInternal.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 
 namespace jet::detail {
 
@@ -60,46 +62,6 @@ private:
     sqlite3* m_db = nullptr;
 };
 
-char affinityOf(const QString& declared)
-{
-    const QString d = declared.toUpper();
-    if (d.contains(QLatin1String("INT")))
-        return 'i';
-    if (d.contains(QLatin1String("CHAR")) || d.contains(QLatin1String("CLOB")) ||
-        d.contains(QLatin1String("TEXT")))
-        return 't';
-    if (d.isEmpty() || d.contains(QLatin1String("BLOB")))
-        return 'b';
-    if (d.contains(QLatin1String("REAL")) || d.contains(QLatin1String("FLOA")) ||
-        d.contains(QLatin1String("DOUB")))
-        return 'r';
-    return 'i';
-}
-
-// The columns of a table of the new file.
-QStringList describe(sqlite3* to, SalvageTable& t)
-{
-    QStringList names;
-    int keys = 0;
-    int intKey = -1;
-    Stmt c(to,
-           QStringLiteral("SELECT name, type, \"notnull\", pk FROM pragma_table_info(%1)")
-               .arg(quoteName(t.name)),
-           kEngine);
-    while (c.step()) {
-        names << quoteName(c.text(0));
-        t.affinity.push_back(affinityOf(c.text(1)));
-        t.notNull.push_back(c.int64(2) != 0);
-        if (c.int64(3) > 0) {
-            ++keys;
-            if (c.text(1).compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
-                intKey = int(names.size()) - 1;
-        }
-    }
-    t.keyColumn = keys == 1 ? intKey : -1;
-    return names;
-}
-
 void bindPage(sqlite3_stmt* st, int at, const PageValue& v, const TreeSalvage& trees, bool utf8)
 {
     switch (v.kind) {
@@ -130,25 +92,35 @@ void bindPage(sqlite3_stmt* st, int at, const PageValue& v, const TreeSalvage& t
 class TableWrite
 {
 public:
+    // limit: the highest key the table can hold (its AutoNumber counter read whole), -1 when not known;
+    // a row above it from a damaged or cut-off page is damage.
     TableWrite(sqlite3* to, const SalvageTable& t, const QStringList& columns, const TreeSalvage& trees,
-               bool utf8)
-        : m_to(to), m_t(t), m_columns(columns), m_trees(trees), m_utf8(utf8)
+               bool utf8, qint64 limit)
+        : m_to(to), m_t(t), m_columns(columns), m_trees(trees), m_utf8(utf8), m_limit(limit)
     {
     }
 
-    // limit: the highest key the table can hold (its AutoNumber counter read whole), -1 when not known;
-    // a row above it from a damaged or cut-off page is damage.
-    void run(qint64 limit)
+    // A row as it is read: those of the tree first, then those cut off from it.
+    void take(const PageRow& row, bool orphan)
     {
-        for (const auto& [key, row] : m_t.rows) {
-            if (row.sound || limit < 0 || key <= limit)
-                write(row);
-        }
-        for (const auto& [key, row] : m_t.orphans) {
-            // With an index read whole, a row it does not list was deleted before the damage.
-            if ((!m_t.indexWhole || m_t.indexKeys.count(key)) && (limit < 0 || key <= limit))
-                write(row);
-        }
+        const qint64 key = row.rowid;
+        // With an index read whole, a cut-off row it does not list was deleted before the damage.
+        if (orphan && m_t.indexWhole && !m_t.indexKeys.count(key))
+            return;
+        if ((orphan || !row.sound) && m_limit >= 0 && key > m_limit)
+            return;
+        // Each key once: a sound row replaces one written from a damaged page.
+        const bool replace = row.sound && m_weak.erase(key) > 0;
+        if (write(row, replace) && !row.sound)
+            m_weak.insert(key);
+    }
+
+    // Once every row is written.
+    void finish()
+    {
+        std::sort(m_saved.begin(), m_saved.end());
+        m_saved.erase(std::unique(m_saved.begin(), m_saved.end()), m_saved.end());
+        m_weak.clear();
     }
 
     // ceiling: the highest key the table can have held (its AutoNumber counter), -1 when not known.
@@ -159,16 +131,24 @@ public:
         loss.saved = qint64(m_saved.size());
         // Rows known to have been there: read (whether or not they could be written) or listed by an
         // index.
-        std::set<qint64> known(m_t.indexKeys);
+        std::vector<qint64> known(m_t.indexKeys.begin(), m_t.indexKeys.end());
         if (!m_t.indexWhole) {
-            for (const auto& [key, row] : m_t.rows)
-                known.insert(key);
-            for (const auto& [key, row] : m_t.orphans)
-                known.insert(key);
+            for (const std::vector<qint64>* keys : {&m_t.treeKeys, &m_t.orphanKeys}) {
+                std::vector<qint64> both;
+                both.reserve(known.size() + keys->size());
+                std::set_union(known.begin(), known.end(), keys->begin(), keys->end(), std::back_inserter(both));
+                known.swap(both);
+            }
         }
+        const auto has = [](const std::vector<qint64>& keys, qint64 k) {
+            return std::binary_search(keys.begin(), keys.end(), k);
+        };
+        const auto after = [](const std::vector<qint64>& keys, qint64 k) {
+            return std::upper_bound(keys.begin(), keys.end(), k);
+        };
         qint64 missing = 0;
         for (const qint64 k : known)
-            missing += m_saved.count(k) ? 0 : 1;
+            missing += has(m_saved, k) ? 0 : 1;
         if (m_t.indexWhole || (!m_t.damaged && !m_t.unplaced)) {
             loss.held = loss.saved + missing;
             return loss;
@@ -183,8 +163,8 @@ public:
         for (auto [lo, hi] : m_t.holes) {
             const bool root =
                 lo == std::numeric_limits<qint64>::min() && hi == std::numeric_limits<qint64>::max();
-            const auto it = known.upper_bound(lo);
-            const auto s = m_saved.upper_bound(lo);
+            const auto it = after(known, lo);
+            const auto s = after(m_saved, lo);
             if (!root && (it == known.end() || *it > hi) && (s == m_saved.end() || *s > hi))
                 ++empty;
             if (ceiling >= 0) {
@@ -198,10 +178,10 @@ public:
             if (hi <= lo)
                 continue;
             qint64 taken = 0;
-            for (auto k = known.upper_bound(lo); k != known.end() && *k <= hi; ++k)
+            for (auto k = after(known, lo); k != known.end() && *k <= hi; ++k)
                 ++taken;
-            for (auto k = m_saved.upper_bound(lo); k != m_saved.end() && *k <= hi; ++k)
-                taken += known.count(*k) ? 0 : 1;
+            for (auto k = after(m_saved, lo); k != m_saved.end() && *k <= hi; ++k)
+                taken += has(known, *k) ? 0 : 1;
             qint64 span = 0;
             if (__builtin_sub_overflow(hi, lo, &span) || __builtin_add_overflow(most, span - taken, &most))
                 bounded = false;
@@ -215,11 +195,12 @@ public:
     }
 
 private:
-    void write(const PageRow& row)
+    // True when the row was written.
+    bool write(const PageRow& row, bool replace)
     {
         if (!row.readable || row.values.size() > std::size_t(m_columns.size()))
-            return;
-        sqlite3_stmt* st = statement(int(row.values.size()));
+            return false;
+        sqlite3_stmt* st = statement(int(row.values.size()), replace);
         sqlite3_reset(st);
         sqlite3_clear_bindings(st);
         sqlite3_bind_int64(st, 1, row.rowid);
@@ -231,25 +212,28 @@ private:
         }
         const int rc = sqlite3_step(st);
         if (rc == SQLITE_DONE) {
-            if (sqlite3_changes(m_to) > 0)
-                m_saved.insert(row.rowid);
+            if (sqlite3_changes(m_to) > 0) {
+                m_saved.push_back(row.rowid);
+                return true;
+            }
         } else if (rc != SQLITE_CONSTRAINT && (rc & 0xff) != SQLITE_CONSTRAINT) {
             raiseSqlite(m_to, rc, kEngine);
         }
+        return false;
     }
 
     // INSERT for the first n columns (a row older than a column added later has fewer).
-    sqlite3_stmt* statement(int n)
+    sqlite3_stmt* statement(int n, bool replace)
     {
-        auto& st = m_statements[n];
+        auto& st = m_statements[{n, replace}];
         if (!st) {
             QStringList marks{QStringLiteral("?")};
             for (int i = 0; i < n; ++i)
                 marks << QStringLiteral("?");
             st = std::make_unique<Stmt>(
                 m_to,
-                QStringLiteral("INSERT OR IGNORE INTO %1 (_rowid_%2) VALUES (%3)")
-                    .arg(quoteName(m_t.name),
+                QStringLiteral("INSERT OR %1 INTO %2 (_rowid_%3) VALUES (%4)")
+                    .arg(replace ? QStringLiteral("REPLACE") : QStringLiteral("IGNORE"), quoteName(m_t.name),
                          n ? QStringLiteral(", ") + m_columns.mid(0, n).join(QStringLiteral(", "))
                            : QString(),
                          marks.join(QStringLiteral(", "))),
@@ -263,8 +247,10 @@ private:
     QStringList m_columns;
     const TreeSalvage& m_trees;
     bool m_utf8;
-    std::map<int, std::unique_ptr<Stmt>> m_statements;
-    std::set<qint64> m_saved;
+    qint64 m_limit;
+    std::map<std::pair<int, bool>, std::unique_ptr<Stmt>> m_statements;
+    std::vector<qint64> m_saved; // keys of the rows written, ascending after finish
+    std::set<qint64> m_weak;     // keys written from damaged pages
 };
 
 bool autoNumber(sqlite3* to, const QString& table)
@@ -329,9 +315,37 @@ std::size_t findEntry(const std::vector<CatalogueEntry>& list, const QString& na
     return list.size();
 }
 
+// The program's own object of that kind and name, or nullptr.
+const CatalogueEntry* ownEntry(const ExpectedCatalogue& expected, const CatalogueEntry& e)
+{
+    for (const CatalogueEntry& x : expected.entries) {
+        if (x.type == e.type && x.name.compare(e.name, Qt::CaseInsensitive) == 0 && !x.sql.isEmpty())
+            return &x;
+    }
+    return nullptr;
+}
+
+// An empty database where a file's table text is tried out.
+class Scratch
+{
+public:
+    Scratch()
+    {
+        if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+            raise(ErrResources, kEngine);
+        registerFunctions(db);
+        guardConnection(db);
+    }
+    ~Scratch() { sqlite3_close_v2(db); }
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+    sqlite3* db = nullptr;
+};
+
 } // namespace
 
-QList<RepairLoss> salvage(const QString& path, sqlite3* to, const QList<TableDef>& structure)
+QList<RepairLoss> salvage(const QString& path, sqlite3* to, const QList<TableDef>& structure,
+                          QList<RepairOmission>& omitted)
 {
     PageFile file;
     if (!file.open(path))
@@ -357,40 +371,48 @@ QList<RepairLoss> salvage(const QString& path, sqlite3* to, const QList<TableDef
         predicted.push_back(e.root);
     }
 
+    guardConnection(to);
+    const Scratch scratch;
     QList<RepairLoss> losses;
     std::vector<SalvageTable> tables;
     std::vector<QStringList> columns;
-    QStringList indexes;
-    QStringList triggers;
+    QStringList ownTables; // made from the program's structure
     quint32 sequenceRoot = 0;
     bool sequencePredicted = false;
     for (std::size_t i = 0; i < objects.size(); ++i) {
         const CatalogueEntry& e = objects[i];
-        if (e.type == QLatin1String("table")) {
-            if (e.name.compare(QLatin1String("sqlite_sequence"), Qt::CaseInsensitive) == 0) {
-                sequenceRoot = e.root ? e.root : predicted[i];
-                sequencePredicted = e.root == 0;
-            }
-            if (e.name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
-                continue;
-            SalvageTable t;
-            t.name = e.name;
-            t.root = e.root;
-            t.predicted = predicted[i];
-            try {
-                exec(to, e.sql, kEngine);
-                columns.push_back(describe(to, t));
-            } catch (const DzError&) {
-                ErrIgnore("repair: a table whose definition cannot be created is reported as lost");
-                columns.push_back({});
-            }
-            if (columns.back().isEmpty())
-                losses.append({e.name, -1, 0});
-            tables.push_back(std::move(t));
-        } else if (e.type == QLatin1String("index") && !e.sql.isEmpty()) {
-            indexes << e.sql;
-        } else if (e.type == QLatin1String("trigger") && !e.sql.isEmpty()) {
-            triggers << e.sql;
+        if (e.type != QLatin1String("table"))
+            continue;
+        if (e.name.compare(QLatin1String("sqlite_sequence"), Qt::CaseInsensitive) == 0) {
+            sequenceRoot = e.root ? e.root : predicted[i];
+            sequencePredicted = e.root == 0;
+        }
+        if (e.name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
+            continue;
+        SalvageTable t;
+        t.name = e.name;
+        t.root = e.root;
+        t.predicted = predicted[i];
+        const CatalogueEntry* own = ownEntry(expected, e);
+        try {
+            columns.push_back(createSalvageTable(to, scratch.db, e, own, t));
+        } catch (const DzError&) {
+            ErrIgnore("repair: a table that cannot be created is reported as lost");
+            columns.push_back({});
+        }
+        if (columns.back().isEmpty())
+            losses.append({e.name, -1, 0});
+        else if (own)
+            ownTables << e.name.toLower();
+        tables.push_back(std::move(t));
+    }
+    // The file's indexes, views and triggers, but those of the program's tables, which the structure gives.
+    std::vector<CatalogueEntry> later;
+    for (const char* kind : {"index", "view", "trigger"}) {
+        for (const CatalogueEntry& e : objects) {
+            if (e.type == QLatin1String(kind) && !e.sql.isEmpty() &&
+                !(ownEntry(expected, e) && ownTables.contains(e.table.toLower())))
+                later.push_back(e);
         }
     }
     // The file's indexes give the keys each table held.
@@ -405,48 +427,66 @@ QList<RepairLoss> salvage(const QString& path, sqlite3* to, const QList<TableDef
     bool countersWhole = false;
     const std::vector<std::pair<QString, qint64>> counters =
         trees.counters(sequenceRoot, sequencePredicted, countersWhole);
-    trees.read(tables);
-
+    // The rows go into the new file as they are read.
     exec(to, QStringLiteral("BEGIN"), kEngine);
+    std::vector<std::unique_ptr<TableWrite>> writers(tables.size());
+    std::vector<qint64> tops(tables.size(), -1);
     for (std::size_t i = 0; i < tables.size(); ++i) {
         if (columns[i].isEmpty())
             continue;
-        TableWrite w(to, tables[i], columns[i], trees, file.textEncoding() == 1);
-        const qint64 top = ceiling(to, tables[i], counters, countersWhole);
-        w.run(top > 0 ? top : -1);
-        const RepairLoss loss = w.loss(top);
+        tops[i] = ceiling(to, tables[i], counters, countersWhole);
+        writers[i] = std::make_unique<TableWrite>(to, tables[i], columns[i], trees, file.textEncoding() == 1,
+                                                  tops[i] > 0 ? tops[i] : -1);
+    }
+    trees.read(tables, [&writers](std::size_t i, const PageRow& row, bool orphan) {
+        if (i < writers.size() && writers[i])
+            writers[i]->take(row, orphan);
+    });
+    for (std::size_t i = 0; i < tables.size(); ++i) {
+        if (!writers[i])
+            continue;
+        writers[i]->finish();
+        const RepairLoss loss = writers[i]->loss(tops[i]);
         if (loss.table.compare(QLatin1String(kFieldsTable), Qt::CaseInsensitive) != 0 &&
             (!loss.exact || loss.lost() > 0))
             losses.append(loss);
     }
+    writers.clear();
     // Rows of cut-off pages that fit no table are not put anywhere by guess.
     if (trees.strayRows() > 0)
         losses.append({QStringLiteral("Wiersze nieprzypisane do żadnej tabeli"), trees.strayRows(), 0});
     writeCounters(to, tables, counters, countersWhole);
-    // Field properties of the expected tables whose own were lost.
-    const auto hasTable = [to](const QString& name) {
-        Stmt e(to, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE", kEngine);
-        e.bind(1, name);
-        return e.step();
-    };
-    for (const TableDef& t : structure) {
-        if (!hasTable(QLatin1String(kFieldsTable)) || !hasTable(t.Name))
-            continue;
-        Stmt n(to, "SELECT count(*) FROM dzsys_fields WHERE tbl = ?1", kEngine);
-        n.bind(1, t.Name);
-        if (n.step() && n.int64(0) == 0)
-            writeFieldMetadata(to, t);
-    }
-    for (const QString& sql : std::as_const(indexes)) {
-        try {
-            exec(to, sql, kEngine);
-        } catch (const DzError&) {
-            ErrIgnore(
-                "repair: damaged data breaking a unique index; the index is dropped rather than the rows");
+    // Field properties of the program's tables: the structure's, where the file's lack a field.
+    if (ownTables.contains(QString::fromLatin1(kFieldsTable))) {
+        Stmt n(to, "SELECT 1 FROM dzsys_fields WHERE tbl = ?1 AND fld = ?2", kEngine);
+        for (const TableDef& t : structure) {
+            if (!ownTables.contains(t.Name.toLower()))
+                continue;
+            const bool whole = std::all_of(t.Fields.begin(), t.Fields.end(), [&](const FieldDef& f) {
+                n.reset();
+                n.bind(1, t.Name);
+                n.bind(2, f.Name);
+                return n.step();
+            });
+            if (!whole)
+                writeFieldMetadata(to, t);
         }
     }
-    for (const QString& trigger : std::as_const(triggers))
-        exec(to, trigger, kEngine);
+    for (const CatalogueEntry& e : expected.entries) {
+        if ((e.type != QLatin1String("index") && e.type != QLatin1String("trigger")) || e.sql.isEmpty() ||
+            !ownTables.contains(e.table.toLower()))
+            continue;
+        try {
+            exec(to, e.sql, kEngine);
+        } catch (const DzError&) {
+            ErrIgnore("repair: damaged data breaking a unique index; the index is left out and named");
+            omitted.append({e.type, e.name, e.table});
+        }
+    }
+    for (const CatalogueEntry& e : later) {
+        if (!createCatalogueObject(to, e))
+            omitted.append({e.type, e.name, e.table});
+    }
     exec(to, QStringLiteral("COMMIT"), kEngine);
     return losses;
 }

@@ -9,7 +9,10 @@ namespace jet::detail {
 // Copies every row that can still be read from the pages of a damaged database file into an empty
 // database: the structure (from the file's catalogue where it can be read, else from structure), the
 // rows of every table (from its b-tree and from pages cut off from it), the AutoNumber counters, the
-// indexes and the rules. Gives the tables that lost rows, or may have.
-QList<RepairLoss> salvage(const QString& path, sqlite3* to, const QList<TableDef>& structure);
+// indexes and the rules. The file's catalogue text only makes the object it names; the program's
+// tables, their indexes and rules are made from structure. Gives the tables that lost rows, or may have;
+// omitted gets the indexes, views and triggers that could not be made.
+QList<RepairLoss> salvage(const QString& path, sqlite3* to, const QList<TableDef>& structure,
+                          QList<RepairOmission>& omitted);
 
 } // namespace jet::detail

@@ -130,6 +130,7 @@ void TreeSalvage::walkTable(SalvageTable& t, int id, quint32 root, const Accept&
         bool sound; // every page above it read whole
     };
     std::vector<Item> stack{{root, kLowest, kHighest, true}};
+    const bool stream = m_sink && id >= 0;
     std::vector<PageFile::Child> children;
     std::vector<PageRow> leaf;
     const auto lost = [&](const Item& it) {
@@ -171,14 +172,23 @@ void TreeSalvage::walkTable(SalvageTable& t, int id, quint32 root, const Accept&
                     whole = false;
                 if (ok && inRange)
                     taken.push_back(&r);
-                else if (ok)
+                else if (ok && !stream)
                     keep(t.orphans, std::move(r));
+                else if (ok && (t.strayLeaves.empty() || t.strayLeaves.back().page != p))
+                    t.strayLeaves.push_back({p, it.lo, it.hi}); // read again once the holes are known
             }
             if (whole)
                 t.leafRows = std::max<qint64>(t.leafRows, qint64(taken.size()));
             for (PageRow* r : taken) {
                 r->sound = whole;
-                keep(t.rows, std::move(*r));
+                if (!stream) {
+                    keep(t.rows, std::move(*r));
+                    continue;
+                }
+                t.treeKeys.push_back(r->rowid);
+                if (whole)
+                    t.top = std::max(t.top, r->rowid);
+                (*m_sink)(std::size_t(id), *r, false);
             }
         } else {
             m_file.tableChildren(p, children, &whole);
@@ -305,8 +315,9 @@ bool TreeSalvage::fits(const SalvageTable& t, const PageRow& r) const
     return true;
 }
 
-void TreeSalvage::read(std::vector<SalvageTable>& tables)
+void TreeSalvage::read(std::vector<SalvageTable>& tables, const RowSink& sink)
 {
+    m_sink = &sink;
     std::vector<quint32> tableRoots{1};
     std::vector<quint32> indexRoots;
     if (m_counterRoot)
@@ -354,7 +365,27 @@ void TreeSalvage::read(std::vector<SalvageTable>& tables)
             t.holes.push_back({kLowest, kHighest});
         }
     }
+    for (std::size_t i = 0; i < tables.size(); ++i) {
+        SalvageTable& t = tables[i];
+        std::sort(t.treeKeys.begin(), t.treeKeys.end());
+        t.treeKeys.erase(std::unique(t.treeKeys.begin(), t.treeKeys.end()), t.treeKeys.end());
+        t.holes = merged(std::move(t.holes));
+        // Rows of the tree's leaves outside their range.
+        for (const SalvageTable::Stray& s : t.strayLeaves) {
+            m_file.tableRows(s.page, leaf);
+            for (const PageRow& r : leaf) {
+                if (r.readable && (t.affinity.empty() || fits(t, r)) && !(r.rowid > s.lo && r.rowid <= s.hi))
+                    giveOrphan(t, i, r);
+            }
+        }
+        t.strayLeaves.clear();
+    }
     placeOrphans(tables);
+    for (SalvageTable& t : tables) {
+        std::sort(t.orphanKeys.begin(), t.orphanKeys.end());
+        t.orphanKeys.erase(std::unique(t.orphanKeys.begin(), t.orphanKeys.end()), t.orphanKeys.end());
+    }
+    m_sink = nullptr;
     // Pages no tree, free list or overflow chain claims: lost keys may have stood on them.
     quint32 unclaimed = m_file.pagesExpected() - m_file.pageCount();
     for (quint32 p = 1; p <= m_file.pageCount(); ++p) {
@@ -492,11 +523,21 @@ void TreeSalvage::placeOrphans(std::vector<SalvageTable>& tables)
             continue;
         }
         SalvageTable& t = tables[fitting.front()];
-        for (PageRow& r : rows) {
+        for (const PageRow& r : rows) {
             if (r.readable)
-                keep(t.orphans, std::move(r));
+                giveOrphan(t, std::size_t(fitting.front()), r);
         }
     }
+}
+
+void TreeSalvage::giveOrphan(SalvageTable& t, std::size_t id, const PageRow& r)
+{
+    if (std::binary_search(t.treeKeys.begin(), t.treeKeys.end(), r.rowid) || !inRanges(t.holes, r.rowid))
+        return;
+    t.orphanKeys.push_back(r.rowid);
+    if (r.sound)
+        t.top = std::max(t.top, r.rowid);
+    (*m_sink)(id, r, true);
 }
 
 std::vector<std::pair<QString, qint64>> TreeSalvage::counters(quint32 root, bool predicted, bool& whole)

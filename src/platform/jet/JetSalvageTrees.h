@@ -37,8 +37,19 @@ struct SalvageTable
 
     bool damaged = false;                         // pages of its tree could not be read whole
     std::vector<std::pair<qint64, qint64>> holes; // their key ranges (lo, hi], disjoint after read
-    std::map<qint64, PageRow> rows;               // read from its tree
+    std::map<qint64, PageRow> rows;               // read from its tree (read gives them to its sink)
     std::map<qint64, PageRow> orphans;            // read from pages cut off from it, within holes
+    // What read keeps of the rows it gives to its sink: the keys of the tree's rows (ascending once read
+    // ends) and of the cut-off rows given, and the tree's leaves holding rows outside their range.
+    std::vector<qint64> treeKeys;
+    std::vector<qint64> orphanKeys;
+    struct Stray
+    {
+        quint32 page;
+        qint64 lo;
+        qint64 hi;
+    };
+    std::vector<Stray> strayLeaves;
     std::set<qint64> indexKeys;                   // keys its indexes list on pages read whole
     bool indexWhole = false;                      // one index was read whole
     bool unplaced = false;                        // cut-off pages that may be its were not placed
@@ -61,7 +72,11 @@ public:
     // Reads every table's rows: from the known roots, then the cut-off pages. A row is taken from a
     // tree only within the key range its parent gives and when it fits the table; a page reached twice,
     // a free page and a page whose rows are not the table's leave a hole.
-    void read(std::vector<SalvageTable>& tables);
+    // The rows go to sink as they are read, never held: the tree's first (orphan false), then the
+    // cut-off rows within the table's holes that its tree lacks (orphan true). Among rows of one key the
+    // sink keeps one, a sound row over one that is not.
+    using RowSink = std::function<void(std::size_t table, const PageRow& row, bool orphan)>;
+    void read(std::vector<SalvageTable>& tables, const RowSink& sink);
     // The AutoNumber counters of the file's sqlite_sequence at root (before read, which leaves its
     // pages alone then), from pages read whole only; whole when every page of it was read. A predicted
     // root is taken only when it is a page of counters.
@@ -85,12 +100,15 @@ private:
     bool catalogueRow(const PageRow& r) const;
     void placeOrphans(std::vector<SalvageTable>& tables);
     void settle(SalvageTable& t, quint32 unclaimed) const;
+    // Gives a cut-off row to the sink when it is within the table's holes and its tree lacks the key.
+    void giveOrphan(SalvageTable& t, std::size_t id, const PageRow& r);
 
     const PageFile& m_file;
     std::vector<int> m_owner; // per page: table index or Owner
     std::vector<bool> m_free;
     std::vector<quint8> m_reached; // 0, 1, 2: more than once
     quint32 m_counterRoot = 0;
+    const RowSink* m_sink = nullptr; // during read
     qint64 m_stray = 0;
 };
 

@@ -66,6 +66,32 @@ public:
     sqlite3* db = nullptr;
 };
 
+// Runs statements on a file directly.
+void wykonaj(const QString& sciezka, const QString& sql)
+{
+    sqlite3* db = nullptr;
+    QVERIFY(sqlite3_open_v2(QFile::encodeName(sciezka).constData(), &db,
+                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK);
+    char* blad = nullptr;
+    const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr,
+                                nullptr, &blad);
+    const QString tekst = QString::fromUtf8(blad ? blad : "");
+    sqlite3_free(blad);
+    sqlite3_close_v2(db);
+    QVERIFY2(rc == SQLITE_OK, qPrintable(tekst));
+}
+
+QString literal(QString s)
+{
+    return QLatin1Char('\'') + s.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+}
+
+QByteArray zawartosc(const QString& sciezka)
+{
+    QFile f(sciezka);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 Tabele odczytaj(const QString& sciezka)
 {
     Sql s(sciezka);
@@ -85,6 +111,8 @@ private slots:
     void initTestCase();
     void uszkodzenia_data();
     void uszkodzenia();
+    void katalogJakoDane_data();
+    void katalogJakoDane();
 
 private:
     QString kopia(const QString& nazwa) const;
@@ -313,7 +341,7 @@ void TestJetSalvage::uszkodzenia()
     }
     if (rodzaj == QLatin1String("koniec")) {
         // Tables by the names the user knows.
-        const QString tekst = NaprawaStratyTekst(QStringLiteral("uszkodzona.mdb"), wynik.losses, p);
+        const QString tekst = NaprawaStratyTekst(QStringLiteral("uszkodzona.mdb"), wynik, p);
         QVERIFY2(tekst.contains(QLatin1String("Przedmioty: ")) && !tekst.contains(QLatin1String("kvkar")),
                  qPrintable(tekst));
     }
@@ -336,6 +364,145 @@ void TestJetSalvage::uszkodzenia()
         rs.Close();
         db.Close();
     }
+}
+
+void TestJetSalvage::katalogJakoDane_data()
+{
+    // A catalogue entry's new text (%1 stands for another database on disk), the objects the repaired file
+    // lacks and names, and whether the table "obca" loses its rows (its index and trigger with it).
+    QTest::addColumn<QString>("nazwa");
+    QTest::addColumn<QString>("tekst");
+    QTest::addColumn<QStringList>("pominiete");
+    QTest::addColumn<bool>("obcaStracona");
+    const QStringList zObca{QStringLiteral("obca_a"), QStringLiteral("obca_w")};
+    QTest::newRow("tabela z dopisanym ATTACH i DELETE")
+        << "obca" << "CREATE TABLE obca(a, b); ATTACH %1 AS v; DELETE FROM v.t" << zObca << true;
+    QTest::newRow("tabela z tekstem innej tabeli") << "obca" << "CREATE TABLE inna(a, b)" << zObca << true;
+    QTest::newRow("tabela przez CREATE TABLE AS")
+        << "obca" << "CREATE TABLE obca AS SELECT * FROM swgkv" << zObca << true;
+    QTest::newRow("tabela wirtualna") << "obca" << "CREATE VIRTUAL TABLE obca USING fts5(a, b)" << zObca
+                                      << true;
+    QTest::newRow("indeks na nieistniejącej kolumnie")
+        << "obca_a" << "CREATE INDEX obca_a ON obca(c)" << QStringList{QStringLiteral("obca_a")} << false;
+    QTest::newRow("indeks z dopisanym ATTACH")
+        << "obca_a" << "CREATE INDEX obca_a ON obca(a); ATTACH %1 AS v" << QStringList{QStringLiteral("obca_a")}
+        << false;
+    QTest::newRow("indeks na innej tabeli") << "obca_a" << "CREATE INDEX obca_a ON swgkv(Nazwa)"
+                                            << QStringList{QStringLiteral("obca_a")} << false;
+    QTest::newRow("wyzwalacz obcy z dopisanym DELETE")
+        << "obca_w" << "CREATE TRIGGER obca_w AFTER INSERT ON obca BEGIN SELECT 1; END; DELETE FROM swgkv"
+        << QStringList{QStringLiteral("obca_w")} << false;
+    QTest::newRow("widok tymczasowy") << "obca_v" << "CREATE TEMP VIEW obca_v AS SELECT a FROM obca"
+                                      << QStringList{QStringLiteral("obca_v")} << false;
+    // The program's own objects come from its structure, whatever the file's text says.
+    QTest::newRow("wyzwalacz pakietu o jeden bajt zmieniony") << "dz:yn:kvkar:ins" << QString() << QStringList()
+                                                              << false;
+    QTest::newRow("wyzwalacz pakietu innej tabeli")
+        << "dz:yn:kvkar:upd" << "CREATE TRIGGER \"dz:yn:kvkar:upd\" AFTER INSERT ON swgkv BEGIN SELECT 1; END"
+        << QStringList() << false;
+    QTest::newRow("tabela pakietu z dopisanym ATTACH")
+        << "swpra" << "CREATE TABLE swpra(a); ATTACH %1 AS v; DELETE FROM v.t" << QStringList() << false;
+    QTest::newRow("tabela pakietu o jeden bajt zmieniona") << "swgkv" << QString() << QStringList() << false;
+    QTest::newRow("indeks pakietu o jeden bajt zmieniony") << "kvkar:Rejestr" << QString() << QStringList()
+                                                           << false;
+}
+
+// The catalogue's text is data: it makes only the one object its entry names, in the repaired file;
+// an object whose text fails is left out and named, never stopping the repair.
+void TestJetSalvage::katalogJakoDane()
+{
+    QFETCH(QString, nazwa);
+    QFETCH(QString, tekst);
+    QFETCH(QStringList, pominiete);
+    QFETCH(bool, obcaStracona);
+    static int przypadek = 0;
+    const QString p = kopia(QStringLiteral("katalog %1").arg(++przypadek));
+    const QString inny = m_dir.filePath(QStringLiteral("inna baza.db"));
+    QFile::remove(inny);
+    wykonaj(inny, QStringLiteral("CREATE TABLE t(x); INSERT INTO t VALUES (1), (2), (3);"));
+    const QByteArray innyPrzed = zawartosc(inny);
+    // Another program's table, index, trigger and view beside the program's tables, each text with room
+    // for the one put over it.
+    const QString nowy = QString(tekst).replace(QStringLiteral("%1"), literal(inny));
+    const QString miejsce = QStringLiteral("/*%1*/").arg(QString(nowy.size(), QLatin1Char('m')));
+    wykonaj(p, QStringLiteral("CREATE TABLE obca(a, b %1); INSERT INTO obca VALUES (1, 'x'), (2, 'y'), (3, 'z');"
+                              "CREATE INDEX obca_a ON obca(a %1);"
+                              "CREATE TRIGGER obca_w AFTER INSERT ON obca BEGIN SELECT 1 %1; END;"
+                              "CREATE VIEW obca_v AS SELECT a %1 FROM obca;")
+                   .arg(miejsce));
+    {
+        // The entry's text replaced in the file's bytes (SQLite refuses to write a text it cannot read);
+        // empty: one byte of it changed.
+        Sql s(p);
+        const auto stary =
+            s.rows(QStringLiteral("SELECT 0, sql FROM sqlite_master WHERE name = '%1'").arg(nazwa));
+        QCOMPARE(stary.size(), std::size_t(1));
+        const QByteArray byl = stary.front().second.mid(2).chopped(1);
+        QByteArray bedzie = nowy.toUtf8();
+        if (bedzie.isEmpty()) {
+            bedzie = byl;
+            bedzie[13] = 'X'; // "CREATE TRIGGEX", or a name's opening quote
+        }
+        QVERIFY(bedzie.size() <= byl.size());
+        bedzie += QByteArray(byl.size() - bedzie.size(), ' ');
+        QFile f(p);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        const QByteArray bajty = f.readAll();
+        const qsizetype gdzie = bajty.indexOf(byl);
+        QVERIFY(gdzie > 0 && bajty.lastIndexOf(byl) == gdzie);
+        f.seek(gdzie);
+        f.write(bedzie);
+    }
+    {
+        // A leaf of the items zeroed: the file goes to the page reader.
+        QFile f(p);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        f.seek(qint64(m_liscie[QStringLiteral("kvkar")].at(2000) - 1) * m_strona);
+        f.write(QByteArray(m_strona, '\0'));
+    }
+    jet::RepairResult wynik;
+    try {
+        wynik = jet::DBEngine::RepairDatabase(p, SchemaTabeleDef());
+    } catch (const DzError& e) {
+        QFAIL(qPrintable(QStringLiteral("%1: %2").arg(e.number()).arg(e.description())));
+    }
+    QCOMPARE(zawartosc(inny), innyPrzed);
+    QStringList nazwy;
+    for (const jet::RepairOmission& o : wynik.omitted)
+        nazwy << o.name;
+    QCOMPARE(nazwy, pominiete);
+    const auto strata = std::find_if(wynik.losses.begin(), wynik.losses.end(),
+                                     [](const jet::RepairLoss& l) { return l.table == QLatin1String("obca"); });
+    QCOMPARE(strata != wynik.losses.end(), obcaStracona);
+    if (obcaStracona)
+        QVERIFY(strata->lost() < 0);
+    const QString komunikat = NaprawaStratyTekst(QStringLiteral("katalog.mdb"), wynik, p);
+    for (const QString& n : pominiete)
+        QVERIFY2(komunikat.contains(QStringLiteral("„") + n + QStringLiteral("”")), qPrintable(komunikat));
+
+    // Each object the repaired file has is one the file had, under its own name and kind.
+    Sql s(p);
+    std::set<QString> obiekty;
+    for (const auto& [n, w] : s.rows(QStringLiteral("SELECT 0, type || ' ' || name FROM sqlite_master")))
+        obiekty.insert(QString::fromUtf8(w.mid(2).chopped(1)));
+    QVERIFY(!obiekty.count(QStringLiteral("table inna")));
+    QCOMPARE(obiekty.count(QStringLiteral("table obca")), obcaStracona ? 0U : 1U);
+    QCOMPARE(obiekty.count(QStringLiteral("view obca_v")), pominiete.contains(QStringLiteral("obca_v")) ? 0U : 1U);
+    QCOMPARE(obiekty.count(QStringLiteral("trigger dz:yn:kvkar:ins")), 1U);
+    if (!obcaStracona)
+        QCOMPARE(s.rows(QStringLiteral("SELECT a, b FROM obca")).size(), std::size_t(3));
+    // The program's tables keep every row and their rules.
+    const Tabele naprawione = odczytaj(p);
+    for (const QString& t : {QStringLiteral("swpra"), QStringLiteral("swgkv")})
+        QCOMPARE(naprawione.at(t), m_wiersze.at(t));
+    jet::Database db = jet::DBEngine::OpenDatabase(p);
+    db.Execute(QStringLiteral("UPDATE kvkar SET Srodek = 7 WHERE Indkvi = 1"));
+    db.Execute(QStringLiteral("INSERT INTO swgkv (Nazwa) VALUES ('Nowa')"));
+    jet::Recordset rs = db.OpenRecordset(QStringLiteral("SELECT Srodek + 0 FROM kvkar WHERE Indkvi = 1"),
+                                         jet::dbOpenSnapshot);
+    QCOMPARE(rs.Fields(0).Value().toInt(), -1);
+    rs.Close();
+    db.Close();
 }
 
 QTEST_GUILESS_MAIN(TestJetSalvage)

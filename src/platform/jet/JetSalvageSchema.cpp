@@ -1,0 +1,247 @@
+#include "JetSalvageSchema.h"
+
+#include "DzError.h"
+#include "JetErrors.h"
+#include "JetSqlInternal.h"
+#include "JetSqlite.h"
+
+#include <QRegularExpression>
+
+#include <sqlite3.h>
+
+#include <memory>
+
+namespace jet::detail {
+
+namespace {
+
+const QString kEngine = QStringLiteral("DAO.DBEngine");
+
+bool same(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// What the authorizer saw while the entry's text was prepared.
+struct Watch
+{
+    const CatalogueEntry* entry = nullptr;
+    int creates = 0;
+    bool denied = false;
+};
+
+int createActionOf(const QString& type)
+{
+    if (type == QLatin1String("table"))
+        return SQLITE_CREATE_TABLE;
+    if (type == QLatin1String("index"))
+        return SQLITE_CREATE_INDEX;
+    if (type == QLatin1String("trigger"))
+        return SQLITE_CREATE_TRIGGER;
+    if (type == QLatin1String("view"))
+        return SQLITE_CREATE_VIEW;
+    return -1;
+}
+
+int authorize(void* data, int action, const char* a1, const char* a2, const char* database,
+              const char* /*inner*/)
+{
+    auto* w = static_cast<Watch*>(data);
+    const CatalogueEntry& e = *w->entry;
+    const auto is = [](const char* s, const char* want) { return s && sqlite3_stricmp(s, want) == 0; };
+    const auto deny = [w] {
+        w->denied = true;
+        return SQLITE_DENY;
+    };
+    if (database && !is(database, "main"))
+        return deny();
+    switch (action) {
+    case SQLITE_CREATE_TABLE:
+        // The counters' table, made with the first AUTOINCREMENT table.
+        if (is(a1, "sqlite_sequence") && e.type == QLatin1String("table"))
+            return SQLITE_OK;
+        [[fallthrough]];
+    case SQLITE_CREATE_INDEX:
+    case SQLITE_CREATE_TRIGGER:
+    case SQLITE_CREATE_VIEW: {
+        ++w->creates;
+        const bool named = a1 && same(QString::fromUtf8(a1), e.name);
+        const bool on = action == SQLITE_CREATE_TABLE || action == SQLITE_CREATE_VIEW ||
+                        (a2 && same(QString::fromUtf8(a2), e.table));
+        return action == createActionOf(e.type) && named && on ? SQLITE_OK : deny();
+    }
+    case SQLITE_INSERT:
+    case SQLITE_UPDATE:
+        // The new object's catalogue row.
+        return is(a1, "sqlite_master") || is(a1, "sqlite_schema") ? SQLITE_OK : deny();
+    case SQLITE_READ:
+        return SQLITE_OK; // columns named by checks, index terms and views
+    case SQLITE_FUNCTION:
+        return is(a2, "load_extension") ? deny() : SQLITE_OK;
+    case SQLITE_SELECT:
+    case SQLITE_RECURSIVE:
+        return e.type == QLatin1String("view") || e.type == QLatin1String("trigger") ? SQLITE_OK : deny();
+    case SQLITE_REINDEX:
+        return e.type == QLatin1String("index") ? SQLITE_OK : deny();
+    default:
+        return deny();
+    }
+}
+
+// Catalogue rows other than the counters' table.
+qint64 objectCount(sqlite3* db)
+{
+    Stmt n(db, "SELECT count(*) FROM sqlite_master WHERE name <> 'sqlite_sequence'", kEngine);
+    n.step();
+    return n.int64(0);
+}
+
+bool prepareAndRun(sqlite3* db, const CatalogueEntry& e)
+{
+    const QByteArray sql = e.sql.toUtf8();
+    if (sql.trimmed().isEmpty() || sql.contains('\0') || createActionOf(e.type) < 0)
+        return false;
+    Watch w;
+    w.entry = &e;
+    sqlite3_set_authorizer(db, authorize, &w);
+    const std::unique_ptr<sqlite3, void (*)(sqlite3*)> off(
+        db, [](sqlite3* d) { sqlite3_set_authorizer(d, nullptr, nullptr); });
+    sqlite3_stmt* raw = nullptr;
+    const char* tail = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &raw, &tail);
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> st(raw, sqlite3_finalize);
+    if (rc != SQLITE_OK || !st || w.denied || w.creates != 1 || sqlite3_stmt_isexplain(st.get()) != 0)
+        return false;
+    // Nothing after the statement but blanks and comments.
+    sqlite3_stmt* more = nullptr;
+    rc = sqlite3_prepare_v2(db, tail, int(sql.constData() + sql.size() - tail), &more, nullptr);
+    sqlite3_finalize(more);
+    if (rc != SQLITE_OK || more || w.denied)
+        return false;
+    return sqlite3_step(st.get()) == SQLITE_DONE && !w.denied;
+}
+
+struct Column
+{
+    QString name;
+    QString type;
+    bool notNull = false;
+    bool key = false;
+};
+
+std::vector<Column> columnsOf(sqlite3* db, const QString& table)
+{
+    std::vector<Column> out;
+    Stmt c(db,
+           QStringLiteral("SELECT name, type, \"notnull\", pk FROM pragma_table_info(%1)").arg(quoteName(table)),
+           kEngine);
+    while (c.step())
+        out.push_back({c.text(0), c.text(1), c.int64(2) != 0, c.int64(3) > 0});
+    return out;
+}
+
+char affinityOf(const QString& declared)
+{
+    const QString d = declared.toUpper();
+    if (d.contains(QLatin1String("INT")))
+        return 'i';
+    if (d.contains(QLatin1String("CHAR")) || d.contains(QLatin1String("CLOB")) ||
+        d.contains(QLatin1String("TEXT")))
+        return 't';
+    if (d.isEmpty() || d.contains(QLatin1String("BLOB")))
+        return 'b';
+    if (d.contains(QLatin1String("REAL")) || d.contains(QLatin1String("FLOA")) ||
+        d.contains(QLatin1String("DOUB")))
+        return 'r';
+    return 'i';
+}
+
+// A declared type read from a file, kept only in its plain form ("VARCHAR(255)").
+QString plainType(const QString& type)
+{
+    static const QRegularExpression plain(
+        QStringLiteral(R"(^[A-Za-z_][A-Za-z0-9_ ]{0,40}(\(\s*[+-]?\d{1,9}\s*(,\s*[+-]?\d{1,9}\s*)?\))?$)"));
+    return plain.match(type).hasMatch() ? type : QString();
+}
+
+} // namespace
+
+void guardConnection(sqlite3* db)
+{
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+    sqlite3_limit(db, SQLITE_LIMIT_ATTACHED, 0);
+}
+
+bool createCatalogueObject(sqlite3* db, const CatalogueEntry& e)
+{
+    // Undone whole when it makes anything but the one object the entry names.
+    exec(db, QStringLiteral("SAVEPOINT dz_catalogue_object"), kEngine);
+    const qint64 before = objectCount(db);
+    bool made = prepareAndRun(db, e);
+    if (made) {
+        Stmt o(db, "SELECT type, tbl_name FROM sqlite_master WHERE name = ?1 COLLATE NOCASE", kEngine);
+        o.bind(1, e.name);
+        made = o.step() && o.text(0) == e.type && same(o.text(1), e.type == QLatin1String("index") ||
+                                                                           e.type == QLatin1String("trigger")
+                                                                       ? e.table
+                                                                       : e.name);
+        made = made && objectCount(db) == before + 1;
+    }
+    if (!made)
+        exec(db, QStringLiteral("ROLLBACK TO dz_catalogue_object"), kEngine);
+    exec(db, QStringLiteral("RELEASE dz_catalogue_object"), kEngine);
+    return made;
+}
+
+QStringList createSalvageTable(sqlite3* to, sqlite3* scratch, const CatalogueEntry& e,
+                               const CatalogueEntry* own, SalvageTable& t)
+{
+    std::vector<Column> order; // the columns in the order of the file's records
+    if (own) {
+        exec(to, own->sql, kEngine);
+        const std::vector<Column> made = columnsOf(to, e.name);
+        // The file's own text, where it is one, gives the order of its records' values.
+        if (e.sql != own->sql && createCatalogueObject(scratch, e)) {
+            for (const Column& c : columnsOf(scratch, e.name)) {
+                const auto at = std::find_if(made.begin(), made.end(),
+                                             [&](const Column& m) { return same(m.name, c.name); });
+                if (at != made.end()) {
+                    order.push_back(*at);
+                    continue;
+                }
+                // A column the program does not know (a later version's) keeps its values.
+                Column added{c.name, plainType(c.type), false, false};
+                exec(to,
+                     QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                         .arg(quoteName(e.name), quoteName(added.name), added.type),
+                     kEngine);
+                order.push_back(added);
+            }
+        }
+        if (order.empty())
+            order = made;
+    } else {
+        if (!createCatalogueObject(to, e))
+            return {};
+        order = columnsOf(to, e.name);
+    }
+    QStringList names;
+    int keys = 0;
+    int intKey = -1;
+    for (const Column& c : order) {
+        names << quoteName(c.name);
+        t.affinity.push_back(affinityOf(c.type));
+        t.notNull.push_back(c.notNull);
+        if (c.key) {
+            ++keys;
+            if (c.type.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
+                intKey = int(names.size()) - 1;
+        }
+    }
+    t.keyColumn = keys == 1 ? intKey : -1;
+    return names;
+}
+
+} // namespace jet::detail
