@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build needs (only what is missing) and configures a build folder.
+# Installs the Debian packages the build needs (only what is missing), generates the Polish locale the tests
+# run under (only when missing) and configures a build folder.
 # Usage: scripts/setup.sh <build-dir> [extra cmake arguments]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -8,17 +9,28 @@ packages=(cmake ninja-build g++ ccache pkg-config
           qt6-base-dev qt6-qpa-plugins qt6-translations-l10n
           libsqlite3-dev libicu-dev libxlsxwriter-dev zlib1g-dev
           fonts-dejavu-core fonts-liberation2
-          xdg-utils poppler-utils unzip xvfb xauth)
+          xdg-utils poppler-utils unzip xvfb xauth locales)
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo=sudo
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
 if ((${#missing[@]})); then
-    sudo=""
-    [ "$(id -u)" -ne 0 ] && sudo=sudo
     echo "Installing: ${missing[*]}"
     $sudo apt-get update -qq
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The Polish desktop the program is made for: the tests run under pl_PL.UTF-8.
+if ! locale -a 2>/dev/null | grep -ix 'pl_PL\.utf-\?8' >/dev/null; then
+    echo "Generating the locale pl_PL.UTF-8"
+    if grep -q '^# *pl_PL.UTF-8 UTF-8' /etc/locale.gen; then
+        $sudo sed -i 's/^# *\(pl_PL.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+    elif ! grep -q '^pl_PL.UTF-8 UTF-8' /etc/locale.gen; then
+        echo 'pl_PL.UTF-8 UTF-8' | $sudo tee -a /etc/locale.gen >/dev/null
+    fi
+    $sudo locale-gen
 fi
 
 build_dir=${1:?build folder}

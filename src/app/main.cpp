@@ -16,13 +16,9 @@
 #include "UzytkownicyKomendy.h"
 #include "dlgError.h"
 
-#include <QLocale>
-
 int main(int argc, char* argv[])
 {
     DzApplication app(argc, argv);
-    // Dates, numbers and standard texts are Polish whatever the system locale is.
-    QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
     QApplication::setApplicationName(AppProductName());
     DesktopGuiInstall();
     ErrorReporterInstall();

@@ -1,8 +1,13 @@
 #include "DzApplication.h"
 
+#include "DzLocale.h"
 #include "ErrorShow.h"
 
-DzApplication::DzApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+DzApplication::DzApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    // QApplication has just taken the system's locale for the C library.
+    DzLocaleSet();
+}
 
 bool DzApplication::notify(QObject* receiver, QEvent* event)
 {

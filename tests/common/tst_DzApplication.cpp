@@ -13,6 +13,9 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
 
 // No error leaves an event handler: it is reported and the program goes on.
 class TestDzApplication : public QObject
@@ -26,6 +29,7 @@ private slots:
     void skokNaKoniecZBlednymWierszem_data();
     void skokNaKoniecZBlednymWierszem();
     void odbiorcaUsunietyWObsludze();
+    void lokalizacja();
 
 private:
     QStringList m_bledy;
@@ -219,6 +223,20 @@ void TestDzApplication::odbiorcaUsunietyWObsludze()
     QCoreApplication::sendEvent(odbiorca, &zdarzenie);
     QCOMPARE(m_bledy,
              QStringList{QStringLiteral("Samousuwajacy:notify|Okno zamknięte w obsłudze zdarzenia.")});
+}
+
+// Under any system locale the C library writes and reads numbers with a point while its other categories
+// follow the system, and the user sees Polish numbers.
+void TestDzApplication::lokalizacja()
+{
+    QCOMPARE(QByteArray(std::setlocale(LC_NUMERIC, nullptr)), QByteArray("C"));
+    char tekst[32];
+    std::snprintf(tekst, sizeof tekst, "%.2f %g", 2245.98, 8.7109375);
+    QCOMPARE(QByteArray(tekst), QByteArray("2245.98 8.71094"));
+    QCOMPARE(std::strtod("898.39", nullptr), 898.39);
+    if (qEnvironmentVariable("LANG").startsWith(QLatin1String("pl_PL")))
+        QVERIFY(QByteArray(std::setlocale(LC_CTYPE, nullptr)).startsWith("pl_PL"));
+    QCOMPARE(QLocale().toString(22472.32, 'f', 2), QString::fromUtf8("22\u00a0472,32"));
 }
 
 int main(int argc, char** argv)

@@ -16,6 +16,7 @@
 #include "Strukton.h"
 #include "VorCombo.h"
 #include "VorUpDown.h"
+#include "XlsxCells.h"
 #include "rapExport.h"
 #include "rapExppar.h"
 #include "rapPrint.h"
@@ -358,7 +359,6 @@ private slots:
         const auto eksportuj = [&](rapPrint* print, int kod, const QString& plik) {
             ExpUstawParametry(kod, plik, nullptr, RapExpOpcje);
             RapExpOpcje.DiskFileName = plik;
-            RapExpOpcje.ExcelTabHasColumnHeadings = true;
             RapExpOpcje.ExcelUseWorksheetFunctions = true;
             bool powtorz = false;
             QVERIFY(
@@ -401,18 +401,19 @@ private slots:
         eksportuj(print, report::fmt::Csv, cel + QStringLiteral("/statystyka.csv"));
         QCOMPARE(pierwszyWiersz(cel + QStringLiteral("/statystyka.csv")),
                  QStringList{QStringLiteral("Rodzaj")} + naglowki(*print->objReport));
+        // The workbook, with the parameters never opened: the same captions in its first row, the records
+        // right below them, a sub-total row after each group.
         const QString arkusz = cel + QStringLiteral("/statystyka.xlsx");
         eksportuj(print, report::fmt::Excel80, arkusz);
-        QProcess unzip;
-        unzip.start(QStringLiteral("unzip"),
-                    {QStringLiteral("-p"), arkusz, QStringLiteral("xl/sharedStrings.xml")});
-        QVERIFY(unzip.waitForFinished(30000));
-        QVERIFY(QString::fromUtf8(unzip.readAllStandardOutput())
-                    .contains(QStringLiteral("<t>Razem: 1. Wg rejestrów</t>")));
-        unzip.start(QStringLiteral("unzip"),
-                    {QStringLiteral("-p"), arkusz, QStringLiteral("xl/worksheets/sheet1.xml")});
-        QVERIFY(unzip.waitForFinished(30000));
-        QVERIFY(QString::fromUtf8(unzip.readAllStandardOutput()).contains(QStringLiteral("<f>SUBTOTAL(9,")));
+        const QMap<QString, QString> komorki = XlsxCells(arkusz);
+        QStringList pierwszy;
+        for (char kolumna = 'A'; komorki.contains(kolumna + QStringLiteral("1")); ++kolumna)
+            pierwszy << komorki.value(kolumna + QStringLiteral("1"));
+        QCOMPARE(pierwszy, pierwszyWiersz(cel + QStringLiteral("/statystyka.csv")));
+        QCOMPARE(komorki.value(QStringLiteral("A2")), QStringLiteral("1. Wg rejestrów"));
+        QVERIFY(komorki.values().contains(QStringLiteral("Razem: 1. Wg rejestrów")));
+        QVERIFY(XlsxPart(arkusz, QStringLiteral("xl/worksheets/sheet1.xml"))
+                    .contains(QStringLiteral("<f>SUBTOTAL(9,")));
     }
 
     // The XML, HTML and PDF files are named by the title the report prints, not by its layout.

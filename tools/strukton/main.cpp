@@ -1,11 +1,11 @@
 #include "AppInfo.h"
 #include "DesktopGui.h"
+#include "DzLocale.h"
 #include "Strukton.h"
 #include "frmStrukton.h"
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QLocale>
 
 #include <cstdio>
 #include <iostream>
@@ -55,7 +55,7 @@ bool EkranJest()
 int Okno(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
+    DzLocaleSet();
     QApplication::setApplicationName(AppProductName());
     DesktopGuiInstall();
     frmStrukton okno;
@@ -70,6 +70,7 @@ int main(int argc, char* argv[])
     if (argc == 1 && EkranJest())
         return Okno(argc, argv);
     QCoreApplication app(argc, argv);
+    DzLocaleSet();
     QTextStream out(stdout);
     QTextStream err(stderr);
     QStringList argumenty = QCoreApplication::arguments();

@@ -41,8 +41,8 @@ struct ExportOptions
     QString CharStringDelimiter = QStringLiteral("\"");
     int DestinationType = 1; // a disk file
     QString DiskFileName;
-    int ExcelConstantColumnWidth = 10; // characters
-    bool ExcelTabHasColumnHeadings = false;
+    int ExcelConstantColumnWidth = 10;      // characters
+    bool ExcelTabHasColumnHeadings = false; // the captions row kept in view (the tabular form has it always)
     bool ExcelUseConstantColumnWidth = false;
     bool ExcelUseTabularFormat = true;       // one row a record; else the pages' lines as rows
     bool ExcelUseWorksheetFunctions = false; // sums and group sub-totals as formulas instead of values

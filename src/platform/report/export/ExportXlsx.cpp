@@ -170,16 +170,17 @@ QList<int> numberColumns(const ReportRows& rows, const QList<ReportColumn>& colu
     return numbers;
 }
 
-// One row a record; where the report has groups a sub-totals row after each group; then the sums row.
+// A row of the columns' captions; one row a record; where the report has groups a sub-totals row after each
+// group; then the sums row. With column headings asked for, the captions stay in view when the sheet scrolls.
 void writeTable(Sheet& s, const ReportRows& rows, const ExportOptions& options)
 {
     const QList<ReportColumn> columns = ExportColumns(rows, options);
     lxw_row_t row = 0;
-    if (options.ExcelTabHasColumnHeadings) {
-        for (int c = 0; c < columns.size(); ++c)
-            s.text(row, c, columns.at(c).caption, s.bold);
-        ++row;
-    }
+    for (int c = 0; c < columns.size(); ++c)
+        s.text(row, c, columns.at(c).caption, s.bold);
+    ++row;
+    if (options.ExcelTabHasColumnHeadings)
+        worksheet_freeze_panes(s.sheet, row, 0);
     QList<int> summed;
     for (int c = 0; c < columns.size(); ++c)
         if (!columns.at(c).field.isEmpty() &&

@@ -8,9 +8,11 @@ class ReportRows;
 struct ExportOptions;
 struct PageModel;
 
-// A spreadsheet (.xlsx). In the tabular form one row a record: headings in bold when asked, numbers as
-// numbers, dates as dates, Yes/No as truth values, and after the records a row "Razem" with the sums of the
-// report's summed fields, as SUBTOTAL formulas when worksheet functions are asked for, else as values.
+// A spreadsheet (.xlsx). In the tabular form a row of the captions of the columns (as the other data
+// formats head them, in bold; kept in view when column headings are asked for), then one row a record:
+// numbers as numbers, dates as dates, Yes/No as truth values; a grouped report's sub-totals after each
+// group, and after the records a row "Razem" with the sums of the report's summed fields, as SUBTOTAL
+// formulas when worksheet functions are asked for, else as values.
 // Otherwise the pages as the report lays them out: each line of texts a row, each text in the column of
 // its left edge. Column widths fixed or fitted to the longest text (at most 60 characters). Writes to path
 // directly (ExportReport renames it into place). Throws DzError.

@@ -6,6 +6,7 @@
 #include "ReportLayouter.h"
 #include "ReportRows.h"
 #include "RtfReader.h"
+#include "XlsxCells.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,6 +17,8 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QXmlStreamReader>
+#include <clocale>
+#include <langinfo.h>
 #include <tuple>
 
 using namespace report;
@@ -177,12 +180,11 @@ private slots:
                                       "Cena=0.25", "Data=2023-12-31T08:30:00", "Aktywny=False", "Uwagi=x"}));
     }
 
-    // The sheet as a spreadsheet program reads it: headings, numbers as numbers, dates as date serials.
+    // The sheet as a spreadsheet program reads it: captions, numbers as numbers, dates as date serials.
     void spreadsheet()
     {
         ExportOptions o;
         o.FormatType = fmt::Excel80;
-        o.ExcelTabHasColumnHeadings = true;
         ExportReport(m_rows, m_pages, o, path(QStringLiteral("arkusz.xls")));
         const QString sheet = run(QStringLiteral("unzip"),
                                   {"-p", path(QStringLiteral("arkusz.xls")), "xl/worksheets/sheet1.xml"});
@@ -214,13 +216,12 @@ private slots:
             return run(QStringLiteral("unzip"), {"-p", file, "xl/worksheets/sheet1.xml"});
         };
         QString xml = sheet();
-        QVERIFY2(xml.contains(QRegularExpression(QStringLiteral("<c r=\"B3\" s=\"\\d+\"><v>1</v></c>"))),
+        QVERIFY2(xml.contains(QRegularExpression(QStringLiteral("<c r=\"B4\" s=\"\\d+\"><v>1</v></c>"))),
                  qPrintable(xml));
-        QVERIFY(xml.contains(QRegularExpression(QStringLiteral("<c r=\"C3\" s=\"\\d+\"><v>12.75</v></c>"))));
-        QVERIFY(xml.contains(QRegularExpression(QStringLiteral("<c r=\"A3\" s=\"\\d+\" t=\"s\">"))));
+        QVERIFY(xml.contains(QRegularExpression(QStringLiteral("<c r=\"C4\" s=\"\\d+\"><v>12.75</v></c>"))));
+        QVERIFY(xml.contains(QRegularExpression(QStringLiteral("<c r=\"A4\" s=\"\\d+\" t=\"s\">"))));
         QVERIFY(!xml.contains(QStringLiteral("<f>")));
 
-        o.ExcelTabHasColumnHeadings = true;
         o.ExcelUseWorksheetFunctions = true;
         xml = sheet();
         QVERIFY2(xml.contains(QStringLiteral("<f>SUBTOTAL(9,C2:C3)</f><v>12.75</v>")), qPrintable(xml));
@@ -275,7 +276,6 @@ private slots:
                                       "Uwagi=x", "Lp=2", "Cena zakupu=0.25", "Nazwa przedmiotu=Monitor"}));
 
         o.FormatType = fmt::Excel80;
-        o.ExcelTabHasColumnHeadings = true;
         const QString file = path(QStringLiteral("kolumny.xlsx"));
         ExportReport(m_rows, m_pages, o, file);
         const QString strings = run(QStringLiteral("unzip"), {"-p", file, "xl/sharedStrings.xml"});
@@ -300,7 +300,6 @@ private slots:
         const ReportRows rows({"Rodzaj", "Nazwa", "Liczba", "Wartosc"}, std::move(data));
         ExportOptions o;
         o.FormatType = fmt::Excel80;
-        o.ExcelTabHasColumnHeadings = true;
         o.ExcelUseWorksheetFunctions = true;
         o.columns = {{QStringLiteral("Nazwa"), QStringLiteral("Nazwa")},
                      {QStringLiteral("Liczba"), QStringLiteral("Liczba")},
@@ -331,6 +330,103 @@ private slots:
         QVERIFY(!xml.contains(QStringLiteral("SUBTOTAL(9,C")));
         QVERIFY(xml.contains(QStringLiteral("<f>SUBTOTAL(9,D5:D5)</f><v>120.5</v>")));
         QVERIFY2(xml.contains(QStringLiteral("<f>SUBTOTAL(9,D2:D6)</f><v>241</v>")), qPrintable(xml));
+    }
+
+    // The workbook heads its records with the captions the delimited text heads them with, in bold, and
+    // keeps them in view when column headings are asked for.
+    void spreadsheetCaptions()
+    {
+        ExportOptions o;
+        o.columns = {{QStringLiteral("Lp"), QString()},
+                     {QStringLiteral("Cena zakupu"), QStringLiteral("Cena")},
+                     {QStringLiteral("Nazwa przedmiotu"), QStringLiteral("Nazwa")}};
+        o.groupFields = {QStringLiteral("Uwagi")};
+        o.FormatType = fmt::Csv;
+        o.CharStringDelimiter.clear();
+        const QStringList captions = QString::fromUtf8(exported(o, QStringLiteral("naglowki.csv")).mid(3))
+                                         .section(QStringLiteral("\r\n"), 0, 0)
+                                         .split(u',');
+        QCOMPARE(captions, QStringList({"Uwagi", "Lp", "Cena zakupu", "Nazwa przedmiotu"}));
+
+        o.FormatType = fmt::Excel80;
+        const QString file = path(QStringLiteral("naglowki.xlsx"));
+        const QString columns = QStringLiteral("ABCD");
+        for (const bool kept : {false, true}) {
+            o.ExcelTabHasColumnHeadings = kept;
+            ExportReport(m_rows, m_pages, o, file);
+            QStringList styled;
+            const QMap<QString, QString> cells = XlsxCells(file, &styled);
+            for (int c = 0; c < captions.size(); ++c) {
+                const QString ref = columns.at(c) + QStringLiteral("1");
+                QCOMPARE(cells.value(ref), captions.at(c));
+                QVERIFY(styled.contains(ref));
+            }
+            QVERIFY(!cells.contains(QStringLiteral("E1")));
+            // The first record right below the captions.
+            QCOMPARE(cells.value(QStringLiteral("B2")), QStringLiteral("1"));
+            QCOMPARE(cells.value(QStringLiteral("D2")), QStringLiteral("Zażółć \"gęślą\", jaźń"));
+            const QString sheet = run(QStringLiteral("unzip"), {"-p", file, "xl/worksheets/sheet1.xml"});
+            QCOMPARE(sheet.contains(QRegularExpression(
+                         QStringLiteral("<pane ySplit=\"1\" topLeftCell=\"A2\"[^>]*state=\"frozen\"/>"))),
+                     kept);
+        }
+    }
+
+    // The workbook's numbers are written with a point whatever the system locale is (printf under a
+    // Polish locale writes a decimal comma, which spreadsheet programs refuse), and read back exactly.
+    void spreadsheetNumbersInAnyLocale()
+    {
+        // Under the Polish locale the tests run under, the C library's own numbers have a comma.
+        if (qEnvironmentVariable("LANG").startsWith(QLatin1String("pl_PL"))) {
+            const locale_t system = newlocale(LC_ALL_MASK, "", locale_t(nullptr));
+            QVERIFY2(system, "The locale pl_PL.UTF-8 is not generated: scripts/setup.sh generates it.");
+            const QByteArray radix = nl_langinfo_l(RADIXCHAR, system);
+            freelocale(system);
+            QCOMPARE(radix, QByteArray(","));
+        }
+        std::vector<std::vector<jet::Value>> data;
+        data.push_back({jet::Value(QStringLiteral("Biurko")), jet::Value(2.5), jet::Value(898.39),
+                        jet::Value(QDate(2023, 12, 31), QTime(8, 30))});
+        data.push_back({jet::Value(QStringLiteral("Monitor")), jet::Value(1), jet::Value(2245.98),
+                        jet::Value(QDate(2024, 3, 1))});
+        const ReportRows rows({"Nazwa", "Ilosc", "Cenazak", "Data"}, std::move(data));
+        ExportOptions o;
+        o.FormatType = fmt::Excel80;
+        o.columns = {{QStringLiteral("Nazwa"), QStringLiteral("Nazwa")},
+                     {QStringLiteral("Ilość"), QStringLiteral("Ilosc")},
+                     {QStringLiteral("Cena"), QStringLiteral("Cenazak")},
+                     {QStringLiteral("Wartość"), QStringLiteral("Wartosc")},
+                     {QStringLiteral("Data"), QStringLiteral("Data")}};
+        o.sumFields = {QStringLiteral("Wartosc")};
+        const QString file = path(QStringLiteral("liczby.xlsx"));
+        for (const bool formulas : {false, true}) {
+            o.ExcelUseWorksheetFunctions = formulas;
+            ExportReport(rows, m_pages, o, file);
+            const QStringList parts = XlsxParts(file);
+            QVERIFY(parts.contains(QStringLiteral("xl/styles.xml")));
+            static const QRegularExpression comma(QStringLiteral("(=\"|<v>)-?\\d+,\\d[^<\"]*"));
+            for (const QString& part : parts) {
+                const QRegularExpressionMatch m = comma.match(XlsxPart(file, part));
+                QVERIFY2(!m.hasMatch(), qPrintable(part + QStringLiteral(": ") + m.captured()));
+            }
+            const QString sheet = run(QStringLiteral("unzip"), {"-p", file, "xl/worksheets/sheet1.xml"});
+            QVERIFY(sheet.contains(QRegularExpression(QStringLiteral("<col [^>]*width=\"\\d+\\.\\d+\""))));
+            QVERIFY(sheet.contains(QStringLiteral("<pageMargins left=\"0.7\"")));
+
+            // 2,5 × 898,39 is the exact 2 245,975; the total leaves nothing out.
+            const QMap<QString, QString> cells = XlsxCells(file);
+            for (const auto& [ref, value] :
+                 {std::pair{"B2", 2.5}, std::pair{"C2", 898.39}, std::pair{"D2", 2245.975},
+                  std::pair{"B3", 1.0}, std::pair{"C3", 2245.98}, std::pair{"D3", 2245.98},
+                  std::pair{"D4", 4491.955}}) {
+                bool ok = false;
+                QCOMPARE(cells.value(QLatin1String(ref)).toDouble(&ok), value);
+                QVERIFY2(ok, ref);
+            }
+            QVERIFY2(cells.value(QStringLiteral("E2")).startsWith(QStringLiteral("45291.354166")),
+                     qPrintable(cells.value(QStringLiteral("E2"))));
+            QCOMPARE(cells.value(QStringLiteral("E3")), QStringLiteral("45352"));
+        }
     }
 
     // The page formats: a page range for PDF and RTF, split HTML pages with a navigator, text with and
