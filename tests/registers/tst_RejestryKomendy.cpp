@@ -1,5 +1,6 @@
 #include "BazaKomendy.h"
 #include "IBazaKonserwacja.h"
+#include "IListCommands.h"
 #include "ModPrgMain.h"
 #include "ModPrgMenu.h"
 #include "ModPrgRejestr.h"
@@ -17,6 +18,7 @@
 #include "UzytkownicyKomendy.h"
 #include "VorCombo.h"
 #include "VorList.h"
+#include "WindowRegistry.h"
 #include "dlgUserHaslo.h"
 #include "dlgUserLista.h"
 #include "jet/DBEngine.h"
@@ -123,6 +125,7 @@ private slots:
     void selektoryPokazujaBiezace();
     void selektorNaKazdejDrodze_data();
     void selektorNaKazdejDrodze();
+    void podgladBezEdycji();
 };
 
 void TestRejestryKomendy::komendyDochodzaDoOkien()
@@ -512,6 +515,97 @@ void TestRejestryKomendy::selektorNaKazdejDrodze()
     QCOMPARE(biezacy > 0 ? selektor->Value().toInt() : 0, biezacy);
     if (droga != u"kreator" && droga != u"usun")
         QCOMPARE(RegParProgRead(QStringLiteral("Rejestr"), QString()), QString::number(sprzet));
+    QVERIFY2(fx.errors.isEmpty(), qPrintable(fx.errors.join(u'\n')));
+}
+
+// A user who may only view: "Nowy", "Popraw" and "Usuń" of the item list and the employee list are
+// disabled, in the buttons and the pop-up menu, and a command that still reaches a list says why in Polish
+// and changes nothing; the administrator gets them back at once.
+void TestRejestryKomendy::podgladBezEdycji()
+{
+    qApp->setQuitOnLastWindowClosed(false);
+    ShellFixture fx;
+    RejestrySerwisy rejestry;
+    RegisterServicesSet(&rejestry);
+    const auto koniec = qScopeGuard([] {
+        ShellFixture::zamknijOkno();
+        RegisterServicesSet(nullptr);
+    });
+    PracownicyKomendyInstaluj();
+    PrzedmiotyKomendyInstaluj();
+    uruchom(fx);
+    QVERIFY(BazaPolaczona);
+    mdiMenu* m = mdiMenu::Instance();
+    rejestrDodaj(QStringLiteral("Sprzęt"));
+    RejestryListyOdswiez();
+    VorCombo* selektor = RejestrSelektor();
+    selektor->setCurrentIndex(selektor->findText(QStringLiteral("Sprzęt")));
+    const qint32 sprzet = RegisterServices().RejestrBiezacyIndrkv();
+    QVERIFY(sprzet > 0);
+    BazaDatabase.Execute(
+        QStringLiteral("INSERT INTO kvkar (Indrkv, Nazwa, Indpra, Indoso) VALUES (?, 'Biurko', 0, 'AD')"),
+        {sprzet});
+    BazaDatabase.Execute(QStringLiteral("INSERT INTO swpra (Nazwisko, Imie) VALUES ('Nowak', 'Anna')"));
+    BazaDatabase.Execute(QStringLiteral("INSERT INTO dboso (Indoso, Nazwisko, Imie, Aktywny, Admin) VALUES "
+                                        "('JP', 'Podgląd', 'Jan', True, False)"));
+    const auto liczba = [](const QString& sql) {
+        jet::Recordset rs = BazaDatabase.OpenRecordset(sql, QList<jet::Value>{}, jet::dbOpenSnapshot);
+        const qint64 n = rs.GetInt64(0);
+        rs.Close();
+        return n;
+    };
+
+    struct Lista
+    {
+        const char* komenda;
+        const char* okno;
+        QString odmowa;
+        QString licz;
+    };
+    for (const Lista& l : {Lista{"mnuKarPrzedmioty", "karKVKAR",
+                                 QStringLiteral("Nie masz uprawnień do zmiany danych w tym rejestrze."),
+                                 QStringLiteral("SELECT Count(*) FROM kvkar")},
+                           Lista{"mnuSloPracownicy", "karSWPRA",
+                                 QStringLiteral("Nie masz uprawnień do zmiany danych pracowników."),
+                                 QStringLiteral("SELECT Count(*) FROM swpra")}}) {
+        BaseSetUser(BazaDatabase, QStringLiteral("AD"));
+        m->RunCommand(QLatin1String(l.komenda));
+        QWidget* okno = nullptr;
+        QVERIFY(FormFind(QLatin1String(l.okno), okno));
+        const auto wlaczone = [m, okno](const char* przycisk, const char* wpis) {
+            const bool b = okno->findChild<QPushButton*>(QLatin1String(przycisk))->isEnabled();
+            const bool w = m->Command(QLatin1String(wpis))->isEnabled();
+            if (b != w)
+                return -1;
+            return b ? 1 : 0;
+        };
+        QTRY_COMPARE(wlaczone("cmdNowy", "mnuRSNowy"), 1);
+        QCOMPARE(wlaczone("cmdPopraw", "mnuRSPopraw"), 1);
+        QCOMPARE(wlaczone("cmdUsun", "mnuRSUsun"), 1);
+
+        BaseSetUser(BazaDatabase, QStringLiteral("JP"));
+        QCOMPARE(wlaczone("cmdNowy", "mnuRSNowy"), 0);
+        QCOMPARE(wlaczone("cmdPopraw", "mnuRSPopraw"), 0);
+        QCOMPARE(wlaczone("cmdUsun", "mnuRSUsun"), 0);
+
+        // Reached all the same (a key, a window opened before): the user is told why; nothing changes.
+        const qint64 przed = liczba(l.licz);
+        auto* komendy = dynamic_cast<IListCommands*>(okno);
+        for (const auto& polecenie : {&IListCommands::cmdNowy_Click, &IListCommands::cmdUsun_Click}) {
+            fx.desktop.msgBoxes.clear();
+            fx.desktop.msgAnswers = {MsgAnswer::Yes};
+            (komendy->*polecenie)();
+            QCOMPARE(fx.desktop.msgBoxes.size(), 1);
+            QCOMPARE(fx.desktop.msgBoxes[0].text, l.odmowa);
+        }
+        QCOMPARE(liczba(l.licz), przed);
+        QVERIFY(!FormFind(QStringLiteral("dokKVKAR"), okno) && !FormFind(QStringLiteral("dokSWPRA"), okno));
+
+        BaseSetUser(BazaDatabase, QStringLiteral("AD"));
+        QVERIFY(FormFind(QLatin1String(l.okno), okno));
+        QCOMPARE(wlaczone("cmdUsun", "mnuRSUsun"), 1);
+        WindowRegistry::Unload(okno);
+    }
     QVERIFY2(fx.errors.isEmpty(), qPrintable(fx.errors.join(u'\n')));
 }
 
