@@ -135,7 +135,26 @@ KartotekaOkno::Przyciski KartotekaOkno::DodajPrzyciski(int widthTwips)
     DodajPasek(QStringLiteral("pboxButtons"), QString(), pasek, widthTwips);
     connect(p.wybierz, &QPushButton::clicked, this, [this] { KarRefresh(false); });
     connect(p.zamknij, &QPushButton::clicked, this, [this] { WindowRegistry::Unload(this); });
+    m_przyciski = p;
     return p;
+}
+
+bool KartotekaOkno::EdycjaSprawdz() const
+{
+    if (MozeEdytowac())
+        return true;
+    Desktop().MsgBox(OdmowaTekst(), Msg::OK | Msg::Exclamation);
+    return false;
+}
+
+void KartotekaOkno::komendyEdycjiUstaw()
+{
+    const bool edycja = MozeEdytowac();
+    if (m_przyciski.nowy)
+        m_przyciski.nowy->setEnabled(MozeDodawac());
+    for (QPushButton* b : {m_przyciski.popraw, m_przyciski.usun})
+        if (b)
+            b->setEnabled(edycja);
 }
 
 void KartotekaOkno::DodajKolumny(std::initializer_list<Kolumna> kolumny)
@@ -169,6 +188,7 @@ void KartotekaOkno::Zaladuj()
                                         "Lista zostanie posortowana według pierwszej kolumny."),
                          Msg::Exclamation);
     PolaczBaze();
+    komendyEdycjiUstaw();
     KarRefresh(false);
     GridRefresh();
     QCoreApplication::processEvents();
@@ -329,15 +349,15 @@ QVariant KartotekaOkno::KluczBiezacy() const
 void KartotekaOkno::porzadekPokaz()
 {
     // The header marks the column of the first item of the order, "3 DESC, 1" marking the third descending.
-    const QStringList pierwszy =
-        KarOrder.section(u',', 0, 0).split(u' ', Qt::SkipEmptyParts);
+    const QStringList pierwszy = KarOrder.section(u',', 0, 0).split(u' ', Qt::SkipEmptyParts);
     const int kolumna = pierwszy.isEmpty() ? 0 : pierwszy.first().toInt() - 1;
     QHeaderView* naglowek = m_grid->horizontalHeader();
     if (kolumna < 0 || kolumna >= m_grid->ColumnsCount()) {
         naglowek->setSortIndicatorShown(false);
         return;
     }
-    const bool malejaco = pierwszy.size() > 1 && pierwszy.at(1).compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0;
+    const bool malejaco =
+        pierwszy.size() > 1 && pierwszy.at(1).compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0;
     naglowek->setSortIndicator(kolumna, malejaco ? Qt::DescendingOrder : Qt::AscendingOrder);
     naglowek->setSortIndicatorShown(true);
 }
@@ -356,6 +376,8 @@ void KartotekaOkno::aktywuj(bool on)
     if (on == m_aktywne)
         return;
     m_aktywne = on;
+    if (on)
+        komendyEdycjiUstaw();
     if (aktywacjaHook())
         aktywacjaHook()(*this, on);
     if (on && MainWindow())
@@ -364,6 +386,7 @@ void KartotekaOkno::aktywuj(bool on)
 
 void KartotekaOkno::KomendyPonow()
 {
+    komendyEdycjiUstaw();
     if (m_aktywne && aktywacjaHook())
         aktywacjaHook()(*this, true);
 }

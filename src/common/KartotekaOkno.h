@@ -77,6 +77,10 @@ public:
     ListaZapytanie Zapytanie() const override { return m_pokazane; }
     // Whether the current user may edit in this window (new, edit, delete, print).
     virtual bool MozeEdytowac() const = 0;
+    // Whether "Nowy" is offered: as MozeEdytowac unless the window's command asks for what is missing.
+    virtual bool MozeDodawac() const { return MozeEdytowac(); }
+    // What a user who may not edit here is told when an editing command still reaches the window.
+    virtual QString OdmowaTekst() const = 0;
     // IKomendyOkna: the activation hook runs again while the window is active.
     void KomendyPonow() override;
 
@@ -119,6 +123,8 @@ protected:
         int width;
         const char* format;
     };
+    // True when the user may edit here; otherwise tells him why (OdmowaTekst) and gives false.
+    bool EdycjaSprawdz() const;
     // Adds the grid's columns; a shown column is at least as wide as its caption.
     void DodajKolumny(std::initializer_list<Kolumna> kolumny);
     BandBar* bar() const { return m_bar; }
@@ -153,11 +159,14 @@ private:
     // Shows in the grid's header the column and direction the list is sorted by.
     void porzadekPokaz();
     void aktywuj(bool on);
+    // "Nowy", "Popraw" and "Usuń" follow the user's right to edit in the window.
+    void komendyEdycjiUstaw();
 
     QString m_caption;
     DataControl m_data;
     BandBar* m_bar = nullptr;
     DataGrid* m_grid = nullptr;
+    Przyciski m_przyciski;
     bool m_aktywne = false;
     QString m_warunek;
     QList<jet::Value> m_parametry;
@@ -165,6 +174,6 @@ private:
     QString m_pokazaneSelect; // m_pokazane in its two parts (query, order)
     QString m_pokazanePorzadek;
     QString m_pokazaneLiczenie;
-    QString m_porzadekPokazany; // KarOrder of the rows shown
+    QString m_porzadekPokazany;                 // KarOrder of the rows shown
     std::unique_ptr<OknoAktywacja> m_aktywacja; // reports the window's activation
 };

@@ -17,6 +17,12 @@ void aktywacja(KartotekaOkno& okno, bool aktywne)
     if (aktywne)
         SumaStan(&okno);
     PrintEnable(aktywne && okno.MozeEdytowac());
+    // The pop-up menu's editing entries agree with the window's buttons.
+    if (mdiMenu* m = aktywne ? mdiMenu::Instance() : nullptr) {
+        m->CommandEnable(QStringLiteral("mnuRSNowy"), okno.MozeDodawac());
+        for (const char* nazwa : {"mnuRSPopraw", "mnuRSUsun"})
+            m->CommandEnable(QLatin1String(nazwa), okno.MozeEdytowac());
+    }
 }
 
 template <class Interface, class F> void naAktywnym(F&& f)

@@ -14,6 +14,7 @@
 #include "PracownicyUsun.h"
 #include "VorCombo.h"
 #include "WindowRegistry.h"
+#include "dokSWPRA.h"
 #include "jet/JetErrorNumbers.h"
 
 #include <QCloseEvent>
@@ -112,9 +113,6 @@ karSWPRA::karSWPRA(QWidget* parent) : KartotekaOkno(QStringLiteral("karSWPRA"), 
         });
     });
 
-    const bool edycja = MozeEdytowac();
-    for (QPushButton* b : {m_cmdNowy, m_cmdPopraw, m_cmdUsun})
-        b->setEnabled(edycja);
     Zaladuj();
 }
 
@@ -123,6 +121,11 @@ karSWPRA::~karSWPRA() = default;
 bool karSWPRA::MozeEdytowac() const
 {
     return !UprCheck(QString(), 0); // true: view only
+}
+
+QString karSWPRA::OdmowaTekst() const
+{
+    return PracownikOdmowaTekst;
 }
 
 QStringList karSWPRA::PolaSelect() const
@@ -195,7 +198,7 @@ void karSWPRA::PolaczBaze()
 
 void karSWPRA::cmdNowy_Click()
 {
-    if (!MozeEdytowac() || !kartaHook())
+    if (!kartaHook() || !EdycjaSprawdz())
         return;
     MousePointerBusy();
     kartaHook()(this, QStringLiteral("Nowy"), 0);
@@ -220,7 +223,7 @@ void karSWPRA::cmdPopraw_Click()
 void karSWPRA::cmdUsun_Click()
 {
     try {
-        if (!MozeEdytowac())
+        if (!EdycjaSprawdz())
             return;
         DataRecordset* rs = data().Recordset();
         if (!rs || rs->AbsolutePosition() < 0)

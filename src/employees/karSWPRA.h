@@ -23,6 +23,7 @@ public:
 
     QString RegSection() const override { return QStringLiteral("Pracownicy"); }
     bool MozeEdytowac() const override;
+    QString OdmowaTekst() const override;
 
     void cmdNowy_Click() override;
     void cmdPopraw_Click() override;

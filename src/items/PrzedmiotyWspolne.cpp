@@ -2,6 +2,7 @@
 
 #include "ModSysBaza.h"
 #include "ModSysUprawnienia.h"
+#include "desktop/IDesktop.h"
 
 #include <QSet>
 #include <QStringList>
@@ -9,6 +10,14 @@
 bool SprzetEdycjaDozwolona(qint32 indrkv)
 {
     return !UprCheck(QStringLiteral("swrkv"), indrkv);
+}
+
+bool SprzetEdycjaSprawdz(qint32 indrkv)
+{
+    if (SprzetEdycjaDozwolona(indrkv))
+        return true;
+    Desktop().MsgBox(SprzetOdmowaTekst, Msg::OK | Msg::Exclamation);
+    return false;
 }
 
 QString SprzetZnakiZapytania(qsizetype n)

@@ -29,6 +29,13 @@ inline const QString SprzetBlednaStrukturaTekst =
 // True when the user may change rows of the register (UprCheck for "swrkv" lets him edit).
 bool SprzetEdycjaDozwolona(qint32 indrkv);
 
+// What a user who may only view the register is told when an editing command reaches him.
+inline const QString SprzetOdmowaTekst =
+    QStringLiteral("Nie masz uprawnień do zmiany danych w tym rejestrze.");
+
+// SprzetEdycjaDozwolona that tells the user why (SprzetOdmowaTekst) when he may not.
+bool SprzetEdycjaSprawdz(qint32 indrkv);
+
 // The components below an item at any depth: rows of the register and owner whose parent chain leads to
 // the item, level by level. Each row is taken once, so a parent loop in stored data ends the search.
 QList<qint32> SprzetSkladniki(qint32 indkvi, qint32 rejestr, qint32 wlasciciel);

@@ -13,6 +13,7 @@
 #include "MousePointer.h"
 #include "PrzedmiotDane.h"
 #include "PrzedmiotNumer.h"
+#include "PrzedmiotyWspolne.h"
 #include "RejestrBiezacy.h"
 #include "SlownikiOkna.h"
 #include "WindowRegistry.h"
@@ -406,8 +407,7 @@ bool dokKVKAR::KarZapisz(const QString& opcjaZadana)
             return false;
         case KartaWynik::Odmowa:
             MousePointerDefault();
-            informuj(QStringLiteral("Nie masz uprawnień do zmiany danych w tym rejestrze."),
-                     Msg::Exclamation);
+            informuj(SprzetOdmowaTekst, Msg::Exclamation);
             return false;
         case KartaWynik::NieWlasny:
             MousePointerDefault();

@@ -16,6 +16,7 @@
 #include "MousePointer.h"
 #include "PrzedmiotKarta.h"
 #include "PrzedmiotUsun.h"
+#include "PrzedmiotyWspolne.h"
 #include "RecordsetModel.h"
 #include "RejestrBiezacy.h"
 #include "Twips.h"
@@ -174,7 +175,17 @@ karKVKAR::~karKVKAR() = default;
 
 bool karKVKAR::MozeEdytowac() const
 {
-    return !UprCheck(QStringLiteral("swrkv"), RejestrBiezacy.Indrkv);
+    return SprzetEdycjaDozwolona(RejestrBiezacy.Indrkv);
+}
+
+bool karKVKAR::MozeDodawac() const
+{
+    return RejestrBiezacy.Indrkv > 0 ? MozeEdytowac() : !UprCheck(QString(), 0);
+}
+
+QString karKVKAR::OdmowaTekst() const
+{
+    return SprzetOdmowaTekst;
 }
 
 QString karKVKAR::FiltrSzybki(QString& opis) const
@@ -218,7 +229,7 @@ void karKVKAR::PolaczBaze()
 
 void karKVKAR::cmdNowy_Click()
 {
-    if (!RejestrWymagany())
+    if (!RejestrWymagany() || !EdycjaSprawdz())
         return;
     MousePointerBusy();
     if (dokKVKAR* karta = PrzedmiotKartaPokaz(this, QStringLiteral("Nowy"), 0))
@@ -240,7 +251,7 @@ void karKVKAR::cmdPopraw_Click()
 void karKVKAR::cmdUsun_Click()
 {
     try {
-        if (UprCheck(QStringLiteral("swrkv"), RejestrBiezacy.Indrkv))
+        if (!EdycjaSprawdz())
             return;
         DataRecordset* rs = data().Recordset();
         if (!rs || rs->AbsolutePosition() < 0)

@@ -23,6 +23,9 @@ public:
 
     QString RegSection() const override { return QStringLiteral("Przedmioty"); }
     bool MozeEdytowac() const override;
+    // Without a current register "Nowy" stays offered to a user who may edit: it asks for a register.
+    bool MozeDodawac() const override;
+    QString OdmowaTekst() const override;
     QStringList PolaFiltra() const override { return PrzedmiotyPolaFiltra(); }
 
     void cmdNowy_Click() override;

@@ -268,10 +268,9 @@ bool PanelSprzetDrzewa::klawisz(PanelDrzewo d, QKeyEvent* e)
         m_panel.SprzetNowy();
         return true;
     case Qt::Key_Delete:
-        if (edycja()) {
-            m_komendy.SprzetUsun();
-            Fokus(d);
-        }
+        // A user who may only view is told so by the command.
+        m_komendy.SprzetUsun();
+        Fokus(d);
         return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -283,8 +282,7 @@ bool PanelSprzetDrzewa::klawisz(PanelDrzewo d, QKeyEvent* e)
         m_komendy.SprzetKopiuj();
         return true;
     case Qt::Key_V:
-        if (edycja())
-            m_komendy.SprzetWklej();
+        m_komendy.SprzetWklej();
         return true;
     default:
         return false;

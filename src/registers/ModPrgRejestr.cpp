@@ -21,13 +21,19 @@
 
 namespace {
 
-// Shows the current register in the selector without raising its change event.
-void selektorZgodny(VorCombo& combo)
+// Chooses the value in the selector without raising its change event.
+void selektorWybierz(VorCombo& combo, const QVariant& klucz)
 {
     const bool bylo = combo.NoEvents();
     combo.SetNoEvents(true);
-    combo.SetValue(RejestrBiezacy.Indrkv > 0 ? QVariant(RejestrBiezacy.Indrkv) : QVariant());
+    combo.SetValue(klucz);
     combo.SetNoEvents(bylo);
+}
+
+// Shows the current register in the selector.
+void selektorZgodny(VorCombo& combo)
+{
+    selektorWybierz(combo, RejestrBiezacy.Indrkv > 0 ? QVariant(RejestrBiezacy.Indrkv) : QVariant());
 }
 
 VorCombo& selektorWymagany()
@@ -74,7 +80,7 @@ void BazaOdczyt()
         combo.SetNoEvents(bylo);
     });
     // A register of the database closed before is none of this one's.
-    RejestrBiezacy = {};
+    krok("Rejestr", [] { RejestrUstaw(QVariant()); });
     krok("RejestrLista", [] { RejestrLista(); });
     krok("OdczytKviRejestr", [] { OdczytKviRejestr(); });
     OkresReset();
@@ -93,27 +99,32 @@ void RejestrLista()
         const qint32 rejestr = RejestrBiezacy.Indrkv > 0
                                    ? RejestrBiezacy.Indrkv
                                    : ValLong(RegParProgRead(QStringLiteral("Rejestr"), QString()));
-        combo.SetValue(rejestr > 0 ? QVariant(rejestr) : QVariant());
+        combo.SetNoEvents(false);
+        RejestrUstaw(rejestr > 0 ? QVariant(rejestr) : QVariant());
     } catch (...) {
         combo.SetNoEvents(false);
         throw;
     }
-    combo.SetNoEvents(false);
 }
 
-void OdczytKviRejestr()
+void RejestrUstaw(const QVariant& klucz)
 {
     VorCombo* combo = RejestrSelektor();
     try {
-        const QVariant wartosc = combo ? combo->Value() : QVariant();
+        // Only a register the selector lists (one the user may see) becomes current.
+        QVariant wartosc;
+        if (combo) {
+            selektorWybierz(*combo, klucz);
+            wartosc = combo->Value();
+        }
         RejestrBiezacyRekord r;
         if (!wartosc.isNull()) {
             bool ok = false;
-            const qint32 klucz = wartosc.toInt(&ok);
+            const qint32 k = wartosc.toInt(&ok);
             if (!ok)
                 throw DzError(13, QStringLiteral("Niezgodność typów"), AppProductName());
             jet::Recordset rs = BazaDatabase.OpenRecordset(
-                QStringLiteral("SELECT * FROM swrkv WHERE Indrkv = ?"), {klucz}, jet::dbOpenSnapshot);
+                QStringLiteral("SELECT * FROM swrkv WHERE Indrkv = ?"), {k}, jet::dbOpenSnapshot);
             // A register without a number template never becomes current.
             if (!rs.Eof() && !rs.Fields(QStringLiteral("NumSzablon")).Value().toString().isEmpty()) {
                 const auto pole = [&rs](const char* n) { return rs.Fields(QLatin1String(n)).Value(); };
@@ -136,6 +147,15 @@ void OdczytKviRejestr()
     }
     if (combo)
         selektorZgodny(*combo);
+    // A file without this register does not make the program forget it for the files that have it.
+    if (RejestrBiezacy.Indrkv > 0)
+        RegParProgSave(QStringLiteral("Rejestr"), QString::number(RejestrBiezacy.Indrkv));
+}
+
+void OdczytKviRejestr()
+{
+    VorCombo* combo = RejestrSelektor();
+    RejestrUstaw(combo ? combo->Value() : QVariant());
 }
 
 void RejestryListyOdswiez()
@@ -187,6 +207,13 @@ void RejestrZmiana()
                 o->RejestrChange();
         }
     }
+}
+
+void RejestrWybierz(qint32 klucz)
+{
+    if (VorCombo* selektor = RejestrSelektor())
+        selektorWybierz(*selektor, klucz);
+    RejestrZmiana();
 }
 
 bool RejestrWymagany()

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QtGlobal>
+
+class QVariant;
 class VorCombo;
 
 // The current register and the main window's register selector `cmbKviRejestr`.
@@ -12,14 +15,19 @@ VorCombo* RejestrSelektor();
 // step runs.
 void BazaOdczyt();
 
-// Fills the selector with the registers the logged-in user may see and selects the current one, or the
-// remembered one (program parameter "Rejestr") when none is current, without raising its change event.
-// Failures pass to the caller.
+// Fills the selector with the registers the logged-in user may see and makes the current one, or the
+// remembered one (program parameter "Rejestr") when none is current, current again (RejestrUstaw),
+// without raising the selector's change event. Failures pass to the caller.
 void RejestrLista();
 
-// Makes the register chosen in the selector current when it exists and has a number template; otherwise
-// no register is current. RejestrBiezacy changes only after a whole read, and the selector then shows
-// the current register. A failure is reported under "OdczytKviRejestr".
+// The one place the current register is set: the register with the key becomes current when the selector
+// lists it (the user may see it) and it has a number template; Null or another key leaves none current.
+// RejestrBiezacy changes only after a whole read; the selector then shows the current register, and a
+// register made current is remembered (program parameter "Rejestr"), which no current register leaves
+// as it was. A failure is reported under "OdczytKviRejestr".
+void RejestrUstaw(const QVariant& klucz);
+
+// Makes the register chosen in the selector current (RejestrUstaw with the selector's value).
 void OdczytKviRejestr();
 
 // Reloads every list bound to the registers dictionary (the selector among them) without raising the
@@ -34,6 +42,9 @@ void RejestrWczytaj();
 // First every window may let go of what it prepared for the previous register; when one refuses, the
 // previous register stays current and the selector shows it again.
 void RejestrZmiana();
+
+// Chooses the register in the selector and makes it current as the user's choice does (RejestrZmiana).
+void RejestrWybierz(qint32 klucz);
 
 // True when a register is current; otherwise asks whether to define one now, opens the register wizard
 // on Yes, and gives false either way.

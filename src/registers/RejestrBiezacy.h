@@ -3,7 +3,7 @@
 #include <QList>
 #include <QString>
 
-// The current register: a copy of its row in swrkv, written only by OdczytKviRejestr. Key 0, empty
+// The current register: a copy of its row in swrkv, written only by RejestrUstaw. Key 0, empty
 // texts and all switches off when no register is current.
 struct RejestrBiezacyRekord
 {

@@ -133,7 +133,7 @@ bool wierszZapisz(jet::Recordset& rs, const RejestrDane& dane)
 
 } // namespace
 
-RejestrWynik RejestrUtworz(const RejestrDane& dane)
+RejestrWynik RejestrUtworz(const RejestrDane& dane, qint32* klucz)
 {
     RejestrWynik wynik = RejestrWynik::Odmowa;
     BazaTransakcja([&] {
@@ -145,8 +145,11 @@ RejestrWynik RejestrUtworz(const RejestrDane& dane)
             return false;
         }
         rs.AddNew();
+        const qint32 nowy = rs.Fields(QStringLiteral("Indrkv")).Value().toInt();
         if (!wierszZapisz(rs, dane))
             return false;
+        if (klucz)
+            *klucz = nowy;
         wynik = RejestrWynik::Zapisany;
         return true;
     });

@@ -53,8 +53,8 @@ bool RejestrOdczytaj(qint32 indrkv, RejestrDane& dane);
 bool RejestrMaStruktury(qint32 indrkv);
 
 // Adds a register. A name that another register has, compared without regard to letter case (Polish
-// letters included), gives Istnieje.
-RejestrWynik RejestrUtworz(const RejestrDane& dane);
+// letters included), gives Istnieje. klucz, when given, receives the new register's key.
+RejestrWynik RejestrUtworz(const RejestrDane& dane, qint32* klucz = nullptr);
 
 // Stores the register's fields. With strukturyUsun the set links of its items are cleared in the same
 // transaction, so a refused or failed store leaves them as they were; NieWlasny when a link to be cleared

@@ -14,6 +14,7 @@
 #include "NumerSzablon.h"
 #include "NumerSzablonKontrolkiGui.h"
 #include "NumerSzablonRegula.h"
+#include "RejestrBiezacy.h"
 #include "RejestrUprawnienia.h"
 #include "RejestrZapis.h"
 #include "VorCombo.h"
@@ -446,7 +447,8 @@ bool kreRejkvi::Utworz()
     try {
         if (!RejestrEdycjaDozwolona(0))
             return false;
-        const RejestrWynik w = RejestrUtworz(Dane());
+        qint32 nowy = 0;
+        const RejestrWynik w = RejestrUtworz(Dane(), &nowy);
         if (w == RejestrWynik::Istnieje) {
             MousePointerDefault();
             Desktop().MsgBox(
@@ -457,7 +459,11 @@ bool kreRejkvi::Utworz()
         if (w != RejestrWynik::Zapisany)
             return false;
         RejestryListyOdswiez();
-        RejestrZmiana();
+        // The first register becomes current at once; otherwise the current one stays.
+        if (RejestrBiezacy.Indrkv == 0)
+            RejestrWybierz(nowy);
+        else
+            RejestrZmiana();
         return true;
     } catch (...) {
         ErrorShow(blad("Utwórz"));

@@ -308,8 +308,10 @@ void mdiMenu::Form_Unload()
         }
     };
     krok([&] { RegParProgSave(QStringLiteral("Baza"), m_cmbBaza->Text()); });
+    // Without a current register (a file without it) the one remembered stays for the files that have it.
     krok([&] {
-        RegParProgSave(QStringLiteral("Rejestr"), QString::number(RegisterServices().RejestrBiezacyIndrkv()));
+        if (const qint32 rejestr = RegisterServices().RejestrBiezacyIndrkv(); rejestr > 0)
+            RegParProgSave(QStringLiteral("Rejestr"), QString::number(rejestr));
     });
     krok([&] {
         RegParProgSave(QStringLiteral("Miesiac"), QString::number(RegisterServices().OkresMiesiac()));

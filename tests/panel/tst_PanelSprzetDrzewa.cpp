@@ -165,14 +165,18 @@ void TestPanelSprzetDrzewa::klawisze()
     m_panel->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_panel.get()));
 
-    // For a user who may only view, Delete and V change nothing.
+    // For a user who may only view, Delete, V and Insert change nothing, open no card and say why.
     mag->setFocus();
     const QString przed = PrzedmiotyFixture::wszystko();
     PrzedmiotyFixture::tylkoPodglad(RejestrBiezacy.Indrkv);
     QTest::keyClick(mag, Qt::Key_Delete);
     QTest::keyClick(mag, Qt::Key_V);
+    QTest::keyClick(mag, Qt::Key_Insert);
     QCOMPARE(PrzedmiotyFixture::wszystko(), przed);
-    QCOMPARE(f->desktop.msgBoxes.size(), 0);
+    QVERIFY(!FormFind(QStringLiteral("dokKVKAR"), w));
+    QCOMPARE(f->desktop.msgBoxes.size(), 3);
+    for (const auto& box : std::exchange(f->desktop.msgBoxes, {}))
+        QCOMPARE(box.text, QStringLiteral("Nie masz uprawnień do zmiany danych w tym rejestrze."));
 
     // With the right, Delete asks and moves the item to the bin.
     BaseParSave(BazaDatabase, QStringLiteral("UPRJKswrkv"), QString());

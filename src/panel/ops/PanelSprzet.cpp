@@ -11,6 +11,7 @@
 #include "PrzedmiotKopia.h"
 #include "PrzedmiotPrzenies.h"
 #include "PrzedmiotUsun.h"
+#include "PrzedmiotyWspolne.h"
 #include "RejestrBiezacy.h"
 #include "desktop/IDesktop.h"
 #include "frmPodziel.h"
@@ -18,11 +19,6 @@
 #include <QWidget>
 
 namespace {
-
-bool edycja()
-{
-    return SprzetEdycjaDozwolona(RejestrBiezacy.Indrkv);
-}
 
 QWidget* glowneOkno(QWidget* zapas)
 {
@@ -45,7 +41,7 @@ qint32 PanelSprzet::wlasciciel(PanelDrzewo drzewo) const
 
 void PanelSprzet::SprzetNowy()
 {
-    if (!RejestrWymagany())
+    if (!RejestrWymagany() || !SprzetEdycjaSprawdz(RejestrBiezacy.Indrkv))
         return;
     IgnoreErrors("a new item card that cannot be opened is no loss of data", [this] {
         const std::optional<PanelDrzewo> d = m_okno.AktywneDrzewo();
@@ -80,10 +76,10 @@ void PanelSprzet::SprzetPopraw()
 void PanelSprzet::SprzetUsun()
 {
     const std::optional<PanelDrzewo> d = m_okno.AktywneDrzewo();
-    if (!d || !edycja())
+    if (!d)
         return;
     const qint32 id = m_okno.WybranyPrzedmiot(*d);
-    if (id < 1)
+    if (id < 1 || !SprzetEdycjaSprawdz(RejestrBiezacy.Indrkv))
         return;
     const QString opis = m_okno.WybranyOpis(*d);
     const QString pytanie =
@@ -143,7 +139,7 @@ void PanelSprzet::SprzetKopiuj()
 void PanelSprzet::SprzetWklej()
 {
     const std::optional<PanelDrzewo> d = m_okno.AktywneDrzewo();
-    if (copy_indkvi <= 0 || !d || !edycja())
+    if (copy_indkvi <= 0 || !d || !SprzetEdycjaSprawdz(RejestrBiezacy.Indrkv))
         return;
     const qint32 cel = wlasciciel(*d);
     try {
@@ -166,7 +162,7 @@ void PanelSprzet::SprzetWklej()
 void PanelSprzet::SprzetPodziel()
 {
     const std::optional<PanelDrzewo> d = m_okno.AktywneDrzewo();
-    if (!d || !edycja())
+    if (!d || !SprzetEdycjaSprawdz(RejestrBiezacy.Indrkv))
         return;
     copy_indkvi = m_okno.WybranyPrzedmiot(*d);
     if (copy_indkvi <= 0)

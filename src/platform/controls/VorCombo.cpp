@@ -154,6 +154,9 @@ void VorCombo::fill(const QList<VorEntry>& entries, const QVariant& keep)
     setModel(model);
     setCurrentIndex(findValue(keep));
     m_filling = false;
+    // The box repaints only when its index changes; a list that lost the chosen entry leaves it at -1
+    // as before, and the old text would stand until something else repaints it.
+    update();
     if (!VorListSource::ValuesEqual(before, Value())) {
         m_dataChanged = true;
         if (!m_noEvents)

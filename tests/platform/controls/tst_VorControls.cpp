@@ -11,6 +11,7 @@
 #include "jet/DBEngine.h"
 
 #include <QLineEdit>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -28,6 +29,7 @@ private slots:
     void comboRefreshKeepsListedValue();
     void comboFixedListAndKeys();
     void comboSqlWithoutDatabaseFails();
+    void comboScreenFollowsTheList();
     void listSelectionAndBlockClick();
     void listCheckTicks();
     void numberValue_data();
@@ -180,6 +182,39 @@ void TestVorControls::comboSqlWithoutDatabaseFails()
     VorCombo combo;
     combo.SetSql(QStringLiteral("SELECT Indgkv, Nazwa FROM swgkv"));
     QVERIFY_THROWS_EXCEPTION(DzError, combo.Refresh());
+}
+
+// What the screen shows of a selector (its window's backing store) is what it paints now: a list that is
+// emptied or loses the chosen entry leaves no text of the earlier choice standing until a click repaints it.
+void TestVorControls::comboScreenFollowsTheList()
+{
+    QWidget okno;
+    okno.resize(300, 60);
+    auto* c = new VorCombo(&okno);
+    c->setGeometry(10, 10, 200, 30);
+    const auto ekranAktualny = [&okno, c] {
+        QCoreApplication::processEvents();
+        const QImage ekran = okno.screen()->grabWindow(okno.winId(), 10, 10, 200, 30).toImage();
+        return ekran.convertToFormat(QImage::Format_RGB32) ==
+               c->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const QList<VorEntry> dwa = {{1, QStringLiteral("Sprzęt")}, {2, QStringLiteral("Meble")}};
+    c->SetEntries(dwa);
+    c->SetValue(1);
+    okno.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&okno));
+    QVERIFY(ekranAktualny());
+    c->Clear();
+    QVERIFY(ekranAktualny());
+    c->SetEntries(dwa);
+    c->SetValue(1);
+    QVERIFY(ekranAktualny());
+    c->SetEntries({{2, QStringLiteral("Meble")}});
+    QVERIFY(ekranAktualny());
+    c->SetValue(2);
+    QVERIFY(ekranAktualny());
+    c->SetEntries({});
+    QVERIFY(ekranAktualny());
 }
 
 void TestVorControls::listSelectionAndBlockClick()
