@@ -4,6 +4,7 @@
 #include "ModSysForm.h"
 #include "ModalDriver.h"
 #include "PanelSprzet.h"
+#include "PrzedmiotyWspolne.h"
 #include "VorCombo.h"
 #include "VorNumber.h"
 #include "dokKVKAR.h"
@@ -182,7 +183,10 @@ void TestPanelSprzet::tylkoPodgladNieZmienia()
     k->SprzetWklej();
     k->SprzetPodziel();
     QCOMPARE(PrzedmiotyFixture::wszystko(), przed);
-    QCOMPARE(f->desktop.msgBoxes.size(), 0);
+    // Each refused command says why.
+    QCOMPARE(f->desktop.msgBoxes.size(), 3);
+    for (const auto& m : f->desktop.msgBoxes)
+        QCOMPARE(m.text, SprzetOdmowaTekst);
     QCOMPARE(modal.seen, QStringList{});
     QCOMPARE(okno->przebudowy, QStringList{});
 }
