@@ -117,9 +117,24 @@ bool otwarta(const QString& sciezka)
 // again (p.ponow). True when the user was told here; false: the caller reports the error.
 bool uszkodzenie(Proba& p, const ErrInfo& blad)
 {
-    if (p.naprawiona || !StruktonBladUszkodzenia(blad.Number) ||
-        StruktonBazaRodzaj(p.sciezka, blad.Number) != BazaRodzaj::NaszaUszkodzona)
+    if (p.naprawiona || !StruktonBladUszkodzenia(blad.Number))
         return false;
+    if (StruktonBazaRodzaj(p.sciezka, blad.Number) != BazaRodzaj::NaszaUszkodzona) {
+        // Napraw cannot act on a file whose pages do not show this program's tables: the user is told so,
+        // not sent to it.
+        if (otwarta(p.sciezka))
+            return false;
+        p.Zamknij();
+        MousePointerDefault();
+        Desktop().MsgBox(QStringLiteral("Plik: ") + QDir::toNativeSeparators(p.sciezka) +
+                             QStringLiteral(" nie jest bazą danych programu ") + SchemaProgramNazwa() +
+                             QStringLiteral(" albo jest uszkodzony tak, że nie można rozpoznać w nim bazy "
+                                            "programu, i nie może zostać otwarty ani naprawiony. Plik nie "
+                                            "został zmieniony. Bazę można odtworzyć z kopii (menu Baza, "
+                                            "polecenie Otwórz kopię)."),
+                         Msg::OK | Msg::Exclamation, TytulOtwarcie);
+        return true;
+    }
     p.Zamknij();
     BazaUszkodzonaUstaw(p.sciezka);
     // The working connection holds the file: Napraw repairs it as the open database.
@@ -328,8 +343,9 @@ QString NarzedzieZnajdz(const QString& nazwa)
 QString NarzedzieBrakTekst(const QString& brak, const QString& gdzie)
 {
     if (FolderPakiet.isEmpty())
-        return brak + QStringLiteral(". Folder programów pakietu Dembrix nie jest ustawiony: wskaż go w oknie "
-                                     "Narzędzia > Parametry programu..., na karcie Foldery (Folder programu).");
+        return brak +
+               QStringLiteral(". Folder programów pakietu Dembrix nie jest ustawiony: wskaż go w oknie "
+                              "Narzędzia > Parametry programu..., na karcie Foldery (Folder programu).");
     return brak + gdzie + FolderPakiet;
 }
 
@@ -394,9 +410,10 @@ bool BaseStructUpdate(const QString& sciezka, const QString& plik, const QString
         const QString narzedzie = StruktonZnajdz();
         if (narzedzie.isEmpty()) {
             Desktop().MsgBox(
-                NarzedzieBrakTekst(QStringLiteral("Nie można zlokalizować programu Strukton bazy (Strukton.exe)"),
-                                   QStringLiteral(". Plik ten powinien znajdować się w katalogu programów pakietu "
-                                                  "Dembrix: ")),
+                NarzedzieBrakTekst(
+                    QStringLiteral("Nie można zlokalizować programu Strukton bazy (Strukton.exe)"),
+                    QStringLiteral(". Plik ten powinien znajdować się w katalogu programów pakietu "
+                                   "Dembrix: ")),
                 Msg::OK | Msg::Information);
             return false;
         }

@@ -29,6 +29,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
 const QString Program = QStringLiteral("SOFTWARE\\Vorko Software\\Dembrix\\Deruroraz");
@@ -234,7 +236,13 @@ private slots:
         QVERIFY(Main());
         bezBazy();
         QVERIFY(run.isEmpty());
-        QVERIFY(!fx->errors.isEmpty());
+        // A file in which no database of the program can be found is told as such, naming it.
+        const auto powiedziano =
+            std::any_of(fx->desktop.msgBoxes.begin(), fx->desktop.msgBoxes.end(), [&](const auto& m) {
+                return m.text.startsWith(QStringLiteral("Plik: ") + QDir::toNativeSeparators(p) +
+                                         QStringLiteral(" nie jest bazą"));
+            });
+        QVERIFY(powiedziano);
         QVERIFY(!QFile::exists(pierwszaBaza())); // a known database is no first use
     }
 

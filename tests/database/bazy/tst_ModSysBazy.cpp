@@ -39,6 +39,8 @@ private slots:
     void otworzReplika();
     void otworzUszkodzona_data();
     void otworzUszkodzona();
+    void otworzNierozpoznana_data();
+    void otworzNierozpoznana();
 
     void listaWypelniona();
     void selektorVorCombo();
@@ -369,11 +371,12 @@ void TestModSysBazy::otworzUszkodzona()
     const bool otwarta = BaseOpen(m_cmb);
     QVERIFY2(m_bledy.isEmpty(), qPrintable(m_bledy.join(' ')));
     QVERIFY(!teksty().isEmpty());
-    QCOMPARE(teksty().first(),
-             QStringLiteral("Baza: ") + QDir::toNativeSeparators(plik) +
-                 QStringLiteral(" jest uszkodzona i nie może zostać otwarta. Naprawa odczyta z pliku wszystkie "
-                                "dane, które się zachowały; oryginał pliku zostanie zachowany w kopii. Naprawić "
-                                "bazę teraz? Bazę można też naprawić później (menu Baza, polecenie Napraw)."));
+    QCOMPARE(
+        teksty().first(),
+        QStringLiteral("Baza: ") + QDir::toNativeSeparators(plik) +
+            QStringLiteral(" jest uszkodzona i nie może zostać otwarta. Naprawa odczyta z pliku wszystkie "
+                           "dane, które się zachowały; oryginał pliku zostanie zachowany w kopii. Naprawić "
+                           "bazę teraz? Bazę można też naprawić później (menu Baza, polecenie Napraw)."));
     QCOMPARE(m_desktop->msgBoxes.first().style, Msg::YesNo | Msg::Exclamation);
     if (!naprawic) {
         QVERIFY(!otwarta);
@@ -381,7 +384,8 @@ void TestModSysBazy::otworzUszkodzona()
         QCOMPARE(BazaUszkodzona(), plik);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), przed);
-        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Ucieta.mdb")});
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("Ucieta.mdb")});
         QVERIFY(QDir(robocze).isEmpty());
         BazaUszkodzonaUstaw(QString());
         return;
@@ -389,7 +393,8 @@ void TestModSysBazy::otworzUszkodzona()
     QVERIFY(otwarta);
     QVERIFY(BazaUszkodzona().isEmpty());
     // The repair's message names the untouched copy in the work folder.
-    const QStringList kopie = QDir(robocze).entryList({QStringLiteral("Ucieta przed naprawą *.mdb")}, QDir::Files);
+    const QStringList kopie =
+        QDir(robocze).entryList({QStringLiteral("Ucieta przed naprawą *.mdb")}, QDir::Files);
     QCOMPARE(kopie.size(), 1);
     const QString kopia = QDir(robocze).filePath(kopie.first());
     QVERIFY2(teksty().at(1).endsWith(
@@ -405,6 +410,42 @@ void TestModSysBazy::otworzUszkodzona()
     BaseDisconnect();
     const qint64 przedmioty = BazaPrzedmiotow(plik);
     QVERIFY2(przedmioty > 3000 * 8 / 10 && przedmioty < 3000, qPrintable(QString::number(przedmioty)));
+}
+
+void TestModSysBazy::otworzNierozpoznana_data()
+{
+    QTest::addColumn<QByteArray>("tresc");
+    QByteArray naglowek("SQLite format 3");
+    naglowek.append('\0');
+    QTest::newRow("nagłówek bazy, strony zniszczone") << naglowek + QByteArray(3 * 4096, '\x5a');
+    QTest::newRow("bez nagłówka bazy") << QByteArray(3 * 4096, '\x5a');
+}
+
+// Baza > Otwórz of a damaged file in which no table of the program can be found: the message names the
+// file and says it cannot be repaired; it never sends the user to Napraw, which cannot act on it. The file
+// stays as it was and is not remembered for Napraw.
+void TestModSysBazy::otworzNierozpoznana()
+{
+    QFETCH(QByteArray, tresc);
+    const QString plik = sciezka(QStringLiteral("Obca.mdb"));
+    QFile f(plik);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(tresc), qint64(tresc.size()));
+    f.close();
+    m_desktop->fileOpenAnswers = {plik};
+    QVERIFY(!BaseOpen(m_cmb));
+    QVERIFY2(m_bledy.isEmpty(), qPrintable(m_bledy.join(' ')));
+    QCOMPARE(teksty().size(), 1);
+    QVERIFY2(teksty().first().startsWith(QStringLiteral("Plik: ") + QDir::toNativeSeparators(plik) +
+                                         QStringLiteral(" nie jest bazą danych programu ")),
+             qPrintable(teksty().first()));
+    QVERIFY(!teksty().first().contains(QStringLiteral("Napraw")));
+    QCOMPARE(m_desktop->msgBoxes.first().style, Msg::OK | Msg::Exclamation);
+    QVERIFY(BazaUszkodzona().isEmpty());
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), tresc);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("Obca.mdb")});
 }
 
 void TestModSysBazy::listaWypelniona()
