@@ -122,7 +122,7 @@ bool naprawPlik(const QString& sciezka)
         MousePointerDefault();
         if (!BazaUszkodzona().isEmpty() && KonserwacjaTenSamPlik(BazaUszkodzona(), sciezka))
             BazaUszkodzonaUstaw(QString());
-        if (wynik.losses.isEmpty() && wynik.omitted.isEmpty())
+        if (wynik.whole())
             Desktop().MsgBox(NaprawaSukcesTekst(plik, oryginal), Msg::OK | Msg::Information,
                              QStringLiteral("Komunikat"));
         else

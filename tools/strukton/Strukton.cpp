@@ -251,9 +251,8 @@ int StruktonUruchom(const QStringList& argumenty, QTextStream& out, QTextStream&
                     AppProductName());
             if (rodzaj == BazaRodzaj::NaszaUszkodzona) {
                 const jet::RepairResult naprawa = jet::DBEngine::RepairDatabase(sciezka, SchemaTabeleDef());
-                out << (naprawa.losses.isEmpty() && naprawa.omitted.isEmpty()
-                            ? NaprawaSukcesTekst(sciezka, naprawa.damagedCopy)
-                            : NaprawaStratyTekst(sciezka, naprawa, naprawa.damagedCopy))
+                out << (naprawa.whole() ? NaprawaSukcesTekst(sciezka, naprawa.damagedCopy)
+                                        : NaprawaStratyTekst(sciezka, naprawa, naprawa.damagedCopy))
                     << QLatin1Char('\n');
                 out.flush();
             }

@@ -205,7 +205,7 @@ void frmStrukton::AktualizujNapraw()
         return;
     }
     // Rows the repair could not save and objects it left out are told, never reported as a success.
-    if (!naprawa.losses.isEmpty() || !naprawa.omitted.isEmpty()) {
+    if (!naprawa.whole()) {
         Desktop().MsgBox(
             NaprawaStratyTekst(nazwa(sciezka), naprawa, QDir::toNativeSeparators(naprawa.damagedCopy)),
             Msg::OK | Msg::Exclamation, tytul);

@@ -36,6 +36,8 @@ struct RepairResult
     QList<RepairLoss> losses;
     QList<RepairOmission> omitted;
     QString damagedCopy;
+    // Every row saved and every object rebuilt: the only result told as a success.
+    bool whole() const { return losses.isEmpty() && omitted.isEmpty(); }
 };
 
 // Engine-level operations on files. Compact and repair take the file's exclusive lock (3045 while the
