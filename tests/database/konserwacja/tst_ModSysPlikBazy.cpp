@@ -5,6 +5,7 @@
 #include "FakeMainWindow.h"
 #include "KonserwacjaFixture.h"
 #include "ModSysBaza.h"
+#include "ModSysBazaSprawdz.h"
 #include "ModSysBazyLista.h"
 #include "ModSysForm.h"
 #include "ModSysKonserwacja.h"
@@ -12,6 +13,7 @@
 #include "ModSysRegistry.h"
 #include "ModSysSettings.h"
 #include "MousePointer.h"
+#include "TestFileSystem.h"
 #include "jet/DBEngine.h"
 #include "jet/JetErrorNumbers.h"
 
@@ -23,6 +25,7 @@
 #include <QtTest>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -72,6 +75,11 @@ private slots:
 
     void sprzatanieTylkoNaszych();
 
+    void niePlik_data();
+    void niePlik();
+    void folderBezZapisu_data();
+    void folderBezZapisu();
+
 private:
     QString sciezka(const QString& nazwa) const { return m_dir->filePath(nazwa); }
     QStringList teksty() const;
@@ -81,6 +89,7 @@ private:
     FakeMainWindow* m_okno = nullptr;
     FakeDesktop* m_desktop = nullptr;
     QStringList m_bledy;
+    QList<long> m_numery;
     ErrorHandler m_poprzedni;
     SelektorTest m_cmb;
     QString m_baza;
@@ -101,7 +110,11 @@ void TestModSysPlikBazy::init()
     m_okno = new FakeMainWindow;
     m_desktop = new FakeDesktop;
     m_bledy.clear();
-    m_poprzedni = ErrorShowSetHandler([this](const QString& proc, const ErrInfo&) { m_bledy << proc; });
+    m_numery.clear();
+    m_poprzedni = ErrorShowSetHandler([this](const QString& proc, const ErrInfo& e) {
+        m_bledy << proc;
+        m_numery << e.Number;
+    });
     m_robocze = sciezka(QStringLiteral("robocze"));
     m_archiwum = sciezka(QStringLiteral("archiwum"));
     QDir().mkpath(m_robocze);
@@ -501,10 +514,11 @@ void TestModSysPlikBazy::naprawZHaslem()
     const QStringList zachowane =
         QDir(m_robocze).entryList({QStringLiteral("Tajna przed naprawą *.mdb")}, QDir::Files);
     QCOMPARE(zachowane.size(), 1);
-    QCOMPARE(teksty().last(),
-             QStringLiteral("Operacja naprawy bazy: Tajna.mdb zakończyła się sukcesem. Nienaruszona kopia bazy "
-                            "sprzed naprawy znajduje się w pliku: ") +
-                 QDir(m_robocze).filePath(zachowane.first()) + QLatin1Char('.'));
+    QCOMPARE(
+        teksty().last(),
+        QStringLiteral("Operacja naprawy bazy: Tajna.mdb zakończyła się sukcesem. Nienaruszona kopia bazy "
+                       "sprzed naprawy znajduje się w pliku: ") +
+            QDir(m_robocze).filePath(zachowane.first()) + QLatin1Char('.'));
     QVERIFY(BazaPolaczona);
     BaseDisconnect();
     QCOMPARE(KonserwacjaWiersze(tajna), 50);
@@ -553,8 +567,9 @@ void TestModSysPlikBazy::naprawaPlikuZDziennikiem()
         sqlite3* db = nullptr;
         QCOMPARE(sqlite3_open(QFile::encodeName(m_baza).constData(), &db), SQLITE_OK);
         sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-        QCOMPARE(sqlite3_exec(db, "INSERT INTO kvtest (tekst) VALUES ('w dzienniku')", nullptr, nullptr, nullptr),
-                 SQLITE_OK);
+        QCOMPARE(
+            sqlite3_exec(db, "INSERT INTO kvtest (tekst) VALUES ('w dzienniku')", nullptr, nullptr, nullptr),
+            SQLITE_OK);
         sqlite3_close(db);
     }
     KonserwacjaUszkodz(m_baza, "wiersz 1000 ");
@@ -584,8 +599,9 @@ void TestModSysPlikBazy::naprawaPlikuZDziennikiem()
     QCOMPARE(sqlite3_open_v2(QFile::encodeName(m_baza).constData(), &db, SQLITE_OPEN_READONLY, nullptr),
              SQLITE_OK);
     sqlite3_stmt* st = nullptr;
-    QCOMPARE(sqlite3_prepare_v2(db, "SELECT count(*) FROM kvtest WHERE tekst = 'w dzienniku'", -1, &st, nullptr),
-             SQLITE_OK);
+    QCOMPARE(
+        sqlite3_prepare_v2(db, "SELECT count(*) FROM kvtest WHERE tekst = 'w dzienniku'", -1, &st, nullptr),
+        SQLITE_OK);
     QCOMPARE(sqlite3_step(st), SQLITE_ROW);
     const int zDziennika = sqlite3_column_int(st, 0);
     sqlite3_finalize(st);
@@ -657,6 +673,145 @@ void TestModSysPlikBazy::sprzatanieTylkoNaszych()
     QVERIFY(obca.open(QIODevice::ReadOnly));
     QCOMPARE(obca.readAll(), QByteArray("inny program"));
     QCOMPARE(KonserwacjaWiersze(m_baza), 2000);
+}
+
+namespace {
+
+// Runs one maintenance command of the database menu on the open database (the selector's entry).
+void polecenie(const QString& nazwa, SelektorTest& cmb, FakeDesktop& desktop, const QString& baza,
+               const QString& folder)
+{
+    if (nazwa == QLatin1String("Defragmentuj")) {
+        desktop.msgAnswers = {MsgAnswer::Yes};
+        BaseDefrag(baza, QString(), true);
+    } else if (nazwa == QStringLiteral("Utwórz kopię")) {
+        desktop.msgAnswers = {MsgAnswer::Yes};
+        BaseArchiw(baza, QString(), true);
+    } else if (nazwa == QLatin1String("Zapisz jako")) {
+        desktop.fileSaveAnswers = {QDir(folder).filePath(QStringLiteral("Nowa"))};
+        BaseSaveAs(cmb);
+    } else if (nazwa == QLatin1String("Napraw")) {
+        desktop.msgAnswers = {MsgAnswer::Yes};
+        BaseReapir(cmb);
+    } else if (nazwa == QStringLiteral("Zmień nazwę")) {
+        BaseRename(cmb, baza, QStringLiteral("Firma"), QStringLiteral("Nowa"));
+    } else if (nazwa == QStringLiteral("Otwórz kopię")) {
+        desktop.fileOpenAnswers = {QDir(folder).filePath(QStringLiteral("Kopia Firma.mdb"))};
+        desktop.msgAnswers = {MsgAnswer::Yes};
+        BaseFromArchiw(cmb);
+    } else {
+        QString haslo;
+        bool tylkoOdczyt = false;
+        QString uzytkownik;
+        QVERIFY(!BaseCheck(baza, haslo, tylkoOdczyt, uzytkownik, false, true, true));
+    }
+}
+
+} // namespace
+
+void TestModSysPlikBazy::niePlik_data()
+{
+    QTest::addColumn<QString>("polecenie");
+    QTest::addColumn<QString>("procedura");
+    QTest::newRow("Otwórz") << "Otwórz"
+                            << "BaseCheck";
+    QTest::newRow("Defragmentuj") << "Defragmentuj"
+                                  << "BaseDefrag";
+    QTest::newRow("Utwórz kopię") << "Utwórz kopię"
+                                  << "BaseArchiw";
+    QTest::newRow("Zapisz jako") << "Zapisz jako"
+                                 << "BaseSaveAs";
+    QTest::newRow("Napraw") << "Napraw"
+                            << "BaseReapir";
+    QTest::newRow("Zmień nazwę") << "Zmień nazwę"
+                                 << "BaseRename";
+    QTest::newRow("Otwórz kopię") << "Otwórz kopię"
+                                  << "BaseFromArchiw";
+}
+
+// A FIFO at the database's path is refused at once by every command, with a message naming it; nothing
+// waits on it and it stays as it was.
+void TestModSysPlikBazy::niePlik()
+{
+    QFETCH(QString, polecenie);
+    QFETCH(QString, procedura);
+    const Watchdog watchdog(120);
+    BaseDisconnect();
+    KonserwacjaBaza(QDir(m_archiwum).filePath(QStringLiteral("Kopia Firma.mdb")), 10);
+    QVERIFY(QFile::remove(m_baza));
+    QVERIFY(::mkfifo(QFile::encodeName(m_baza).constData(), 0666) == 0);
+    ::polecenie(polecenie, m_cmb, *m_desktop, m_baza,
+                polecenie == QStringLiteral("Otwórz kopię") ? m_archiwum : sciezka(QStringLiteral("zapis")));
+    QVERIFY(!m_bledy.isEmpty());
+    QCOMPARE(m_bledy.first(), procedura);
+    for (long n : std::as_const(m_numery))
+        QCOMPARE(n, jet::ErrNotARegularFile);
+    for (const QString& t : teksty())
+        QVERIFY2(!t.contains(QLatin1String("otwarta")) && !t.contains(QStringLiteral("zamknięcie innych")),
+                 qPrintable(t));
+    struct stat st;
+    QVERIFY(::stat(QFile::encodeName(m_baza).constData(), &st) == 0 && S_ISFIFO(st.st_mode));
+    QCOMPARE(QDir(m_robocze).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+void TestModSysPlikBazy::folderBezZapisu_data()
+{
+    QTest::addColumn<QString>("polecenie");
+    QTest::addColumn<QString>("procedura");
+    QTest::addColumn<QString>("folder"); // the one that cannot be written
+    QTest::newRow("Defragmentuj") << "Defragmentuj"
+                                  << "BaseDefrag"
+                                  << "robocze";
+    QTest::newRow("Zmień nazwę") << "Zmień nazwę"
+                                 << "BaseRename"
+                                 << "robocze";
+    QTest::newRow("Otwórz kopię") << "Otwórz kopię"
+                                  << "BaseFromArchiw"
+                                  << "robocze";
+    QTest::newRow("Napraw") << "Napraw"
+                            << "BaseReapir"
+                            << "robocze";
+    QTest::newRow("Utwórz kopię") << "Utwórz kopię"
+                                  << "BaseArchiw"
+                                  << "archiwum";
+    QTest::newRow("Zapisz jako") << "Zapisz jako"
+                                 << "BaseSaveAs"
+                                 << "zapis";
+}
+
+// A folder the command writes in that cannot be written gets the folder's message, naming it, from every
+// command; none says the database is in use, and the database stays as it was.
+void TestModSysPlikBazy::folderBezZapisu()
+{
+    QFETCH(QString, polecenie);
+    QFETCH(QString, procedura);
+    QFETCH(QString, folder);
+    KonserwacjaBaza(QDir(m_archiwum).filePath(QStringLiteral("Kopia Firma.mdb")), 10);
+    const QString zamkniety = sciezka(folder);
+    QDir().mkpath(sciezka(QStringLiteral("zapis")));
+    // Tests run as root, whom permission bits do not stop: the command runs as an unprivileged user, for
+    // whom every other folder and file here is open.
+    for (const QString& f :
+         {sciezka(QStringLiteral("Firma")), m_robocze, m_archiwum, sciezka(QStringLiteral("zapis"))})
+        QVERIFY(::chmod(QFile::encodeName(f).constData(), f == zamkniety ? 0555 : 0777) == 0);
+    for (const QString& f : {m_baza, QDir(m_archiwum).filePath(QStringLiteral("Kopia Firma.mdb"))})
+        QVERIFY(::chmod(QFile::encodeName(f).constData(), 0666) == 0);
+    const QByteArray skrot = KonserwacjaSkrot(m_baza);
+    BaseDisconnect();
+    RunAsAnotherUser(m_dir->path(), [&] {
+        ::polecenie(polecenie, m_cmb, *m_desktop, m_baza,
+                    polecenie == QStringLiteral("Otwórz kopię") ? m_archiwum
+                                                                : sciezka(QStringLiteral("zapis")));
+        BaseDisconnect();
+    });
+    QVERIFY2(m_bledy.contains(procedura), qPrintable(m_bledy.join(' ')));
+    QCOMPARE(m_numery.at(m_bledy.indexOf(procedura)), jet::ErrFolderNotWritable);
+    for (const QString& t : teksty())
+        QVERIFY2(!t.contains(QLatin1String("otwarta")) && !t.contains(QStringLiteral("zamknięcie innych")),
+                 qPrintable(t));
+    QCOMPARE(KonserwacjaSkrot(m_baza), skrot);
+    QCOMPARE(QDir(zamkniety).entryList(QDir::Files | QDir::Hidden),
+             folder == QLatin1String("archiwum") ? QStringList({"Kopia Firma.mdb"}) : QStringList());
 }
 
 QTEST_MAIN(TestModSysPlikBazy)
