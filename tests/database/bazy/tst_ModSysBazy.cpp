@@ -392,11 +392,12 @@ void TestModSysBazy::otworzUszkodzona()
     }
     QVERIFY(otwarta);
     QVERIFY(BazaUszkodzona().isEmpty());
-    // The repair's message names the untouched copy in the work folder.
+    // The repair's message names the one untouched copy, beside the database; the work folder holds none.
+    QVERIFY(QDir(robocze).isEmpty());
     const QStringList kopie =
-        QDir(robocze).entryList({QStringLiteral("Ucieta przed naprawą *.mdb")}, QDir::Files);
+        QDir(m_dir->path()).entryList({QStringLiteral("Ucieta przed naprawą *.mdb")}, QDir::Files);
     QCOMPARE(kopie.size(), 1);
-    const QString kopia = QDir(robocze).filePath(kopie.first());
+    const QString kopia = QDir(m_dir->path()).filePath(kopie.first());
     QVERIFY2(teksty().at(1).endsWith(
                  QStringLiteral("Nienaruszona kopia bazy sprzed naprawy znajduje się w pliku: ") + kopia +
                  QLatin1Char('.')),
