@@ -69,6 +69,7 @@ private slots:
     void naprawZHaslem();
     void naprawaTejSamejNazwy();
     void naprawaPlikuZDziennikiem();
+    void naprawaZObcymDziennikiem();
 
     void sprzatanieTylkoNaszych();
 
@@ -597,6 +598,43 @@ void TestModSysPlikBazy::naprawaPlikuZDziennikiem()
     sqlite3_finalize(st);
     sqlite3_close(db);
     QCOMPARE(zDziennika, 1);
+}
+
+// Another program's log copied beside the database (a pair restored by hand): Napraw does not apply it;
+// the file keeps its rows and the message names where the log was set aside, as found.
+void TestModSysPlikBazy::naprawaZObcymDziennikiem()
+{
+    BaseDisconnect();
+    const QString inna = sciezka(QStringLiteral("notatki.db"));
+    {
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(inna).constData(), &db), SQLITE_OK);
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        QCOMPARE(sqlite3_exec(db,
+                              "PRAGMA journal_mode = WAL; CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT);"
+                              "INSERT INTO notes (body) VALUES ('notatka');",
+                              nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        sqlite3_close(db);
+    }
+    QVERIFY(QFile::copy(inna + QStringLiteral("-wal"), m_baza + QStringLiteral("-wal")));
+    const QByteArray dziennik = KonserwacjaSkrot(m_baza + QStringLiteral("-wal"));
+    m_desktop->msgAnswers = {MsgAnswer::Yes};
+    BaseReapir(m_cmb);
+    QVERIFY2(m_bledy.isEmpty(), qPrintable(m_bledy.join(' ')));
+    const QString oryginal = jedynaKopia(m_baza);
+    QVERIFY(!oryginal.isEmpty());
+    QCOMPARE(teksty().last(),
+             QStringLiteral("Operacja naprawy bazy: Firma.mdb zakończyła się sukcesem. Nienaruszona kopia bazy "
+                            "sprzed naprawy znajduje się w pliku: ") +
+                 oryginal +
+                 QStringLiteral(". Plik Firma.mdb-wal znaleziony obok bazy nie należy do niej i nie został "
+                                "użyty; zachowano go w pliku: ") +
+                 oryginal + QStringLiteral("-wal."));
+    QCOMPARE(KonserwacjaSkrot(oryginal + QStringLiteral("-wal")), dziennik);
+    QVERIFY(BazaPolaczona);
+    BaseDisconnect();
+    QCOMPARE(KonserwacjaWiersze(m_baza), 2000);
 }
 
 // Every maintenance operation in turn (compacting, archive copy, save as, restore, repair): afterwards the
