@@ -25,19 +25,21 @@ inline bool PlikUtnij(const QString& sciezka)
 
 // A damaged database of this program as a copy broken off leaves it: made by the creator, n items with
 // long remarks, then its last tenth cut off. Gives the path; "" when it could not be made.
-inline QString BazaUcietaUtworz(const QString& sciezka, int n = 3000)
+inline bool BazaPrzedmiotyUtworz(const QString& sciezka, int n = 3000)
 {
     StruktonUtworz(sciezka);
-    {
-        jet::Database db = jet::DBEngine::OpenDatabase(sciezka);
-        db.Execute(
-            QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < ?) "
-                           "INSERT INTO kvkar (Indrkv, Nazwa, Indpra, Ilosc, Uwagi, Miesiac, Rok) "
-                           "SELECT 1, 'N' & x, 0, 1, 'M' & x & ?, 0, 0 FROM c"),
-            {n, QString(200, QLatin1Char('u'))});
-        db.Close();
-    }
-    return PlikUtnij(sciezka) ? sciezka : QString();
+    jet::Database db = jet::DBEngine::OpenDatabase(sciezka);
+    db.Execute(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < ?) "
+                              "INSERT INTO kvkar (Indrkv, Nazwa, Indpra, Ilosc, Uwagi, Miesiac, Rok) "
+                              "SELECT 1, 'N' & x, 0, 1, 'M' & x & ?, 0, 0 FROM c"),
+               {n, QString(200, QLatin1Char('u'))});
+    db.Close();
+    return true;
+}
+
+inline QString BazaUcietaUtworz(const QString& sciezka, int n = 3000)
+{
+    return BazaPrzedmiotyUtworz(sciezka, n) && PlikUtnij(sciezka) ? sciezka : QString();
 }
 
 // Rows of the item table of a database file that opens; -1 when it does not.

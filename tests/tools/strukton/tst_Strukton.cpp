@@ -734,6 +734,11 @@ void TestStrukton::uszkodzona()
                  out.contains(znacznik),
              qPrintable(out));
     const QString kopia = out.mid(out.indexOf(znacznik) + znacznik.size()).section(QLatin1Char('\n'), 0, 0).chopped(1);
+    // Kept once, beside the file.
+    const QStringList obok =
+        QDir(m_dir.path()).entryList({QStringLiteral("ucieta-1 przed naprawą *")}, QDir::Files | QDir::Hidden);
+    QCOMPARE(obok.size(), 1);
+    QCOMPARE(kopia, QDir(m_dir.path()).filePath(obok.first()));
     QCOMPARE(zawartosc(kopia), przed);
     const qint64 przedmioty = BazaPrzedmiotow(plik);
     QVERIFY2(przedmioty > 3000 * 8 / 10 && przedmioty < 3000, qPrintable(QString::number(przedmioty)));
