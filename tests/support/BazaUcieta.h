@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QString>
 
+#include <sqlite3.h>
+
 // Cuts off the last tenth of a database file's pages (at least 20 pages long); false when it cannot.
 inline bool PlikUtnij(const QString& sciezka)
 {
@@ -56,4 +58,25 @@ inline qint64 BazaPrzedmiotow(const QString& sciezka)
         // The caller compares the count: -1 is the answer for a file that does not open.
         return -1;
     }
+}
+
+// A database of this program whose only damage is the description of an object the repair cannot make
+// again: the user's own view "Zestawienie" (over the employees) is added to the closed file, then its text
+// is broken in the file's bytes ("CREATE VIEW" becomes "CREATE VIEX"), so SQLite no longer reads the
+// file's catalogue while every row stays readable. False when it cannot be done.
+inline bool WidokZepsuj(const QString& sciezka)
+{
+    const QByteArray tekst = "CREATE VIEW Zestawienie AS SELECT Nazwisko FROM swpra";
+    sqlite3* db = nullptr;
+    const bool dodany = sqlite3_open(QFile::encodeName(sciezka).constData(), &db) == SQLITE_OK &&
+                        sqlite3_exec(db, tekst.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    QFile f(sciezka);
+    if (!dodany || !f.open(QIODevice::ReadWrite))
+        return false;
+    const QByteArray bajty = f.readAll();
+    const qsizetype gdzie = bajty.indexOf(tekst);
+    if (gdzie < 0 || bajty.lastIndexOf(tekst) != gdzie || !f.seek(gdzie + 10))
+        return false;
+    return f.write("X", 1) == 1;
 }

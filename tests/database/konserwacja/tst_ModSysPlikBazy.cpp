@@ -1,3 +1,4 @@
+#include "../../support/BazaUcieta.h"
 #include "BazyFixture.h"
 #include "DzError.h"
 #include "ErrorShow.h"
@@ -70,6 +71,7 @@ private slots:
     void naprawaTejSamejNazwy();
     void naprawaPlikuZDziennikiem();
     void naprawaZObcymDziennikiem();
+    void naprawaBezWidoku();
 
     void sprzatanieTylkoNaszych();
 
@@ -632,6 +634,26 @@ void TestModSysPlikBazy::naprawaZObcymDziennikiem()
                                 "użyty; zachowano go w pliku: ") +
                  oryginal + QStringLiteral("-wal."));
     QCOMPARE(KonserwacjaSkrot(oryginal + QStringLiteral("-wal")), dziennik);
+    QVERIFY(BazaPolaczona);
+    BaseDisconnect();
+    QCOMPARE(KonserwacjaWiersze(m_baza), 2000);
+}
+
+// A repair that saves every row but cannot make a view again is no success: the message names the view.
+void TestModSysPlikBazy::naprawaBezWidoku()
+{
+    BaseDisconnect();
+    QVERIFY(WidokZepsuj(m_baza));
+    m_desktop->msgAnswers = {MsgAnswer::Yes};
+    BaseReapir(m_cmb);
+    QVERIFY2(m_bledy.isEmpty(), qPrintable(m_bledy.join(' ')));
+    const QString tekst = teksty().last();
+    QVERIFY2(tekst.startsWith(QStringLiteral("Naprawa bazy: Firma.mdb odzyskała wszystkie wiersze. Nie "
+                                             "odtworzono elementów bazy, których opis był uszkodzony: "
+                                             "widok „Zestawienie”.")) &&
+                 !tekst.contains(QStringLiteral("sukces")),
+             qPrintable(tekst));
+    QCOMPARE(m_desktop->msgBoxes.last().style, Msg::OK | Msg::Exclamation);
     QVERIFY(BazaPolaczona);
     BaseDisconnect();
     QCOMPARE(KonserwacjaWiersze(m_baza), 2000);

@@ -25,6 +25,7 @@ private slots:
     void naprawaZeStratami();
     void naprawaBezStrat();
     void naprawaUcietej();
+    void naprawaBezWidoku();
     void aktualizacjaOdmowy_data();
     void aktualizacjaOdmowy();
 
@@ -242,6 +243,27 @@ void TestFrmStrukton::naprawaUcietej()
     const qint64 przedmioty = BazaPrzedmiotow(plik);
     QVERIFY2(przedmioty > 3000 * 8 / 10 && przedmioty < 3000, qPrintable(QString::number(przedmioty)));
     QCOMPARE(wersja(plik), std::optional<SchemaWersja>(SchemaWersjaProgramu));
+}
+
+// A repair that saves every row but cannot make a view again is no success: the message names the view.
+void TestFrmStrukton::naprawaBezWidoku()
+{
+    const QString plik = m_dir.filePath(QStringLiteral("bez-widoku.mdb"));
+    StruktonUtworz(plik);
+    QVERIFY(WidokZepsuj(plik));
+    FakeDesktop desktop;
+    frmStrukton okno;
+    desktop.fileOpenAnswers << plik;
+    okno.AktualizujNapraw();
+
+    QCOMPARE(desktop.msgBoxes.size(), 1);
+    const QString tekst = desktop.msgBoxes.first().text;
+    QCOMPARE(desktop.msgBoxes.first().style & Msg::IconMask, Msg::Exclamation);
+    QVERIFY2(tekst.startsWith(QStringLiteral("Naprawa bazy: ") + QDir::toNativeSeparators(plik) +
+                              QStringLiteral(" odzyskała wszystkie wiersze. Nie odtworzono elementów bazy, których "
+                                             "opis był uszkodzony: widok „Zestawienie”.")) &&
+                 !tekst.contains(QStringLiteral("sukces")),
+             qPrintable(tekst));
 }
 
 // A repair that could not save every row says so, naming the table and the kept original.
