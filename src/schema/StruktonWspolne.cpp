@@ -48,6 +48,11 @@ BazaRodzaj StruktonBazaRodzaj(const QString& sciezka, long blad)
     if (!QFileInfo(sciezka).isFile())
         return BazaRodzaj::NieBaza;
     QStringList tabele;
+    // A file that failed to open as damaged is judged by its pages first: SQLite reads a damaged
+    // catalogue row by row through every pointer, which on a hostile file takes long.
+    if (StruktonBladUszkodzenia(blad) && jet::detail::salvageTableNames(sciezka, tabele) && naszeTabele(tabele))
+        return BazaRodzaj::NaszaUszkodzona;
+    tabele.clear();
     bool czytelna = true;
     try {
         jet::Workspace ws = jet::DBEngine::CreateWorkspace();

@@ -148,24 +148,36 @@ void requireWritableFolder(const QString& folder)
         raise(ErrFolderNotWritable, kEngine, QDir::toNativeSeparators(folder));
 }
 
-// A read that changes nothing finds the file whole, its journals included: a write-ahead log is read
-// through its shared memory; a log without it or a rollback journal cannot be read so, and the file is
-// then not known to be whole.
-bool wholeAsFound(const QString& path)
+// What a read that changes nothing finds. Whole: the file with its journals (a write-ahead log is read
+// through its shared memory). Damaged: no journal beside it, and SQLite finds it damaged or no database
+// (Refused); nothing would change it before its pages are read, so SQLite need not read it again.
+// Unknown: anything else (a log without its shared memory or a rollback journal cannot be read so).
+enum class AsFound { Whole, Damaged, Refused, Unknown };
+
+AsFound readAsFound(const QString& path)
 {
+    const bool wal = QFileInfo::exists(path + QStringLiteral("-wal"));
     if (QFileInfo::exists(path + QStringLiteral("-journal")) ||
-        (QFileInfo::exists(path + QStringLiteral("-wal")) && !QFileInfo::exists(path + QStringLiteral("-shm"))))
-        return false;
+        (wal && !QFileInfo::exists(path + QStringLiteral("-shm"))))
+        return AsFound::Unknown;
     sqlite3* db = nullptr;
     const QByteArray uri = detail::untouchedUri(path);
-    bool whole =
-        sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
-                        nullptr) == SQLITE_OK &&
-        sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK;
-    if (whole)
-        whole = integrityProblems(db).isEmpty();
+    AsFound found = AsFound::Unknown;
+    if (sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
+                        nullptr) == SQLITE_OK) {
+        detail::registerFunctions(db); // the collation the indexes are checked with
+        const int rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) & 0xff;
+        if (rc == SQLITE_OK)
+            found = integrityProblems(db).isEmpty() ? AsFound::Whole : AsFound::Damaged;
+        else if (rc == SQLITE_CORRUPT)
+            found = AsFound::Damaged;
+        else if (rc == SQLITE_NOTADB)
+            found = AsFound::Refused;
+        if (wal && found != AsFound::Whole)
+            found = AsFound::Unknown; // the log goes into the file first
+    }
     sqlite3_close_v2(db);
-    return whole;
+    return found;
 }
 
 } // namespace
@@ -423,7 +435,8 @@ RepairResult DBEngine::RepairDatabase(const QString& path, const QList<TableDef>
         raise(ErrFileInUse, kEngine, target);
     // Unless a read that changes nothing shows the file whole, the file is kept as it was found, with its
     // journals, before anything opens it for writing (which applies its journals to it).
-    const bool whole = wholeAsFound(target);
+    const AsFound found = readAsFound(target);
+    const bool whole = found == AsFound::Whole;
     QString kept;
     if (!whole)
         kept = CopyFileToNewName(target, target, QStringLiteral(".uszkodzona"));
@@ -434,15 +447,20 @@ RepairResult DBEngine::RepairDatabase(const QString& path, const QList<TableDef>
             RawDb from;
             from.open(target, false);
             // A file SQLite refuses (a damaged header) is read page by page all the same.
-            bool refused = false;
-            try {
-                probe(from.db, target);
-            } catch (const DzError& e) {
-                if (e.number() != ErrCannotOpenDatabase && e.number() != ErrUnrecognizedFormat)
-                    throw;
-                refused = e.number() == ErrUnrecognizedFormat;
+            // A file found damaged with nothing beside it is not read by SQLite again: on a hostile file
+            // each of its reads may take long.
+            damaged = found == AsFound::Damaged || found == AsFound::Refused;
+            if (!damaged) {
+                bool refused = false;
+                try {
+                    probe(from.db, target);
+                } catch (const DzError& e) {
+                    if (e.number() != ErrCannotOpenDatabase && e.number() != ErrUnrecognizedFormat)
+                        throw;
+                    refused = e.number() == ErrUnrecognizedFormat;
+                }
+                damaged = refused || (!whole && !integrityProblems(from.db).isEmpty());
             }
-            damaged = refused || (!whole && !integrityProblems(from.db).isEmpty());
             if (!damaged) {
                 Stmt v(from.db, "VACUUM INTO ?1", kEngine);
                 v.bind(1, temp);
@@ -450,7 +468,8 @@ RepairResult DBEngine::RepairDatabase(const QString& path, const QList<TableDef>
             } else {
                 // Rows still in the journal go into the file first, as far as the damage allows.
                 try {
-                    detail::exec(from.db, QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"), kEngine);
+                    if (found == AsFound::Unknown)
+                        detail::exec(from.db, QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"), kEngine);
                 } catch (const DzError&) {
                     ErrIgnore("repair: a journal that cannot be written back leaves the file's own pages");
                 }
