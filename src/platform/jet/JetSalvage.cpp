@@ -432,8 +432,8 @@ QList<RepairLoss> salvage(const QString& path, sqlite3* to, const QList<TableDef
     for (const CatalogueEntry& e : catalogue) {
         if (e.type != QLatin1String("index") || !e.root)
             continue;
-        for (auto it = tableAt.constFind(e.table.toCaseFolded()); it != tableAt.cend() && it.key() == e.table.toCaseFolded(); ++it)
-            tables[*it].indexRoots.push_back(e.root);
+        for (const std::size_t i : tableAt.values(e.table.toCaseFolded()))
+            tables[i].indexRoots.push_back(e.root);
     }
     bool countersWhole = false;
     const std::vector<std::pair<QString, qint64>> counters =
