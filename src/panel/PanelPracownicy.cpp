@@ -98,6 +98,9 @@ void PanelPracownicy::dopasujKolumny()
     if (m_szerokosciUzytkownika)
         return;
     QHeaderView* naglowek = m_szczegoly->header();
+    // Measured in the font the list is drawn with once its style has polished it.
+    m_szczegoly->ensurePolished();
+    naglowek->ensurePolished();
     const QScreen* ekran = screen() ? screen() : QGuiApplication::primaryScreen();
     const int wiersz = std::max(1, m_szczegoly->fontMetrics().height());
     const int pierwszy = std::max(0, m_szczegoly->indexAt(QPoint(0, 0)).row());

@@ -530,7 +530,8 @@ void TestKarKVKAR::kolumnyMieszczaTeksty()
         o.font = g->font();
         o.features = QStyleOptionViewItem::HasDisplay;
         o.text = tekst;
-        return g->style()->sizeFromContents(QStyle::CT_ItemViewItem, &o, QSize(), g).width();
+        // A pixel more for the grid line.
+        return g->style()->sizeFromContents(QStyle::CT_ItemViewItem, &o, QSize(), g).width() + 1;
     };
     const QList<std::tuple<int, QString, int>> kolumny = {{4, QStringLiteral("Sprzęt komputerowy"), 1395},
                                                           {6, QStringLiteral("Wiśniewski Grzegorz"), 1605},

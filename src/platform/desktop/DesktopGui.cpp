@@ -92,6 +92,7 @@ void fitDateColumn(QFileDialog& dialog)
     auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
     if (!tree || tree->header()->count() < 4)
         return;
+    tree->ensurePolished();
     QStyleOptionViewItem option;
     option.initFrom(tree);
     option.font = tree->font();

@@ -293,6 +293,8 @@ void DataGrid::FitColumn(int col)
     DataGridColumn* c = Columns(col);
     if (!c || !c->Visible())
         return;
+    // Measured in the font the grid is drawn with once its style has polished it.
+    ensurePolished();
     const GridRowSource* source = m_control ? m_control->source() : nullptr;
     const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     const int screenRows =
@@ -308,6 +310,9 @@ void DataGrid::FitColumn(int col)
         const QModelIndex index = m_model->index(row, col);
         needed = std::max(needed, itemDelegateForIndex(index)->sizeHint(option, index).width());
     }
+    // The grid line takes a pixel of the cell.
+    if (showGrid())
+        ++needed;
     if (needed <= columnWidth(col))
         return;
     int twips = PixelsToTwipsX(needed);
