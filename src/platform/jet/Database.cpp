@@ -92,11 +92,15 @@ std::shared_ptr<DatabaseImpl> DatabaseImpl::open(const QString& path, bool exclu
     d->untouched = untouched;
     // A file that is not an SQLite database (an empty file included) is refused before SQLite sees it,
     // and before any lock file is made beside it.
-    const QByteArray head = detail::fileHead(d->path, 16);
+    const QByteArray head = detail::fileHead(d->path, 20);
     if (head.isEmpty() && fi.size() > 0)
         raise(ErrFileLocked, kWs, d->path);
-    if (head != QByteArray("SQLite format 3\0", 16))
+    if (!head.startsWith(QByteArray("SQLite format 3\0", 16)))
         raise(ErrUnrecognizedFormat, kWs, d->path);
+    // Format versions SQLite never writes: a damaged header, which settling the journal mode would
+    // rewrite before the file could be kept as found.
+    if (!detail::headerVersionsKnown(head))
+        raise(ErrCannotOpenDatabase, kWs, d->path);
     const bool writable = fi.isWritable() && !untouched;
     if (!d->readOnly && !writable)
         raise(ErrFileLocked, kWs, d->path);

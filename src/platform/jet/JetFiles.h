@@ -14,6 +14,9 @@ QString tempFileBeside(const QString& target, const QString& modeFrom = QString(
 // write-ahead log is read without checkpoint through its shared memory read-only, and a file in
 // write-ahead log mode without both is read as immutable (as the file stands), so that none is made.
 QByteArray untouchedUri(const QString& path);
+// The first 20 bytes of a database file give the file format's write and read versions as SQLite writes
+// them (1 or 2 each); a file with other values is not opened for writing.
+bool headerVersionsKnown(const QByteArray& head);
 // A file under a temporary's name that is this layer's by its content: empty, its start still zero (killed
 // before its first page was written), or beginning as the files of SQLite that this layer copies do (a
 // database, a write-ahead log, a rollback journal, a log's shared memory), however much of it was
