@@ -839,7 +839,7 @@ void TestModSysPlikBazy::folderBezZapisu_data()
                                   << "robocze";
     QTest::newRow("Napraw") << "Napraw"
                             << "BaseReapir"
-                            << "robocze";
+                            << "Firma"; // the original is kept beside it
     QTest::newRow("Utwórz kopię") << "Utwórz kopię"
                                   << "BaseArchiw"
                                   << "archiwum";
@@ -858,6 +858,9 @@ void TestModSysPlikBazy::folderBezZapisu()
     KonserwacjaBaza(QDir(m_archiwum).filePath(QStringLiteral("Kopia Firma.mdb")), 10);
     const QString zamkniety = sciezka(folder);
     QDir().mkpath(sciezka(QStringLiteral("zapis")));
+    BaseDisconnect();
+    const QByteArray skrot = KonserwacjaSkrot(m_baza);
+    const QStringList byly = QDir(zamkniety).entryList(QDir::Files | QDir::Hidden);
     // Tests run as root, whom permission bits do not stop: the command runs as an unprivileged user, for
     // whom every other folder and file here is open.
     for (const QString& f :
@@ -865,8 +868,6 @@ void TestModSysPlikBazy::folderBezZapisu()
         QVERIFY(::chmod(QFile::encodeName(f).constData(), f == zamkniety ? 0555 : 0777) == 0);
     for (const QString& f : {m_baza, QDir(m_archiwum).filePath(QStringLiteral("Kopia Firma.mdb"))})
         QVERIFY(::chmod(QFile::encodeName(f).constData(), 0666) == 0);
-    const QByteArray skrot = KonserwacjaSkrot(m_baza);
-    BaseDisconnect();
     RunAsAnotherUser(m_dir->path(), [&] {
         ::polecenie(polecenie, m_cmb, *m_desktop, m_baza,
                     polecenie == QStringLiteral("Otwórz kopię") ? m_archiwum
@@ -879,8 +880,7 @@ void TestModSysPlikBazy::folderBezZapisu()
         QVERIFY2(!t.contains(QLatin1String("otwarta")) && !t.contains(QStringLiteral("zamknięcie innych")),
                  qPrintable(t));
     QCOMPARE(KonserwacjaSkrot(m_baza), skrot);
-    QCOMPARE(QDir(zamkniety).entryList(QDir::Files | QDir::Hidden),
-             folder == QLatin1String("archiwum") ? QStringList({"Kopia Firma.mdb"}) : QStringList());
+    QCOMPARE(QDir(zamkniety).entryList(QDir::Files | QDir::Hidden), byly);
 }
 
 QTEST_MAIN(TestModSysPlikBazy)
