@@ -225,6 +225,21 @@ QString NaprawaStratyTekst(const QString& plik, const jet::RepairResult& wynik, 
                              ? QString()
                              : QStringLiteral(" tabeli ") + SchemaTabelaTytul(o.table));
     }
+    QStringList poprawki;
+    for (const jet::RepairCorrection& k : wynik.corrected) {
+        const QString z = QStringLiteral(" „") + k.was + QStringLiteral("” odczytano jako „") + k.now +
+                          QStringLiteral("”");
+        if (k.kind == QLatin1String("encoding"))
+            poprawki << QStringLiteral("kodowanie tekstu") + z;
+        else if (k.kind == QLatin1String("type"))
+            poprawki << QStringLiteral("typ obiektu „") + k.table + QStringLiteral("”") + z;
+        else if (k.kind == QLatin1String("column"))
+            poprawki << QStringLiteral("kolumnę tabeli ") + SchemaTabelaTytul(k.table) + z;
+        else
+            poprawki << QStringLiteral("nazwę") + z +
+                            (SchemaTabelaTytul(k.now) != k.now ? QStringLiteral(" (") + SchemaTabelaTytul(k.now) + QLatin1Char(')')
+                                                               : QString());
+    }
     QString tekst = QStringLiteral("Naprawa bazy: ") + plik;
     if (!tabele.isEmpty())
         tekst += QStringLiteral(" nie odzyskała wszystkich danych. Wiersze, których nie udało się odzyskać "
@@ -235,5 +250,8 @@ QString NaprawaStratyTekst(const QString& plik, const jet::RepairResult& wynik, 
     if (!elementy.isEmpty())
         tekst += QStringLiteral(" Nie odtworzono elementów bazy, których opis był uszkodzony: ") +
                  elementy.join(QStringLiteral("; ")) + QLatin1Char('.');
+    if (!poprawki.isEmpty())
+        tekst += QStringLiteral(" Zapisy pliku niezgodne z jego zawartością poprawiono: ") +
+                 poprawki.join(QStringLiteral("; ")) + QLatin1Char('.');
     return tekst + kopiaZdanie(oryginal);
 }

@@ -49,6 +49,7 @@ QString NaprawaSukcesTekst(const QString& plik, const QString& oryginal);
 
 // The message after a repair that could not save every row or rebuild every object: each table by the
 // name the user knows it with the rows it lost ("co najmniej n" where only the least number is known,
-// "liczba nieznana" where not even that), each index, view and trigger left out, and the untouched copy
-// of the file.
+// "liczba nieznana" where not even that), each index, view and trigger left out, each word of the file
+// read otherwise than it said (its text encoding, a type, a name, a column), and the untouched copy of
+// the file.
 QString NaprawaStratyTekst(const QString& plik, const jet::RepairResult& wynik, const QString& oryginal);

@@ -5,7 +5,9 @@
 #include "JetErrorNumbers.h"
 #include "JetErrors.h"
 #include "JetFiles.h"
+#include "JetPageFile.h"
 #include "JetPassword.h"
+#include "JetSalvageNames.h"
 #include "JetSalvage.h"
 #include "JetSchema.h"
 #include "JetSqlInternal.h"
@@ -94,6 +96,17 @@ void requireDatabaseFile(const QString& path)
         raise(ErrUnrecognizedFormat, kEngine, fi.absoluteFilePath());
 }
 
+// A file the repair takes: one with the database header, or one whose magic string is damaged but whose
+// page 1 the page reader reads whole.
+void requireRepairableFile(const QString& path)
+{
+    const QFileInfo fi(path);
+    detail::PageFile pages;
+    if (fi.isFile() && !hasDatabaseHeader(path) && pages.open(path))
+        return;
+    requireDatabaseFile(path);
+}
+
 // Reads the schema so that a damaged or foreign file shows itself (3343 / 3049).
 void probe(sqlite3* db, const QString& path)
 {
@@ -151,7 +164,7 @@ void requireWritableFolder(const QString& folder)
 // A read that changes nothing finds the file whole, its journals included: a write-ahead log is read
 // through its shared memory; a log without it or a rollback journal cannot be read so, and the file is
 // then not known to be whole.
-bool wholeAsFound(const QString& path)
+bool wholeAsFound(const QString& path, const QList<TableDef>& structure)
 {
     if (QFileInfo::exists(path + QStringLiteral("-journal")) ||
         (QFileInfo::exists(path + QStringLiteral("-wal")) && !QFileInfo::exists(path + QStringLiteral("-shm"))))
@@ -163,7 +176,7 @@ bool wholeAsFound(const QString& path)
                         nullptr) == SQLITE_OK &&
         sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK;
     if (whole)
-        whole = integrityProblems(db).isEmpty();
+        whole = integrityProblems(db).isEmpty() && detail::catalogueMatches(db, structure);
     sqlite3_close_v2(db);
     return whole;
 }
@@ -416,14 +429,14 @@ void DBEngine::CopyDatabase(const QString& source, const QString& destination)
 RepairResult DBEngine::RepairDatabase(const QString& path, const QList<TableDef>& structure)
 {
     RepairResult result;
-    requireDatabaseFile(path);
+    requireRepairableFile(path);
     const QString target = FileLock::realPath(path);
     FileLock lock;
     if (!lock.acquire(target, FileLock::Exclusive))
         raise(ErrFileInUse, kEngine, target);
     // Unless a read that changes nothing shows the file whole, the file is kept as it was found, with its
     // journals, before anything opens it for writing (which applies its journals to it).
-    const bool whole = wholeAsFound(target);
+    const bool whole = wholeAsFound(target, structure);
     QString kept;
     if (!whole)
         kept = CopyFileToNewName(target, target, QStringLiteral(".uszkodzona"));
@@ -442,7 +455,9 @@ RepairResult DBEngine::RepairDatabase(const QString& path, const QList<TableDef>
                     throw;
                 refused = e.number() == ErrUnrecognizedFormat;
             }
-            damaged = refused || (!whole && !integrityProblems(from.db).isEmpty());
+            // A file SQLite finds sound is copied as it is only when its catalogue says what its objects are.
+            damaged = refused || (!whole && (!integrityProblems(from.db).isEmpty() ||
+                                             !detail::catalogueMatches(from.db, structure)));
             if (!damaged) {
                 Stmt v(from.db, "VACUUM INTO ?1", kEngine);
                 v.bind(1, temp);
@@ -457,7 +472,7 @@ RepairResult DBEngine::RepairDatabase(const QString& path, const QList<TableDef>
                 from.close();
                 RawDb to;
                 to.open(temp, true);
-                result.losses = detail::salvage(target, to.db, structure, result.omitted);
+                result.losses = detail::salvage(target, to.db, structure, result.omitted, result.corrected);
             }
             {
                 RawDb check;

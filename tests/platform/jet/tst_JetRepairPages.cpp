@@ -219,6 +219,13 @@ void TestJetRepairPages::damage_data()
     QTest::newRow("zły rozmiar strony w nagłówku") << QStringLiteral("page size");
     QTest::newRow("bajty zarezerwowane w nagłówku") << QStringLiteral("reserved");
     QTest::newRow("wersja odczytu w nagłówku") << QStringLiteral("version");
+    // Header fields and catalogue words checked against the pages they describe.
+    QTest::newRow("pole auto-vacuum w nagłówku") << QStringLiteral("auto-vacuum");
+    QTest::newRow("lista wolnych od żywego liścia") << QStringLiteral("freelist head");
+    QTest::newRow("żywy liść na liście wolnych") << QStringLiteral("freelist leaf");
+    QTest::newRow("uszkodzony znak pliku") << QStringLiteral("magic");
+    QTest::newRow("kodowanie UTF-16 w nagłówku") << QStringLiteral("encoding");
+    QTest::newRow("typ „Table” w katalogu") << QStringLiteral("type");
 }
 
 void TestJetRepairPages::damage()
@@ -370,6 +377,26 @@ void TestJetRepairPages::damage()
     } else if (kind == QLatin1String("version")) {
         f.b[18] = char(3);
         f.b[19] = char(3);
+    } else if (kind == QLatin1String("auto-vacuum")) {
+        // Page 2 (a's root) and every 205th page after it would be a pointer map.
+        QCOMPARE(rootA, 2);
+        put32(f.b, 52, 1);
+    } else if (kind == QLatin1String("freelist head")) {
+        put32(f.b, 32, quint32(leavesB[1]));
+    } else if (kind == QLatin1String("freelist leaf")) {
+        // The first trunk lists a live leaf of b in place of a free page.
+        const int trunk = int(be32(f.b, 32));
+        QVERIFY(be32(f.b, f.at(trunk) + 4) > 0);
+        put32(f.b, f.at(trunk) + 8, quint32(leavesB[1]));
+    } else if (kind == QLatin1String("magic")) {
+        f.b[3] = char(f.b[3] ^ 0x10);
+    } else if (kind == QLatin1String("encoding")) {
+        put32(f.b, 56, 3);
+    } else if (kind == QLatin1String("type")) {
+        // b's catalogue entry (type, name, table name side by side in its record).
+        const qsizetype at = f.b.indexOf("tablebb");
+        QVERIFY(at > 0 && f.b.lastIndexOf("tablebb") == at);
+        f.b[at] = 'T';
     }
     {
         QFile out(p);
@@ -428,6 +455,13 @@ void TestJetRepairPages::damage()
     }
     if (!anyLost && kind != QLatin1String("index"))
         QVERIFY2(result.losses.isEmpty(), "success is said when nothing was lost");
+    // A word of the file read otherwise than it said is told, and is no success.
+    const QStringList corrected{QStringLiteral("encoding"), QStringLiteral("type")};
+    QCOMPARE(result.corrected.isEmpty(), !corrected.contains(kind));
+    if (corrected.contains(kind)) {
+        QCOMPARE(result.corrected.front().kind, kind);
+        QVERIFY(!result.whole());
+    }
     // The counter: above every key a ever gave, and not made absurd by damage.
     {
         jet::Database db = DBEngine::OpenDatabase(p);
