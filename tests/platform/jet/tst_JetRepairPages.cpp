@@ -124,6 +124,7 @@ private slots:
     void damage_data();
     void damage();
     void olderStructureOrder();
+    void pointerMapField();
     void largeCraftedFile();
 
 private:
@@ -220,7 +221,6 @@ void TestJetRepairPages::damage_data()
     QTest::newRow("bajty zarezerwowane w nagłówku") << QStringLiteral("reserved");
     QTest::newRow("wersja odczytu w nagłówku") << QStringLiteral("version");
     // Header fields and catalogue words checked against the pages they describe.
-    QTest::newRow("pole auto-vacuum w nagłówku") << QStringLiteral("auto-vacuum");
     QTest::newRow("lista wolnych od żywego liścia") << QStringLiteral("freelist head");
     QTest::newRow("żywy liść na liście wolnych") << QStringLiteral("freelist leaf");
     QTest::newRow("uszkodzony znak pliku") << QStringLiteral("magic");
@@ -377,10 +377,6 @@ void TestJetRepairPages::damage()
     } else if (kind == QLatin1String("version")) {
         f.b[18] = char(3);
         f.b[19] = char(3);
-    } else if (kind == QLatin1String("auto-vacuum")) {
-        // Page 2 (a's root) and every 205th page after it would be a pointer map.
-        QCOMPARE(rootA, 2);
-        put32(f.b, 52, 1);
     } else if (kind == QLatin1String("freelist head")) {
         put32(f.b, 32, quint32(leavesB[1]));
     } else if (kind == QLatin1String("freelist leaf")) {
@@ -524,6 +520,49 @@ void TestJetRepairPages::olderStructureOrder()
         if (saved < 5)
             QVERIFY2(said != result.losses.end() && said->lost() <= 5 - saved && !said->exact,
                      qPrintable(t + QStringLiteral(" lost rows, not named")));
+    }
+}
+
+// The header's auto-vacuum field set on a file that has no pointer map: the pages where the map would
+// lie are read as what they are; a file that has one keeps it out of its rows.
+void TestJetRepairPages::pointerMapField()
+{
+    for (const bool autoVacuum : {false, true}) {
+        const QString p = m_dir.filePath(QStringLiteral("mapa %1.db").arg(autoVacuum));
+        QFile::remove(p);
+        {
+            Sql s(p, true);
+            s.exec(QStringLiteral("PRAGMA page_size = 512; PRAGMA auto_vacuum = %1; PRAGMA journal_mode = DELETE;"
+                                  "CREATE TABLE t (id INTEGER PRIMARY KEY, v TEXT NOT NULL);"
+                                  "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 6000) "
+                                  "INSERT INTO t (v) SELECT printf('wiersz %05d', x) FROM c;")
+                       .arg(autoVacuum ? 1 : 0));
+        }
+        const Rows before = Sql(p).table(QStringLiteral("t"));
+        QFile f(p);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QByteArray b = f.readAll();
+        // 512 / 5 + 1: a map on page 2 and on every 103rd page after it.
+        QVERIFY(b.size() / 512 > 2 * 103);
+        if (autoVacuum) {
+            QVERIFY(be32(b, 52) != 0);
+            put32(b, 36, 3); // a freelist count without a freelist: found damaged
+        } else {
+            put32(b, 52, 1);
+        }
+        f.seek(0);
+        f.write(b);
+        f.close();
+        RepairResult result;
+        try {
+            result = DBEngine::RepairDatabase(p);
+        } catch (const DzError& e) {
+            QFAIL(qPrintable(QStringLiteral("%1: %2").arg(e.number()).arg(e.description())));
+        }
+        QVERIFY(!result.damagedCopy.isEmpty()); // read from its pages
+        const Rows after = Sql(p).table(QStringLiteral("t"));
+        QVERIFY2(after == before, qPrintable(QStringLiteral("%1 of %2 rows").arg(after.size()).arg(before.size())));
+        QVERIFY(result.losses.isEmpty());
     }
 }
 
