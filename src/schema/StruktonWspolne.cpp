@@ -227,18 +227,20 @@ QString NaprawaStratyTekst(const QString& plik, const jet::RepairResult& wynik, 
     }
     QStringList poprawki;
     for (const jet::RepairCorrection& k : wynik.corrected) {
-        const QString z = QStringLiteral(" „") + k.was + QStringLiteral("” odczytano jako „") + k.now +
-                          QStringLiteral("”");
+        const QString bylo = QStringLiteral("„") + k.was + QStringLiteral("”");
+        QString co;
         if (k.kind == QLatin1String("encoding"))
-            poprawki << QStringLiteral("kodowanie tekstu") + z;
+            co = QStringLiteral("kodowanie tekstu ") + bylo;
         else if (k.kind == QLatin1String("type"))
-            poprawki << QStringLiteral("typ obiektu „") + k.table + QStringLiteral("”") + z;
+            co = QStringLiteral("typ ") + bylo + QStringLiteral(" obiektu „") + k.table + QStringLiteral("”");
         else if (k.kind == QLatin1String("column"))
-            poprawki << QStringLiteral("kolumnę tabeli ") + SchemaTabelaTytul(k.table) + z;
+            co = QStringLiteral("kolumnę ") + bylo + QStringLiteral(" tabeli ") + SchemaTabelaTytul(k.table);
         else
-            poprawki << QStringLiteral("nazwę") + z +
-                            (SchemaTabelaTytul(k.now) != k.now ? QStringLiteral(" (") + SchemaTabelaTytul(k.now) + QLatin1Char(')')
-                                                               : QString());
+            co = QStringLiteral("nazwę ") + bylo;
+        co += QStringLiteral(" odczytano jako „") + k.now + QStringLiteral("”");
+        if (k.kind == QLatin1String("name") && SchemaTabelaTytul(k.now) != k.now)
+            co += QStringLiteral(" (") + SchemaTabelaTytul(k.now) + QLatin1Char(')');
+        poprawki << co;
     }
     QString tekst = QStringLiteral("Naprawa bazy: ") + plik;
     if (!tabele.isEmpty())

@@ -10,6 +10,8 @@
 
 #include <sqlite3.h>
 
+#include <QHash>
+
 #include <algorithm>
 
 namespace jet::detail {
@@ -117,14 +119,6 @@ const CatalogueEntry* findOwn(const std::vector<CatalogueEntry>& expected, const
 bool isTable(const CatalogueEntry& e)
 {
     return e.type == QLatin1String("table") && !e.name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive);
-}
-
-// True when an entry other than self has the name.
-bool named(const std::vector<CatalogueEntry>& entries, const QString& type, const QString& name,
-           const CatalogueEntry* self)
-{
-    return std::any_of(entries.begin(), entries.end(),
-                       [&](const CatalogueEntry& e) { return &e != self && e.type == type && same(e.name, name); });
 }
 
 // True when each column a table text makes is one of the program's table (own), its name a character or
@@ -246,7 +240,15 @@ QList<RepairCorrection> reconcileCatalogue(std::vector<CatalogueEntry>& entries,
     // and the program's tables. A word that is a program's table no other entry is names it; else a
     // program's table the catalogue lacks whose name is a character or two off one of the words and whose
     // columns the text's fit; else the word two of the three agree on.
-    std::vector<std::pair<QString, QString>> renamed;
+    std::vector<std::pair<QString, QString>> others; // a table's other words, in lower case, and its name
+    QHash<QString, int> tables; // the entries naming each table, by its name in lower case
+    for (const CatalogueEntry& e : entries) {
+        if (e.type == QLatin1String("table"))
+            ++tables[e.name.toLower()];
+    }
+    const auto namedElsewhere = [&](const QString& name, const CatalogueEntry& e) {
+        return tables.value(name.toLower()) > (same(e.name, name) ? 1 : 0);
+    };
     for (CatalogueEntry& e : entries) {
         if (!isTable(e))
             continue;
@@ -257,7 +259,7 @@ QList<RepairCorrection> reconcileCatalogue(std::vector<CatalogueEntry>& entries,
         QString name;
         for (const QString& w : std::as_const(words)) {
             const CatalogueEntry* own = findOwn(expected, e.type, w);
-            if (own && !named(entries, e.type, own->name, &e)) {
+            if (own && !namedElsewhere(own->name, e)) {
                 name = own->name;
                 break;
             }
@@ -266,9 +268,9 @@ QList<RepairCorrection> reconcileCatalogue(std::vector<CatalogueEntry>& entries,
             const CatalogueEntry* found = nullptr;
             int count = 0;
             for (const CatalogueEntry& x : expected) {
-                if (!isTable(x) || x.sql.isEmpty() || named(entries, x.type, x.name, nullptr) ||
+                if (!isTable(x) || x.sql.isEmpty() ||
                     std::none_of(words.begin(), words.end(), [&](const QString& w) { return nearName(w, x.name); }) ||
-                    !columnsFit(scratch, e.sql, x))
+                    tables.value(x.name.toLower()) > 0 || !columnsFit(scratch, e.sql, x))
                     continue;
                 found = &x;
                 ++count;
@@ -291,27 +293,39 @@ QList<RepairCorrection> reconcileCatalogue(std::vector<CatalogueEntry>& entries,
             out.append({QStringLiteral("name"), name, *off, name});
         for (const QString& w : std::as_const(words)) {
             if (!same(w, name))
-                renamed.emplace_back(w, name);
+                others.emplace_back(w.toLower(), name);
+        }
+        if (!same(e.name, name)) {
+            --tables[e.name.toLower()];
+            ++tables[name.toLower()];
         }
         e.name = name;
         e.table = name;
     }
-    // Indexes and triggers: on the table as named now; a program's own object a character or two off is
-    // that object (made from the structure).
+    // Indexes and triggers: on the table as named now (a word no table has that a table's entry gave); a
+    // program's own object a character or two off is that object (made from the structure).
+    QHash<QString, QString> renamed;
+    for (const auto& [was, now] : others) {
+        if (tables.value(was) == 0)
+            renamed.insert(was, now);
+    }
+    QHash<QString, int> objects;
+    for (const CatalogueEntry& e : entries)
+        ++objects[e.name.toLower()];
+    const auto namedObject = [&](const QString& name) { return objects.value(name.toLower()) > 0; };
     for (CatalogueEntry& e : entries) {
         if (e.type != QLatin1String("index") && e.type != QLatin1String("trigger"))
             continue;
-        for (const auto& [was, now] : renamed) {
-            if (same(e.table, was))
-                e.table = now;
-        }
+        e.table = renamed.value(e.table.toLower(), e.table);
         if (findOwn(expected, e.type, e.name))
             continue;
         const QString inText = created(e.sql).name;
         for (const CatalogueEntry& x : expected) {
             if (x.type == e.type && same(x.table, e.table) && !x.sql.isEmpty() &&
-                (nearName(e.name, x.name) || same(inText, x.name)) && !named(entries, e.type, x.name, &e)) {
+                (nearName(e.name, x.name) || same(inText, x.name)) && !namedObject(x.name)) {
                 out.append({QStringLiteral("name"), e.table, e.name, x.name});
+                --objects[e.name.toLower()];
+                ++objects[x.name.toLower()];
                 e.name = x.name;
                 break;
             }

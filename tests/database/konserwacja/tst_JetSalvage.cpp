@@ -585,7 +585,8 @@ void TestJetSalvage::slowaPliku()
         QVERIFY2(wynik.whole(), qPrintable(komunikat));
     } else {
         QVERIFY(!wynik.whole());
-        QVERIFY2(komunikat.contains(poprawione + QStringLiteral(" odczytano jako")), qPrintable(komunikat));
+        QVERIFY2(komunikat.contains(poprawione) && komunikat.contains(QStringLiteral(" odczytano jako „")),
+                 qPrintable(komunikat));
     }
 }
 
