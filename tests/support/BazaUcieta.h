@@ -23,9 +23,8 @@ inline bool PlikUtnij(const QString& sciezka)
     return stron >= 20 && f.resize(stron * 9 / 10 * strona);
 }
 
-// A damaged database of this program as a copy broken off leaves it: made by the creator, n items with
-// long remarks, then its last tenth cut off. Gives the path; "" when it could not be made.
-inline QString BazaUcietaUtworz(const QString& sciezka, int n = 3000)
+// A database of this program made by the creator with n items with long remarks.
+inline void BazaPelnaUtworz(const QString& sciezka, int n = 3000)
 {
     StruktonUtworz(sciezka);
     {
@@ -37,6 +36,13 @@ inline QString BazaUcietaUtworz(const QString& sciezka, int n = 3000)
             {n, QString(200, QLatin1Char('u'))});
         db.Close();
     }
+}
+
+// A damaged database of this program as a copy broken off leaves it: BazaPelnaUtworz, then its last tenth
+// cut off. Gives the path; "" when it could not be made.
+inline QString BazaUcietaUtworz(const QString& sciezka, int n = 3000)
+{
+    BazaPelnaUtworz(sciezka, n);
     return PlikUtnij(sciezka) ? sciezka : QString();
 }
 

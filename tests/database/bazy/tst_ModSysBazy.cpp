@@ -339,8 +339,10 @@ void TestModSysBazy::otworzReplika()
 void TestModSysBazy::otworzUszkodzona_data()
 {
     QTest::addColumn<bool>("naprawic"); // the answer to the offered repair
-    QTest::newRow("Tak: naprawiona i otwarta") << true;
-    QTest::newRow("Nie: bez zmian, do naprawy poleceniem Napraw") << false;
+    QTest::addColumn<bool>("znak");     // one byte of the file's magic string damaged, else its end cut
+    QTest::newRow("Tak: naprawiona i otwarta") << true << false;
+    QTest::newRow("Nie: bez zmian, do naprawy poleceniem Napraw") << false << false;
+    QTest::newRow("uszkodzony znak pliku, Tak: wszystkie wiersze") << true << true;
 }
 
 // Baza > Otwórz of a database with its last tenth cut: the failure names the file and offers its repair.
@@ -349,13 +351,23 @@ void TestModSysBazy::otworzUszkodzona_data()
 void TestModSysBazy::otworzUszkodzona()
 {
     QFETCH(bool, naprawic);
+    QFETCH(bool, znak);
     const QString robocze = sciezka(QStringLiteral("robocze"));
     QDir().mkpath(robocze);
     FolderRoboczy = robocze;
-    const QString plik = BazaUcietaUtworz(sciezka(QStringLiteral("Ucieta.mdb")));
+    QString plik = sciezka(QStringLiteral("Ucieta.mdb"));
+    QFile f(plik);
+    if (znak) {
+        BazaPelnaUtworz(plik);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        f.seek(7);
+        f.write("F");
+        f.close();
+    } else {
+        plik = BazaUcietaUtworz(plik);
+    }
     QVERIFY(!plik.isEmpty());
     QCOMPARE(BazaPrzedmiotow(plik), -1);
-    QFile f(plik);
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QByteArray przed = f.readAll();
     f.close();
@@ -409,7 +421,10 @@ void TestModSysBazy::otworzUszkodzona()
     QCOMPARE(BazaDatabase.Name(), plik);
     BaseDisconnect();
     const qint64 przedmioty = BazaPrzedmiotow(plik);
-    QVERIFY2(przedmioty > 3000 * 8 / 10 && przedmioty < 3000, qPrintable(QString::number(przedmioty)));
+    if (znak)
+        QCOMPARE(przedmioty, 3000);
+    else
+        QVERIFY2(przedmioty > 3000 * 8 / 10 && przedmioty < 3000, qPrintable(QString::number(przedmioty)));
 }
 
 void TestModSysBazy::otworzNierozpoznana_data()
