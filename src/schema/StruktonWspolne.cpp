@@ -6,6 +6,7 @@
 #include "jet/Database.h"
 #include "jet/JetErrorNumbers.h"
 #include "jet/JetPageFile.h"
+#include "jet/JetSalvageNames.h"
 #include "jet/JetSalvageTrees.h"
 #include "jet/Workspace.h"
 
@@ -67,7 +68,7 @@ BazaRodzaj StruktonBazaRodzaj(const QString& sciezka, long blad)
         std::vector<jet::detail::CatalogueEntry> katalog;
         jet::detail::TreeSalvage(strony).readCatalogue(katalog);
         for (const jet::detail::CatalogueEntry& k : katalog) {
-            if (k.type == QLatin1String("table"))
+            if (jet::detail::knownType(k.type) == QLatin1String("table"))
                 tabele << k.name;
         }
     }

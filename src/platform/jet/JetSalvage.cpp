@@ -287,7 +287,9 @@ const CatalogueEntry* ownEntry(const std::vector<CatalogueEntry>& expected, cons
 
 QString encodingName(int encoding)
 {
-    return encoding == 2 ? QStringLiteral("UTF-16le") : encoding == 3 ? QStringLiteral("UTF-16be") : QStringLiteral("UTF-8");
+    return encoding == 2   ? QStringLiteral("UTF-16le")
+           : encoding == 3 ? QStringLiteral("UTF-16be")
+                           : QStringLiteral("UTF-8");
 }
 
 } // namespace

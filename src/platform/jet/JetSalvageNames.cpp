@@ -58,7 +58,8 @@ Created created(const QString& sql)
         if (i >= n)
             return QString();
         const QChar c = sql[i];
-        if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('[') || c == QLatin1Char('\'')) {
+        if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('[') ||
+            c == QLatin1Char('\'')) {
             const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
             QString w;
             for (++i; i < n; ++i) {
@@ -75,7 +76,8 @@ Created created(const QString& sql)
             return QString(); // not closed
         }
         const qsizetype from = i;
-        while (i < n && (sql[i].isLetterOrNumber() || sql[i] == QLatin1Char('_') || sql[i] == QLatin1Char('$')))
+        while (i < n &&
+               (sql[i].isLetterOrNumber() || sql[i] == QLatin1Char('_') || sql[i] == QLatin1Char('$')))
             ++i;
         if (i == from)
             ++i;
@@ -118,7 +120,8 @@ const CatalogueEntry* findOwn(const std::vector<CatalogueEntry>& expected, const
 
 bool isTable(const CatalogueEntry& e)
 {
-    return e.type == QLatin1String("table") && !e.name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive);
+    return e.type == QLatin1String("table") &&
+           !e.name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive);
 }
 
 // True when each column a table text makes is one of the program's table (own), its name a character or
@@ -269,7 +272,8 @@ QList<RepairCorrection> reconcileCatalogue(std::vector<CatalogueEntry>& entries,
             int count = 0;
             for (const CatalogueEntry& x : expected) {
                 if (!isTable(x) || x.sql.isEmpty() ||
-                    std::none_of(words.begin(), words.end(), [&](const QString& w) { return nearName(w, x.name); }) ||
+                    std::none_of(words.begin(), words.end(),
+                                 [&](const QString& w) { return nearName(w, x.name); }) ||
                     tables.value(x.name.toLower()) > 0 || !columnsFit(scratch, e.sql, x))
                     continue;
                 found = &x;
@@ -288,7 +292,8 @@ QList<RepairCorrection> reconcileCatalogue(std::vector<CatalogueEntry>& entries,
             name = e.name;
         // Told only where the table is made as the program's; another table whose words disagree is
         // made from its text only when the text makes it under its name.
-        const auto off = std::find_if(words.begin(), words.end(), [&](const QString& w) { return !same(w, name); });
+        const auto off =
+            std::find_if(words.begin(), words.end(), [&](const QString& w) { return !same(w, name); });
         if (own && off != words.end())
             out.append({QStringLiteral("name"), name, *off, name});
         for (const QString& w : std::as_const(words)) {

@@ -249,7 +249,8 @@ QStringList createSalvageTable(sqlite3* to, sqlite3* scratch, const CatalogueEnt
         exec(to, own->sql, kEngine);
         const std::vector<Column> made = columnsOf(to, e.name);
         // The file's own text, where it is one, gives the order of its records' values.
-        const std::vector<Column> file = e.sql != own->sql ? textColumnsOf(scratch, e.sql) : std::vector<Column>();
+        const std::vector<Column> file =
+            e.sql != own->sql ? textColumnsOf(scratch, e.sql) : std::vector<Column>();
         QStringList fileNames, madeNames;
         for (const Column& c : file)
             fileNames << c.name;

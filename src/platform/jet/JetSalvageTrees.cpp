@@ -68,8 +68,9 @@ bool readsAsEntry(const PageRow& r, int encoding)
 {
     const std::vector<PageValue>& v = r.values;
     return !knownType(decoded(v[0].bytes, encoding)).isEmpty() &&
-           (v[4].kind == PageValue::Null ||
-            decoded(v[4].bytes, encoding).trimmed().startsWith(QLatin1String("CREATE "), Qt::CaseInsensitive));
+           (v[4].kind == PageValue::Null || decoded(v[4].bytes, encoding)
+                                                .trimmed()
+                                                .startsWith(QLatin1String("CREATE "), Qt::CaseInsensitive));
 }
 
 // Keeps a row for its key; a row from a page whose every check held wins over one from a damaged page.
@@ -319,7 +320,7 @@ bool TreeSalvage::readCatalogue(std::vector<CatalogueEntry>& out)
     out.clear();
     QStringList names;
     for (const auto& [key, r] : rows) {
-        if (!readsAsEntry(r, m_encoding)) {
+        if (knownType(text(r.values[0])).isEmpty()) {
             whole = false; // not text of this file's encoding
             continue;
         }

@@ -516,20 +516,21 @@ void TestJetSalvage::slowaPliku_data()
     QTest::addColumn<int>("gdzie");
     QTest::addColumn<int>("nowe");
     QTest::addColumn<QString>("poprawione");
-    QTest::newRow("typ „Table” w katalogu") << QByteArray("tableswgkvswgkv") << QByteArray("Tableswgkvswgkv") << 0
-                                             << 0 << QStringLiteral("„Table”");
+    QTest::newRow("typ „Table” w katalogu") << QByteArray("tableswgkvswgkv") << QByteArray("Tableswgkvswgkv")
+                                            << 0 << 0 << QStringLiteral("„Table”");
     QTest::newRow("nazwa tabeli w katalogu") << QByteArray("tableswgkvswgkv") << QByteArray("tablesxgkvswgkv")
                                              << 0 << 0 << QStringLiteral("„sxgkv”");
     QTest::newRow("nazwa tabeli w jej tekście")
         << QByteArray("CREATE TABLE \"swgkv\"") << QByteArray("CREATE TABLE \"sxgkv\"") << 0 << 0
         << QStringLiteral("„sxgkv”");
     QTest::newRow("nazwa tabeli przedmiotów w katalogu")
-        << QByteArray("tablekvkarkvkar") << QByteArray("tablekvk`rkvkar") << 0 << 0 << QStringLiteral("„kvk`r”");
+        << QByteArray("tablekvkarkvkar") << QByteArray("tablekvk`rkvkar") << 0 << 0
+        << QStringLiteral("„kvk`r”");
     QTest::newRow("nazwa kolumny w tekście tabeli przedmiotów")
         << QByteArray("\"Numser\" VARCHAR") << QByteArray("\"Lumser\" VARCHAR") << 0 << 0
         << QStringLiteral("„Lumser”");
-    QTest::newRow("kodowanie UTF-16be w nagłówku") << QByteArray() << QByteArray() << 56 << 3
-                                                  << QStringLiteral("„UTF-16be”");
+    QTest::newRow("kodowanie UTF-16be w nagłówku")
+        << QByteArray() << QByteArray() << 56 << 3 << QStringLiteral("„UTF-16be”");
     QTest::newRow("pole auto-vacuum w nagłówku") << QByteArray() << QByteArray() << 52 << 1 << QString();
     QTest::newRow("lista wolnych od strony 2") << QByteArray() << QByteArray() << 32 << 2 << QString();
 }
@@ -549,7 +550,8 @@ void TestJetSalvage::slowaPliku()
     };
     const auto tabele = [](const QString& plik) {
         std::set<QString> t;
-        for (const auto& [n, w] : Sql(plik).rows(QStringLiteral("SELECT 0, name FROM sqlite_master WHERE type = 'table'")))
+        for (const auto& [n, w] :
+             Sql(plik).rows(QStringLiteral("SELECT 0, name FROM sqlite_master WHERE type = 'table'")))
             t.insert(QString::fromUtf8(w.mid(2).chopped(1)));
         return t;
     };

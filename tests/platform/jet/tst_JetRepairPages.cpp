@@ -532,10 +532,11 @@ void TestJetRepairPages::pointerMapField()
         QFile::remove(p);
         {
             Sql s(p, true);
-            s.exec(QStringLiteral("PRAGMA page_size = 512; PRAGMA auto_vacuum = %1; PRAGMA journal_mode = DELETE;"
-                                  "CREATE TABLE t (id INTEGER PRIMARY KEY, v TEXT NOT NULL);"
-                                  "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 6000) "
-                                  "INSERT INTO t (v) SELECT printf('wiersz %05d', x) FROM c;")
+            s.exec(QStringLiteral(
+                       "PRAGMA page_size = 512; PRAGMA auto_vacuum = %1; PRAGMA journal_mode = DELETE;"
+                       "CREATE TABLE t (id INTEGER PRIMARY KEY, v TEXT NOT NULL);"
+                       "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 6000) "
+                       "INSERT INTO t (v) SELECT printf('wiersz %05d', x) FROM c;")
                        .arg(autoVacuum ? 1 : 0));
         }
         const Rows before = Sql(p).table(QStringLiteral("t"));
@@ -561,7 +562,8 @@ void TestJetRepairPages::pointerMapField()
         }
         QVERIFY(!result.damagedCopy.isEmpty()); // read from its pages
         const Rows after = Sql(p).table(QStringLiteral("t"));
-        QVERIFY2(after == before, qPrintable(QStringLiteral("%1 of %2 rows").arg(after.size()).arg(before.size())));
+        QVERIFY2(after == before,
+                 qPrintable(QStringLiteral("%1 of %2 rows").arg(after.size()).arg(before.size())));
         QVERIFY(result.losses.isEmpty());
     }
 }
