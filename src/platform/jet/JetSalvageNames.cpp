@@ -124,12 +124,11 @@ bool isTable(const CatalogueEntry& e)
            !e.name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive);
 }
 
-// True when each column a table text makes is one of the program's table (own), its name a character or
-// two off at most; a text that makes no table leaves it to the rows.
-bool columnsFit(sqlite3* scratch, const QString& sql, const CatalogueEntry& own)
+// True when each column a table text makes is one of the program's table's (mine), its name a character
+// or two off at most; a text that makes no table leaves it to the rows.
+bool columnsFit(sqlite3* scratch, const QString& sql, const QStringList& mine)
 {
     const QStringList file = textColumns(scratch, sql);
-    const QStringList mine = textColumns(scratch, own.sql);
     const std::vector<int> m = matchColumns(file, mine);
     return file.size() <= mine.size() && std::all_of(m.begin(), m.end(), [](int i) { return i >= 0; });
 }
@@ -229,6 +228,13 @@ QList<RepairCorrection> reconcileCatalogue(std::vector<CatalogueEntry>& entries,
                                            const std::vector<CatalogueEntry>& expected, sqlite3* scratch)
 {
     QList<RepairCorrection> out;
+    QHash<QString, QStringList> ownColumns; // of the program's tables, by name
+    const auto columnsOfOwn = [&](const CatalogueEntry& own) -> const QStringList& {
+        auto it = ownColumns.find(own.name);
+        if (it == ownColumns.end())
+            it = ownColumns.insert(own.name, textColumns(scratch, own.sql));
+        return *it;
+    };
     // The type: its word, case aside or a character or two off; else what its text makes.
     for (CatalogueEntry& e : entries) {
         QString type = knownType(e.type);
@@ -274,7 +280,7 @@ QList<RepairCorrection> reconcileCatalogue(std::vector<CatalogueEntry>& entries,
                 if (!isTable(x) || x.sql.isEmpty() ||
                     std::none_of(words.begin(), words.end(),
                                  [&](const QString& w) { return nearName(w, x.name); }) ||
-                    tables.value(x.name.toLower()) > 0 || !columnsFit(scratch, e.sql, x))
+                    tables.value(x.name.toLower()) > 0 || !columnsFit(scratch, e.sql, columnsOfOwn(x)))
                     continue;
                 found = &x;
                 ++count;
@@ -342,11 +348,11 @@ QList<RepairCorrection> reconcileCatalogue(std::vector<CatalogueEntry>& entries,
         if (!own || own->sql == e.sql)
             continue;
         const QStringList file = textColumns(scratch, e.sql);
-        const QStringList mine = textColumns(scratch, own->sql);
+        const QStringList& mine = columnsOfOwn(*own);
         const std::vector<int> m = matchColumns(file, mine);
         for (qsizetype i = 0; i < file.size(); ++i) {
             const int j = m[std::size_t(i)];
-            if (j >= 0 && file[i] != mine[j])
+            if (j >= 0 && !same(file[i], mine[j]))
                 out.append({QStringLiteral("column"), e.name, file[i], mine[j]});
         }
     }
