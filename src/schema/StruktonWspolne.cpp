@@ -5,11 +5,10 @@
 #include "jet/DBEngine.h"
 #include "jet/Database.h"
 #include "jet/JetErrorNumbers.h"
-#include "jet/JetPageFile.h"
-#include "jet/JetSalvageNames.h"
-#include "jet/JetSalvageTrees.h"
+#include "jet/JetSalvage.h"
 #include "jet/Workspace.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QHash>
 
@@ -32,10 +31,19 @@ bool naszeTabele(const QStringList& tabele)
     return wlasciwosci && programu;
 }
 
-QString kopiaZdanie(const QString& oryginal)
+// Where the file as found was kept, and the journals found beside it that were not applied.
+QString kopiaZdanie(const QString& plik, const jet::RepairResult& wynik)
 {
-    return QStringLiteral(" Nienaruszona kopia bazy sprzed naprawy znajduje się w pliku: ") + oryginal +
-           QLatin1Char('.');
+    QString tekst;
+    if (!wynik.original.isEmpty())
+        tekst = QStringLiteral(" Nienaruszona kopia bazy sprzed naprawy znajduje się w pliku: ") +
+                QDir::toNativeSeparators(wynik.original) + QLatin1Char('.');
+    for (const QString& kopia : wynik.setAside)
+        tekst += QStringLiteral(" Plik ") + plik + kopia.mid(wynik.original.size()) +
+                 QStringLiteral(" znaleziony obok bazy nie należy do niej i nie został użyty; zachowano go "
+                                "w pliku: ") +
+                 QDir::toNativeSeparators(kopia) + QLatin1Char('.');
+    return tekst;
 }
 
 } // namespace
@@ -50,6 +58,11 @@ BazaRodzaj StruktonBazaRodzaj(const QString& sciezka, long blad)
     if (!QFileInfo(sciezka).isFile())
         return BazaRodzaj::NieBaza;
     QStringList tabele;
+    // A file that failed to open as damaged is judged by its pages first: SQLite reads a damaged
+    // catalogue row by row through every pointer, which on a hostile file takes long.
+    if (StruktonBladUszkodzenia(blad) && jet::detail::salvageTableNames(sciezka, tabele) && naszeTabele(tabele))
+        return BazaRodzaj::NaszaUszkodzona;
+    tabele.clear();
     bool czytelna = true;
     try {
         jet::Workspace ws = jet::DBEngine::CreateWorkspace();
@@ -62,25 +75,18 @@ BazaRodzaj StruktonBazaRodzaj(const QString& sciezka, long blad)
         // What SQLite cannot tell is read from the file's pages: a password asked for, a file in use or
         // with another program's journal is whole; one SQLite finds damaged is not.
         czytelna = !StruktonBladUszkodzenia(e.number());
-        jet::detail::PageFile strony;
-        if (!strony.open(sciezka))
+        if (!jet::detail::salvageTableNames(sciezka, tabele))
             return BazaRodzaj::NieBaza;
-        std::vector<jet::detail::CatalogueEntry> katalog;
-        jet::detail::TreeSalvage(strony).readCatalogue(katalog);
-        for (const jet::detail::CatalogueEntry& k : katalog) {
-            if (jet::detail::knownType(k.type) == QLatin1String("table"))
-                tabele << k.name;
-        }
     }
     if (!naszeTabele(tabele))
         return BazaRodzaj::Obca;
     return czytelna && !StruktonBladUszkodzenia(blad) ? BazaRodzaj::Nasza : BazaRodzaj::NaszaUszkodzona;
 }
 
-QString NaprawaSukcesTekst(const QString& plik, const QString& oryginal)
+QString NaprawaSukcesTekst(const QString& plik, const jet::RepairResult& wynik)
 {
     return QStringLiteral("Operacja naprawy bazy: ") + plik + QStringLiteral(" zakończyła się sukcesem.") +
-           kopiaZdanie(oryginal);
+           kopiaZdanie(plik, wynik);
 }
 
 std::optional<SchemaWersja> StruktonWersja(jet::Database& db)
@@ -197,7 +203,7 @@ QString StruktonStatusWartosc()
     return QStringLiteral("Aktualizacja status");
 }
 
-QString NaprawaStratyTekst(const QString& plik, const jet::RepairResult& wynik, const QString& oryginal)
+QString NaprawaStratyTekst(const QString& plik, const jet::RepairResult& wynik)
 {
     QStringList tabele;
     for (const jet::RepairLoss& s : wynik.losses) {
@@ -256,5 +262,5 @@ QString NaprawaStratyTekst(const QString& plik, const jet::RepairResult& wynik, 
     if (!poprawki.isEmpty())
         tekst += QStringLiteral(" Zapisy pliku niezgodne z jego zawartością poprawiono: ") +
                  poprawki.join(QStringLiteral("; ")) + QLatin1Char('.');
-    return tekst + kopiaZdanie(oryginal);
+    return tekst + kopiaZdanie(plik, wynik);
 }

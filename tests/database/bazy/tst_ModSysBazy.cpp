@@ -339,35 +339,39 @@ void TestModSysBazy::otworzReplika()
 void TestModSysBazy::otworzUszkodzona_data()
 {
     QTest::addColumn<bool>("naprawic"); // the answer to the offered repair
-    QTest::addColumn<bool>("znak");     // one byte of the file's magic string damaged, else its end cut
-    QTest::newRow("Tak: naprawiona i otwarta") << true << false;
-    QTest::newRow("Nie: bez zmian, do naprawy poleceniem Napraw") << false << false;
-    QTest::newRow("uszkodzony znak pliku, Tak: wszystkie wiersze") << true << true;
+    QTest::addColumn<QString>(
+        "uszkodzenie"); // its last tenth cut, its header's read version 0, its magic string
+    QTest::newRow("Tak: naprawiona i otwarta") << true << QStringLiteral("ucięta");
+    QTest::newRow("Nie: bez zmian, do naprawy poleceniem Napraw") << false << QStringLiteral("ucięta");
+    QTest::newRow("wersja odczytu 0, Tak: kopia taka, jak plik") << true << QStringLiteral("wersja");
+    QTest::newRow("uszkodzony znak pliku, Tak: wszystkie wiersze") << true << QStringLiteral("znak");
 }
 
-// Baza > Otwórz of a database with its last tenth cut: the failure names the file and offers its repair.
-// Tak repairs it (the message names the untouched copy) and the file opens as asked, with the rows that
-// survived; Nie leaves the file byte for byte as it was, remembered for Napraw.
+// Baza > Otwórz of a database with its last tenth cut, or with a read version of 0 in its header: the
+// failure names the file and offers its repair, nothing written to it. Tak repairs it (the message names
+// the one untouched copy, beside it, byte for byte the file as made) and the file opens as asked, with
+// the rows that survived; Nie leaves the file byte for byte as it was, remembered for Napraw.
 void TestModSysBazy::otworzUszkodzona()
 {
     QFETCH(bool, naprawic);
-    QFETCH(bool, znak);
+    QFETCH(QString, uszkodzenie);
+    const bool ucieta = uszkodzenie == QLatin1String("ucięta");
     const QString robocze = sciezka(QStringLiteral("robocze"));
     QDir().mkpath(robocze);
     FolderRoboczy = robocze;
-    QString plik = sciezka(QStringLiteral("Ucieta.mdb"));
-    QFile f(plik);
-    if (znak) {
-        BazaPelnaUtworz(plik);
-        QVERIFY(f.open(QIODevice::ReadWrite));
-        f.seek(7);
-        f.write("F");
-        f.close();
+    const QString plik = sciezka(QStringLiteral("Ucieta.mdb"));
+    if (ucieta) {
+        QVERIFY(!BazaUcietaUtworz(plik).isEmpty());
     } else {
-        plik = BazaUcietaUtworz(plik);
+        QVERIFY(BazaPrzedmiotyUtworz(plik));
+        QFile h(plik);
+        // The read version, or one byte of the magic string ("SQLite Format 3").
+        QVERIFY(h.open(QIODevice::ReadWrite));
+        QVERIFY(uszkodzenie == QLatin1String("wersja") ? h.seek(19) && h.putChar('\0')
+                                                       : h.seek(7) && h.putChar('F'));
     }
-    QVERIFY(!plik.isEmpty());
     QCOMPARE(BazaPrzedmiotow(plik), -1);
+    QFile f(plik);
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QByteArray przed = f.readAll();
     f.close();
@@ -404,11 +408,12 @@ void TestModSysBazy::otworzUszkodzona()
     }
     QVERIFY(otwarta);
     QVERIFY(BazaUszkodzona().isEmpty());
-    // The repair's message names the untouched copy in the work folder.
+    // The repair's message names the one untouched copy, beside the database; the work folder holds none.
+    QVERIFY(QDir(robocze).isEmpty());
     const QStringList kopie =
-        QDir(robocze).entryList({QStringLiteral("Ucieta przed naprawą *.mdb")}, QDir::Files);
+        QDir(m_dir->path()).entryList({QStringLiteral("Ucieta przed naprawą *.mdb")}, QDir::Files);
     QCOMPARE(kopie.size(), 1);
-    const QString kopia = QDir(robocze).filePath(kopie.first());
+    const QString kopia = QDir(m_dir->path()).filePath(kopie.first());
     QVERIFY2(teksty().at(1).endsWith(
                  QStringLiteral("Nienaruszona kopia bazy sprzed naprawy znajduje się w pliku: ") + kopia +
                  QLatin1Char('.')),
@@ -421,10 +426,8 @@ void TestModSysBazy::otworzUszkodzona()
     QCOMPARE(BazaDatabase.Name(), plik);
     BaseDisconnect();
     const qint64 przedmioty = BazaPrzedmiotow(plik);
-    if (znak)
-        QCOMPARE(przedmioty, 3000);
-    else
-        QVERIFY2(przedmioty > 3000 * 8 / 10 && przedmioty < 3000, qPrintable(QString::number(przedmioty)));
+    QVERIFY2(ucieta ? przedmioty > 3000 * 8 / 10 && przedmioty < 3000 : przedmioty == 3000,
+             qPrintable(QString::number(przedmioty)));
 }
 
 void TestModSysBazy::otworzNierozpoznana_data()

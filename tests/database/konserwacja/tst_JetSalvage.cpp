@@ -343,7 +343,7 @@ void TestJetSalvage::uszkodzenia()
     }
     if (rodzaj == QLatin1String("koniec")) {
         // Tables by the names the user knows.
-        const QString tekst = NaprawaStratyTekst(QStringLiteral("uszkodzona.mdb"), wynik, p);
+        const QString tekst = NaprawaStratyTekst(QStringLiteral("uszkodzona.mdb"), wynik);
         QVERIFY2(tekst.contains(QLatin1String("Przedmioty: ")) && !tekst.contains(QLatin1String("kvkar")),
                  qPrintable(tekst));
     }
@@ -478,7 +478,7 @@ void TestJetSalvage::katalogJakoDane()
     QCOMPARE(strata != wynik.losses.end(), obcaStracona);
     if (obcaStracona)
         QVERIFY(strata->lost() < 0);
-    const QString komunikat = NaprawaStratyTekst(QStringLiteral("katalog.mdb"), wynik, p);
+    const QString komunikat = NaprawaStratyTekst(QStringLiteral("katalog.mdb"), wynik);
     for (const QString& n : pominiete)
         QVERIFY2(komunikat.contains(QStringLiteral("„") + n + QStringLiteral("”")), qPrintable(komunikat));
 
@@ -582,7 +582,7 @@ void TestJetSalvage::slowaPliku()
         QVERIFY2(naprawione[t] == m_wiersze[t], qPrintable(t));
     QCOMPARE(wlasciwosci(p), wlasciwosci(m_wzor));
     QVERIFY(wynik.losses.isEmpty() && wynik.omitted.isEmpty());
-    const QString komunikat = NaprawaStratyTekst(QStringLiteral("słowa.mdb"), wynik, p);
+    const QString komunikat = NaprawaStratyTekst(QStringLiteral("słowa.mdb"), wynik);
     if (poprawione.isEmpty()) {
         QVERIFY2(wynik.whole(), qPrintable(komunikat));
     } else {
