@@ -5,10 +5,12 @@
 #include "JetErrorNumbers.h"
 #include "JetErrors.h"
 #include "JetFiles.h"
+#include "JetPageFile.h"
 #include "JetPassword.h"
 #include "JetSalvage.h"
-#include "JetSideFiles.h"
+#include "JetSalvageNames.h"
 #include "JetSchema.h"
+#include "JetSideFiles.h"
 #include "JetSqlInternal.h"
 #include "JetSqlite.h"
 #include "WorkspaceImpl.h"
@@ -108,6 +110,17 @@ void requireDatabaseFile(const QString& path)
         raise(ErrUnrecognizedFormat, kEngine, fi.absoluteFilePath());
 }
 
+// A file the repair takes: one with the database header, or one whose magic string is damaged but whose
+// page 1 the page reader reads whole.
+void requireRepairableFile(const QString& path)
+{
+    const QFileInfo fi(path);
+    detail::PageFile pages;
+    if (fi.isFile() && !hasDatabaseHeader(path) && pages.open(path))
+        return;
+    requireDatabaseFile(path);
+}
+
 // Reads the schema so that a damaged or foreign file shows itself (3343 / 3049).
 void probe(sqlite3* db, const QString& path)
 {
@@ -169,7 +182,7 @@ void requireWritableFolder(const QString& folder)
 // its reads may take long). Unknown: a journal beside it holds something.
 enum class AsFound { Whole, Damaged, Refused, Unknown };
 
-AsFound readAsFound(const QString& path)
+AsFound readAsFound(const QString& path, const QList<TableDef>& structure)
 {
     for (const char* j : {"-journal", "-wal"})
         if (QFileInfo(path + QLatin1String(j)).size() > 0)
@@ -187,7 +200,9 @@ AsFound readAsFound(const QString& path)
         detail::registerFunctions(db); // the collation the file's indexes are checked by
         const int rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) & 0xff;
         if (rc == SQLITE_OK)
-            found = integrityProblems(db).isEmpty() ? AsFound::Whole : AsFound::Damaged;
+            found = integrityProblems(db).isEmpty() && detail::catalogueMatches(db, structure)
+                        ? AsFound::Whole
+                        : AsFound::Damaged;
         else if (rc == SQLITE_CORRUPT)
             found = AsFound::Damaged;
         else if (rc == SQLITE_NOTADB)
@@ -451,14 +466,14 @@ void DBEngine::CopyDatabase(const QString& source, const QString& destination)
 RepairResult DBEngine::RepairDatabase(const QString& path, const QList<TableDef>& structure, bool keepAlways)
 {
     RepairResult result;
-    requireDatabaseFile(path);
+    requireRepairableFile(path);
     const QString target = FileLock::realPath(path);
     FileLock lock;
     if (!lock.acquire(target, FileLock::Exclusive))
         raise(ErrFileInUse, kEngine, target);
     // Nothing writes to the file or beside it before it is kept as found, its journals with it (unless a
     // read that changes nothing shows it whole and no copy is asked for).
-    const AsFound found = readAsFound(target);
+    const AsFound found = readAsFound(target, structure);
     if (keepAlways || found != AsFound::Whole) {
         const QFileInfo fi(target);
         result.original = CopyFileToNewName(
@@ -484,7 +499,10 @@ RepairResult DBEngine::RepairDatabase(const QString& path, const QList<TableDef>
                 from.openAsItStands(sides.source);
                 try {
                     probe(from.db, target);
-                    damaged = found != AsFound::Whole && !integrityProblems(from.db).isEmpty();
+                    // A file SQLite finds sound is copied as it is only when its catalogue says what its
+                    // objects are.
+                    damaged = found != AsFound::Whole && (!integrityProblems(from.db).isEmpty() ||
+                                                          !detail::catalogueMatches(from.db, structure));
                 } catch (const DzError& e) {
                     if (e.number() != ErrCannotOpenDatabase && e.number() != ErrUnrecognizedFormat)
                         throw;
@@ -500,7 +518,7 @@ RepairResult DBEngine::RepairDatabase(const QString& path, const QList<TableDef>
         if (damaged) {
             RawDb to;
             to.open(temp, true);
-            result.losses = detail::salvage(sides.source, to.db, structure, result.omitted);
+            result.losses = detail::salvage(sides.source, to.db, structure, result.omitted, result.corrected);
         }
         {
             RawDb check;
