@@ -232,6 +232,23 @@ QString NaprawaStratyTekst(const QString& plik, const jet::RepairResult& wynik)
                              ? QString()
                              : QStringLiteral(" tabeli ") + SchemaTabelaTytul(o.table));
     }
+    QStringList poprawki;
+    for (const jet::RepairCorrection& k : wynik.corrected) {
+        const QString bylo = QStringLiteral("„") + k.was + QStringLiteral("”");
+        QString co;
+        if (k.kind == QLatin1String("encoding"))
+            co = QStringLiteral("kodowanie tekstu ") + bylo;
+        else if (k.kind == QLatin1String("type"))
+            co = QStringLiteral("typ ") + bylo + QStringLiteral(" obiektu „") + k.table + QStringLiteral("”");
+        else if (k.kind == QLatin1String("column"))
+            co = QStringLiteral("kolumnę ") + bylo + QStringLiteral(" tabeli ") + SchemaTabelaTytul(k.table);
+        else
+            co = QStringLiteral("nazwę ") + bylo;
+        co += QStringLiteral(" odczytano jako „") + k.now + QStringLiteral("”");
+        if (k.kind == QLatin1String("name") && SchemaTabelaTytul(k.now) != k.now)
+            co += QStringLiteral(" (") + SchemaTabelaTytul(k.now) + QLatin1Char(')');
+        poprawki << co;
+    }
     QString tekst = QStringLiteral("Naprawa bazy: ") + plik;
     if (!tabele.isEmpty())
         tekst += QStringLiteral(" nie odzyskała wszystkich danych. Wiersze, których nie udało się odzyskać "
@@ -242,5 +259,8 @@ QString NaprawaStratyTekst(const QString& plik, const jet::RepairResult& wynik)
     if (!elementy.isEmpty())
         tekst += QStringLiteral(" Nie odtworzono elementów bazy, których opis był uszkodzony: ") +
                  elementy.join(QStringLiteral("; ")) + QLatin1Char('.');
+    if (!poprawki.isEmpty())
+        tekst += QStringLiteral(" Zapisy pliku niezgodne z jego zawartością poprawiono: ") +
+                 poprawki.join(QStringLiteral("; ")) + QLatin1Char('.');
     return tekst + kopiaZdanie(plik, wynik);
 }

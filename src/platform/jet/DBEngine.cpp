@@ -5,8 +5,10 @@
 #include "JetErrorNumbers.h"
 #include "JetErrors.h"
 #include "JetFiles.h"
+#include "JetPageFile.h"
 #include "JetPassword.h"
 #include "JetSalvage.h"
+#include "JetSalvageNames.h"
 #include "JetSchema.h"
 #include "JetSideFiles.h"
 #include "JetSqlInternal.h"
@@ -110,6 +112,17 @@ void requireDatabaseFile(const QString& path)
         raise(ErrUnrecognizedFormat, kEngine, fi.absoluteFilePath());
 }
 
+// A file the repair takes: one with the database header, or one whose magic string is damaged but whose
+// page 1 the page reader reads whole.
+void requireRepairableFile(const QString& path)
+{
+    const QFileInfo fi(path);
+    detail::PageFile pages;
+    if (fi.isFile() && !hasDatabaseHeader(path) && pages.open(path))
+        return;
+    requireDatabaseFile(path);
+}
+
 // Reads the schema so that a damaged or foreign file shows itself (3343 / 3049).
 void probe(sqlite3* db, const QString& path)
 {
@@ -172,7 +185,7 @@ void requireWritableFolders(std::initializer_list<QString> paths)
 // its reads may take long). Unknown: a journal beside it holds something.
 enum class AsFound { Whole, Damaged, Refused, Unknown };
 
-AsFound readAsFound(const QString& path)
+AsFound readAsFound(const QString& path, const QList<TableDef>& structure)
 {
     for (const char* j : {"-journal", "-wal"})
         if (QFileInfo(path + QLatin1String(j)).size() > 0)
@@ -188,7 +201,9 @@ AsFound readAsFound(const QString& path)
         const int rc =
             sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) & 0xff;
         if (rc == SQLITE_OK)
-            found = integrityProblems(db).isEmpty() ? AsFound::Whole : AsFound::Damaged;
+            found = integrityProblems(db).isEmpty() && detail::catalogueMatches(db, structure)
+                        ? AsFound::Whole
+                        : AsFound::Damaged;
         else if (rc == SQLITE_CORRUPT)
             found = AsFound::Damaged;
         else if (rc == SQLITE_NOTADB)
@@ -465,7 +480,7 @@ void DBEngine::CopyDatabase(const QString& source, const QString& destination)
 RepairResult DBEngine::RepairDatabase(const QString& path, const QList<TableDef>& structure, bool keepAlways)
 {
     RepairResult result;
-    requireDatabaseFile(path);
+    requireRepairableFile(path);
     const QString target = FileLock::realPath(path);
     requireWritableFolders({target});
     FileLock lock;
@@ -473,7 +488,7 @@ RepairResult DBEngine::RepairDatabase(const QString& path, const QList<TableDef>
         raise(ErrFileInUse, kEngine, target);
     // Nothing writes to the file or beside it before it is kept as found, its journals with it (unless a
     // read that changes nothing shows it whole and no copy is asked for).
-    const AsFound found = readAsFound(target);
+    const AsFound found = readAsFound(target, structure);
     if (keepAlways || found != AsFound::Whole) {
         const QFileInfo fi(target);
         result.original = CopyFileToNewName(
@@ -500,7 +515,10 @@ RepairResult DBEngine::RepairDatabase(const QString& path, const QList<TableDef>
                 from.openAsItStands(sides.source);
                 try {
                     probe(from.db, target);
-                    damaged = found != AsFound::Whole && !integrityProblems(from.db).isEmpty();
+                    // A file SQLite finds sound is copied as it is only when its catalogue says what its
+                    // objects are.
+                    damaged = found != AsFound::Whole && (!integrityProblems(from.db).isEmpty() ||
+                                                          !detail::catalogueMatches(from.db, structure));
                 } catch (const DzError& e) {
                     if (e.number() != ErrCannotOpenDatabase && e.number() != ErrUnrecognizedFormat)
                         throw;
@@ -516,7 +534,7 @@ RepairResult DBEngine::RepairDatabase(const QString& path, const QList<TableDef>
         if (damaged) {
             RawDb to;
             to.open(temp, true);
-            result.losses = detail::salvage(sides.source, to.db, structure, result.omitted);
+            result.losses = detail::salvage(sides.source, to.db, structure, result.omitted, result.corrected);
         }
         {
             RawDb check;

@@ -30,17 +30,31 @@ struct RepairOmission
     QString table;
 };
 
+// A word of a damaged file that did not match what it describes, read as what the rows and the expected
+// structure show: kind "encoding" (the header's text encoding; was and now "UTF-8", "UTF-16le",
+// "UTF-16be"), "type" (a catalogue entry's type), "name" (a table's name), "column" (a column's name
+// in table's text). table is the table concerned, as the repaired file names it.
+struct RepairCorrection
+{
+    QString kind;
+    QString table;
+    QString was;
+    QString now;
+};
+
 // What a repair did: the tables that lost rows (none when every row was saved), the objects left out,
-// where the file as found was kept (empty when it was whole and no copy was asked for) and the kept copies
-// of the journals found beside it that did not belong to it and were not applied.
+// the file's words read otherwise than it said, where the file as found was kept (empty when it was whole
+// and no copy was asked for) and the kept copies of the journals found beside it that did not belong to it
+// and were not applied.
 struct RepairResult
 {
     QList<RepairLoss> losses;
     QList<RepairOmission> omitted;
+    QList<RepairCorrection> corrected;
     QString original;
     QStringList setAside;
-    // Every row saved and every object rebuilt: the only result told as a success.
-    bool whole() const { return losses.isEmpty() && omitted.isEmpty(); }
+    // Every row saved as the file held it and every object rebuilt: the only result told as a success.
+    bool whole() const { return losses.isEmpty() && omitted.isEmpty() && corrected.isEmpty(); }
 };
 
 // Engine-level operations on files. Compact and repair take the file's exclusive lock (3045 while the

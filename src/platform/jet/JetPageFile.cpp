@@ -73,7 +73,14 @@ bool PageFile::open(const QString& path)
     if (m_size < 100)
         return false;
     m_data = m_file.map(0, m_size);
-    if (!m_data || std::memcmp(m_data, "SQLite format 3\0", 16) != 0)
+    if (!m_data)
+        return false;
+    // A magic string with a byte or two damaged is believed when page 1 reads whole (below).
+    static const char magic[] = "SQLite format 3";
+    int wrong = 0;
+    for (int i = 0; i < 16; ++i)
+        wrong += m_data[i] != uchar(magic[i]);
+    if (wrong > 2)
         return false;
     m_encoding = int(be32(m_data + 56));
     if (m_encoding < 1 || m_encoding > 3)
@@ -104,6 +111,8 @@ bool PageFile::open(const QString& path)
         consider(s, reserved);
         consider(s, 0);
     }
+    if (wrong > 0 && best < 1000)
+        return false;
     m_pageSize = bestSize;
     m_usable = bestUsable;
     m_pages = quint32(std::min<qint64>(m_size / m_pageSize, 0x7fffffff));
@@ -524,35 +533,64 @@ void PageFile::overflowPages(quint32 n, std::vector<quint32>& out) const
 
 std::vector<quint32> PageFile::freelist() const
 {
+    // Followed only while each trunk checks out: its next trunk and every page it lists within the file
+    // and given once, its count within what a trunk holds. A page of a b-tree taken for a trunk (the
+    // header's field damaged) gives a next trunk far past the file.
     std::vector<quint32> out;
     std::unordered_set<quint32> seen;
     quint32 trunk = be32(m_data + 32);
     const qint64 perTrunk = (m_usable - 8) / 4;
+    std::vector<quint32> leaves;
     while (const uchar* t = page(trunk)) {
-        if (!seen.insert(trunk).second)
-            break;
-        out.push_back(trunk);
+        const quint32 next = be32(t);
         const qint64 count = be32(t + 4);
-        if (count > perTrunk)
+        if (trunk == 1 || !seen.insert(trunk).second || next > m_expected || count > perTrunk)
             break;
+        leaves.clear();
         for (qint64 i = 0; i < count; ++i) {
             const quint32 leaf = be32(t + 8 + 4 * i);
-            if (leaf >= 2 && leaf <= m_pages)
+            if (leaf < 2 || leaf > m_expected || leaf == trunk ||
+                std::find(leaves.begin(), leaves.end(), leaf) != leaves.end())
+                return out;
+            leaves.push_back(leaf);
+        }
+        if (std::any_of(leaves.begin(), leaves.end(), [&](quint32 p) { return seen.count(p) > 0; }))
+            break;
+        out.push_back(trunk);
+        for (const quint32 leaf : leaves) {
+            seen.insert(leaf);
+            if (leaf <= m_pages)
                 out.push_back(leaf);
         }
-        trunk = be32(t);
+        trunk = next;
     }
     return out;
 }
 
 std::vector<quint32> PageFile::pointerMapPages() const
 {
+    // The header's auto-vacuum field is believed page by page: a page is a pointer map only when each of
+    // its entries names a kind of page (1 to 5) with a parent that kind has (none for a root or a free
+    // page, a page of the file for the others).
     std::vector<quint32> out;
     if (be32(m_data + 52) == 0)
         return out;
     const quint32 step = quint32(m_usable / 5) + 1;
-    for (quint32 p = 2; p <= m_pages; p += step)
-        out.push_back(p);
+    const quint32 lockPage = quint32((qint64(1) << 30) / m_pageSize) + 1; // never used, its entry empty
+    for (quint32 p = 2; p <= m_pages; p += step) {
+        const uchar* map = page(p);
+        bool fits = true;
+        for (quint32 i = 0; fits && i + 1 < step && p + 1 + i <= m_pages; ++i) {
+            const uchar type = map[5 * i];
+            const quint32 parent = be32(map + 5 * i + 1);
+            const quint32 self = p + 1 + i;
+            fits = (type >= 1 && type <= 5 && (type <= 2) == (parent == 0) && parent <= m_expected &&
+                    parent != self) ||
+                   (self == lockPage && type == 0 && parent == 0);
+        }
+        if (fits)
+            out.push_back(p);
+    }
     return out;
 }
 

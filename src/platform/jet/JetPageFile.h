@@ -44,14 +44,15 @@ public:
         TableLeaf = 13
     };
 
-    // Maps the file; false when it cannot be read or is no SQLite file.
+    // Maps the file; false when it cannot be read or is no SQLite file (a magic string a byte or two off
+    // is taken when page 1 reads whole).
     bool open(const QString& path);
 
     quint32 pageCount() const { return m_pages; }
     // The pages the header says the file had (more than pageCount for a cut file).
     quint32 pagesExpected() const { return m_expected; }
     int pageSize() const { return m_pageSize; }
-    int textEncoding() const { return m_encoding; } // 1 UTF-8, 2 UTF-16le, 3 UTF-16be
+    int textEncoding() const { return m_encoding; } // the header's: 1 UTF-8, 2 UTF-16le, 3 UTF-16be
 
     // The page's kind by its b-tree header (Other for overflow, freelist and damaged pages).
     Kind kind(quint32 page) const;
@@ -80,9 +81,10 @@ public:
     void overflowPages(quint32 page, std::vector<quint32>& out) const;
     // True when a chain of a cell read so far continues on the page.
     bool overflowPage(quint32 page) const { return page < m_overflowOwner.size() && m_overflowOwner[page]; }
-    // The pages of the freelist as far as it can be followed.
+    // The pages of the freelist as far as its trunks check out.
     std::vector<quint32> freelist() const;
-    // The pages an auto-vacuum file keeps its pointer map on (none for other files).
+    // The pages an auto-vacuum file keeps its pointer map on whose entries fit the file (none for other
+    // files).
     std::vector<quint32> pointerMapPages() const;
 
     // Decodes a record; false when it does not follow the record format.

@@ -3,6 +3,7 @@
 #include "DzError.h"
 #include "JetErrorNumbers.h"
 #include "JetErrors.h"
+#include "JetSalvageNames.h"
 #include "JetSalvageSchema.h"
 #include "JetSalvageTrees.h"
 #include "JetSchema.h"
@@ -23,47 +24,6 @@ namespace jet::detail {
 namespace {
 
 const QString kEngine = QStringLiteral("DAO.DBEngine");
-
-// The catalogue a file made from structure by this layer has, with its root pages.
-class ExpectedCatalogue
-{
-public:
-    ExpectedCatalogue(const QList<TableDef>& structure, int pageSize)
-    {
-        if (sqlite3_open_v2(":memory:", &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-            SQLITE_OK)
-            raise(ErrResources, kEngine);
-        registerFunctions(m_db);
-        exec(m_db, QStringLiteral("PRAGMA page_size = %1").arg(pageSize), kEngine);
-        // The steps of creating a database and its tables, so that the root pages come out the same.
-        ensureMetadata(m_db);
-        exec(m_db, QStringLiteral("INSERT INTO dzsys_props (name, value) VALUES ('format', '1')"), kEngine);
-        for (const TableDef& t : structure) {
-            exec(m_db, createTableSql(t), kEngine);
-            createTableIndexes(m_db, t);
-            createYesNoTriggers(m_db, t);
-            writeFieldMetadata(m_db, t);
-        }
-        Stmt s(m_db, "SELECT type, name, tbl_name, rootpage, sql FROM sqlite_master ORDER BY rowid", kEngine);
-        while (s.step()) {
-            CatalogueEntry e;
-            e.type = s.text(0);
-            e.name = s.text(1);
-            e.table = s.text(2);
-            e.root = quint32(s.int64(3));
-            e.sql = s.text(4);
-            entries.push_back(e);
-        }
-    }
-    ~ExpectedCatalogue() { sqlite3_close_v2(m_db); }
-    ExpectedCatalogue(const ExpectedCatalogue&) = delete;
-    ExpectedCatalogue& operator=(const ExpectedCatalogue&) = delete;
-
-    std::vector<CatalogueEntry> entries;
-
-private:
-    sqlite3* m_db = nullptr;
-};
 
 void bindPage(sqlite3_stmt* st, int at, const PageValue& v, const TreeSalvage& trees, bool utf8)
 {
@@ -324,36 +284,26 @@ std::size_t findEntry(const std::vector<CatalogueEntry>& list, const QString& na
 }
 
 // The program's own object of that kind and name, or nullptr.
-const CatalogueEntry* ownEntry(const ExpectedCatalogue& expected, const CatalogueEntry& e)
+const CatalogueEntry* ownEntry(const std::vector<CatalogueEntry>& expected, const CatalogueEntry& e)
 {
-    for (const CatalogueEntry& x : expected.entries) {
+    for (const CatalogueEntry& x : expected) {
         if (x.type == e.type && x.name.compare(e.name, Qt::CaseInsensitive) == 0 && !x.sql.isEmpty())
             return &x;
     }
     return nullptr;
 }
 
-// An empty database where a file's table text is tried out.
-class Scratch
+QString encodingName(int encoding)
 {
-public:
-    Scratch()
-    {
-        if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
-            raise(ErrResources, kEngine);
-        registerFunctions(db);
-        guardConnection(db);
-    }
-    ~Scratch() { sqlite3_close_v2(db); }
-    Scratch(const Scratch&) = delete;
-    Scratch& operator=(const Scratch&) = delete;
-    sqlite3* db = nullptr;
-};
+    return encoding == 2   ? QStringLiteral("UTF-16le")
+           : encoding == 3 ? QStringLiteral("UTF-16be")
+                           : QStringLiteral("UTF-8");
+}
 
 } // namespace
 
 QList<RepairLoss> salvage(const QString& path, sqlite3* to, const QList<TableDef>& structure,
-                          QList<RepairOmission>& omitted)
+                          QList<RepairOmission>& omitted, QList<RepairCorrection>& corrected)
 {
     PageFile file;
     if (!file.open(path))
@@ -361,11 +311,19 @@ QList<RepairLoss> salvage(const QString& path, sqlite3* to, const QList<TableDef
     TreeSalvage trees(file);
     std::vector<CatalogueEntry> catalogue;
     const bool catalogueWhole = trees.readCatalogue(catalogue);
-    const ExpectedCatalogue expected(structure, file.pageSize());
+    const std::vector<CatalogueEntry> expected = expectedCatalogue(structure, file.pageSize());
+    guardConnection(to);
+    const ScratchDb scratch(true);
+    // The file's words as what they describe: the header's encoding as the catalogue's texts read, the
+    // entries' types, names and columns as their texts and the program's structure show.
+    if (trees.textEncoding() != file.textEncoding())
+        corrected.append({QStringLiteral("encoding"), QString(), encodingName(file.textEncoding()),
+                          encodingName(trees.textEncoding())});
+    corrected.append(reconcileCatalogue(catalogue, expected, scratch.db));
     // The file's own objects, then those of the expected structure a damaged catalogue no longer names.
     std::vector<CatalogueEntry> objects = catalogue;
     std::vector<quint32> predicted(objects.size(), 0);
-    for (const CatalogueEntry& e : expected.entries) {
+    for (const CatalogueEntry& e : expected) {
         const std::size_t at = findEntry(objects, e.name);
         if (at < objects.size()) {
             predicted[at] = e.root;
@@ -379,10 +337,8 @@ QList<RepairLoss> salvage(const QString& path, sqlite3* to, const QList<TableDef
         predicted.push_back(e.root);
     }
 
-    guardConnection(to);
     // Everything goes into the new file in one transaction: its objects, then the rows as they are read.
     exec(to, QStringLiteral("BEGIN"), kEngine);
-    const Scratch scratch;
     QList<RepairLoss> losses;
     std::vector<SalvageTable> tables;
     std::vector<QStringList> columns;
@@ -445,7 +401,7 @@ QList<RepairLoss> salvage(const QString& path, sqlite3* to, const QList<TableDef
         if (columns[i].isEmpty())
             continue;
         tops[i] = ceiling(autoNumber, tables[i], counters, countersWhole);
-        writers[i] = std::make_unique<TableWrite>(to, tables[i], columns[i], trees, file.textEncoding() == 1,
+        writers[i] = std::make_unique<TableWrite>(to, tables[i], columns[i], trees, trees.textEncoding() == 1,
                                                   tops[i] > 0 ? tops[i] : -1);
     }
     trees.read(tables, [&writers](std::size_t i, const PageRow& row, bool orphan) {
@@ -482,7 +438,7 @@ QList<RepairLoss> salvage(const QString& path, sqlite3* to, const QList<TableDef
                 writeFieldMetadata(to, t);
         }
     }
-    for (const CatalogueEntry& e : expected.entries) {
+    for (const CatalogueEntry& e : expected) {
         if ((e.type != QLatin1String("index") && e.type != QLatin1String("trigger")) || e.sql.isEmpty() ||
             !ownTables.contains(e.table.toLower()))
             continue;
@@ -509,7 +465,7 @@ bool salvageTableNames(const QString& path, QStringList& names)
     std::vector<CatalogueEntry> catalogue;
     TreeSalvage(file).readCatalogue(catalogue);
     for (const CatalogueEntry& e : catalogue) {
-        if (e.type == QLatin1String("table"))
+        if (knownType(e.type) == QLatin1String("table"))
             names << e.name;
     }
     return true;

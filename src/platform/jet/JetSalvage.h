@@ -11,9 +11,10 @@ namespace jet::detail {
 // rows of every table (from its b-tree and from pages cut off from it), the AutoNumber counters, the
 // indexes and the rules. The file's catalogue text only makes the object it names; the program's
 // tables, their indexes and rules are made from structure. Gives the tables that lost rows, or may have;
-// omitted gets the indexes, views and triggers that could not be made.
+// omitted gets the indexes, views and triggers that could not be made, corrected the file's words read
+// otherwise than they said (its text encoding, catalogue types, names and columns).
 QList<RepairLoss> salvage(const QString& path, sqlite3* to, const QList<TableDef>& structure,
-                          QList<RepairOmission>& omitted);
+                          QList<RepairOmission>& omitted, QList<RepairCorrection>& corrected);
 
 // The tables a file's catalogue names, read from its pages without SQLite (for a file SQLite cannot
 // read); false when the file is no database file.

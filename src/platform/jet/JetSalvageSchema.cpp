@@ -2,6 +2,7 @@
 
 #include "DzError.h"
 #include "JetErrors.h"
+#include "JetSalvageNames.h"
 #include "JetSqlInternal.h"
 #include "JetSqlite.h"
 
@@ -190,7 +191,52 @@ QString plainType(const QString& type)
     return plain.match(type).hasMatch() ? type : QString();
 }
 
+// The columns of a table text made in scratch under the name the text gives, then undone.
+std::vector<Column> textColumnsOf(sqlite3* scratch, const QString& sql)
+{
+    // The name the text makes, seen by the authorizer while it is prepared (never run).
+    struct Seen
+    {
+        QString name;
+        int creates = 0;
+    } seen;
+    sqlite3_set_authorizer(
+        scratch,
+        [](void* data, int action, const char* a1, const char*, const char*, const char*) {
+            auto* s = static_cast<Seen*>(data);
+            if (action == SQLITE_CREATE_TABLE && a1 && sqlite3_stricmp(a1, "sqlite_sequence") != 0) {
+                ++s->creates;
+                s->name = QString::fromUtf8(a1);
+            }
+            return SQLITE_OK; // only prepared, never run
+        },
+        &seen);
+    sqlite3_stmt* st = nullptr;
+    const QByteArray text = sql.toUtf8();
+    sqlite3_prepare_v2(scratch, text.constData(), int(text.size()), &st, nullptr);
+    sqlite3_finalize(st);
+    sqlite3_set_authorizer(scratch, nullptr, nullptr);
+    if (seen.creates != 1)
+        return {};
+    const CatalogueEntry e{QStringLiteral("table"), seen.name, seen.name, 0, sql};
+    std::vector<Column> out;
+    exec(scratch, QStringLiteral("SAVEPOINT dz_columns"), kEngine);
+    if (createCatalogueObject(scratch, e))
+        out = columnsOf(scratch, e.name);
+    exec(scratch, QStringLiteral("ROLLBACK TO dz_columns"), kEngine);
+    exec(scratch, QStringLiteral("RELEASE dz_columns"), kEngine);
+    return out;
+}
+
 } // namespace
+
+QStringList textColumns(sqlite3* scratch, const QString& sql)
+{
+    QStringList out;
+    for (const Column& c : textColumnsOf(scratch, sql))
+        out << c.name;
+    return out;
+}
 
 void guardConnection(sqlite3* db)
 {
@@ -223,22 +269,27 @@ QStringList createSalvageTable(sqlite3* to, sqlite3* scratch, const CatalogueEnt
         exec(to, own->sql, kEngine);
         const std::vector<Column> made = columnsOf(to, e.name);
         // The file's own text, where it is one, gives the order of its records' values.
-        if (e.sql != own->sql && createCatalogueObject(scratch, e)) {
-            for (const Column& c : columnsOf(scratch, e.name)) {
-                const auto at = std::find_if(made.begin(), made.end(),
-                                             [&](const Column& m) { return same(m.name, c.name); });
-                if (at != made.end()) {
-                    order.push_back(*at);
-                    continue;
-                }
-                // A column the program does not know (a later version's) keeps its values.
-                Column added{c.name, plainType(c.type), false, false};
-                exec(to,
-                     QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
-                         .arg(quoteName(e.name), quoteName(added.name), added.type),
-                     kEngine);
-                order.push_back(added);
+        const std::vector<Column> file =
+            e.sql != own->sql ? textColumnsOf(scratch, e.sql) : std::vector<Column>();
+        QStringList fileNames, madeNames;
+        for (const Column& c : file)
+            fileNames << c.name;
+        for (const Column& c : made)
+            madeNames << c.name;
+        const std::vector<int> match = matchColumns(fileNames, madeNames);
+        for (std::size_t i = 0; i < file.size(); ++i) {
+            const Column& c = file[i];
+            if (match[i] >= 0) {
+                order.push_back(made[std::size_t(match[i])]);
+                continue;
             }
+            // A column the program does not know (a later version's) keeps its values.
+            Column added{c.name, plainType(c.type), false, false};
+            exec(to,
+                 QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                     .arg(quoteName(e.name), quoteName(added.name), added.type),
+                 kEngine);
+            order.push_back(added);
         }
         if (order.empty())
             order = made;

@@ -19,9 +19,14 @@ void guardConnection(sqlite3* db);
 // nothing created, when the text is anything else or fails.
 bool createCatalogueObject(sqlite3* db, const CatalogueEntry& e);
 
+// The columns a table's CREATE text makes (under whatever name it gives), tried in scratch and undone;
+// empty when it makes no table.
+QStringList textColumns(sqlite3* scratch, const QString& sql);
+
 // Creates a table of the repaired file: from own (the program's structure) when given, else from the
 // file's entry e. Describes it in t (affinity, NOT NULL, key column) in the order the file's records
-// hold the columns, which scratch (an empty database of its own) learns from e's text; columns the
+// hold the columns, which scratch (an empty database of its own) learns from e's text; a column whose
+// name is a character or two off one of own's that the text lacks is that column; other columns the
 // text has and own lacks are added. Gives the quoted column names in that order; empty when the table
 // could not be created.
 QStringList createSalvageTable(sqlite3* to, sqlite3* scratch, const CatalogueEntry& e,

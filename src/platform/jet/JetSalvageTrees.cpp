@@ -1,5 +1,7 @@
 #include "JetSalvageTrees.h"
 
+#include "JetSalvageNames.h"
+
 #include <QSet>
 
 #include <algorithm>
@@ -46,6 +48,33 @@ bool inRanges(const std::vector<Range>& ranges, qint64 key)
     return it != ranges.end() && key > it->first && key <= it->second;
 }
 
+QString decoded(const QByteArray& bytes, int encoding)
+{
+    switch (encoding) {
+    case 2:
+        return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
+    case 3: {
+        QByteArray swapped = bytes;
+        for (qsizetype i = 0; i + 1 < swapped.size(); i += 2)
+            std::swap(swapped[i], swapped[i + 1]);
+        return QString::fromUtf16(reinterpret_cast<const char16_t*>(swapped.constData()), swapped.size() / 2);
+    }
+    default:
+        return QString::fromUtf8(bytes);
+    }
+}
+
+// A catalogue row read in the encoding: an entry of a known type whose text, when it has one, is a
+// CREATE statement.
+bool readsAsEntry(const PageRow& r, int encoding)
+{
+    const std::vector<PageValue>& v = r.values;
+    return !knownType(decoded(v[0].bytes, encoding)).isEmpty() &&
+           (v[4].kind == PageValue::Null || decoded(v[4].bytes, encoding)
+                                                .trimmed()
+                                                .startsWith(QLatin1String("CREATE "), Qt::CaseInsensitive));
+}
+
 // Keeps a row for its key; a row from a page whose every check held wins over one from a damaged page.
 void keep(std::map<qint64, PageRow>& rows, PageRow&& r)
 {
@@ -58,7 +87,8 @@ void keep(std::map<qint64, PageRow>& rows, PageRow&& r)
 
 TreeSalvage::TreeSalvage(const PageFile& file)
     : m_file(file), m_owner(file.pagesExpected() + 1, None), m_free(file.pagesExpected() + 1, false),
-      m_reached(file.pagesExpected() + 1, 0), m_expanded(file.pagesExpected() + 1, false)
+      m_reached(file.pagesExpected() + 1, 0), m_expanded(file.pagesExpected() + 1, false),
+      m_encoding(file.textEncoding())
 {
     for (const quint32 p : m_file.freelist())
         m_free[p] = true;
@@ -68,20 +98,7 @@ TreeSalvage::TreeSalvage(const PageFile& file)
 
 QString TreeSalvage::text(const PageValue& v) const
 {
-    if (v.kind != PageValue::Text)
-        return QString();
-    switch (m_file.textEncoding()) {
-    case 2:
-        return QString::fromUtf16(reinterpret_cast<const char16_t*>(v.bytes.constData()), v.bytes.size() / 2);
-    case 3: {
-        QByteArray swapped = v.bytes;
-        for (qsizetype i = 0; i + 1 < swapped.size(); i += 2)
-            std::swap(swapped[i], swapped[i + 1]);
-        return QString::fromUtf16(reinterpret_cast<const char16_t*>(swapped.constData()), swapped.size() / 2);
-    }
-    default:
-        return QString::fromUtf8(v.bytes);
-    }
+    return v.kind == PageValue::Text ? decoded(v.bytes, m_encoding) : QString();
 }
 
 void TreeSalvage::countReached(const std::vector<quint32>& roots, bool table)
@@ -149,8 +166,10 @@ void TreeSalvage::walkTable(SalvageTable& t, int id, quint32 root, const Accept&
         const quint32 p = it.page;
         const bool inFile = p >= 1 && p < m_owner.size();
         const PageFile::Kind k = m_file.kind(p);
-        if (!inFile || m_owner[p] != None || m_free[p] || m_reached[p] > 1 || !isTablePage(k) ||
-            it.lo >= it.hi) {
+        // A leaf the free list or pointer map names is read when its parent alone reaches it (below).
+        const bool listedFree = inFile && m_free[p];
+        if (!inFile || m_owner[p] != None || (listedFree && k != PageFile::TableLeaf) || m_reached[p] > 1 ||
+            !isTablePage(k) || it.lo >= it.hi) {
             lost(it);
             continue;
         }
@@ -163,6 +182,15 @@ void TreeSalvage::walkTable(SalvageTable& t, int id, quint32 root, const Accept&
                 std::count_if(leaf.begin(), leaf.end(), [](const PageRow& r) { return r.readable; });
             if (readable > 0 && fit == 0) {
                 lost(it); // another table's page: left for the cut-off pages
+                continue;
+            }
+            // A page with live rows that a parent reaches is never free: every row fits, within the range
+            // the parent gives, on a page read whole. Else it is a free page a damaged parent points at.
+            if (listedFree && !(whole && fit == qint64(leaf.size()) && fit > 0 &&
+                                std::all_of(leaf.begin(), leaf.end(), [&](const PageRow& r) {
+                                    return r.rowid > it.lo && r.rowid <= it.hi;
+                                }))) {
+                lost(it);
                 continue;
             }
             m_owner[p] = id;
@@ -248,11 +276,18 @@ bool TreeSalvage::catalogueRow(const PageRow& r) const
     if (!r.readable || r.values.size() != 5)
         return false;
     const std::vector<PageValue>& v = r.values;
-    static const QStringList types{QStringLiteral("table"), QStringLiteral("index"), QStringLiteral("view"),
-                                   QStringLiteral("trigger")};
-    return v[0].kind == PageValue::Text && types.contains(text(v[0])) && v[1].kind == PageValue::Text &&
-           v[2].kind == PageValue::Text && (v[3].kind == PageValue::Int || v[3].kind == PageValue::Null) &&
-           (v[4].kind == PageValue::Text || v[4].kind == PageValue::Null);
+    // The type in any encoding and within a character or two of its word: the encoding and the words are
+    // settled against the whole catalogue once it is read.
+    const auto typed = [&] {
+        for (int encoding = 1; encoding <= 3; ++encoding) {
+            if (!knownType(decoded(v[0].bytes, encoding)).isEmpty())
+                return true;
+        }
+        return false;
+    };
+    return v[0].kind == PageValue::Text && v[1].kind == PageValue::Text && v[2].kind == PageValue::Text &&
+           (v[3].kind == PageValue::Int || v[3].kind == PageValue::Null) &&
+           (v[4].kind == PageValue::Text || v[4].kind == PageValue::Null) && typed();
 }
 
 bool TreeSalvage::readCatalogue(std::vector<CatalogueEntry>& out)
@@ -278,9 +313,23 @@ bool TreeSalvage::readCatalogue(std::vector<CatalogueEntry>& out)
                 keep(rows, std::move(r));
         }
     }
+    // The encoding in which the catalogue's texts read as entries; the header's unless another reads more.
+    int most = -1;
+    for (const int encoding : {m_file.textEncoding(), 1, 2, 3}) {
+        const auto n = std::count_if(rows.begin(), rows.end(),
+                                     [&](const auto& row) { return readsAsEntry(row.second, encoding); });
+        if (n > most) {
+            most = int(n);
+            m_encoding = encoding;
+        }
+    }
     out.clear();
     QSet<QString> names;
     for (const auto& [key, r] : rows) {
+        if (knownType(text(r.values[0])).isEmpty()) {
+            whole = false; // not text of this file's encoding
+            continue;
+        }
         CatalogueEntry e;
         e.type = text(r.values[0]);
         e.name = text(r.values[1]);
@@ -293,7 +342,8 @@ bool TreeSalvage::readCatalogue(std::vector<CatalogueEntry>& out)
             whole = false; // one name twice: one of the two entries is damaged
             continue;
         }
-        if (e.type != QLatin1String("view") && e.type != QLatin1String("trigger") && !e.root && root != 0)
+        const QString type = knownType(e.type);
+        if (type != QLatin1String("view") && type != QLatin1String("trigger") && !e.root && root != 0)
             whole = false;
         names.insert(folded);
         out.push_back(e);

@@ -85,6 +85,9 @@ public:
     qint64 strayRows() const { return m_stray; }
 
     QString text(const PageValue& v) const;
+    // The encoding texts are read in: the header's until readCatalogue finds the catalogue's texts read
+    // as CREATE statements in another only.
+    int textEncoding() const { return m_encoding; }
 
 private:
     enum Owner : int { None = -1, Catalogue = -2, Index = -3, Counters = -4 };
@@ -110,6 +113,7 @@ private:
     std::vector<quint8> m_reached; // 0, 1, 2: more than once
     std::vector<bool> m_expanded;  // pages whose pointers were counted
     bool m_catalogueCounted = false;
+    int m_encoding = 1;
     const RowSink* m_sink = nullptr; // during read
     qint64 m_stray = 0;
 };

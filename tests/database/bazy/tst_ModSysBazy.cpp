@@ -339,10 +339,12 @@ void TestModSysBazy::otworzReplika()
 void TestModSysBazy::otworzUszkodzona_data()
 {
     QTest::addColumn<bool>("naprawic"); // the answer to the offered repair
-    QTest::addColumn<bool>("ucieta");   // its last tenth cut, else its header's read version 0
-    QTest::newRow("Tak: naprawiona i otwarta") << true << true;
-    QTest::newRow("Nie: bez zmian, do naprawy poleceniem Napraw") << false << true;
-    QTest::newRow("wersja odczytu 0, Tak: kopia taka, jak plik") << true << false;
+    QTest::addColumn<QString>(
+        "uszkodzenie"); // its last tenth cut, its header's read version 0, its magic string
+    QTest::newRow("Tak: naprawiona i otwarta") << true << QStringLiteral("ucięta");
+    QTest::newRow("Nie: bez zmian, do naprawy poleceniem Napraw") << false << QStringLiteral("ucięta");
+    QTest::newRow("wersja odczytu 0, Tak: kopia taka, jak plik") << true << QStringLiteral("wersja");
+    QTest::newRow("uszkodzony znak pliku, Tak: wszystkie wiersze") << true << QStringLiteral("znak");
 }
 
 // Baza > Otwórz of a database with its last tenth cut, or with a read version of 0 in its header: the
@@ -352,7 +354,8 @@ void TestModSysBazy::otworzUszkodzona_data()
 void TestModSysBazy::otworzUszkodzona()
 {
     QFETCH(bool, naprawic);
-    QFETCH(bool, ucieta);
+    QFETCH(QString, uszkodzenie);
+    const bool ucieta = uszkodzenie == QLatin1String("ucięta");
     const QString robocze = sciezka(QStringLiteral("robocze"));
     QDir().mkpath(robocze);
     FolderRoboczy = robocze;
@@ -362,7 +365,10 @@ void TestModSysBazy::otworzUszkodzona()
     } else {
         QVERIFY(BazaPrzedmiotyUtworz(plik));
         QFile h(plik);
-        QVERIFY(h.open(QIODevice::ReadWrite) && h.seek(19) && h.putChar('\0'));
+        // The read version, or one byte of the magic string ("SQLite Format 3").
+        QVERIFY(h.open(QIODevice::ReadWrite));
+        QVERIFY(uszkodzenie == QLatin1String("wersja") ? h.seek(19) && h.putChar('\0')
+                                                       : h.seek(7) && h.putChar('F'));
     }
     QCOMPARE(BazaPrzedmiotow(plik), -1);
     QFile f(plik);

@@ -113,6 +113,8 @@ private slots:
     void uszkodzenia();
     void katalogJakoDane_data();
     void katalogJakoDane();
+    void slowaPliku_data();
+    void slowaPliku();
 
 private:
     QString kopia(const QString& nazwa) const;
@@ -503,6 +505,91 @@ void TestJetSalvage::katalogJakoDane()
     QCOMPARE(rs.Fields(0).Value().toInt(), -1);
     rs.Close();
     db.Close();
+}
+
+void TestJetSalvage::slowaPliku_data()
+{
+    // Bytes of the file replaced (an empty "bylo": the header field at "gdzie" set to "nowe"), and the
+    // word the message says was read otherwise (empty: nothing to say, every row saved).
+    QTest::addColumn<QByteArray>("bylo");
+    QTest::addColumn<QByteArray>("bedzie");
+    QTest::addColumn<int>("gdzie");
+    QTest::addColumn<int>("nowe");
+    QTest::addColumn<QString>("poprawione");
+    QTest::newRow("typ „Table” w katalogu") << QByteArray("tableswgkvswgkv") << QByteArray("Tableswgkvswgkv")
+                                            << 0 << 0 << QStringLiteral("„Table”");
+    QTest::newRow("nazwa tabeli w katalogu") << QByteArray("tableswgkvswgkv") << QByteArray("tablesxgkvswgkv")
+                                             << 0 << 0 << QStringLiteral("„sxgkv”");
+    QTest::newRow("nazwa tabeli w jej tekście")
+        << QByteArray("CREATE TABLE \"swgkv\"") << QByteArray("CREATE TABLE \"sxgkv\"") << 0 << 0
+        << QStringLiteral("„sxgkv”");
+    QTest::newRow("nazwa tabeli przedmiotów w katalogu")
+        << QByteArray("tablekvkarkvkar") << QByteArray("tablekvk`rkvkar") << 0 << 0
+        << QStringLiteral("„kvk`r”");
+    QTest::newRow("nazwa kolumny w tekście tabeli przedmiotów")
+        << QByteArray("\"Numser\" VARCHAR") << QByteArray("\"Lumser\" VARCHAR") << 0 << 0
+        << QStringLiteral("„Lumser”");
+    QTest::newRow("kodowanie UTF-16be w nagłówku")
+        << QByteArray() << QByteArray() << 56 << 3 << QStringLiteral("„UTF-16be”");
+    QTest::newRow("pole auto-vacuum w nagłówku") << QByteArray() << QByteArray() << 52 << 1 << QString();
+    QTest::newRow("lista wolnych od strony 2") << QByteArray() << QByteArray() << 32 << 2 << QString();
+}
+
+// A file whose words say other than its pages: every row of every table goes back into the program's own
+// table, the properties row too, no table is made under a damaged name, and a word read otherwise is told.
+void TestJetSalvage::slowaPliku()
+{
+    QFETCH(QByteArray, bylo);
+    QFETCH(QByteArray, bedzie);
+    QFETCH(int, gdzie);
+    QFETCH(int, nowe);
+    QFETCH(QString, poprawione);
+    const QString p = kopia(QStringLiteral("słowa %1").arg(QTest::currentDataTag()));
+    const auto wlasciwosci = [](const QString& plik) {
+        return Sql(plik).rows(QStringLiteral("SELECT rowid, name, value FROM dzsys_props"));
+    };
+    const auto tabele = [](const QString& plik) {
+        std::set<QString> t;
+        for (const auto& [n, w] :
+             Sql(plik).rows(QStringLiteral("SELECT 0, name FROM sqlite_master WHERE type = 'table'")))
+            t.insert(QString::fromUtf8(w.mid(2).chopped(1)));
+        return t;
+    };
+    {
+        QFile f(p);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QByteArray bajty = f.readAll();
+        if (bylo.isEmpty()) {
+            for (int i = 0; i < 4; ++i)
+                bajty[gdzie + i] = char(quint32(nowe) >> (24 - 8 * i));
+        } else {
+            const qsizetype at = bajty.indexOf(bylo);
+            QVERIFY2(at > 0 && bajty.indexOf(bylo, at + 1) < 0, bylo.constData());
+            bajty.replace(at, bylo.size(), bedzie);
+        }
+        f.seek(0);
+        f.write(bajty);
+    }
+    jet::RepairResult wynik;
+    try {
+        wynik = jet::DBEngine::RepairDatabase(p, SchemaTabeleDef());
+    } catch (const DzError& e) {
+        QFAIL(qPrintable(QStringLiteral("%1: %2").arg(e.number()).arg(e.description())));
+    }
+    QCOMPARE(tabele(p), tabele(m_wzor));
+    Tabele naprawione = odczytaj(p);
+    for (const QString& t : TabeleDanych)
+        QVERIFY2(naprawione[t] == m_wiersze[t], qPrintable(t));
+    QCOMPARE(wlasciwosci(p), wlasciwosci(m_wzor));
+    QVERIFY(wynik.losses.isEmpty() && wynik.omitted.isEmpty());
+    const QString komunikat = NaprawaStratyTekst(QStringLiteral("słowa.mdb"), wynik);
+    if (poprawione.isEmpty()) {
+        QVERIFY2(wynik.whole(), qPrintable(komunikat));
+    } else {
+        QVERIFY(!wynik.whole());
+        QVERIFY2(komunikat.contains(poprawione) && komunikat.contains(QStringLiteral(" odczytano jako „")),
+                 qPrintable(komunikat));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestJetSalvage)

@@ -157,6 +157,7 @@ private slots:
     void damage_data();
     void damage();
     void olderStructureOrder();
+    void pointerMapField();
     void largeCraftedFile();
     void pointersToOneLeaf_data();
     void pointersToOneLeaf();
@@ -259,6 +260,12 @@ void TestJetRepairPages::damage_data()
     QTest::newRow("zły rozmiar strony w nagłówku") << QStringLiteral("page size");
     QTest::newRow("bajty zarezerwowane w nagłówku") << QStringLiteral("reserved");
     QTest::newRow("wersja odczytu w nagłówku") << QStringLiteral("version");
+    // Header fields and catalogue words checked against the pages they describe.
+    QTest::newRow("lista wolnych od żywego liścia") << QStringLiteral("freelist head");
+    QTest::newRow("żywy liść na liście wolnych") << QStringLiteral("freelist leaf");
+    QTest::newRow("uszkodzony znak pliku") << QStringLiteral("magic");
+    QTest::newRow("kodowanie UTF-16 w nagłówku") << QStringLiteral("encoding");
+    QTest::newRow("typ „Table” w katalogu") << QStringLiteral("type");
 }
 
 void TestJetRepairPages::damage()
@@ -410,6 +417,22 @@ void TestJetRepairPages::damage()
     } else if (kind == QLatin1String("version")) {
         f.b[18] = char(3);
         f.b[19] = char(3);
+    } else if (kind == QLatin1String("freelist head")) {
+        put32(f.b, 32, quint32(leavesB[1]));
+    } else if (kind == QLatin1String("freelist leaf")) {
+        // The first trunk lists a live leaf of b in place of a free page.
+        const int trunk = int(be32(f.b, 32));
+        QVERIFY(be32(f.b, f.at(trunk) + 4) > 0);
+        put32(f.b, f.at(trunk) + 8, quint32(leavesB[1]));
+    } else if (kind == QLatin1String("magic")) {
+        f.b[3] = char(f.b[3] ^ 0x10);
+    } else if (kind == QLatin1String("encoding")) {
+        put32(f.b, 56, 3);
+    } else if (kind == QLatin1String("type")) {
+        // b's catalogue entry (type, name, table name side by side in its record).
+        const qsizetype at = f.b.indexOf("tablebb");
+        QVERIFY(at > 0 && f.b.lastIndexOf("tablebb") == at);
+        f.b[at] = 'T';
     }
     {
         QFile out(p);
@@ -468,6 +491,13 @@ void TestJetRepairPages::damage()
     }
     if (!anyLost && kind != QLatin1String("index"))
         QVERIFY2(result.losses.isEmpty(), "success is said when nothing was lost");
+    // A word of the file read otherwise than it said is told, and is no success.
+    const QStringList corrected{QStringLiteral("encoding"), QStringLiteral("type")};
+    QCOMPARE(result.corrected.isEmpty(), !corrected.contains(kind));
+    if (corrected.contains(kind)) {
+        QCOMPARE(result.corrected.front().kind, kind);
+        QVERIFY(!result.whole());
+    }
     // The counter: above every key a ever gave, and not made absurd by damage.
     {
         jet::Database db = DBEngine::OpenDatabase(p);
@@ -530,6 +560,51 @@ void TestJetRepairPages::olderStructureOrder()
         if (saved < 5)
             QVERIFY2(said != result.losses.end() && said->lost() <= 5 - saved && !said->exact,
                      qPrintable(t + QStringLiteral(" lost rows, not named")));
+    }
+}
+
+// The header's auto-vacuum field set on a file that has no pointer map: the pages where the map would
+// lie are read as what they are; a file that has one keeps it out of its rows.
+void TestJetRepairPages::pointerMapField()
+{
+    for (const bool autoVacuum : {false, true}) {
+        const QString p = m_dir.filePath(QStringLiteral("mapa %1.db").arg(autoVacuum));
+        QFile::remove(p);
+        {
+            Sql s(p, true);
+            s.exec(QStringLiteral(
+                       "PRAGMA page_size = 512; PRAGMA auto_vacuum = %1; PRAGMA journal_mode = DELETE;"
+                       "CREATE TABLE t (id INTEGER PRIMARY KEY, v TEXT NOT NULL);"
+                       "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 6000) "
+                       "INSERT INTO t (v) SELECT printf('wiersz %05d', x) FROM c;")
+                       .arg(autoVacuum ? 1 : 0));
+        }
+        const Rows before = Sql(p).table(QStringLiteral("t"));
+        QFile f(p);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QByteArray b = f.readAll();
+        // 512 / 5 + 1: a map on page 2 and on every 103rd page after it.
+        QVERIFY(b.size() / 512 > 2 * 103);
+        if (autoVacuum) {
+            QVERIFY(be32(b, 52) != 0);
+            put32(b, 36, 3); // a freelist count without a freelist: found damaged
+        } else {
+            put32(b, 52, 1);
+        }
+        f.seek(0);
+        f.write(b);
+        f.close();
+        RepairResult result;
+        try {
+            result = DBEngine::RepairDatabase(p);
+        } catch (const DzError& e) {
+            QFAIL(qPrintable(QStringLiteral("%1: %2").arg(e.number()).arg(e.description())));
+        }
+        QVERIFY(!result.original.isEmpty()); // found damaged: read from its pages
+        const Rows after = Sql(p).table(QStringLiteral("t"));
+        QVERIFY2(after == before,
+                 qPrintable(QStringLiteral("%1 of %2 rows").arg(after.size()).arg(before.size())));
+        QVERIFY(result.losses.isEmpty());
     }
 }
 

@@ -1,0 +1,398 @@
+#include "JetSalvageNames.h"
+
+#include "DzError.h"
+#include "JetErrorNumbers.h"
+#include "JetErrors.h"
+#include "JetSalvageSchema.h"
+#include "JetSchema.h"
+#include "JetSqlInternal.h"
+#include "JetSqlite.h"
+
+#include <sqlite3.h>
+
+#include <QHash>
+
+#include <algorithm>
+
+namespace jet::detail {
+
+namespace {
+
+const QString kEngine = QStringLiteral("DAO.DBEngine");
+
+bool same(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// What a CREATE text makes: its kind ("table", "index", "view", "trigger") and the name as written,
+// without quotes. Empty when the text does not begin as such a statement.
+struct Created
+{
+    QString kind;
+    QString name;
+};
+
+Created created(const QString& sql)
+{
+    qsizetype i = 0;
+    const qsizetype n = sql.size();
+    const auto skip = [&] {
+        while (i < n) {
+            if (sql[i].isSpace()) {
+                ++i;
+            } else if (sql.mid(i, 2) == QLatin1String("--")) {
+                while (i < n && sql[i] != QLatin1Char('\n'))
+                    ++i;
+            } else if (sql.mid(i, 2) == QLatin1String("/*")) {
+                const qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
+                i = end < 0 ? n : end + 2;
+            } else {
+                break;
+            }
+        }
+    };
+    // The next word: a name (quotes removed, doubled quotes as one) or one character of punctuation.
+    const auto word = [&]() -> QString {
+        skip();
+        if (i >= n)
+            return QString();
+        const QChar c = sql[i];
+        if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('[') ||
+            c == QLatin1Char('\'')) {
+            const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
+            QString w;
+            for (++i; i < n; ++i) {
+                if (sql[i] != close) {
+                    w += sql[i];
+                } else if (close != QLatin1Char(']') && i + 1 < n && sql[i + 1] == close) {
+                    w += close;
+                    ++i;
+                } else {
+                    ++i;
+                    return w;
+                }
+            }
+            return QString(); // not closed
+        }
+        const qsizetype from = i;
+        while (i < n &&
+               (sql[i].isLetterOrNumber() || sql[i] == QLatin1Char('_') || sql[i] == QLatin1Char('$')))
+            ++i;
+        if (i == from)
+            ++i;
+        return sql.mid(from, i - from);
+    };
+    if (!same(word(), QStringLiteral("CREATE")))
+        return {};
+    QString kind = word();
+    if (same(kind, QStringLiteral("TEMP")) || same(kind, QStringLiteral("TEMPORARY")))
+        kind = word();
+    if (same(kind, QStringLiteral("UNIQUE")))
+        kind = word();
+    kind = kind.toLower();
+    if (kind != QLatin1String("table") && kind != QLatin1String("index") && kind != QLatin1String("view") &&
+        kind != QLatin1String("trigger"))
+        return {};
+    QString name = word();
+    if (same(name, QStringLiteral("IF"))) {
+        word(); // NOT
+        word(); // EXISTS
+        name = word();
+    }
+    skip();
+    if (i < n && sql[i] == QLatin1Char('.')) {
+        ++i;
+        name = word();
+    }
+    return {kind, name};
+}
+
+const CatalogueEntry* findOwn(const std::vector<CatalogueEntry>& expected, const QString& type,
+                              const QString& name)
+{
+    for (const CatalogueEntry& x : expected) {
+        if (x.type == type && same(x.name, name) && !x.sql.isEmpty())
+            return &x;
+    }
+    return nullptr;
+}
+
+bool isTable(const CatalogueEntry& e)
+{
+    return e.type == QLatin1String("table") &&
+           !e.name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive);
+}
+
+// True when each column a table text makes is one of the program's table's (mine), its name a character
+// or two off at most; a text that makes no table leaves it to the rows.
+bool columnsFit(sqlite3* scratch, const QString& sql, const QStringList& mine)
+{
+    const QStringList file = textColumns(scratch, sql);
+    const std::vector<int> m = matchColumns(file, mine);
+    return file.size() <= mine.size() && std::all_of(m.begin(), m.end(), [](int i) { return i >= 0; });
+}
+
+} // namespace
+
+bool nearName(const QString& a, const QString& b)
+{
+    if (a.size() != b.size())
+        return false;
+    int differ = 0;
+    for (qsizetype i = 0; i < a.size() && differ <= 2; ++i)
+        differ += a[i].toLower() != b[i].toLower() ? 1 : 0;
+    return differ <= 2;
+}
+
+QString knownType(const QString& type)
+{
+    static const QStringList types{QStringLiteral("table"), QStringLiteral("index"), QStringLiteral("view"),
+                                   QStringLiteral("trigger")};
+    for (const QString& t : types) {
+        if (same(type, t))
+            return t;
+    }
+    QString found;
+    for (const QString& t : types) {
+        if (!nearName(type, t))
+            continue;
+        if (!found.isEmpty())
+            return QString();
+        found = t;
+    }
+    return found;
+}
+
+std::vector<int> matchColumns(const QStringList& file, const QStringList& own)
+{
+    std::vector<int> out(std::size_t(file.size()), -1);
+    std::vector<bool> taken(std::size_t(own.size()), false);
+    for (qsizetype i = 0; i < file.size(); ++i) {
+        for (qsizetype j = 0; j < own.size(); ++j) {
+            if (!taken[std::size_t(j)] && same(file[i], own[j])) {
+                out[std::size_t(i)] = int(j);
+                taken[std::size_t(j)] = true;
+                break;
+            }
+        }
+    }
+    // A damaged name: the only column the text lacks near it, near no other column of the text.
+    std::vector<int> near(std::size_t(file.size()), -1);
+    std::vector<int> claims(std::size_t(own.size()), 0);
+    for (qsizetype i = 0; i < file.size(); ++i) {
+        if (out[std::size_t(i)] >= 0)
+            continue;
+        int count = 0;
+        for (qsizetype j = 0; j < own.size(); ++j) {
+            if (!taken[std::size_t(j)] && nearName(file[i], own[j])) {
+                near[std::size_t(i)] = int(j);
+                ++count;
+            }
+        }
+        if (count != 1)
+            near[std::size_t(i)] = -1;
+        else
+            ++claims[std::size_t(near[std::size_t(i)])];
+    }
+    for (qsizetype i = 0; i < file.size(); ++i) {
+        const int j = near[std::size_t(i)];
+        if (j >= 0 && claims[std::size_t(j)] == 1)
+            out[std::size_t(i)] = j;
+    }
+    return out;
+}
+
+std::vector<CatalogueEntry> expectedCatalogue(const QList<TableDef>& structure, int pageSize)
+{
+    ScratchDb scratch(false);
+    sqlite3* db = scratch.db;
+    exec(db, QStringLiteral("PRAGMA page_size = %1").arg(pageSize), kEngine);
+    // The steps of creating a database and its tables, so that the root pages come out the same.
+    ensureMetadata(db);
+    exec(db, QStringLiteral("INSERT INTO dzsys_props (name, value) VALUES ('format', '1')"), kEngine);
+    for (const TableDef& t : structure) {
+        exec(db, createTableSql(t), kEngine);
+        createTableIndexes(db, t);
+        createYesNoTriggers(db, t);
+        writeFieldMetadata(db, t);
+    }
+    std::vector<CatalogueEntry> out;
+    Stmt s(db, "SELECT type, name, tbl_name, rootpage, sql FROM sqlite_master ORDER BY rowid", kEngine);
+    while (s.step())
+        out.push_back({s.text(0), s.text(1), s.text(2), quint32(s.int64(3)), s.text(4)});
+    return out;
+}
+
+QList<RepairCorrection> reconcileCatalogue(std::vector<CatalogueEntry>& entries,
+                                           const std::vector<CatalogueEntry>& expected, sqlite3* scratch)
+{
+    QList<RepairCorrection> out;
+    QHash<QString, QStringList> ownColumns; // of the program's tables, by name
+    const auto columnsOfOwn = [&](const CatalogueEntry& own) -> const QStringList& {
+        auto it = ownColumns.find(own.name);
+        if (it == ownColumns.end())
+            it = ownColumns.insert(own.name, textColumns(scratch, own.sql));
+        return *it;
+    };
+    // The type: its word, case aside or a character or two off; else what its text makes.
+    for (CatalogueEntry& e : entries) {
+        QString type = knownType(e.type);
+        if (type.isEmpty())
+            type = created(e.sql).kind;
+        if (!type.isEmpty() && type != e.type) {
+            out.append({QStringLiteral("type"), e.name, e.type, type});
+            e.type = type;
+        }
+    }
+    // A table's name: its name, its table's name and the name its text makes, checked against each other
+    // and the program's tables. A word that is a program's table no other entry is names it; else a
+    // program's table the catalogue lacks whose name is a character or two off one of the words and whose
+    // columns the text's fit; else the word two of the three agree on.
+    std::vector<std::pair<QString, QString>> others; // a table's other words, in lower case, and its name
+    QHash<QString, int> tables; // the entries naming each table, by its name in lower case
+    for (const CatalogueEntry& e : entries) {
+        if (e.type == QLatin1String("table"))
+            ++tables[e.name.toLower()];
+    }
+    const auto namedElsewhere = [&](const QString& name, const CatalogueEntry& e) {
+        return tables.value(name.toLower()) > (same(e.name, name) ? 1 : 0);
+    };
+    for (CatalogueEntry& e : entries) {
+        if (!isTable(e))
+            continue;
+        QStringList words{e.name, e.table};
+        const QString inText = created(e.sql).name;
+        if (!inText.isEmpty())
+            words << inText;
+        QString name;
+        for (const QString& w : std::as_const(words)) {
+            const CatalogueEntry* own = findOwn(expected, e.type, w);
+            if (own && !namedElsewhere(own->name, e)) {
+                name = own->name;
+                break;
+            }
+        }
+        if (name.isEmpty()) {
+            const CatalogueEntry* found = nullptr;
+            int count = 0;
+            for (const CatalogueEntry& x : expected) {
+                if (!isTable(x) || x.sql.isEmpty() ||
+                    std::none_of(words.begin(), words.end(),
+                                 [&](const QString& w) { return nearName(w, x.name); }) ||
+                    tables.value(x.name.toLower()) > 0 || !columnsFit(scratch, e.sql, columnsOfOwn(x)))
+                    continue;
+                found = &x;
+                ++count;
+            }
+            if (count == 1)
+                name = found->name;
+        }
+        const bool own = !name.isEmpty();
+        for (const QString& w : std::as_const(words)) {
+            if (name.isEmpty() &&
+                std::count_if(words.begin(), words.end(), [&](const QString& o) { return same(o, w); }) >= 2)
+                name = w;
+        }
+        if (name.isEmpty())
+            name = e.name;
+        // Told only where the table is made as the program's; another table whose words disagree is
+        // made from its text only when the text makes it under its name.
+        const auto off =
+            std::find_if(words.begin(), words.end(), [&](const QString& w) { return !same(w, name); });
+        if (own && off != words.end())
+            out.append({QStringLiteral("name"), name, *off, name});
+        for (const QString& w : std::as_const(words)) {
+            if (!same(w, name))
+                others.emplace_back(w.toLower(), name);
+        }
+        if (!same(e.name, name)) {
+            --tables[e.name.toLower()];
+            ++tables[name.toLower()];
+        }
+        e.name = name;
+        e.table = name;
+    }
+    // Indexes and triggers: on the table as named now (a word no table has that a table's entry gave); a
+    // program's own object a character or two off is that object (made from the structure).
+    QHash<QString, QString> renamed;
+    for (const auto& [was, now] : others) {
+        if (tables.value(was) == 0)
+            renamed.insert(was, now);
+    }
+    QHash<QString, int> objects;
+    for (const CatalogueEntry& e : entries)
+        ++objects[e.name.toLower()];
+    const auto namedObject = [&](const QString& name) { return objects.value(name.toLower()) > 0; };
+    for (CatalogueEntry& e : entries) {
+        if (e.type != QLatin1String("index") && e.type != QLatin1String("trigger"))
+            continue;
+        e.table = renamed.value(e.table.toLower(), e.table);
+        if (findOwn(expected, e.type, e.name))
+            continue;
+        const QString inText = created(e.sql).name;
+        for (const CatalogueEntry& x : expected) {
+            if (x.type == e.type && same(x.table, e.table) && !x.sql.isEmpty() &&
+                (nearName(e.name, x.name) || same(inText, x.name)) && !namedObject(x.name)) {
+                out.append({QStringLiteral("name"), e.table, e.name, x.name});
+                --objects[e.name.toLower()];
+                ++objects[x.name.toLower()];
+                e.name = x.name;
+                break;
+            }
+        }
+    }
+    // The columns of the program's tables.
+    for (const CatalogueEntry& e : entries) {
+        const CatalogueEntry* own = isTable(e) ? findOwn(expected, e.type, e.name) : nullptr;
+        if (!own || own->sql == e.sql)
+            continue;
+        const QStringList file = textColumns(scratch, e.sql);
+        const QStringList& mine = columnsOfOwn(*own);
+        const std::vector<int> m = matchColumns(file, mine);
+        for (qsizetype i = 0; i < file.size(); ++i) {
+            const int j = m[std::size_t(i)];
+            if (j >= 0 && !same(file[i], mine[j]))
+                out.append({QStringLiteral("column"), e.name, file[i], mine[j]});
+        }
+    }
+    return out;
+}
+
+bool catalogueMatches(sqlite3* db, const QList<TableDef>& structure)
+{
+    try {
+        std::vector<CatalogueEntry> entries;
+        Stmt s(db, "SELECT type, name, tbl_name, rootpage, sql FROM sqlite_master", kEngine);
+        while (s.step())
+            entries.push_back({s.text(0), s.text(1), s.text(2), quint32(s.int64(3)), s.text(4)});
+        // A table's name as its text makes it (SQLite reads the text, a copy would make that table).
+        for (const CatalogueEntry& e : entries) {
+            if (isTable(e) && !e.sql.isEmpty() && !same(created(e.sql).name, e.name))
+                return false;
+        }
+        const ScratchDb scratch(true);
+        return reconcileCatalogue(entries, expectedCatalogue(structure, 4096), scratch.db).isEmpty();
+    } catch (const DzError&) {
+        ErrIgnore("repair: a catalogue that cannot be read or checked is not taken as sound");
+        return false;
+    }
+}
+
+ScratchDb::ScratchDb(bool guarded)
+{
+    if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        sqlite3_close_v2(db);
+        raise(ErrResources, kEngine);
+    }
+    registerFunctions(db);
+    if (guarded)
+        guardConnection(db);
+}
+
+ScratchDb::~ScratchDb()
+{
+    sqlite3_close_v2(db);
+}
+
+} // namespace jet::detail
