@@ -72,8 +72,8 @@ void usunPlik(const QString& plik)
 
 QString KopiaFolder(const QString& sciezka)
 {
-    const QString folder = RegRead(RegBaseKeyPath(KonserwacjaKlucz(sciezka)), QStringLiteral("Kopia folder"),
-                                   QString());
+    const QString folder =
+        RegRead(RegBaseKeyPath(KonserwacjaKlucz(sciezka)), QStringLiteral("Kopia folder"), QString());
     return folder.isEmpty() ? FolderArchiwum : folder;
 }
 
@@ -125,7 +125,7 @@ void BaseArchiw(const QString& sciezka, const QString& haslo, bool wymus)
 
     status(QStringLiteral("Kopiowanie bazy ") + klucz + QStringLiteral("..."));
     jet::FileHold hold;
-    if (!trzymaj(hold, sciezka, TytulKopii)) {
+    if (!trzymaj(hold, sciezka, TytulKopii, QStringLiteral("BaseArchiw"))) {
         status(QString());
         return;
     }
@@ -138,6 +138,10 @@ void BaseArchiw(const QString& sciezka, const QString& haslo, bool wymus)
         krok("kopia");
         jet::DBEngine::CopyDatabase(sciezka, kopia);
     } catch (...) {
+        if (folderBlad(QStringLiteral("BaseArchiw"))) {
+            status(QString());
+            return;
+        }
         ErrIgnore("the warning below tells the user");
         Desktop().MsgBox(QStringLiteral("Kopiowanie bazy: ") + klucz +
                              QStringLiteral(" nie powiodło się. Błąd kopiowania pliku. Sprawdź czy baza nie "
@@ -155,6 +159,10 @@ void BaseArchiw(const QString& sciezka, const QString& haslo, bool wymus)
             krok("kopia dzienna");
             jet::DBEngine::CopyDatabase(sciezka, dzienna);
         } catch (...) {
+            if (folderBlad(QStringLiteral("BaseArchiw"))) {
+                status(QString());
+                return;
+            }
             ErrIgnore("the warning below tells the user");
             Desktop().MsgBox(QStringLiteral("Kopiowanie pliku dziennego bazy: ") + klucz +
                                  QStringLiteral(" nie powiodło się. Błąd kopiowania pliku. Sprawdź ilość "
@@ -235,7 +243,7 @@ void BaseFromArchiw(IBazaSelektor& cmbBaza)
             return;
         }
         jet::FileHold hold;
-        if (!trzymaj(hold, sciezka, QStringLiteral("Komunikat")))
+        if (!trzymaj(hold, sciezka, QStringLiteral("Komunikat"), QStringLiteral("BaseFromArchiw")))
             return;
         const int i = cmbBaza.ListIndex();
         const QString haslo = i >= 0 && i < BazaLista.size() ? BazaLista.at(i).Haslo : QString();
@@ -249,6 +257,8 @@ void BaseFromArchiw(IBazaSelektor& cmbBaza)
             jet::DBEngine::CopyDatabase(wybrana, odtwarzana);
             stan = kopiaSprawdz(odtwarzana, haslo);
         } catch (...) {
+            if (folderBlad(QStringLiteral("BaseFromArchiw")))
+                return;
             ErrIgnore("a copy that cannot be read is refused with the message below");
         }
         if (stan == Kopia::Starsza && !BaseStructUpdate(odtwarzana, QFileInfo(wybrana).fileName(), haslo))
@@ -267,15 +277,19 @@ void BaseFromArchiw(IBazaSelektor& cmbBaza)
             krok("zapis");
             jet::DBEngine::CopyDatabase(sciezka, zapisana);
         } catch (...) {
+            if (folderBlad(QStringLiteral("BaseFromArchiw")))
+                return;
             const ErrInfo blad = ErrCurrent();
-            Desktop().MsgBox(QStringLiteral("Błąd kopiowania pliku bazy: ") + sciezka, Msg::OK | Msg::Exclamation,
-                             blad.Description);
+            Desktop().MsgBox(QStringLiteral("Błąd kopiowania pliku bazy: ") + sciezka,
+                             Msg::OK | Msg::Exclamation, blad.Description);
             return;
         }
         try {
             krok("zamiana");
             jet::DBEngine::RenameDatabase(odtwarzana, sciezka, true);
         } catch (...) {
+            if (folderBlad(QStringLiteral("BaseFromArchiw")))
+                return;
             // The rename either happened whole or not at all: the database is as it was.
             const ErrInfo blad = ErrCurrent();
             Desktop().MsgBox(QStringLiteral("Błąd kopiowania pliku z archiwum: ") + wybrana +

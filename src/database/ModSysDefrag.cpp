@@ -54,7 +54,7 @@ void BaseDefrag(const QString& sciezka, const QString& haslo, bool wymus)
 
     status(QStringLiteral("Defragmentacja bazy ") + klucz + QStringLiteral("..."));
     jet::FileHold hold;
-    if (!trzymaj(hold, sciezka, Tytul)) {
+    if (!trzymaj(hold, sciezka, Tytul, QStringLiteral("BaseDefrag"))) {
         status(QString());
         return;
     }
@@ -79,6 +79,10 @@ void BaseDefrag(const QString& sciezka, const QString& haslo, bool wymus)
         krok("kopia");
         jet::DBEngine::CopyDatabase(sciezka, przed);
     } catch (...) {
+        if (folderBlad(QStringLiteral("BaseDefrag"))) {
+            status(QString());
+            return;
+        }
         ErrIgnore("the warning below tells the user");
         Desktop().MsgBox(QStringLiteral("Defragmentacja bazy: ") + klucz +
                              QStringLiteral(" nie powiodła się. Błąd kopiowania pliku. Sprawdź czy baza nie "

@@ -1,6 +1,7 @@
 #include "ModSysKonserwacja.h"
 
 #include "DzError.h"
+#include "ErrorShow.h"
 #include "IBazaKonserwacja.h"
 #include "IBazaSelektor.h"
 #include "IDesktop.h"
@@ -12,9 +13,11 @@
 #include "ModSysRegistry.h"
 #include "ModSysSettings.h"
 #include "ModSysStatus.h"
+#include "MousePointer.h"
 #include "WindowRegistry.h"
 #include "jet/DBEngine.h"
 #include "jet/FileLock.h"
+#include "jet/JetErrorNumbers.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -80,8 +83,31 @@ void sprzatnij(const QString& sciezka)
     jet::DBEngine::RemoveStaleTemporaries(kopie, QStringLiteral("Kopia ") + nazwa);
 }
 
-bool trzymaj(jet::FileHold& hold, const QString& sciezka, const QString& tytul)
+bool plikZwykly(const QString& sciezka, const QString& procedura)
 {
+    try {
+        jet::DBEngine::RequireRegularFile(sciezka);
+        return true;
+    } catch (...) {
+        MousePointerDefault();
+        ErrorShow(procedura);
+        return false;
+    }
+}
+
+bool folderBlad(const QString& procedura)
+{
+    if (ErrCurrent().Number != jet::ErrFolderNotWritable)
+        return false;
+    MousePointerDefault();
+    ErrorShow(procedura);
+    return true;
+}
+
+bool trzymaj(jet::FileHold& hold, const QString& sciezka, const QString& tytul, const QString& procedura)
+{
+    if (!plikZwykly(sciezka, procedura))
+        return false;
     if (hold.acquire(sciezka)) {
         IgnoreErrors("a leftover that cannot be removed now is removed by a later run",
                      [&] { sprzatnij(sciezka); });

@@ -69,7 +69,8 @@ void BaseSaveAs(IBazaSelektor& cmbBaza)
     MousePointerBusy();
     {
         jet::FileHold hold;
-        if (trzymaj(hold, sciezka, QStringLiteral("Błąd kopiowania pliku: ") + cel)) {
+        if (trzymaj(hold, sciezka, QStringLiteral("Błąd kopiowania pliku: ") + cel,
+                    QStringLiteral("BaseSaveAs"))) {
             try {
                 IgnoreErrors("a leftover that cannot be removed now is removed by a later run", [&] {
                     const QFileInfo fi(cel);
@@ -78,13 +79,15 @@ void BaseSaveAs(IBazaSelektor& cmbBaza)
                 krok("zapis");
                 jet::DBEngine::CopyDatabase(sciezka, cel);
             } catch (...) {
-                const ErrInfo blad = ErrCurrent();
-                MousePointerDefault();
-                Desktop().MsgBox(QStringLiteral("Aby wykonać kopię bazy wymagane jest zamknięcie innych "
-                                                "aplikacji korzystających z bazy."),
-                                 Msg::OK | Msg::Exclamation,
-                                 QStringLiteral("Błąd kopiowania pliku: ") + cel + QStringLiteral(" - ") +
-                                     blad.Description);
+                if (!folderBlad(QStringLiteral("BaseSaveAs"))) {
+                    const ErrInfo blad = ErrCurrent();
+                    MousePointerDefault();
+                    Desktop().MsgBox(QStringLiteral("Aby wykonać kopię bazy wymagane jest zamknięcie innych "
+                                                    "aplikacji korzystających z bazy."),
+                                     Msg::OK | Msg::Exclamation,
+                                     QStringLiteral("Błąd kopiowania pliku: ") + cel + QStringLiteral(" - ") +
+                                         blad.Description);
+                }
             }
         }
     }
@@ -108,7 +111,7 @@ bool naprawPlik(const QString& sciezka)
 {
     const QString plik = QFileInfo(sciezka).fileName();
     jet::FileHold hold;
-    if (!trzymaj(hold, sciezka, QStringLiteral("Komunikat")))
+    if (!trzymaj(hold, sciezka, QStringLiteral("Komunikat"), QStringLiteral("BaseReapir")))
         return false;
     try {
         krok("naprawa");
@@ -136,7 +139,8 @@ void BaseReapir(IBazaSelektor& cmbBaza)
 {
     const QString sciezka = cmbBaza.Value();
     const QString plik = QFileInfo(sciezka).fileName();
-    if (sciezka.isEmpty() || !QFileInfo(sciezka).isFile()) {
+    if (sciezka.isEmpty() || !QFileInfo::exists(sciezka) ||
+        !plikZwykly(sciezka, QStringLiteral("BaseReapir"))) {
         MousePointerDefault();
         status(QString());
         return;
@@ -165,7 +169,8 @@ void BaseReapir(IBazaSelektor& cmbBaza)
 
 bool BaseReapirPlik(const QString& sciezka, bool pytaj)
 {
-    if (sciezka.isEmpty() || !QFileInfo(sciezka).isFile()) {
+    if (sciezka.isEmpty() || !QFileInfo::exists(sciezka) ||
+        !plikZwykly(sciezka, QStringLiteral("BaseReapir"))) {
         MousePointerDefault();
         status(QString());
         return false;
@@ -219,8 +224,10 @@ bool BaseRename(IBazaSelektor& cmbBaza, const QString& sciezka, const QString& s
     [&] {
         jet::FileHold hold;
         jet::FileHold holdNowej;
-        if (!trzymaj(hold, sciezka, QStringLiteral("Błąd zmiany nazwy bazy danych")) ||
-            (zastap && !trzymaj(holdNowej, nowaSciezka, QStringLiteral("Błąd zmiany nazwy bazy danych"))))
+        const QString tytul = QStringLiteral("Błąd zmiany nazwy bazy danych");
+        const QString procedura = QStringLiteral("BaseRename");
+        if (!trzymaj(hold, sciezka, tytul, procedura) ||
+            (zastap && !trzymaj(holdNowej, nowaSciezka, tytul, procedura)))
             return;
         try {
             if (kopia.isEmpty())
@@ -228,6 +235,8 @@ bool BaseRename(IBazaSelektor& cmbBaza, const QString& sciezka, const QString& s
             krok("kopia");
             jet::DBEngine::CopyDatabase(sciezka, kopia);
         } catch (...) {
+            if (folderBlad(QStringLiteral("BaseRename")))
+                return;
             ErrIgnore("the warning below tells the user");
             MousePointerDefault();
             Desktop().MsgBox(
@@ -241,6 +250,8 @@ bool BaseRename(IBazaSelektor& cmbBaza, const QString& sciezka, const QString& s
             krok("zmiana nazwy");
             jet::DBEngine::RenameDatabase(sciezka, nowaSciezka, true);
         } catch (...) {
+            if (folderBlad(QStringLiteral("BaseRename")))
+                return;
             // A rename happens whole or not at all: the file keeps its old name.
             ErrIgnore("the warning below tells the user");
             MousePointerDefault();

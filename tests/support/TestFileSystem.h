@@ -10,8 +10,7 @@
 
 // Runs f with every write past the first byte of a file failing (EFBIG), as on a full disk: files can
 // still be made, nothing can be written into them.
-template <typename F>
-void RunOnFullDisk(F&& f)
+template <typename F> void RunOnFullDisk(F&& f)
 {
     struct rlimit was;
     QCOMPARE(::getrlimit(RLIMIT_FSIZE, &was), 0);
@@ -26,8 +25,7 @@ void RunOnFullDisk(F&& f)
 
 // Runs f as an unprivileged user when the tests run as root (root ignores permissions); the folder given
 // is opened to everyone first.
-template <typename F>
-void RunAsAnotherUser(const QString& folder, F&& f)
+template <typename F> void RunAsAnotherUser(const QString& folder, F&& f)
 {
     const bool root = ::geteuid() == 0;
     if (root) {
@@ -38,3 +36,13 @@ void RunAsAnotherUser(const QString& folder, F&& f)
     if (root)
         QVERIFY(::seteuid(0) == 0);
 }
+
+// Ends the test program (SIGALRM) when the scope is not left within the seconds given: a step that would
+// wait for ever fails the test instead of hanging it.
+struct Watchdog
+{
+    explicit Watchdog(unsigned seconds) { ::alarm(seconds); }
+    ~Watchdog() { ::alarm(0); }
+    Watchdog(const Watchdog&) = delete;
+    Watchdog& operator=(const Watchdog&) = delete;
+};

@@ -29,6 +29,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <initializer_list>
 #include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -72,9 +73,10 @@ public:
     // Reads the file as it stands: no journal beside it is applied, nothing is made or written.
     void openAsItStands(const QString& path)
     {
-        const QByteArray uri =
-            "file:" + QUrl::toPercentEncoding(QFileInfo(path).absoluteFilePath(), "/") + "?mode=ro&immutable=1";
-        if (sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
+        const QByteArray uri = "file:" + QUrl::toPercentEncoding(QFileInfo(path).absoluteFilePath(), "/") +
+                               "?mode=ro&immutable=1";
+        if (sqlite3_open_v2(uri.constData(), &db,
+                            SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
                             nullptr) != SQLITE_OK) {
             close();
             raise(ErrCannotOpenDatabase, kEngine, path);
@@ -91,21 +93,21 @@ public:
     sqlite3* db = nullptr;
 };
 
+const QByteArray kDatabaseHeader("SQLite format 3\0", 16);
+
 bool hasDatabaseHeader(const QString& path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    return f.read(16) == QByteArray("SQLite format 3\0", 16);
+    return detail::fileHead(path, 16) == kDatabaseHeader;
 }
 
 void requireDatabaseFile(const QString& path)
 {
     const QFileInfo fi(path);
-    if (path.trimmed().isEmpty() || !fi.exists())
+    if (path.trimmed().isEmpty())
         raise(ErrFileNotFound, kEngine, path);
-    if (fi.isDir())
-        raise(ErrInvalidPath, kEngine, path);
+    detail::requireRegularFile(path, kEngine);
+    if (!fi.exists())
+        raise(ErrFileNotFound, kEngine, path);
     if (!hasDatabaseHeader(path))
         raise(ErrUnrecognizedFormat, kEngine, fi.absoluteFilePath());
 }
@@ -168,11 +170,12 @@ void removeTemp(const QString& temp)
         QFile::remove(temp + QLatin1String(suffix));
 }
 
-// Files can be made in the folder (for the effective user: a folder of others, a read-only disk).
-void requireWritableFolder(const QString& folder)
+// Files can be made in the folders of the paths given (for the effective user: a folder of others, a
+// read-only disk).
+void requireWritableFolders(std::initializer_list<QString> paths)
 {
-    if (::faccessat(AT_FDCWD, QFile::encodeName(folder).constData(), W_OK | X_OK, AT_EACCESS) != 0)
-        raise(ErrFolderNotWritable, kEngine, QDir::toNativeSeparators(folder));
+    for (const QString& p : paths)
+        detail::requireWritableFolder(QFileInfo(p).absolutePath(), kEngine);
 }
 
 // What a read that changes nothing finds. Whole: nothing in a journal beside it (one is used only once it
@@ -187,18 +190,16 @@ AsFound readAsFound(const QString& path, const QList<TableDef>& structure)
     for (const char* j : {"-journal", "-wal"})
         if (QFileInfo(path + QLatin1String(j)).size() > 0)
             return AsFound::Unknown;
-    {
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly) || !detail::headerVersionsKnown(f.read(20)))
-            return AsFound::Damaged;
-    }
+    if (!detail::headerVersionsKnown(detail::fileHead(path, 20)))
+        return AsFound::Damaged;
     sqlite3* db = nullptr;
     const QByteArray uri = detail::untouchedUri(path);
     AsFound found = AsFound::Unknown;
     if (sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
                         nullptr) == SQLITE_OK) {
         detail::registerFunctions(db); // the collation the file's indexes are checked by
-        const int rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) & 0xff;
+        const int rc =
+            sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) & 0xff;
         if (rc == SQLITE_OK)
             found = integrityProblems(db).isEmpty() && detail::catalogueMatches(db, structure)
                         ? AsFound::Whole
@@ -216,6 +217,25 @@ AsFound readAsFound(const QString& path, const QList<TableDef>& structure)
 
 namespace detail {
 
+void requireRegularFile(const QString& path, const QString& source)
+{
+    struct stat st;
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0 || S_ISREG(st.st_mode))
+        return;
+    const QString kind = S_ISDIR(st.st_mode)                          ? QStringLiteral("folder")
+                         : S_ISFIFO(st.st_mode)                       ? QStringLiteral("kolejka FIFO")
+                         : S_ISSOCK(st.st_mode)                       ? QStringLiteral("gniazdo")
+                         : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? QStringLiteral("urządzenie")
+                                                                      : QStringLiteral("plik specjalny");
+    raise(ErrNotARegularFile, source, QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), kind);
+}
+
+void requireWritableFolder(const QString& folder, const QString& source)
+{
+    if (::faccessat(AT_FDCWD, QFile::encodeName(folder).constData(), W_OK | X_OK, AT_EACCESS) != 0)
+        raise(ErrFolderNotWritable, source, QDir::toNativeSeparators(folder));
+}
+
 bool headerVersionsKnown(const QByteArray& head)
 {
     const auto known = [](char v) { return v == 1 || v == 2; };
@@ -225,8 +245,7 @@ bool headerVersionsKnown(const QByteArray& head)
 QByteArray untouchedUri(const QString& path)
 {
     QByteArray uri = "file:" + QUrl::toPercentEncoding(QFileInfo(path).absoluteFilePath(), "/") + "?mode=ro";
-    QFile f(path);
-    const QByteArray head = f.open(QIODevice::ReadOnly) ? f.read(20) : QByteArray();
+    const QByteArray head = fileHead(path, 20);
     if (head.size() == 20 && head.at(18) == 2) { // write-ahead log mode
         if (QFileInfo::exists(path + QStringLiteral("-wal")) &&
             QFileInfo::exists(path + QStringLiteral("-shm")))
@@ -239,47 +258,38 @@ QByteArray untouchedUri(const QString& path)
 
 bool ownTemporary(const QString& path)
 {
-    const QFileInfo fi(path);
-    if (fi.isSymLink() || !fi.isFile())
+    struct stat st;
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        st.st_uid != ::geteuid())
         return false;
-    if (fi.size() == 0)
+    if (st.st_size == 0)
         return true; // made and not yet written
-    {
-        // A copy killed before its first page was written: the rest of it carries no header to check.
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly))
-            return false;
-        const QByteArray head = f.read(kFirstPageLeast);
-        if (head.size() == qMin<qint64>(fi.size(), kFirstPageLeast) && head.count('\0') == head.size())
-            return true;
-    }
-    if (!hasDatabaseHeader(path))
+    const QByteArray head = fileHead(path, int(kFirstPageLeast));
+    if (head.isEmpty())
         return false;
-    sqlite3* db = nullptr;
-    const QByteArray uri = untouchedUri(path);
-    bool own =
-        sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
-                        nullptr) == SQLITE_OK;
-    if (own) {
-        sqlite3_stmt* st = nullptr;
-        own = sqlite3_prepare_v2(db,
-                                 "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'dzsys_props'",
-                                 -1, &st, nullptr) == SQLITE_OK &&
-              sqlite3_step(st) == SQLITE_ROW;
-        sqlite3_finalize(st);
-    }
-    sqlite3_close_v2(db);
-    return own;
+    // A copy killed before its first page was written: the rest of it carries no header to check.
+    if (head.count('\0') == head.size())
+        return true;
+    static const QByteArray starts[] = {
+        kDatabaseHeader,
+        QByteArray::fromHex("377f0682"),         // a write-ahead log
+        QByteArray::fromHex("377f0683"),         // one of the other byte order
+        QByteArray::fromHex("d9d505f920a163d7"), // a rollback journal
+        QByteArray::fromHex("18e22d00"),         // a log's shared memory (version 3007000, as written here)
+    };
+    return std::any_of(std::begin(starts), std::end(starts),
+                       [&](const QByteArray& start) { return head.startsWith(start); });
 }
 
 QString tempFileBeside(const QString& target, const QString& modeFrom, const QString& kind)
 {
     const QFileInfo fi(target);
+    requireWritableFolder(fi.absolutePath(), kEngine);
     QTemporaryFile tmp(fi.absolutePath() + QStringLiteral("/.") + fi.fileName() + kTempMark +
                        QStringLiteral("XXXXXX.") + kind);
     tmp.setAutoRemove(false);
     if (!tmp.open())
-        raise(ErrFileLocked, kEngine, fi.absolutePath());
+        raise(ErrFolderNotWritable, kEngine, QDir::toNativeSeparators(fi.absolutePath()));
     const QString name = tmp.fileName();
     tmp.close();
     // Temporary files are private; a database file that replaces or joins others must not be.
@@ -331,11 +341,12 @@ void createDatabaseFile(const QString& path, const QString& password)
     const QFileInfo fi(path);
     if (path.trimmed().isEmpty())
         raise(ErrInvalidPath, kEngine, path);
-    if (fi.exists())
+    if (fi.exists() || fi.isSymLink())
         raise(ErrDatabaseExists, kEngine);
     if (!fi.absoluteDir().exists())
         raise(ErrInvalidPath, kEngine, path);
     const QString target = fi.absoluteFilePath();
+    requireWritableFolders({target});
     FileLock lock;
     if (!lock.acquire(target, FileLock::Exclusive))
         raise(ErrFileInUse, kEngine, target);
@@ -398,6 +409,7 @@ void DBEngine::CompactDatabase(const QString& source, const QString& destination
     if (dfi.exists())
         raise(ErrDatabaseExists, kEngine);
     const QString dst = FileLock::realPath(destination);
+    requireWritableFolders({dst});
     FileLock lock;
     if (!lock.acquire(src, FileLock::Exclusive))
         raise(ErrFileInUse, kEngine, src);
@@ -434,6 +446,8 @@ void DBEngine::CopyDatabase(const QString& source, const QString& destination)
     const QString dst = FileLock::realPath(destination);
     if (dst == src)
         raise(ErrInvalidArgument, kEngine);
+    detail::requireRegularFile(destination, kEngine);
+    requireWritableFolders({dst});
     FileLock srcLock;
     if (!srcLock.acquire(src, FileLock::Shared))
         raise(ErrFileInUse, kEngine, src);
@@ -468,6 +482,7 @@ RepairResult DBEngine::RepairDatabase(const QString& path, const QList<TableDef>
     RepairResult result;
     requireRepairableFile(path);
     const QString target = FileLock::realPath(path);
+    requireWritableFolders({target});
     FileLock lock;
     if (!lock.acquire(target, FileLock::Exclusive))
         raise(ErrFileInUse, kEngine, target);
@@ -477,7 +492,8 @@ RepairResult DBEngine::RepairDatabase(const QString& path, const QList<TableDef>
     if (keepAlways || found != AsFound::Whole) {
         const QFileInfo fi(target);
         result.original = CopyFileToNewName(
-            target, fi.absolutePath() + QLatin1Char('/') + fi.completeBaseName() + QStringLiteral(" przed naprawą"),
+            target,
+            fi.absolutePath() + QLatin1Char('/') + fi.completeBaseName() + QStringLiteral(" przed naprawą"),
             fi.suffix().isEmpty() ? QString() : QLatin1Char('.') + fi.suffix());
     }
     // Journals are read only when they belong to the file; the file itself is never written to.
@@ -546,7 +562,8 @@ void DBEngine::CopyFile(const QString& source, const QString& destination)
 
 QString DBEngine::CopyFileToNewName(const QString& source, const QString& stem, const QString& suffix)
 {
-    requireWritableFolder(QFileInfo(stem).absolutePath());
+    detail::requireRegularFile(source, kEngine);
+    requireWritableFolders({stem});
     QStringList journals;
     for (const char* j : kJournals)
         if (QFileInfo::exists(source + QLatin1String(j)))
@@ -556,9 +573,8 @@ QString DBEngine::CopyFileToNewName(const QString& source, const QString& stem, 
     for (int n = 1; n <= 10000; ++n) {
         const QString name =
             stem + QLatin1Char(' ') + stamp + (n > 1 ? QStringLiteral(" (%1)").arg(n) : QString()) + suffix;
-        if (taken(name) || std::any_of(std::begin(kJournals), std::end(kJournals), [&](const char* j) {
-                return taken(name + QLatin1String(j));
-            }))
+        if (taken(name) || std::any_of(std::begin(kJournals), std::end(kJournals),
+                                       [&](const char* j) { return taken(name + QLatin1String(j)); }))
             continue;
         QStringList made;
         try {
@@ -583,37 +599,26 @@ QString DBEngine::CopyFileToNewName(const QString& source, const QString& stem, 
 
 void DBEngine::copyBytes(const QString& source, const QString& destination, bool replace)
 {
+    if (source.trimmed().isEmpty())
+        raise(ErrFileNotFound, kEngine, source);
+    detail::requireRegularFile(source, kEngine);
     const QFileInfo sfi(source);
-    if (source.trimmed().isEmpty() || !sfi.isFile())
+    if (!sfi.exists())
         raise(ErrFileNotFound, kEngine, source);
     const QFileInfo dfi(destination);
-    if (destination.trimmed().isEmpty() || !dfi.absoluteDir().exists() || dfi.isDir())
+    if (destination.trimmed().isEmpty() || !dfi.absoluteDir().exists())
         raise(ErrInvalidPath, kEngine, destination);
+    detail::requireRegularFile(destination, kEngine);
     const QString dst = FileLock::realPath(destination);
     if (dst == FileLock::realPath(source))
         raise(ErrInvalidArgument, kEngine);
-    requireWritableFolder(QFileInfo(dst).absolutePath());
+    requireWritableFolders({dst});
     FileLock dstLock;
     if (!dstLock.acquire(dst, FileLock::Exclusive))
         raise(ErrFileInUse, kEngine, dst);
     const QString temp = detail::tempFileBeside(dst, sfi.absoluteFilePath());
     try {
-        QFile in(source);
-        QFile out(temp);
-        if (!in.open(QIODevice::ReadOnly))
-            raise(ErrFileLocked, kEngine, source);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            raise(ErrDiskOrNetwork, kEngine);
-        while (!in.atEnd()) {
-            const QByteArray chunk = in.read(1 << 20);
-            if (chunk.isEmpty() && in.error() != QFileDevice::NoError)
-                raise(ErrDiskOrNetwork, kEngine);
-            if (out.write(chunk) != chunk.size())
-                raise(ErrDiskFull, kEngine);
-        }
-        if (!out.flush())
-            raise(ErrDiskFull, kEngine);
-        out.close();
+        detail::copyFileData(source, temp);
         detail::installNew(temp, dst, replace);
     } catch (...) {
         removeTemp(temp);
@@ -626,11 +631,13 @@ void DBEngine::RenameDatabase(const QString& from, const QString& to, bool repla
     requireDatabaseFile(from);
     const QString src = QFileInfo(from).absoluteFilePath();
     const QFileInfo dfi(to);
-    if (to.trimmed().isEmpty() || !dfi.absoluteDir().exists() || dfi.isDir())
+    if (to.trimmed().isEmpty() || !dfi.absoluteDir().exists())
         raise(ErrInvalidPath, kEngine, to);
     const QString dst = dfi.absoluteFilePath();
     if (dst == src)
         return;
+    detail::requireRegularFile(dst, kEngine);
+    requireWritableFolders({src, dst});
     FileLock srcLock;
     if (!srcLock.acquire(src, FileLock::Exclusive))
         raise(ErrFileInUse, kEngine, src);
@@ -693,7 +700,14 @@ int DBEngine::RemoveStaleTemporaries(const QString& folder, const QString& prefi
         for (const char* suffix : kJournals)
             QFile::remove(path + QLatin1String(suffix));
     }
+    // Lock files a killed run left, of names whose files have moved on too.
+    FileLock::removeUnusedIn(folder);
     return removed;
+}
+
+void DBEngine::RequireRegularFile(const QString& path)
+{
+    detail::requireRegularFile(path, kEngine);
 }
 
 bool DBEngine::IsDatabaseFile(const QString& path)

@@ -41,9 +41,10 @@ void bindParams(sqlite3_stmt* st, const QList<Value>& params, const QString& sou
 // The layer's tables are in the file.
 bool hasMetadata(sqlite3* db)
 {
-    Stmt s(db,
-           "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN ('dzsys_props', 'dzsys_fields')",
-           kWs);
+    Stmt s(
+        db,
+        "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN ('dzsys_props', 'dzsys_fields')",
+        kWs);
     return s.step() && s.int64(0) == 2;
 }
 
@@ -79,10 +80,11 @@ std::shared_ptr<DatabaseImpl> DatabaseImpl::open(const QString& path, bool exclu
                                                  const QString& password, bool untouched)
 {
     const QFileInfo fi(path);
-    if (path.trimmed().isEmpty() || !fi.exists())
+    if (path.trimmed().isEmpty())
         raise(ErrFileNotFound, kWs, path);
-    if (fi.isDir())
-        raise(ErrInvalidPath, kWs, path);
+    detail::requireRegularFile(path, kWs);
+    if (!fi.exists())
+        raise(ErrFileNotFound, kWs, path);
     auto d = std::make_shared<DatabaseImpl>();
     d->path = fi.absoluteFilePath();
     d->exclusive = exclusive;
@@ -90,22 +92,20 @@ std::shared_ptr<DatabaseImpl> DatabaseImpl::open(const QString& path, bool exclu
     d->untouched = untouched;
     // A file that is not an SQLite database (an empty file included) is refused before SQLite sees it,
     // and before any lock file is made beside it.
-    {
-        QFile f(d->path);
-        if (!f.open(QIODevice::ReadOnly))
-            raise(ErrFileLocked, kWs, d->path);
-        const QByteArray head = f.read(20);
-        if (!head.startsWith(QByteArray("SQLite format 3\0", 16)))
-            raise(ErrUnrecognizedFormat, kWs, d->path);
-        // Format versions SQLite never writes: a damaged header, which settling the journal mode would
-        // rewrite before the file could be kept as found.
-        if (!detail::headerVersionsKnown(head))
-            raise(ErrCannotOpenDatabase, kWs, d->path);
-    }
+    const QByteArray head = detail::fileHead(d->path, 20);
+    if (head.isEmpty() && fi.size() > 0)
+        raise(ErrFileLocked, kWs, d->path);
+    if (!head.startsWith(QByteArray("SQLite format 3\0", 16)))
+        raise(ErrUnrecognizedFormat, kWs, d->path);
+    // Format versions SQLite never writes: a damaged header, which settling the journal mode would
+    // rewrite before the file could be kept as found.
+    if (!detail::headerVersionsKnown(head))
+        raise(ErrCannotOpenDatabase, kWs, d->path);
     const bool writable = fi.isWritable() && !untouched;
     if (!d->readOnly && !writable)
         raise(ErrFileLocked, kWs, d->path);
-    if (!d->lock.acquire(d->path, exclusive ? FileLock::Exclusive : FileLock::Shared))
+    // A file not yet known to be the program's gets nothing made beside it: only its own lock.
+    if (!d->lock.acquire(d->path, exclusive ? FileLock::Exclusive : FileLock::Shared, !untouched))
         raise(ErrFileInUse, kWs, d->path);
     try {
         d->connect(d->readOnly, writable, password);

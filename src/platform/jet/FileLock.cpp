@@ -1,5 +1,7 @@
 #include "FileLock.h"
 
+#include "JetFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,6 +12,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace jet {
 
@@ -39,17 +42,16 @@ bool ownLockFile(int fd, const QByteArray& path)
     if (n < 0 || n > kMark.size() || !kMark.startsWith(head.left(n)))
         return false;
     struct stat open, named;
-    return ::fstat(fd, &open) == 0 && ::stat(path.constData(), &named) == 0 && open.st_dev == named.st_dev &&
+    return ::fstat(fd, &open) == 0 && ::lstat(path.constData(), &named) == 0 && open.st_dev == named.st_dev &&
            open.st_ino == named.st_ino;
 }
 
 // Removes the lock file open on fd when no one else holds it and this layer made it.
-void removeIfLast(int fd, const QByteArray& path)
+bool removeIfLast(int fd, const QByteArray& path)
 {
     // Removed only while locked exclusively: a holder that opened it meanwhile finds it gone and takes
     // a new one (see takeLockFile).
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ownLockFile(fd, path))
-        ::unlink(path.constData());
+    return ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ownLockFile(fd, path) && ::unlink(path.constData()) == 0;
 }
 
 bool lockNow(int fd, FileLock::Mode mode)
@@ -66,15 +68,15 @@ bool lockNow(int fd, FileLock::Mode mode)
 int takeLockFile(const QByteArray& path, FileLock::Mode mode, bool& busy)
 {
     for (;;) {
-        int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
         if (fd >= 0) {
             // A mark cut short (a full disk) still shows the file as ours (ownLockFile).
             [[maybe_unused]] const ssize_t written = ::write(fd, kMark.constData(), size_t(kMark.size()));
         } else {
-            fd = ::open(path.constData(), O_RDWR | O_CLOEXEC);
+            fd = ::open(path.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
         }
         if (fd < 0) // a lock file made by another user: a read-only handle locks as well
-            fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+            fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
             return -1;
         if (!lockNow(fd, mode)) {
@@ -103,38 +105,150 @@ void releaseLockFile(int& fd, const QByteArray& path)
     fd = -1;
 }
 
-// This user's private folder of identity locks: in the session's runtime folder, else in /tmp; only a
-// folder of this user's that no one else may enter.
-QByteArray inodeLockFolder()
+// The byte of a database file that its own lock covers (an open-file-description lock, F_OFD_SETLK).
+// SQLite locks the bytes from 0x40000000 to 0x40000000 + 511 with POSIX locks, which would conflict with
+// a lock on the same bytes even within one process; this byte lies far above them and above any size a
+// database file reaches, so SQLite never reads, writes or locks it.
+constexpr off_t kFileLockByte = off_t(1) << 62;
+
+using FileKey = QPair<quint64, quint64>;
+
+// Descriptors of database files this process opened for their own lock, by file. Closing any
+// descriptor of a file drops every POSIX lock the process holds on it, SQLite's included, so a
+// descriptor is closed only when no lock of this process is held on the file any more; until then it
+// waits here, unlocked, and is used again by the next lock of the file or the next read of its header.
+struct FileFds
 {
-    const uid_t uid = ::geteuid();
-    QList<QByteArray> candidates;
-    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty())
-        candidates << runtime + "/deruroraz-blokady";
-    candidates << "/tmp/deruroraz-blokady-" + QByteArray::number(uint(uid));
-    for (const QByteArray& folder : std::as_const(candidates)) {
-        // An existing folder is checked below; any other failure shows there too.
-        [[maybe_unused]] const int made = ::mkdir(folder.constData(), 0700);
-        struct stat st;
-        if (::lstat(folder.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == uid &&
-            (st.st_mode & 0077) == 0)
-            return folder;
-    }
-    return QByteArray();
+    int held = 0;
+    std::vector<int> parked;
+};
+
+QHash<FileKey, FileFds>& fileFds()
+{
+    static QHash<FileKey, FileFds> h;
+    return h;
 }
 
-QByteArray inodeLockPath(const QString& databasePath)
+bool writableFd(int fd)
+{
+    return (::fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDWR;
+}
+
+// Opens an existing regular file without waiting (nothing at the path is ever waited on, a FIFO
+// included) and gives its identity; -1 when there is no such file or it cannot be opened.
+int openRegular(const QByteArray& path, int flags, FileKey& key)
 {
     struct stat st;
-    if (::stat(QFile::encodeName(FileLock::realPath(databasePath)).constData(), &st) != 0 ||
-        !S_ISREG(st.st_mode))
-        return QByteArray();
-    const QByteArray folder = inodeLockFolder();
-    if (folder.isEmpty())
-        return QByteArray();
-    return folder + '/' + QByteArray::number(quint64(st.st_dev), 16) + '-' +
-           QByteArray::number(quint64(st.st_ino), 16) + ".lck";
+    if (::stat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return -1;
+    const int fd = ::open(path.constData(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return -1;
+    struct stat open;
+    if (::fstat(fd, &open) != 0 || !S_ISREG(open.st_mode) || open.st_dev != st.st_dev ||
+        open.st_ino != st.st_ino) {
+        ::close(fd); // something else than the file stat saw: nothing of ours can be locked on it
+        return -1;
+    }
+    key = FileKey(quint64(st.st_dev), quint64(st.st_ino));
+    return fd;
+}
+
+bool setFileLock(int fd, short type)
+{
+    struct flock fl = {};
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = kFileLockByte;
+    fl.l_len = 1;
+    return ::fcntl(fd, F_OFD_SETLK, &fl) == 0;
+}
+
+// Another description holds a lock that keeps a write lock off.
+bool othersHold(int fd)
+{
+    struct flock fl = {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = kFileLockByte;
+    fl.l_len = 1;
+    return ::fcntl(fd, F_OFD_GETLK, &fl) != 0 || fl.l_type != F_UNLCK;
+}
+
+void putBack(int fd, const FileKey& key)
+{
+    auto it = fileFds().find(key);
+    if (it == fileFds().end()) {
+        ::close(fd);
+        return;
+    }
+    if (--it->held > 0) {
+        it->parked.push_back(fd);
+        return;
+    }
+    for (int parked : it->parked)
+        ::close(parked);
+    fileFds().erase(it);
+    ::close(fd);
+}
+
+// Takes the file's own lock: fd is left -1 when there is no file to lock (a file not yet made, one
+// this user cannot open); false when another holder's lock is in the way.
+bool takeFileLock(const QByteArray& path, FileLock::Mode mode, int& fd, FileKey& key)
+{
+    fd = -1;
+    const bool exclusive = mode == FileLock::Exclusive;
+    struct stat st;
+    if (::stat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return true;
+    key = FileKey(quint64(st.st_dev), quint64(st.st_ino));
+    // A descriptor this process keeps for the file serves again.
+    if (auto it = fileFds().find(key); it != fileFds().end()) {
+        for (auto p = it->parked.begin(); p != it->parked.end(); ++p) {
+            if (!exclusive || writableFd(*p)) {
+                fd = *p;
+                it->parked.erase(p);
+                break;
+            }
+        }
+    }
+    if (fd < 0) {
+        fd = openRegular(path, O_RDWR, key);
+        if (fd < 0)
+            fd = openRegular(path, O_RDONLY, key);
+        if (fd < 0)
+            return true;
+    }
+    ++fileFds()[key].held;
+    const bool writable = writableFd(fd);
+    bool locked = setFileLock(fd, exclusive && writable ? F_WRLCK : F_RDLCK);
+    if (!locked && errno != EAGAIN && errno != EACCES) {
+        // A file system without such locks: the name lock stands alone.
+        putBack(fd, key);
+        fd = -1;
+        return true;
+    }
+    // A file this user may only read takes no write lock: held exclusively here means no one else holds
+    // it now (a shared holder that comes later through another name is not kept off).
+    if (locked && exclusive && !writable && othersHold(fd)) {
+        setFileLock(fd, F_UNLCK);
+        locked = false;
+    }
+    if (!locked) {
+        putBack(fd, key);
+        fd = -1;
+        return false;
+    }
+    return true;
+}
+
+void releaseFileLock(int& fd, quint64 dev, quint64 ino)
+{
+    if (fd < 0)
+        return;
+    setFileLock(fd, F_UNLCK);
+    putBack(fd, FileKey(dev, ino));
+    fd = -1;
 }
 
 } // namespace
@@ -156,15 +270,14 @@ FileLock& FileLock::operator=(FileLock&& o) noexcept
     if (this != &o) {
         release();
         m_fd = o.m_fd;
-        m_inodeFd = o.m_inodeFd;
+        m_fileFd = o.m_fileFd;
+        m_dev = o.m_dev;
+        m_ino = o.m_ino;
         m_borrowed = o.m_borrowed;
-        m_lockFile = o.m_lockFile;
         m_lockPath = std::move(o.m_lockPath);
-        m_inodePath = std::move(o.m_inodePath);
         o.m_fd = -1;
-        o.m_inodeFd = -1;
+        o.m_fileFd = -1;
         o.m_borrowed = false;
-        o.m_lockFile = false;
     }
     return *this;
 }
@@ -174,45 +287,32 @@ QString FileLock::lockPathFor(const QString& databasePath)
     return realPath(databasePath) + QStringLiteral(".lck");
 }
 
-QString FileLock::inodeLockPathFor(const QString& databasePath)
-{
-    return QFile::decodeName(inodeLockPath(databasePath));
-}
-
-bool FileLock::acquire(const QString& databasePath, Mode mode)
+bool FileLock::acquire(const QString& databasePath, Mode mode, bool nameLock)
 {
     release();
     if (FileHold::heldHere(databasePath)) {
         m_borrowed = true;
         return true;
     }
-    const QByteArray lockPath = QFile::encodeName(lockPathFor(databasePath));
-    bool busy = false;
-    int fd = takeLockFile(lockPath, mode, busy);
-    bool lockFile = fd >= 0;
-    if (fd < 0 && !busy) { // a folder we may not write to: lock the database file itself
-        fd = ::open(QFile::encodeName(realPath(databasePath)).constData(), O_RDONLY | O_CLOEXEC);
-        if (fd >= 0 && !lockNow(fd, mode)) {
-            ::close(fd);
-            fd = -1;
-        }
-    }
-    if (fd < 0)
-        return false;
-    m_fd = fd;
-    m_lockFile = lockFile;
-    m_lockPath = lockFile ? lockPath : QByteArray();
-    // Every name of the file (hard links too) meets every other here. Without a private lock folder
-    // only the name's lock is taken.
-    const QByteArray inodePath = inodeLockPath(databasePath);
-    if (!inodePath.isEmpty()) {
-        m_inodeFd = takeLockFile(inodePath, mode, busy);
-        if (m_inodeFd < 0 && busy) {
-            release();
+    const QString real = realPath(databasePath);
+    if (nameLock) {
+        // A folder no lock file can be made in keeps only the file's own lock (no file can be made
+        // there either).
+        const QByteArray lockPath = QFile::encodeName(real + QStringLiteral(".lck"));
+        bool busy = false;
+        m_fd = takeLockFile(lockPath, mode, busy);
+        if (busy)
             return false;
-        }
-        m_inodePath = m_inodeFd >= 0 ? inodePath : QByteArray();
+        if (m_fd >= 0)
+            m_lockPath = lockPath;
     }
+    FileKey key;
+    if (!takeFileLock(QFile::encodeName(real), mode, m_fileFd, key)) {
+        release();
+        return false;
+    }
+    m_dev = key.first;
+    m_ino = key.second;
     return true;
 }
 
@@ -220,26 +320,43 @@ void FileLock::removeUnused(const QString& databasePath)
 {
     if (FileHold::heldHere(databasePath))
         return;
-    for (const QByteArray& path : {QFile::encodeName(lockPathFor(databasePath)), inodeLockPath(databasePath)}) {
-        if (path.isEmpty())
+    const QByteArray path = QFile::encodeName(lockPathFor(databasePath));
+    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return;
+    removeIfLast(fd, path);
+    ::close(fd);
+}
+
+int FileLock::removeUnusedIn(const QString& folder)
+{
+    if (folder.isEmpty())
+        return 0;
+    const QDir dir(folder);
+    int removed = 0;
+    for (const QString& f : dir.entryList({QStringLiteral("*.lck")},
+                                          QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks)) {
+        const QByteArray path = QFile::encodeName(dir.absoluteFilePath(f));
+        struct stat st;
+        if (::lstat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode))
             continue;
-        const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+        const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
         if (fd < 0)
             continue;
-        removeIfLast(fd, path);
+        if (removeIfLast(fd, path))
+            ++removed;
         ::close(fd);
     }
+    return removed;
 }
 
 void FileLock::release()
 {
     m_borrowed = false;
-    // The last holder takes its lock files away with it.
-    releaseLockFile(m_inodeFd, m_inodePath);
-    releaseLockFile(m_fd, m_lockFile ? m_lockPath : QByteArray());
-    m_lockFile = false;
+    // The file's own lock first: the last holder then takes its lock file away with it.
+    releaseFileLock(m_fileFd, m_dev, m_ino);
+    releaseLockFile(m_fd, m_lockPath);
     m_lockPath.clear();
-    m_inodePath.clear();
 }
 
 bool FileHold::acquire(const QString& databasePath)
@@ -273,5 +390,47 @@ bool FileHold::heldHere(const QString& databasePath)
 {
     return !holds().isEmpty() && holds().contains(holdKey(databasePath));
 }
+
+namespace detail {
+
+QByteArray fileHead(const QString& path, int size)
+{
+    QByteArray head(size, '\0');
+    FileKey key;
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st;
+    if (::stat(name.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return QByteArray();
+    // A descriptor this process keeps for the file is read (closing another one would drop the locks
+    // its connections hold on it).
+    if (auto it = fileFds().find(FileKey(quint64(st.st_dev), quint64(st.st_ino)));
+        it != fileFds().end() && !it->parked.empty()) {
+        const ssize_t n = ::pread(it->parked.front(), head.data(), size_t(size), 0);
+        head.resize(n < 0 ? 0 : qsizetype(n));
+        return head;
+    }
+    const int fd = openRegular(name, O_RDONLY, key);
+    if (fd < 0)
+        return QByteArray();
+    const ssize_t n = ::pread(fd, head.data(), size_t(size), 0);
+    closeKeepingLocks(fd);
+    head.resize(n < 0 ? 0 : qsizetype(n));
+    return head;
+}
+
+void closeKeepingLocks(int fd)
+{
+    struct stat st;
+    if (::fstat(fd, &st) == 0) {
+        if (auto it = fileFds().find(FileKey(quint64(st.st_dev), quint64(st.st_ino)));
+            it != fileFds().end()) {
+            it->parked.push_back(fd);
+            return;
+        }
+    }
+    ::close(fd);
+}
+
+} // namespace detail
 
 } // namespace jet

@@ -4,14 +4,16 @@
 
 namespace jet {
 
-// The advisory lock of one database file: a lock file beside it ("<file>.lck") held shared for normal
-// use and exclusive for an exclusive open or maintenance. flock(2) locks, so two opens in one process
-// see each other as well as other processes do. Locks never wait. The lock file is named after the
-// file's resolved path, so every path to one file (links, "..") shares one lock. An existing file is
-// locked by its identity too (device and inode, a lock file in the user's private lock folder), so that
-// the names of a hard-linked file share one lock as well. A lock file this layer makes carries its mark
-// (or the start of it, where a full disk cut it short); only such a one is ever removed, by its last
-// holder.
+// The advisory lock of one database file, held shared for normal use and exclusive for an exclusive open
+// or maintenance. Two locks stand together:
+// - the name lock: a lock file beside the file ("<file>.lck", flock), named after the file's resolved
+//   path, so every path to one name (links, "..") meets there, a file not yet made included;
+// - the file's own lock: an open-file-description lock on one byte of the database file itself (far from
+//   the bytes SQLite locks), so every name of the file (hard links) and every process and user of the
+//   machine meet there, whatever their environment; the kernel drops it when its holder dies.
+// Both see two opens in one process as well as two processes. Locks never wait. A lock file this layer
+// makes carries its mark (or the start of it, where a full disk cut it short); only such a one is ever
+// removed: by its last holder, or by the sweep of leftovers when no one holds it.
 class FileLock
 {
 public:
@@ -22,39 +24,39 @@ public:
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
     FileLock(FileLock&& o) noexcept
-        : m_fd(o.m_fd), m_inodeFd(o.m_inodeFd), m_borrowed(o.m_borrowed), m_lockFile(o.m_lockFile),
-          m_lockPath(std::move(o.m_lockPath)), m_inodePath(std::move(o.m_inodePath))
+        : m_fd(o.m_fd), m_fileFd(o.m_fileFd), m_dev(o.m_dev), m_ino(o.m_ino), m_borrowed(o.m_borrowed),
+          m_lockPath(std::move(o.m_lockPath))
     {
         o.m_fd = -1;
-        o.m_inodeFd = -1;
+        o.m_fileFd = -1;
         o.m_borrowed = false;
-        o.m_lockFile = false;
     }
     FileLock& operator=(FileLock&& o) noexcept;
 
-    // False when another holder's lock is in the way.
-    bool acquire(const QString& databasePath, Mode mode);
+    // False when another holder's lock is in the way. Without the name lock only the file's own lock is
+    // taken and nothing is made beside the file (a read of a file not yet known to be the program's).
+    bool acquire(const QString& databasePath, Mode mode, bool nameLock = true);
     void release();
-    bool isHeld() const { return m_fd >= 0 || m_borrowed; }
+    bool isHeld() const { return m_fd >= 0 || m_fileFd >= 0 || m_borrowed; }
 
     static QString lockPathFor(const QString& databasePath);
-    // The lock file of an existing file's identity (its device and inode) in this user's lock folder;
-    // empty when the file does not exist or no private lock folder can be had.
-    static QString inodeLockPathFor(const QString& databasePath);
     // The resolved path of a file (links and "." / ".." resolved; for a file not yet made, its folder's).
     static QString realPath(const QString& path);
     // Removes the lock file of a database when no one holds it and this layer made it (a lock file in
     // use or another program's stays).
     static void removeUnused(const QString& databasePath);
+    // Removes every lock file in folder that this layer made and no one holds (left by a killed run,
+    // also of a name whose file has since moved). Gives the number removed.
+    static int removeUnusedIn(const QString& folder);
 
 private:
     friend class FileHold;
-    int m_fd = -1;
-    int m_inodeFd = -1; // the lock of the file's identity (see inodeLockPath)
+    int m_fd = -1;     // the name lock's file
+    int m_fileFd = -1; // the database file, holding its own lock
+    quint64 m_dev = 0; // and its identity
+    quint64 m_ino = 0;
     bool m_borrowed = false; // passed under this process's FileHold of the file
-    bool m_lockFile = false; // m_fd is a lock file (not the database itself)
     QByteArray m_lockPath;
-    QByteArray m_inodePath;
 };
 
 // The exclusive hold of a database file for a whole maintenance run. While it is held, the locks this

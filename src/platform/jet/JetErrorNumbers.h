@@ -64,5 +64,7 @@ constexpr long ErrPasswordNeedsExclusive = 3621;
 constexpr long ErrPasswordRecordDamaged = 3990;
 // Not an engine number: a file cannot be made in the folder (no right to write, a read-only disk).
 constexpr long ErrFolderNotWritable = 3991;
+// Not an engine number: the path names a folder, a FIFO, a device or a socket, not a file.
+constexpr long ErrNotARegularFile = 3992;
 
 } // namespace jet

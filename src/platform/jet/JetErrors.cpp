@@ -106,6 +106,8 @@ const QHash<long, QString>& texts()
         {ErrFolderNotWritable,
          QStringLiteral("Nie można zapisać pliku w folderze '|1'. Sprawdź, czy masz prawo zapisu w tym "
                         "folderze i czy dysk nie jest tylko do odczytu.")},
+        {ErrNotARegularFile,
+         QStringLiteral("Nie można otworzyć ani skopiować '|1': to nie jest plik, lecz |2.")},
     };
     return t;
 }

@@ -17,8 +17,25 @@ QByteArray untouchedUri(const QString& path);
 // The first 20 bytes of a database file give the file format's write and read versions as SQLite writes
 // them (1 or 2 each); a file with other values is not opened for writing.
 bool headerVersionsKnown(const QByteArray& head);
-// A temporary file of this layer's: a regular file, empty or a database carrying the layer's metadata.
+// A file under a temporary's name that is this layer's by its content: empty, its start still zero (killed
+// before its first page was written), or beginning as the files of SQLite that this layer copies do (a
+// database, a write-ahead log, a rollback journal, a log's shared memory), however much of it was
+// written; a regular file of this user's. Whether SQLite can read it does not matter.
 bool ownTemporary(const QString& path);
+// The first size bytes of a regular file ("" when there is none at path, or it cannot be read), read
+// without waiting on anything at the path and without closing a descriptor this layer's locks keep.
+QByteArray fileHead(const QString& path, int size);
+// Refuses (3992, naming it and what it is) a path that names something other than a regular file: a
+// folder, a FIFO, a device, a socket. Decided by stat alone, nothing is opened; a missing path passes.
+void requireRegularFile(const QString& path, const QString& source);
+// Closes a descriptor of a file; while a lock of this process is on the file it is kept open instead
+// (closing it would drop the locks the process's connections hold on the file).
+void closeKeepingLocks(int fd);
+// Writes the bytes of source into the existing file destination, leaving holes where source has holes
+// or blocks of zeros (a sparse file's copy takes no more disk than the file).
+void copyFileData(const QString& source, const QString& destination);
+// Refuses (3991, naming the folder) a folder this user cannot make files in.
+void requireWritableFolder(const QString& folder, const QString& source);
 // fsync of a file or a folder.
 void syncPath(const QString& path);
 // Syncs temp and moves it to target: replacing (rename) or only when target does not exist (3204).

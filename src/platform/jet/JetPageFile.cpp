@@ -1,5 +1,7 @@
 #include "JetPageFile.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -60,6 +62,10 @@ bool validPageSize(int n)
 
 bool PageFile::open(const QString& path)
 {
+    // Only a regular file is read: nothing else at the path is opened (and waited on).
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
     m_file.setFileName(path);
     if (!m_file.open(QIODevice::ReadOnly))
         return false;

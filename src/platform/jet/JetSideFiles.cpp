@@ -52,7 +52,8 @@ class Mapped
 public:
     explicit Mapped(const QString& path) : m_file(path)
     {
-        if (m_file.open(QIODevice::ReadOnly) && m_file.size() > 0) {
+        // Only a regular file is opened (a FIFO would be waited on).
+        if (QFileInfo(path).isFile() && m_file.open(QIODevice::ReadOnly) && m_file.size() > 0) {
             size = m_file.size();
             data = m_file.map(0, size);
         }
@@ -122,19 +123,10 @@ Reading readTables(const QString& path, const QStringList& structureTables)
 // grown to the log's page count.
 void writeThrough(const QString& file, const QString& logPath, const SideLog& log, const QString& target)
 {
-    QFile in(file);
+    copyFileData(file, target);
     QFile out(target);
-    if (!in.open(QIODevice::ReadOnly))
-        raise(ErrFileLocked, kEngine, file);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!out.open(QIODevice::ReadWrite))
         raise(ErrDiskOrNetwork, kEngine);
-    while (!in.atEnd()) {
-        const QByteArray chunk = in.read(1 << 20);
-        if (chunk.isEmpty() && in.error() != QFileDevice::NoError)
-            raise(ErrDiskOrNetwork, kEngine);
-        if (out.write(chunk) != chunk.size())
-            raise(ErrDiskFull, kEngine);
-    }
     QFile l(logPath);
     if (!l.open(QIODevice::ReadOnly))
         raise(ErrFileLocked, kEngine, logPath);

@@ -6,6 +6,7 @@
 #include "FakeMainWindow.h"
 #include "KonserwacjaFixture.h"
 #include "ModSysBaza.h"
+#include "ModSysBazaSprawdz.h"
 #include "ModSysBazyLista.h"
 #include "ModSysForm.h"
 #include "ModSysKonserwacja.h"
@@ -13,6 +14,7 @@
 #include "ModSysRegistry.h"
 #include "ModSysSettings.h"
 #include "MousePointer.h"
+#include "TestFileSystem.h"
 #include "jet/DBEngine.h"
 #include "jet/JetErrorNumbers.h"
 
@@ -24,6 +26,7 @@
 #include <QtTest>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -75,6 +78,11 @@ private slots:
 
     void sprzatanieTylkoNaszych();
 
+    void niePlik_data();
+    void niePlik();
+    void folderBezZapisu_data();
+    void folderBezZapisu();
+
 private:
     QString sciezka(const QString& nazwa) const { return m_dir->filePath(nazwa); }
     QStringList teksty() const;
@@ -87,6 +95,7 @@ private:
     FakeMainWindow* m_okno = nullptr;
     FakeDesktop* m_desktop = nullptr;
     QStringList m_bledy;
+    QList<long> m_numery;
     ErrorHandler m_poprzedni;
     SelektorTest m_cmb;
     QString m_baza;
@@ -107,7 +116,11 @@ void TestModSysPlikBazy::init()
     m_okno = new FakeMainWindow;
     m_desktop = new FakeDesktop;
     m_bledy.clear();
-    m_poprzedni = ErrorShowSetHandler([this](const QString& proc, const ErrInfo&) { m_bledy << proc; });
+    m_numery.clear();
+    m_poprzedni = ErrorShowSetHandler([this](const QString& proc, const ErrInfo& e) {
+        m_bledy << proc;
+        m_numery << e.Number;
+    });
     m_robocze = sciezka(QStringLiteral("robocze"));
     m_archiwum = sciezka(QStringLiteral("archiwum"));
     QDir().mkpath(m_robocze);
@@ -514,10 +527,11 @@ void TestModSysPlikBazy::naprawZHaslem()
     // The message names the untouched copy of the file, as the message after a loss does.
     const QString oryginal = jedynaKopia(tajna);
     QVERIFY(!oryginal.isEmpty());
-    QCOMPARE(teksty().last(),
-             QStringLiteral("Operacja naprawy bazy: Tajna.mdb zakończyła się sukcesem. Nienaruszona kopia bazy "
-                            "sprzed naprawy znajduje się w pliku: ") +
-                 oryginal + QLatin1Char('.'));
+    QCOMPARE(
+        teksty().last(),
+        QStringLiteral("Operacja naprawy bazy: Tajna.mdb zakończyła się sukcesem. Nienaruszona kopia bazy "
+                       "sprzed naprawy znajduje się w pliku: ") +
+            oryginal + QLatin1Char('.'));
     QVERIFY(BazaPolaczona);
     BaseDisconnect();
     QCOMPARE(KonserwacjaWiersze(tajna), 50);
@@ -566,8 +580,9 @@ void TestModSysPlikBazy::naprawaPlikuZDziennikiem()
         sqlite3* db = nullptr;
         QCOMPARE(sqlite3_open(QFile::encodeName(m_baza).constData(), &db), SQLITE_OK);
         sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-        QCOMPARE(sqlite3_exec(db, "INSERT INTO kvtest (tekst) VALUES ('w dzienniku')", nullptr, nullptr, nullptr),
-                 SQLITE_OK);
+        QCOMPARE(
+            sqlite3_exec(db, "INSERT INTO kvtest (tekst) VALUES ('w dzienniku')", nullptr, nullptr, nullptr),
+            SQLITE_OK);
         sqlite3_close(db);
     }
     KonserwacjaUszkodz(m_baza, "wiersz 1000 ");
@@ -586,15 +601,18 @@ void TestModSysPlikBazy::naprawaPlikuZDziennikiem()
     const QString oryginal = jedynaKopia(m_baza);
     QVERIFY(!oryginal.isEmpty());
     QVERIFY(zDziennikami(oryginal) == zastany);
-    QCOMPARE(QDir(sciezka(QStringLiteral("Firma"))).entryList({QStringLiteral("Firma przed naprawą *")}).size(), 3);
+    QCOMPARE(
+        QDir(sciezka(QStringLiteral("Firma"))).entryList({QStringLiteral("Firma przed naprawą *")}).size(),
+        3);
     BaseDisconnect();
     // The row of the log is saved.
     sqlite3* db = nullptr;
     QCOMPARE(sqlite3_open_v2(QFile::encodeName(m_baza).constData(), &db, SQLITE_OPEN_READONLY, nullptr),
              SQLITE_OK);
     sqlite3_stmt* st = nullptr;
-    QCOMPARE(sqlite3_prepare_v2(db, "SELECT count(*) FROM kvtest WHERE tekst = 'w dzienniku'", -1, &st, nullptr),
-             SQLITE_OK);
+    QCOMPARE(
+        sqlite3_prepare_v2(db, "SELECT count(*) FROM kvtest WHERE tekst = 'w dzienniku'", -1, &st, nullptr),
+        SQLITE_OK);
     QCOMPARE(sqlite3_step(st), SQLITE_ROW);
     const int zDziennika = sqlite3_column_int(st, 0);
     sqlite3_finalize(st);
@@ -612,11 +630,12 @@ void TestModSysPlikBazy::naprawaZObcymDziennikiem()
         sqlite3* db = nullptr;
         QCOMPARE(sqlite3_open(QFile::encodeName(inna).constData(), &db), SQLITE_OK);
         sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-        QCOMPARE(sqlite3_exec(db,
-                              "PRAGMA journal_mode = WAL; CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT);"
-                              "INSERT INTO notes (body) VALUES ('notatka');",
-                              nullptr, nullptr, nullptr),
-                 SQLITE_OK);
+        QCOMPARE(
+            sqlite3_exec(db,
+                         "PRAGMA journal_mode = WAL; CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT);"
+                         "INSERT INTO notes (body) VALUES ('notatka');",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
         sqlite3_close(db);
     }
     QVERIFY(QFile::copy(inna + QStringLiteral("-wal"), m_baza + QStringLiteral("-wal")));
@@ -626,13 +645,14 @@ void TestModSysPlikBazy::naprawaZObcymDziennikiem()
     QVERIFY2(m_bledy.isEmpty(), qPrintable(m_bledy.join(' ')));
     const QString oryginal = jedynaKopia(m_baza);
     QVERIFY(!oryginal.isEmpty());
-    QCOMPARE(teksty().last(),
-             QStringLiteral("Operacja naprawy bazy: Firma.mdb zakończyła się sukcesem. Nienaruszona kopia bazy "
-                            "sprzed naprawy znajduje się w pliku: ") +
-                 oryginal +
-                 QStringLiteral(". Plik Firma.mdb-wal znaleziony obok bazy nie należy do niej i nie został "
-                                "użyty; zachowano go w pliku: ") +
-                 oryginal + QStringLiteral("-wal."));
+    QCOMPARE(
+        teksty().last(),
+        QStringLiteral("Operacja naprawy bazy: Firma.mdb zakończyła się sukcesem. Nienaruszona kopia bazy "
+                       "sprzed naprawy znajduje się w pliku: ") +
+            oryginal +
+            QStringLiteral(". Plik Firma.mdb-wal znaleziony obok bazy nie należy do niej i nie został "
+                           "użyty; zachowano go w pliku: ") +
+            oryginal + QStringLiteral("-wal."));
     QCOMPARE(KonserwacjaSkrot(oryginal + QStringLiteral("-wal")), dziennik);
     QVERIFY(BazaPolaczona);
     BaseDisconnect();
@@ -713,7 +733,8 @@ void TestModSysPlikBazy::sprzatanieTylkoNaszych()
             .match(wFirmie.takeAt(2))
             .hasMatch(),
         qPrintable(w(firma).join(QLatin1Char('|'))));
-    QCOMPARE(wFirmie, QStringList({".Firma.mdb.backup.tmp", ".Firma.mdb.~dz~Abc123.tmp", "Firma.mdb", "Firma.mdb.lck"}));
+    QCOMPARE(wFirmie, QStringList({".Firma.mdb.backup.tmp", ".Firma.mdb.~dz~Abc123.tmp", "Firma.mdb",
+                                   "Firma.mdb.lck"}));
     QCOMPARE(w(m_archiwum), QStringList({".Firma.mdb.backup.tmp", "Kopia Firma.mdb"}));
     QCOMPARE(w(zapis), QStringList({".Firma.mdb.backup.tmp", "Nowa.mdb"}));
     QCOMPARE(w(m_robocze), QStringList({".Firma.mdb.backup.tmp", "Firma.mdb"}));
@@ -721,6 +742,145 @@ void TestModSysPlikBazy::sprzatanieTylkoNaszych()
     QVERIFY(obca.open(QIODevice::ReadOnly));
     QCOMPARE(obca.readAll(), QByteArray("inny program"));
     QCOMPARE(KonserwacjaWiersze(m_baza), 2000);
+}
+
+namespace {
+
+// Runs one maintenance command of the database menu on the open database (the selector's entry).
+void polecenie(const QString& nazwa, SelektorTest& cmb, FakeDesktop& desktop, const QString& baza,
+               const QString& folder)
+{
+    if (nazwa == QLatin1String("Defragmentuj")) {
+        desktop.msgAnswers = {MsgAnswer::Yes};
+        BaseDefrag(baza, QString(), true);
+    } else if (nazwa == QStringLiteral("Utwórz kopię")) {
+        desktop.msgAnswers = {MsgAnswer::Yes};
+        BaseArchiw(baza, QString(), true);
+    } else if (nazwa == QLatin1String("Zapisz jako")) {
+        desktop.fileSaveAnswers = {QDir(folder).filePath(QStringLiteral("Nowa"))};
+        BaseSaveAs(cmb);
+    } else if (nazwa == QLatin1String("Napraw")) {
+        desktop.msgAnswers = {MsgAnswer::Yes};
+        BaseReapir(cmb);
+    } else if (nazwa == QStringLiteral("Zmień nazwę")) {
+        BaseRename(cmb, baza, QStringLiteral("Firma"), QStringLiteral("Nowa"));
+    } else if (nazwa == QStringLiteral("Otwórz kopię")) {
+        desktop.fileOpenAnswers = {QDir(folder).filePath(QStringLiteral("Kopia Firma.mdb"))};
+        desktop.msgAnswers = {MsgAnswer::Yes};
+        BaseFromArchiw(cmb);
+    } else {
+        QString haslo;
+        bool tylkoOdczyt = false;
+        QString uzytkownik;
+        QVERIFY(!BaseCheck(baza, haslo, tylkoOdczyt, uzytkownik, false, true, true));
+    }
+}
+
+} // namespace
+
+void TestModSysPlikBazy::niePlik_data()
+{
+    QTest::addColumn<QString>("polecenie");
+    QTest::addColumn<QString>("procedura");
+    QTest::newRow("Otwórz") << "Otwórz"
+                            << "BaseCheck";
+    QTest::newRow("Defragmentuj") << "Defragmentuj"
+                                  << "BaseDefrag";
+    QTest::newRow("Utwórz kopię") << "Utwórz kopię"
+                                  << "BaseArchiw";
+    QTest::newRow("Zapisz jako") << "Zapisz jako"
+                                 << "BaseSaveAs";
+    QTest::newRow("Napraw") << "Napraw"
+                            << "BaseReapir";
+    QTest::newRow("Zmień nazwę") << "Zmień nazwę"
+                                 << "BaseRename";
+    QTest::newRow("Otwórz kopię") << "Otwórz kopię"
+                                  << "BaseFromArchiw";
+}
+
+// A FIFO at the database's path is refused at once by every command, with a message naming it; nothing
+// waits on it and it stays as it was.
+void TestModSysPlikBazy::niePlik()
+{
+    QFETCH(QString, polecenie);
+    QFETCH(QString, procedura);
+    const Watchdog watchdog(120);
+    BaseDisconnect();
+    KonserwacjaBaza(QDir(m_archiwum).filePath(QStringLiteral("Kopia Firma.mdb")), 10);
+    QVERIFY(QFile::remove(m_baza));
+    QVERIFY(::mkfifo(QFile::encodeName(m_baza).constData(), 0666) == 0);
+    ::polecenie(polecenie, m_cmb, *m_desktop, m_baza,
+                polecenie == QStringLiteral("Otwórz kopię") ? m_archiwum : sciezka(QStringLiteral("zapis")));
+    QVERIFY(!m_bledy.isEmpty());
+    QCOMPARE(m_bledy.first(), procedura);
+    for (long n : std::as_const(m_numery))
+        QCOMPARE(n, jet::ErrNotARegularFile);
+    for (const QString& t : teksty())
+        QVERIFY2(!t.contains(QLatin1String("otwarta")) && !t.contains(QStringLiteral("zamknięcie innych")),
+                 qPrintable(t));
+    struct stat st;
+    QVERIFY(::stat(QFile::encodeName(m_baza).constData(), &st) == 0 && S_ISFIFO(st.st_mode));
+    QCOMPARE(QDir(m_robocze).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+void TestModSysPlikBazy::folderBezZapisu_data()
+{
+    QTest::addColumn<QString>("polecenie");
+    QTest::addColumn<QString>("procedura");
+    QTest::addColumn<QString>("folder"); // the one that cannot be written
+    QTest::newRow("Defragmentuj") << "Defragmentuj"
+                                  << "BaseDefrag"
+                                  << "robocze";
+    QTest::newRow("Zmień nazwę") << "Zmień nazwę"
+                                 << "BaseRename"
+                                 << "robocze";
+    QTest::newRow("Otwórz kopię") << "Otwórz kopię"
+                                  << "BaseFromArchiw"
+                                  << "robocze";
+    QTest::newRow("Napraw") << "Napraw"
+                            << "BaseReapir"
+                            << "Firma"; // the original is kept beside it
+    QTest::newRow("Utwórz kopię") << "Utwórz kopię"
+                                  << "BaseArchiw"
+                                  << "archiwum";
+    QTest::newRow("Zapisz jako") << "Zapisz jako"
+                                 << "BaseSaveAs"
+                                 << "zapis";
+}
+
+// A folder the command writes in that cannot be written gets the folder's message, naming it, from every
+// command; none says the database is in use, and the database stays as it was.
+void TestModSysPlikBazy::folderBezZapisu()
+{
+    QFETCH(QString, polecenie);
+    QFETCH(QString, procedura);
+    QFETCH(QString, folder);
+    KonserwacjaBaza(QDir(m_archiwum).filePath(QStringLiteral("Kopia Firma.mdb")), 10);
+    const QString zamkniety = sciezka(folder);
+    QDir().mkpath(sciezka(QStringLiteral("zapis")));
+    BaseDisconnect();
+    const QByteArray skrot = KonserwacjaSkrot(m_baza);
+    const QStringList byly = QDir(zamkniety).entryList(QDir::Files | QDir::Hidden);
+    // Tests run as root, whom permission bits do not stop: the command runs as an unprivileged user, for
+    // whom every other folder and file here is open.
+    for (const QString& f :
+         {sciezka(QStringLiteral("Firma")), m_robocze, m_archiwum, sciezka(QStringLiteral("zapis"))})
+        QVERIFY(::chmod(QFile::encodeName(f).constData(), f == zamkniety ? 0555 : 0777) == 0);
+    for (const QString& f : {m_baza, QDir(m_archiwum).filePath(QStringLiteral("Kopia Firma.mdb"))})
+        QVERIFY(::chmod(QFile::encodeName(f).constData(), 0666) == 0);
+    RunAsAnotherUser(m_dir->path(), [&] {
+        ::polecenie(polecenie, m_cmb, *m_desktop, m_baza,
+                    polecenie == QStringLiteral("Otwórz kopię") ? m_archiwum
+                                                                : sciezka(QStringLiteral("zapis")));
+        BaseDisconnect();
+    });
+    QVERIFY2(m_bledy.contains(procedura), qPrintable(m_bledy.join(' ')));
+    QCOMPARE(m_numery.at(m_bledy.indexOf(procedura)), jet::ErrFolderNotWritable);
+    for (const QString& t : teksty())
+        QVERIFY2(!t.contains(QLatin1String("otwarta")) && !t.contains(QStringLiteral("zamknięcie innych")),
+                 qPrintable(t));
+    QCOMPARE(KonserwacjaSkrot(m_baza), skrot);
+    QCOMPARE(QDir(zamkniety).entryList(QDir::Files | QDir::Hidden), byly);
 }
 
 QTEST_MAIN(TestModSysPlikBazy)

@@ -9,10 +9,15 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include <sqlite3.h>
 #include <algorithm>
+#include <csignal>
 #include <cstring>
+#include <functional>
+#include <sqlite3.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace jet;
@@ -273,8 +278,8 @@ private slots:
         QVERIFY(!result.original.isEmpty());
         QVERIFY(withJournals(result.original) == found);
         Database db = DBEngine::OpenDatabase(p, false, true);
-        Recordset rs = db.OpenRecordset(QStringLiteral("SELECT count(*) FROM kvkar WHERE Nazwa = 'Zdziennik'"),
-                                        dbOpenSnapshot);
+        Recordset rs = db.OpenRecordset(
+            QStringLiteral("SELECT count(*) FROM kvkar WHERE Nazwa = 'Zdziennik'"), dbOpenSnapshot);
         QCOMPARE(rs.Fields(0).Value().toInt(), 1);
     }
 
@@ -331,9 +336,11 @@ private slots:
         QVERIFY(!QFile::exists(p + QStringLiteral("-wal")));
         QCOMPARE(rows(p), 100);
         sqlite3* db = nullptr;
-        QCOMPARE(sqlite3_open_v2(QFile::encodeName(p).constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        QCOMPARE(sqlite3_open_v2(QFile::encodeName(p).constData(), &db, SQLITE_OPEN_READONLY, nullptr),
+                 SQLITE_OK);
         sqlite3_stmt* st = nullptr;
-        QCOMPARE(sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master WHERE name = 'notes'", -1, &st, nullptr),
+        QCOMPARE(sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master WHERE name = 'notes'", -1, &st,
+                                    nullptr),
                  SQLITE_OK);
         QCOMPARE(sqlite3_step(st), SQLITE_ROW);
         const int notes = sqlite3_column_int(st, 0);
@@ -370,7 +377,8 @@ private slots:
         QVERIFY(!QFile::exists(p + QStringLiteral("-wal")));
         Database db = DBEngine::OpenDatabase(p, false, true);
         Recordset rs = db.OpenRecordset(
-            QStringLiteral("SELECT count(*) FROM kvkar WHERE Nazwa LIKE 'W*' AND Len(Uwagi) = 400"), dbOpenSnapshot);
+            QStringLiteral("SELECT count(*) FROM kvkar WHERE Nazwa LIKE 'W*' AND Len(Uwagi) = 400"),
+            dbOpenSnapshot);
         QCOMPARE(rs.Fields(0).Value().toInt(), 60);
         Recordset first =
             db.OpenRecordset(QStringLiteral("SELECT Uwagi FROM kvkar WHERE indkvi = 1"), dbOpenSnapshot);
@@ -479,10 +487,11 @@ private slots:
         const QString p = filledDb();
         const QString lck = FileLock::lockPathFor(p);
         RunOnFullDisk([&] {
-            Database db = DBEngine::DefaultWorkspace().InspectDatabase(p);
+            FileLock lock;
+            QVERIFY(lock.acquire(p, FileLock::Shared));
             QVERIFY(QFile::exists(lck));
             QCOMPARE(QFileInfo(lck).size(), 0); // the mark could not be written
-            db.Close();
+            lock.release();
         });
         QVERIFY(!QFile::exists(lck));
         for (const QByteArray& left : {QByteArray(), QByteArray("Deruroraz: blo")}) {
@@ -515,12 +524,214 @@ private slots:
         held.Execute(QStringLiteral("INSERT INTO kvkar (Nazwa) VALUES ('drugi')"));
         held.Close();
         QCOMPARE(rows(p), 102);
-        // Free again: the holder took its lock of the file away.
-        QCOMPARE(FileLock::inodeLockPathFor(p), FileLock::inodeLockPathFor(other));
+        // Free again: the holder's lock went with it.
         QVERIFY(hold.acquire(p));
         hold.release();
-        QVERIFY(!QFile::exists(FileLock::inodeLockPathFor(p)));
+        QVERIFY(!QFile::exists(FileLock::lockPathFor(other)));
         QVERIFY(QFile::remove(other));
+    }
+
+    // A hard link held by another process that runs in another environment (no runtime folder, as from
+    // cron or sudo, or another login's): the file is not replaced under it, and what the holder writes
+    // stays in the file both names give.
+    void lockSharedByEveryLogin_data()
+    {
+        QTest::addColumn<bool>("runtimeFolder");
+        QTest::newRow("bez XDG_RUNTIME_DIR") << false;
+        QTest::newRow("inny XDG_RUNTIME_DIR") << true;
+    }
+
+    void lockSharedByEveryLogin()
+    {
+        QFETCH(bool, runtimeFolder);
+        const Watchdog watchdog(120);
+        const QString p = filledDb();
+        const QString other = path(QStringLiteral("dowiazanie %1.mdb").arg(m_n));
+        QVERIFY(::link(QFile::encodeName(p).constData(), QFile::encodeName(other).constData()) == 0);
+        const QByteArray run = QFile::encodeName(path(QStringLiteral("run%1").arg(m_n)));
+        QVERIFY(::mkdir(run.constData(), 0700) == 0 && ::mkdir((run + "/inny").constData(), 0700) == 0);
+        const QByteArray was = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", run);
+        int held[2], done[2];
+        QVERIFY(::pipe(held) == 0 && ::pipe(done) == 0);
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            ::alarm(60);
+            if (runtimeFolder)
+                ::setenv("XDG_RUNTIME_DIR", (run + "/inny").constData(), 1);
+            else
+                ::unsetenv("XDG_RUNTIME_DIR");
+            int rc = 1;
+            try {
+                Database db = DBEngine::OpenDatabase(other);
+                db.Execute(QStringLiteral("INSERT INTO kvkar (Nazwa) VALUES ('trzymany')"));
+                char c = 0;
+                if (::write(held[1], "1", 1) == 1 && ::read(done[0], &c, 1) == 1) {
+                    db.Execute(QStringLiteral("INSERT INTO kvkar (Nazwa) VALUES ('po')"));
+                    db.Close();
+                    rc = 0;
+                }
+            } catch (...) {
+                rc = 2;
+            }
+            ::_exit(rc);
+        }
+        struct Child
+        {
+            pid_t pid;
+            int status = -1;
+            ~Child()
+            {
+                if (pid > 0) {
+                    ::kill(pid, SIGKILL);
+                    ::waitpid(pid, &status, 0);
+                }
+            }
+        } guard{child};
+        char c = 0;
+        QCOMPARE(::read(held[0], &c, 1), ssize_t(1));
+        QVERIFY_JET_ERROR(DBEngine::CopyDatabase(filledDb(), p), ErrFileInUse);
+        QVERIFY_JET_ERROR(DBEngine::RepairDatabase(p), ErrFileInUse);
+        FileHold hold;
+        QVERIFY(!hold.acquire(p));
+        QCOMPARE(::write(done[1], "1", 1), ssize_t(1));
+        QCOMPARE(::waitpid(child, &guard.status, 0), child);
+        guard.pid = 0;
+        QVERIFY(WIFEXITED(guard.status) && WEXITSTATUS(guard.status) == 0);
+        qputenv("XDG_RUNTIME_DIR", was);
+        QCOMPARE(rows(p), 102);
+        for (int fd : {held[0], held[1], done[0], done[1]})
+            ::close(fd);
+    }
+
+    // The check of a file not yet known to be the program's makes nothing beside it, and still meets
+    // every other holder: an exclusive one keeps it off, and it keeps maintenance off while it reads.
+    void checkMakesNothingBeside()
+    {
+        const QString foreign = path(QStringLiteral("obca.mdb"));
+        {
+            sqlite3* db = nullptr;
+            QCOMPARE(sqlite3_open(QFile::encodeName(foreign).constData(), &db), SQLITE_OK);
+            QCOMPARE(sqlite3_exec(db, "CREATE TABLE notatki (tekst TEXT)", nullptr, nullptr, nullptr),
+                     SQLITE_OK);
+            sqlite3_close(db);
+        }
+        const QStringList before = QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden);
+        {
+            Database db = DBEngine::DefaultWorkspace().InspectDatabase(foreign);
+            QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), before);
+            FileHold hold;
+            QVERIFY(!hold.acquire(foreign));
+            QVERIFY_JET_ERROR(DBEngine::RepairDatabase(foreign), ErrFileInUse);
+        }
+        const QString p = filledDb();
+        Database exclusive = DBEngine::OpenDatabase(p, true);
+        QVERIFY_JET_ERROR(DBEngine::DefaultWorkspace().InspectDatabase(p), ErrFileInUse);
+    }
+
+    // A folder, a FIFO, a socket or a device at the path is refused at once by every route, naming it,
+    // without waiting on it; the thing at the path stays as it was.
+    void specialFilesRefusedAtOnce_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("kolejka FIFO") << "kolejka FIFO";
+        QTest::newRow("folder") << "folder";
+        QTest::newRow("gniazdo") << "gniazdo";
+        QTest::newRow("urządzenie") << "urządzenie";
+    }
+
+    void specialFilesRefusedAtOnce()
+    {
+        QFETCH(QString, kind);
+        const Watchdog watchdog(120);
+        const QString p = path(QStringLiteral("s%1.mdb").arg(++m_n));
+        const QByteArray name = QFile::encodeName(p);
+        int server = -1;
+        if (kind == QLatin1String("kolejka FIFO")) {
+            QVERIFY(::mkfifo(name.constData(), 0666) == 0);
+        } else if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir().mkdir(p));
+        } else if (kind == QLatin1String("gniazdo")) {
+            server = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            struct sockaddr_un a = {};
+            a.sun_family = AF_UNIX;
+            QVERIFY(size_t(name.size()) < sizeof(a.sun_path));
+            std::memcpy(a.sun_path, name.constData(), size_t(name.size()));
+            QVERIFY(::bind(server, reinterpret_cast<sockaddr*>(&a), sizeof(a)) == 0);
+            QVERIFY(::listen(server, 1) == 0);
+        } else {
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), p));
+        }
+        struct stat was;
+        QCOMPARE(::stat(name.constData(), &was), 0);
+        const QString db = filledDb();
+        const QString to = path(QStringLiteral("cel%1.mdb").arg(m_n));
+        const std::vector<std::pair<const char*, std::function<void()>>> routes = {
+            {"open", [&] { DBEngine::OpenDatabase(p); }},
+            {"read-only open", [&] { DBEngine::OpenDatabase(p, false, true); }},
+            {"check", [&] { DBEngine::DefaultWorkspace().InspectDatabase(p); }},
+            {"copy", [&] { DBEngine::CopyDatabase(p, to); }},
+            {"copy over it", [&] { DBEngine::CopyDatabase(db, p); }},
+            {"compact", [&] { DBEngine::CompactDatabase(p, to); }},
+            {"repair", [&] { DBEngine::RepairDatabase(p); }},
+            {"rename", [&] { DBEngine::RenameDatabase(p, to, false); }},
+            {"rename over it", [&] { DBEngine::RenameDatabase(db, p, true); }},
+            {"byte copy", [&] { DBEngine::CopyFile(p, to); }},
+            {"byte copy over it", [&] { DBEngine::CopyFile(db, p); }},
+            {"kept copy", [&] { DBEngine::CopyFileToNewName(p, path(QStringLiteral("kopia")), ".mdb"); }},
+        };
+        for (const auto& [route, run] : routes) {
+            try {
+                run();
+                QFAIL(route);
+            } catch (const DzError& e) {
+                QVERIFY2(e.number() == ErrNotARegularFile, route);
+                QVERIFY2(e.description().contains(QLatin1Char('\'') + p +
+                                                  QStringLiteral("': to nie jest plik, lecz ") + kind +
+                                                  QLatin1Char('.')),
+                         qPrintable(QLatin1String(route) + QStringLiteral(": ") + e.description()));
+            }
+        }
+        QVERIFY(!DBEngine::IsDatabaseFile(p));
+        struct stat now;
+        QCOMPARE(::stat(name.constData(), &now), 0);
+        QVERIFY(now.st_ino == was.st_ino && now.st_mode == was.st_mode);
+        QVERIFY(!QFile::exists(to));
+        QVERIFY(!QFile::exists(FileLock::lockPathFor(p)));
+        if (server >= 0)
+            ::close(server);
+        QVERIFY(kind == QLatin1String("folder") ? QDir().rmdir(p) : QFile::remove(p));
+    }
+
+    // A byte-for-byte copy of a sparse file takes no more disk than the file: its holes stay holes, and
+    // every byte equals the original's.
+    void sparseCopyKeepsHoles()
+    {
+        const QString p = path(QStringLiteral("rzadki.mdb"));
+        constexpr qint64 size = qint64(256) << 20;
+        {
+            QFile f(p);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(contents(filledDb()));
+            QVERIFY(f.seek(size / 2));
+            f.write(QByteArray(8192, 'x'));
+            QVERIFY(f.resize(size));
+        }
+        const auto allocated = [](const QString& f) {
+            struct stat st;
+            return ::stat(QFile::encodeName(f).constData(), &st) == 0 ? qint64(st.st_blocks) * 512 : -1;
+        };
+        QVERIFY2(allocated(p) < (qint64(4) << 20), "the file system keeps no holes");
+        const QString copy = path(QStringLiteral("kopia rzadkiego.mdb"));
+        DBEngine::CopyFile(p, copy);
+        const QString kept =
+            DBEngine::CopyFileToNewName(p, path(QStringLiteral("rzadki")), QStringLiteral(".mdb"));
+        for (const QString& c : {copy, kept}) {
+            QCOMPARE(QFileInfo(c).size(), size);
+            QVERIFY2(allocated(c) <= allocated(p) + 65536, qPrintable(QString::number(allocated(c))));
+            QVERIFY(contents(c) == contents(p));
+        }
     }
 
     void refusesWhatItCannotRepair()
@@ -563,9 +774,10 @@ private slots:
         QVERIFY(!refused.acquire(p));
     }
 
-    // What a killed run left is removed only when its name carries the layer's mark, its content is the
-    // layer's (empty as made, or a database with the layer's metadata), and no one holds any of its
-    // targets; a user's look-alike files are never touched.
+    // What a killed run left is removed when its name carries the layer's mark, no one holds any of its
+    // targets and it starts as the layer's copies do (empty as made, zeros, an SQLite file however much of
+    // it was written), whether SQLite can read it or not; lock files of the layer's that no one holds go
+    // too. A user's look-alike files and another program's lock file are never touched.
     void staleTemporariesOfTargetsNoOneHolds()
     {
         QTemporaryDir dir;
@@ -587,6 +799,19 @@ private slots:
                 QFile out(f);
                 QVERIFY(out.open(QIODevice::WriteOnly));
                 out.write(QByteArray(4096, '\0') + contents(ours).mid(4096, 3 * 4096));
+            } else if (from == QStringLiteral("ucięta")) { // killed after its header was written
+                QFile out(f);
+                QVERIFY(out.open(QIODevice::WriteOnly));
+                out.write(contents(ours).left(3 * 4096 + 100));
+            } else if (from == QLatin1String("dziennik")) {
+                QFile out(f);
+                QVERIFY(out.open(QIODevice::WriteOnly));
+                out.write(QByteArray::fromHex("377f0682002de218") + QByteArray(100, 'w'));
+            } else if (from == QLatin1String("blokada") || from == QStringLiteral("blokada ucięta")) {
+                QFile out(f);
+                QVERIFY(out.open(QIODevice::WriteOnly));
+                out.write(from == QLatin1String("blokada") ? "Deruroraz: blokada pliku bazy\n"
+                                                           : "Deruroraz: blo");
             } else if (from == QLatin1String("tekst")) {
                 QFile out(f);
                 QVERIFY(out.open(QIODevice::WriteOnly));
@@ -596,25 +821,29 @@ private slots:
             }
         };
         Database open = DBEngine::CreateDatabase(dir.filePath(QStringLiteral("zajeta.mdb")));
-        make(".kopia.mdb.~dz~AbC123.tmp", ours);                        // ours: removed
-        make(".kopia.mdb.~dz~AbC123.tmp-journal", QString());           // with its journal
-        make(".kopia.mdb.~dz~Qw9876.tmp", QString());                   // made, nothing written yet: removed
-        make(".kopia.mdb.~dz~Zr0001.tmp", QStringLiteral("zero"));      // killed before its first page: removed
+        make(".kopia.mdb.~dz~AbC123.tmp", ours);                   // ours: removed
+        make(".kopia.mdb.~dz~AbC123.tmp-journal", QString());      // with its journal
+        make(".kopia.mdb.~dz~Qw9876.tmp", QString());              // made, nothing written yet: removed
+        make(".kopia.mdb.~dz~Zr0001.tmp", QStringLiteral("zero")); // killed before its first page: removed
         make(".kopia.mdb.~dz~Zr0001.tmp-journal", QStringLiteral("tekst"));
-        make("..kopia.mdb.~dz~Xy0001.odtwarzana.~dz~Zz0002.tmp", ours); // a restore's copy being written
+        make(".kopia.mdb.~dz~Cc0001.tmp", QStringLiteral("ucięta"));       // a body cut short: removed
+        make(".kopia.mdb-wal.~dz~Ww0001.tmp", QStringLiteral("dziennik")); // a log's copy: removed
+        make("..kopia.mdb.~dz~Xy0001.odtwarzana.~dz~Zz0002.tmp", ours);    // a restore's copy being written
         make(".kopia.mdb.~dz~Xy0001.odtwarzana", ours);
         make(".zajeta.mdb.~dz~Zz1234.tmp", ours); // its target is held: stays
         make("..zajeta.mdb.~dz~Zz1234.odtwarzana.~dz~Aa0001.tmp", ours);
         make(".inna.mdb.~dz~AbC123.tmp", ours);                     // another prefix
         make(".kopia.mdb.~dz~Tt0001.tmp", QStringLiteral("tekst")); // a user's text under our mark
-        make(".kopia.mdb.~dz~Tt0002.tmp", foreign); // another program's database under our mark
-        make(".kopia.mdb.backup.tmp", ours);        // a user's files that look alike
+        make(".kopia.mdb.~dz~Tt0002.tmp", foreign);                 // a database under our mark: removed
+        make("stara nazwa.mdb.lck", QStringLiteral("blokada"));     // left by a killed run: removed
+        make("inna.mdb.lck", QStringLiteral("blokada ucięta"));
+        make("notatki.lck", QStringLiteral("tekst")); // not ours: stays
+        make(".kopia.mdb.backup.tmp", ours);          // a user's files that look alike
         make(".kopia.mdb.AbC123.tmp", ours);
         make(".kopia.mdb.AbC123.odtwarzana", ours);
         make(".kopia.mdb.notatki", ours);
         const QStringList look = {".kopia.mdb.AbC123.odtwarzana", ".kopia.mdb.AbC123.tmp",
-                                  ".kopia.mdb.backup.tmp",        ".kopia.mdb.notatki",
-                                  ".kopia.mdb.~dz~Tt0001.tmp",    ".kopia.mdb.~dz~Tt0002.tmp"};
+                                  ".kopia.mdb.backup.tmp", ".kopia.mdb.notatki", ".kopia.mdb.~dz~Tt0001.tmp"};
         const auto sorted = [](QStringList l) {
             l.sort();
             return l;
@@ -624,7 +853,9 @@ private slots:
                               .entryList(QDir::Files | QDir::Hidden)
                               .filter(QRegularExpression(QStringLiteral("^\\.|^kopia"))));
         };
-        QCOMPARE(DBEngine::RemoveStaleTemporaries(dir.path(), QStringLiteral("kopia")), 5);
+        QCOMPARE(DBEngine::RemoveStaleTemporaries(dir.path(), QStringLiteral("kopia")), 8);
+        QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("*.lck")}, QDir::Files | QDir::Hidden),
+                 QStringList({"notatki.lck", "zajeta.mdb.lck"})); // the held one stays
         QCOMPARE(left(), sorted(look + QStringList({".inna.mdb.~dz~AbC123.tmp", ".zajeta.mdb.~dz~Zz1234.tmp",
                                                     "..zajeta.mdb.~dz~Zz1234.odtwarzana.~dz~Aa0001.tmp"})));
         QCOMPARE(DBEngine::RemoveStaleTemporaries(dir.path(), QString()), 1);
@@ -633,7 +864,7 @@ private slots:
         QCOMPARE(left(), sorted(look));
         // No lock file of ours is left beside the targets checked.
         QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("*.lck")}, QDir::Files | QDir::Hidden),
-                 QStringList());
+                 QStringList({"notatki.lck"}));
     }
 
     // Every path to one file shares its lock: a holder through a link or another spelling of the path
