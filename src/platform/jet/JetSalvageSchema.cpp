@@ -195,6 +195,29 @@ bool createCatalogueObject(sqlite3* db, const CatalogueEntry& e)
     return made;
 }
 
+bool indexListsEveryRow(sqlite3* db, const CatalogueEntry& e)
+{
+    // The index a UNIQUE or PRIMARY KEY constraint makes has no text and lists every row.
+    if (e.sql.isEmpty())
+        return e.name.startsWith(QLatin1String("sqlite_autoindex_"), Qt::CaseInsensitive);
+    exec(db, QStringLiteral("SAVEPOINT dz_index_rows"), kEngine);
+    bool every = createCatalogueObject(db, e);
+    if (every) {
+        Stmt l(db, "SELECT partial FROM pragma_index_list(?1) WHERE name = ?2 COLLATE NOCASE", kEngine);
+        l.bind(1, e.table);
+        l.bind(2, e.name);
+        every = l.step() && l.int64(0) == 0;
+    }
+    if (every) {
+        Stmt x(db, "SELECT count(*) FROM pragma_index_xinfo(?1) WHERE key = 1 AND cid = -2", kEngine);
+        x.bind(1, e.name);
+        every = x.step() && x.int64(0) == 0;
+    }
+    exec(db, QStringLiteral("ROLLBACK TO dz_index_rows"), kEngine);
+    exec(db, QStringLiteral("RELEASE dz_index_rows"), kEngine);
+    return every;
+}
+
 QStringList createSalvageTable(sqlite3* to, sqlite3* scratch, const CatalogueEntry& e,
                                const CatalogueEntry* own, SalvageTable& t)
 {
