@@ -138,26 +138,28 @@ void TestJetRepairRows::rowsOutsideTheirRange()
 
 void TestJetRepairRows::indexThatListsSomeRows_data()
 {
+    // %1 and %2: the lowest and highest key of the leaf lost.
     QTest::addColumn<QString>("index");
-    QTest::newRow("indeks częściowy") << QStringLiteral("CREATE INDEX p_a ON p (a) WHERE a < 0");
-    QTest::newRow("indeks wyrażenia") << QStringLiteral("CREATE INDEX p_a ON p (a * 2)");
+    QTest::newRow("indeks częściowy") << QStringLiteral("CREATE INDEX p_a ON p (a) WHERE a NOT BETWEEN %1 AND %2");
+    QTest::newRow("indeks częściowy, pusty") << QStringLiteral("CREATE INDEX p_a ON p (a) WHERE a < 0");
 }
 
-// A leaf lost under an index that reads whole but does not list every row by its own column: the
+// A leaf lost under an index that reads whole but lists only some rows (every one but the leaf's): the
 // loss is told, never success.
 void TestJetRepairRows::indexThatListsSomeRows()
 {
     QFETCH(QString, index);
     std::map<QString, Rows> before;
     const QString p = make(QStringLiteral("indeks %1").arg(QTest::currentDataTag()),
-                           QStringLiteral("CREATE TABLE p (a INTEGER, b TEXT);") + index +
-                               QStringLiteral(";WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c "
-                                              "WHERE x < 3000) INSERT INTO p (a, b) SELECT x, 'p' || x FROM c;"),
+                           QStringLiteral("CREATE TABLE p (a INTEGER, b TEXT);"
+                                          "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c "
+                                          "WHERE x < 3000) INSERT INTO p (a, b) SELECT x, 'p' || x FROM c;"),
                            {QStringLiteral("p")}, before);
     const std::vector<int> leaves = Sql(p).pages(QStringLiteral("p"), true);
     const int gone = leaves[leaves.size() / 2];
     const std::vector<qint64> keys = Sql(p).leafKeys(QStringLiteral("p"))[gone];
     const std::set<qint64> lost(keys.begin(), keys.end());
+    Sql(p, true).exec(index.arg(keys.front()).arg(keys.back()));
     Bytes f;
     QVERIFY(f.load(p));
     f.b.replace(f.at(gone), kPage, QByteArray(kPage, '\0'));
