@@ -179,6 +179,16 @@ void RegParProgSave(const QString& name, const QString& value)
     }
 }
 
+void RegParProgWrite(const QString& name, const QString& value)
+{
+    RegParProgSave(name, value);
+    try {
+        RegSave(ProgramKey, name, value);
+    } catch (...) {
+        ErrorShow(QStringLiteral("RegParProgWrite"));
+    }
+}
+
 void RegParProgSaveAll()
 {
     try {

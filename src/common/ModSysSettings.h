@@ -67,6 +67,10 @@ inline void RegParProgSet(const QString& name, const QString& value)
     RegParProgSave(name, value);
 }
 
+// Sets a parameter in the cache and writes it to the program key at once: a value the next start needs
+// whatever "Zapisz przy wyjsciu" says. A failure is reported under "RegParProgWrite".
+void RegParProgWrite(const QString& name, const QString& value);
+
 // At exit: writes every cache entry but the first to the program key when the program key's
 // "Zapisz przy wyjsciu" is "1".
 void RegParProgSaveAll();

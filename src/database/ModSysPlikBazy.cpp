@@ -100,9 +100,10 @@ void BaseSaveAs(IBazaSelektor& cmbBaza)
 
 namespace {
 
-// Repairs a closed database file under its exclusive hold: the original as it was, byte for byte, stays in
-// the work folder under a name no other repair gives; the result is told, naming that copy. True when the
-// file was repaired (it is then no longer remembered as the damaged file that failed to open).
+// Repairs a closed database file under its exclusive hold: the original as it was, byte for byte, stays
+// beside the file, where the user's data lives, under a name no other repair gives; the result is told,
+// naming that copy. True when the file was repaired (it is then no longer remembered as the damaged file
+// that failed to open).
 bool naprawPlik(const QString& sciezka)
 {
     const QString plik = QFileInfo(sciezka).fileName();
@@ -110,23 +111,16 @@ bool naprawPlik(const QString& sciezka)
     if (!trzymaj(hold, sciezka, QStringLiteral("Komunikat")))
         return false;
     try {
-        const QString folder = KonserwacjaFolderRoboczy();
-        if (folder.isEmpty())
-            throw DzError(jet::ErrInvalidPath, QStringLiteral("Brak folderu roboczego."));
-        krok("kopia");
-        const QString oryginal = jet::DBEngine::CopyFileToNewName(
-            sciezka, wFolderze(folder, KonserwacjaNazwa(sciezka) + QStringLiteral(" przed naprawą")),
-            QStringLiteral(".mdb"));
         krok("naprawa");
-        const jet::RepairResult wynik = jet::DBEngine::RepairDatabase(sciezka, SchemaTabeleDef());
+        const jet::RepairResult wynik = jet::DBEngine::RepairDatabase(sciezka, SchemaTabeleDef(), true);
         MousePointerDefault();
         if (!BazaUszkodzona().isEmpty() && KonserwacjaTenSamPlik(BazaUszkodzona(), sciezka))
             BazaUszkodzonaUstaw(QString());
         if (wynik.whole())
-            Desktop().MsgBox(NaprawaSukcesTekst(plik, oryginal), Msg::OK | Msg::Information,
+            Desktop().MsgBox(NaprawaSukcesTekst(plik, wynik), Msg::OK | Msg::Information,
                              QStringLiteral("Komunikat"));
         else
-            Desktop().MsgBox(NaprawaStratyTekst(plik, wynik, oryginal), Msg::OK | Msg::Exclamation,
+            Desktop().MsgBox(NaprawaStratyTekst(plik, wynik), Msg::OK | Msg::Exclamation,
                              QStringLiteral("Komunikat"));
         return true;
     } catch (...) {

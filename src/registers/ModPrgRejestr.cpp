@@ -147,9 +147,10 @@ void RejestrUstaw(const QVariant& klucz)
     }
     if (combo)
         selektorZgodny(*combo);
-    // A file without this register does not make the program forget it for the files that have it.
+    // Remembered at once, so the next start selects it whatever the exit option says; a file without this
+    // register does not make the program forget it for the files that have it.
     if (RejestrBiezacy.Indrkv > 0)
-        RegParProgSave(QStringLiteral("Rejestr"), QString::number(RejestrBiezacy.Indrkv));
+        RegParProgWrite(QStringLiteral("Rejestr"), QString::number(RejestrBiezacy.Indrkv));
 }
 
 void OdczytKviRejestr()

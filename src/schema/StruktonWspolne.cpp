@@ -9,6 +9,7 @@
 #include "jet/JetSalvageTrees.h"
 #include "jet/Workspace.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QHash>
 
@@ -31,10 +32,19 @@ bool naszeTabele(const QStringList& tabele)
     return wlasciwosci && programu;
 }
 
-QString kopiaZdanie(const QString& oryginal)
+// Where the file as found was kept, and the journals found beside it that were not applied.
+QString kopiaZdanie(const QString& plik, const jet::RepairResult& wynik)
 {
-    return QStringLiteral(" Nienaruszona kopia bazy sprzed naprawy znajduje się w pliku: ") + oryginal +
-           QLatin1Char('.');
+    QString tekst;
+    if (!wynik.original.isEmpty())
+        tekst = QStringLiteral(" Nienaruszona kopia bazy sprzed naprawy znajduje się w pliku: ") +
+                QDir::toNativeSeparators(wynik.original) + QLatin1Char('.');
+    for (const QString& kopia : wynik.setAside)
+        tekst += QStringLiteral(" Plik ") + plik + kopia.mid(wynik.original.size()) +
+                 QStringLiteral(" znaleziony obok bazy nie należy do niej i nie został użyty; zachowano go "
+                                "w pliku: ") +
+                 QDir::toNativeSeparators(kopia) + QLatin1Char('.');
+    return tekst;
 }
 
 } // namespace
@@ -76,10 +86,10 @@ BazaRodzaj StruktonBazaRodzaj(const QString& sciezka, long blad)
     return czytelna && !StruktonBladUszkodzenia(blad) ? BazaRodzaj::Nasza : BazaRodzaj::NaszaUszkodzona;
 }
 
-QString NaprawaSukcesTekst(const QString& plik, const QString& oryginal)
+QString NaprawaSukcesTekst(const QString& plik, const jet::RepairResult& wynik)
 {
     return QStringLiteral("Operacja naprawy bazy: ") + plik + QStringLiteral(" zakończyła się sukcesem.") +
-           kopiaZdanie(oryginal);
+           kopiaZdanie(plik, wynik);
 }
 
 std::optional<SchemaWersja> StruktonWersja(jet::Database& db)
@@ -196,7 +206,7 @@ QString StruktonStatusWartosc()
     return QStringLiteral("Aktualizacja status");
 }
 
-QString NaprawaStratyTekst(const QString& plik, const jet::RepairResult& wynik, const QString& oryginal)
+QString NaprawaStratyTekst(const QString& plik, const jet::RepairResult& wynik)
 {
     QStringList tabele;
     for (const jet::RepairLoss& s : wynik.losses) {
@@ -235,5 +245,5 @@ QString NaprawaStratyTekst(const QString& plik, const jet::RepairResult& wynik, 
     if (!elementy.isEmpty())
         tekst += QStringLiteral(" Nie odtworzono elementów bazy, których opis był uszkodzony: ") +
                  elementy.join(QStringLiteral("; ")) + QLatin1Char('.');
-    return tekst + kopiaZdanie(oryginal);
+    return tekst + kopiaZdanie(plik, wynik);
 }

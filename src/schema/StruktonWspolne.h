@@ -44,11 +44,12 @@ BazaRodzaj StruktonBazaRodzaj(const QString& sciezka, long blad = 0);
 // Errors of the database layer that say a file is damaged (3049, 3343).
 bool StruktonBladUszkodzenia(long numer);
 
-// The message after a repair that saved every row: the file repaired and the untouched copy of it.
-QString NaprawaSukcesTekst(const QString& plik, const QString& oryginal);
+// The message after a repair that saved every row: the file repaired (plik, as the user named it), the
+// untouched copy of it and the journals found beside it that were set aside.
+QString NaprawaSukcesTekst(const QString& plik, const jet::RepairResult& wynik);
 
 // The message after a repair that could not save every row or rebuild every object: each table by the
 // name the user knows it with the rows it lost ("co najmniej n" where only the least number is known,
-// "liczba nieznana" where not even that), each index, view and trigger left out, and the untouched copy
-// of the file.
-QString NaprawaStratyTekst(const QString& plik, const jet::RepairResult& wynik, const QString& oryginal);
+// "liczba nieznana" where not even that), each index, view and trigger left out, the untouched copy of
+// the file and the journals set aside.
+QString NaprawaStratyTekst(const QString& plik, const jet::RepairResult& wynik);

@@ -17,3 +17,4 @@ dz_add_test(tst_ModSysProgram SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_ModSysProgra
 dz_add_test(tst_DialogLook SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_DialogLook.cpp
             LIBS dz_common_fakes dz_desktop_fake)
 dz_add_test(tst_DzApplication SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_DzApplication.cpp LIBS dz_common_gui)
+dz_test_sonda_startu(tst_DzApplication)

@@ -5,6 +5,7 @@
 #include "ErrorShow.h"
 #include "GridRowSource.h"
 #include "RecordsetModel.h"
+#include "SondaStartu.h"
 #include "jet/DBEngine.h"
 #include "jet/Database.h"
 #include "jet/TableDef.h"
@@ -30,6 +31,7 @@ private slots:
     void skokNaKoniecZBlednymWierszem();
     void odbiorcaUsunietyWObsludze();
     void lokalizacja();
+    void lokalizacjaStartuProgramu();
 
 private:
     QStringList m_bledy;
@@ -237,6 +239,13 @@ void TestDzApplication::lokalizacja()
     if (qEnvironmentVariable("LANG").startsWith(QLatin1String("pl_PL")))
         QVERIFY(QByteArray(std::setlocale(LC_CTYPE, nullptr)).startsWith("pl_PL"));
     QCOMPARE(QLocale().toString(22472.32, 'f', 2), QString::fromUtf8("22\u00a0472,32"));
+}
+
+// The program's own start-up, in a process without this test's locale set-up, under a Polish system locale.
+void TestDzApplication::lokalizacjaStartuProgramu()
+{
+    QCOMPARE(SondaLcNumeric({QStringLiteral("kontrola")}), QByteArray("pl_PL.UTF-8"));
+    QCOMPARE(SondaLcNumeric({QStringLiteral("program")}), QByteArray("C"));
 }
 
 int main(int argc, char** argv)

@@ -10,8 +10,11 @@
 #include "ModSysSettings.h"
 #include "ModSysUzytkownik.h"
 #include "ModalDriver.h"
+#include "PanelDrzewoWidok.h"
+#include "PanelKomendy.h"
 #include "PracownicyKomendy.h"
 #include "PrzedmiotyKomendy.h"
+#include "RejestrBiezacy.h"
 #include "RejestryKomendy.h"
 #include "RejestrySerwisy.h"
 #include "ShellFixture.h"
@@ -22,6 +25,7 @@
 #include "dlgUserHaslo.h"
 #include "dlgUserLista.h"
 #include "jet/DBEngine.h"
+#include "karKVPAN.h"
 #include "kreRejkvi.h"
 #include "mdiMenu.h"
 
@@ -120,6 +124,7 @@ class TestRejestryKomendy : public QObject
 private slots:
     void komendyDochodzaDoOkien();
     void selektorPoPonownymOtwarciu();
+    void rejestrPoPonownymStarcie();
     void rejestrPoOdtworzeniu();
     void drukowanieZaRejestremIUzytkownikiem();
     void selektoryPokazujaBiezace();
@@ -206,6 +211,63 @@ void TestRejestryKomendy::selektorPoPonownymOtwarciu()
     QVERIFY2(dziennik.linie.filter(QStringLiteral("Pominięty błąd")).isEmpty(),
              qPrintable(dziennik.linie.join(u'\n')));
     QVERIFY(modal.unexpected.isEmpty());
+}
+
+// With the settings as they come ("Zapisz przy wyjsciu" off) the register the user picked is the one the next
+// start selects, and the panel shows its items.
+void TestRejestryKomendy::rejestrPoPonownymStarcie()
+{
+    qApp->setQuitOnLastWindowClosed(false);
+    ShellFixture fx;
+    RejestrySerwisy rejestry;
+    RegisterServicesSet(&rejestry);
+    const auto koniec = qScopeGuard([] {
+        ShellFixture::zamknijOkno();
+        RegisterServicesSet(nullptr);
+    });
+    PanelKomendyInstaluj();
+    const QString program = QStringLiteral("SOFTWARE\\Vorko Software\\Dembrix\\Deruroraz");
+    const QString baza = fx.nowaBaza(QStringLiteral("Alfa.mdb"));
+    QVERIFY(BaseConnect(baza, QString()));
+    rejestrDodaj(QStringLiteral("Meble"));
+    rejestrDodaj(QStringLiteral("Sprzęt"));
+    BazaDatabase.Execute(QStringLiteral("INSERT INTO swpra (Nazwisko, Imie) VALUES ('Nowak', 'Anna')"));
+    BazaDatabase.Execute(QStringLiteral("INSERT INTO kvkar (Indrkv, Nazwa, Indpra, Indoso) SELECT Indrkv, "
+                                        "'Biurko', (SELECT Max(Indpra) FROM swpra), 'AD' FROM swrkv "
+                                        "WHERE nazwa = 'Sprzęt'"));
+    BaseDisconnect();
+    fx.znanaBaza(QStringLiteral("Alfa"), baza);
+    RegSave(program, QStringLiteral("Uzytkownik"), QStringLiteral("AD"));
+    QVERIFY(Main());
+    QVERIFY(BazaPolaczona);
+    VorCombo* selektor = RejestrSelektor();
+    QVERIFY(selektor->currentText().isEmpty());
+    selektor->setCurrentIndex(selektor->findText(QStringLiteral("Sprzęt")));
+    const qint32 sprzet = RegisterServices().RejestrBiezacyIndrkv();
+    QVERIFY(sprzet > 0);
+
+    mdiMenu::Instance()->RunCommand(QStringLiteral("mnuZakoncz"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!mdiMenu::Instance());
+    QVERIFY(RegRead(program, QStringLiteral("Zapisz przy wyjsciu"), QStringLiteral("0")) != QStringLiteral("1"));
+    QCOMPARE(RegRead(program, QStringLiteral("Rejestr"), QString()), QString::number(sprzet));
+
+    // A new process knows nothing but the settings.
+    BaseDisconnect();
+    RejestrBiezacy = {};
+    RegSave(program, QStringLiteral("Okno start"), QStringLiteral("Panel"));
+    QVERIFY(Main());
+    QCOMPARE(RejestrSelektor()->currentText(), QStringLiteral("Sprzęt"));
+    QCOMPARE(RegisterServices().RejestrBiezacyIndrkv(), sprzet);
+    QWidget* okno = nullptr;
+    QVERIFY(FormFind(QStringLiteral("karKVPAN"), okno));
+    auto* panel = static_cast<karKVPAN*>(okno);
+    qint32 indpra = 0;
+    QString tekst;
+    QVERIFY(panel->PracownikWybrany(indpra, tekst));
+    QCOMPARE(tekst, QStringLiteral("Nowak Anna"));
+    QTRY_COMPARE(panel->treeSprzet()->LiczbaWezlow(), 1);
+    QVERIFY2(fx.errors.isEmpty(), qPrintable(fx.errors.join(u'\n')));
 }
 
 // A restored copy without the current register leaves no register current: nothing is written into a register

@@ -28,6 +28,8 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -471,6 +473,70 @@ private slots:
         fx->desktop.openUrlResult = true;
         FolderPomoc.clear();
         HelpFileUstaw();
+    }
+
+    // The manual the build makes from the help pages lies beside them and is what the command opens: a PDF
+    // with fonts embedded, every page numbered, every help page's heading in it (Polish letters read back as
+    // written) and each page of the help's contents starting a page of its own.
+    void podrecznik()
+    {
+        FolderPomoc = QStringLiteral(DZ_FOLDER_POMOCY);
+        HelpFileUstaw();
+        m()->RunCommand(QStringLiteral("mnuPomocPodrecznik"));
+        const QString pdf = FolderPomoc + QStringLiteral("/Deruroraz.pdf");
+        QVERIFY2(fx->desktop.msgBoxes.isEmpty(), qPrintable(fx->desktop.msgBoxes.value(0).text));
+        QCOMPARE(fx->desktop.urls, QList<QUrl>{QUrl::fromLocalFile(pdf)});
+        FolderPomoc.clear();
+        HelpFileUstaw();
+
+        QFile f(pdf);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.read(5), QByteArray("%PDF-"));
+        const auto uruchom = [](const QString& program, const QStringList& argumenty) {
+            QProcess p;
+            p.start(program, argumenty);
+            if (!p.waitForFinished(60000) || p.exitCode() != 0)
+                return QString();
+            return QString::fromUtf8(p.readAllStandardOutput());
+        };
+        const QStringList czcionki = uruchom(QStringLiteral("pdffonts"), {pdf}).split(u'\n', Qt::SkipEmptyParts);
+        QVERIFY2(czcionki.size() > 2, qPrintable(czcionki.join(u'\n')));
+        for (const QString& c : czcionki.mid(2)) // the heading and its underline first
+            QVERIFY2(c.contains(QStringLiteral(" yes ")), qPrintable(c));
+        const QRegularExpression stronRe(QStringLiteral("Pages:\\s+(\\d+)"));
+        const int stron = stronRe.match(uruchom(QStringLiteral("pdfinfo"), {pdf})).captured(1).toInt();
+        QVERIFY(stron > 3);
+        QStringList pierwszeWiersze;
+        QString calosc;
+        for (int i = 1; i <= stron; ++i) {
+            // The font's ligatures ("ﬁ") read back as their letters.
+            const QString tekst = uruchom(QStringLiteral("pdftotext"),
+                                          {QStringLiteral("-f"), QString::number(i), QStringLiteral("-l"),
+                                           QString::number(i), pdf, QStringLiteral("-")})
+                                      .normalized(QString::NormalizationForm_KC);
+            QStringList wiersze;
+            for (const QString& w : tekst.split(u'\n'))
+                if (!w.trimmed().isEmpty())
+                    wiersze << w;
+            QVERIFY(wiersze.size() > 1);
+            QCOMPARE(wiersze.last().trimmed(), QString::number(i));
+            pierwszeWiersze << wiersze.first().trimmed();
+            calosc += tekst;
+        }
+        QVERIFY(pierwszeWiersze.contains(QStringLiteral("Spis treści")));
+        const QRegularExpression h1(QStringLiteral("<h1>(.*)</h1>"));
+        const QDir zrodla(QStringLiteral(DZ_ZRODLA_POMOCY));
+        const QString spis = QStringLiteral("Deruroraz.html");
+        for (const QString& strona : zrodla.entryList({QStringLiteral("*.html")})) {
+            QFile html(zrodla.filePath(strona));
+            QVERIFY(html.open(QIODevice::ReadOnly));
+            const QString naglowek = h1.match(QString::fromUtf8(html.readAll())).captured(1);
+            QVERIFY2(!naglowek.isEmpty(), qPrintable(strona));
+            QVERIFY2(calosc.contains(naglowek), qPrintable(naglowek));
+            if (strona != spis)
+                QVERIFY2(pierwszeWiersze.contains(naglowek), qPrintable(naglowek));
+        }
+        QVERIFY(calosc.contains(QStringLiteral("Słowniki")));
     }
 
     // Administrator commands refuse another user whatever route they come by.

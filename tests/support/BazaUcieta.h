@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QString>
 
+#include <sqlite3.h>
+
 // Cuts off the last tenth of a database file's pages (at least 20 pages long); false when it cannot.
 inline bool PlikUtnij(const QString& sciezka)
 {
@@ -25,19 +27,21 @@ inline bool PlikUtnij(const QString& sciezka)
 
 // A damaged database of this program as a copy broken off leaves it: made by the creator, n items with
 // long remarks, then its last tenth cut off. Gives the path; "" when it could not be made.
-inline QString BazaUcietaUtworz(const QString& sciezka, int n = 3000)
+inline bool BazaPrzedmiotyUtworz(const QString& sciezka, int n = 3000)
 {
     StruktonUtworz(sciezka);
-    {
-        jet::Database db = jet::DBEngine::OpenDatabase(sciezka);
-        db.Execute(
-            QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < ?) "
-                           "INSERT INTO kvkar (Indrkv, Nazwa, Indpra, Ilosc, Uwagi, Miesiac, Rok) "
-                           "SELECT 1, 'N' & x, 0, 1, 'M' & x & ?, 0, 0 FROM c"),
-            {n, QString(200, QLatin1Char('u'))});
-        db.Close();
-    }
-    return PlikUtnij(sciezka) ? sciezka : QString();
+    jet::Database db = jet::DBEngine::OpenDatabase(sciezka);
+    db.Execute(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < ?) "
+                              "INSERT INTO kvkar (Indrkv, Nazwa, Indpra, Ilosc, Uwagi, Miesiac, Rok) "
+                              "SELECT 1, 'N' & x, 0, 1, 'M' & x & ?, 0, 0 FROM c"),
+               {n, QString(200, QLatin1Char('u'))});
+    db.Close();
+    return true;
+}
+
+inline QString BazaUcietaUtworz(const QString& sciezka, int n = 3000)
+{
+    return BazaPrzedmiotyUtworz(sciezka, n) && PlikUtnij(sciezka) ? sciezka : QString();
 }
 
 // Rows of the item table of a database file that opens; -1 when it does not.
@@ -54,4 +58,25 @@ inline qint64 BazaPrzedmiotow(const QString& sciezka)
         // The caller compares the count: -1 is the answer for a file that does not open.
         return -1;
     }
+}
+
+// A database of this program whose only damage is the description of an object the repair cannot make
+// again: the user's own view "Zestawienie" (over the employees) is added to the closed file, then its text
+// is broken in the file's bytes ("CREATE VIEW" becomes "CREATE VIEX"), so SQLite no longer reads the
+// file's catalogue while every row stays readable. False when it cannot be done.
+inline bool WidokZepsuj(const QString& sciezka)
+{
+    const QByteArray tekst = "CREATE VIEW Zestawienie AS SELECT Nazwisko FROM swpra";
+    sqlite3* db = nullptr;
+    const bool dodany = sqlite3_open(QFile::encodeName(sciezka).constData(), &db) == SQLITE_OK &&
+                        sqlite3_exec(db, tekst.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    QFile f(sciezka);
+    if (!dodany || !f.open(QIODevice::ReadWrite))
+        return false;
+    const QByteArray bajty = f.readAll();
+    const qsizetype gdzie = bajty.indexOf(tekst);
+    if (gdzie < 0 || bajty.lastIndexOf(tekst) != gdzie || !f.seek(gdzie + 10))
+        return false;
+    return f.write("X", 1) == 1;
 }

@@ -251,8 +251,8 @@ int StruktonUruchom(const QStringList& argumenty, QTextStream& out, QTextStream&
                     AppProductName());
             if (rodzaj == BazaRodzaj::NaszaUszkodzona) {
                 const jet::RepairResult naprawa = jet::DBEngine::RepairDatabase(sciezka, SchemaTabeleDef());
-                out << (naprawa.whole() ? NaprawaSukcesTekst(sciezka, naprawa.damagedCopy)
-                                        : NaprawaStratyTekst(sciezka, naprawa, naprawa.damagedCopy))
+                out << (naprawa.whole() ? NaprawaSukcesTekst(sciezka, naprawa)
+                                        : NaprawaStratyTekst(sciezka, naprawa))
                     << QLatin1Char('\n');
                 out.flush();
             }

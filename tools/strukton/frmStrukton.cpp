@@ -207,17 +207,17 @@ void frmStrukton::AktualizujNapraw()
     // Rows the repair could not save and objects it left out are told, never reported as a success.
     if (!naprawa.whole()) {
         Desktop().MsgBox(
-            NaprawaStratyTekst(nazwa(sciezka), naprawa, QDir::toNativeSeparators(naprawa.damagedCopy)),
+            NaprawaStratyTekst(nazwa(sciezka), naprawa),
             Msg::OK | Msg::Exclamation, tytul);
         return;
     }
     const bool aktualna = byla && *byla >= SchemaWersjaProgramu;
     // A damaged file repaired without loss is told as the program tells it, with where its original is.
     const QString stan =
-        naprawa.damagedCopy.isEmpty()
+        naprawa.original.isEmpty()
             ? QStringLiteral(" Bazę sprawdzono: nie jest uszkodzona.")
             : QLatin1Char(' ') +
-                  NaprawaSukcesTekst(nazwa(sciezka), QDir::toNativeSeparators(naprawa.damagedCopy));
+                  NaprawaSukcesTekst(nazwa(sciezka), naprawa);
     Desktop().MsgBox((aktualna ? QStringLiteral("Baza %1 ma aktualną strukturę (wersja %2).")
                                : QStringLiteral("Zaktualizowano strukturę bazy %1 do wersji %2."))
                              .arg(nazwa(sciezka), SchemaWersjaProgramu.tekst()) +

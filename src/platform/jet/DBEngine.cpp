@@ -7,6 +7,7 @@
 #include "JetFiles.h"
 #include "JetPassword.h"
 #include "JetSalvage.h"
+#include "JetSideFiles.h"
 #include "JetSchema.h"
 #include "JetSqlInternal.h"
 #include "JetSqlite.h"
@@ -64,6 +65,19 @@ public:
         }
         sqlite3_extended_result_codes(db, 1);
         sqlite3_busy_timeout(db, 5000);
+        detail::registerFunctions(db);
+    }
+    // Reads the file as it stands: no journal beside it is applied, nothing is made or written.
+    void openAsItStands(const QString& path)
+    {
+        const QByteArray uri =
+            "file:" + QUrl::toPercentEncoding(QFileInfo(path).absoluteFilePath(), "/") + "?mode=ro&immutable=1";
+        if (sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
+                            nullptr) != SQLITE_OK) {
+            close();
+            raise(ErrCannotOpenDatabase, kEngine, path);
+        }
+        sqlite3_extended_result_codes(db, 1);
         detail::registerFunctions(db);
     }
     void close()
@@ -148,22 +162,29 @@ void requireWritableFolder(const QString& folder)
         raise(ErrFolderNotWritable, kEngine, QDir::toNativeSeparators(folder));
 }
 
-// A read that changes nothing finds the file whole, its journals included: a write-ahead log is read
-// through its shared memory; a log without it or a rollback journal cannot be read so, and the file is
-// then not known to be whole.
+// A read that changes nothing finds the file whole: no journal beside it holds anything (one is used
+// only once it is known to belong to the file), its header's format versions are known and its pages
+// check out.
 bool wholeAsFound(const QString& path)
 {
-    if (QFileInfo::exists(path + QStringLiteral("-journal")) ||
-        (QFileInfo::exists(path + QStringLiteral("-wal")) && !QFileInfo::exists(path + QStringLiteral("-shm"))))
-        return false;
+    for (const char* j : {"-journal", "-wal"})
+        if (QFileInfo(path + QLatin1String(j)).size() > 0)
+            return false;
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly) || !detail::headerVersionsKnown(f.read(20)))
+            return false;
+    }
     sqlite3* db = nullptr;
     const QByteArray uri = detail::untouchedUri(path);
     bool whole =
         sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
                         nullptr) == SQLITE_OK &&
         sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK;
-    if (whole)
+    if (whole) {
+        detail::registerFunctions(db); // the collation the file's indexes are checked by
         whole = integrityProblems(db).isEmpty();
+    }
     sqlite3_close_v2(db);
     return whole;
 }
@@ -171,6 +192,12 @@ bool wholeAsFound(const QString& path)
 } // namespace
 
 namespace detail {
+
+bool headerVersionsKnown(const QByteArray& head)
+{
+    const auto known = [](char v) { return v == 1 || v == 2; };
+    return head.size() >= 20 && known(head.at(18)) && known(head.at(19));
+}
 
 QByteArray untouchedUri(const QString& path)
 {
@@ -264,8 +291,8 @@ void installNew(const QString& temp, const QString& target, bool replace)
     const QByteArray to = QFile::encodeName(target);
     if (replace) {
         // The old file's journal files must not be applied to the new one.
-        QFile::remove(target + QStringLiteral("-wal"));
-        QFile::remove(target + QStringLiteral("-shm"));
+        for (const char* suffix : kJournals)
+            QFile::remove(target + QLatin1String(suffix));
         if (::rename(from.constData(), to.constData()) != 0)
             raise(ErrDiskOrNetwork, kEngine);
     } else {
@@ -413,7 +440,7 @@ void DBEngine::CopyDatabase(const QString& source, const QString& destination)
     }
 }
 
-RepairResult DBEngine::RepairDatabase(const QString& path, const QList<TableDef>& structure)
+RepairResult DBEngine::RepairDatabase(const QString& path, const QList<TableDef>& structure, bool keepAlways)
 {
     RepairResult result;
     requireDatabaseFile(path);
@@ -421,61 +448,60 @@ RepairResult DBEngine::RepairDatabase(const QString& path, const QList<TableDef>
     FileLock lock;
     if (!lock.acquire(target, FileLock::Exclusive))
         raise(ErrFileInUse, kEngine, target);
-    // Unless a read that changes nothing shows the file whole, the file is kept as it was found, with its
-    // journals, before anything opens it for writing (which applies its journals to it).
-    const bool whole = wholeAsFound(target);
-    QString kept;
-    if (!whole)
-        kept = CopyFileToNewName(target, target, QStringLiteral(".uszkodzona"));
+    // Nothing writes to the file or beside it before it is kept as found, its journals with it (unless a
+    // read that changes nothing shows it whole and no copy is asked for).
+    if (keepAlways || !wholeAsFound(target)) {
+        const QFileInfo fi(target);
+        result.original = CopyFileToNewName(
+            target, fi.absolutePath() + QLatin1Char('/') + fi.completeBaseName() + QStringLiteral(" przed naprawą"),
+            fi.suffix().isEmpty() ? QString() : QLatin1Char('.') + fi.suffix());
+    }
+    // Journals are read only when they belong to the file; the file itself is never written to.
+    QStringList tables;
+    for (const TableDef& t : structure)
+        tables << t.Name;
+    const detail::SideFiles sides = detail::judgeSideFiles(target, tables);
+    for (const QString& suffix : sides.foreign)
+        result.setAside << result.original + suffix;
     const QString temp = detail::tempFileBeside(target, target);
-    bool damaged = false;
     try {
+        bool damaged = true;
         {
             RawDb from;
-            from.open(target, false);
-            // A file SQLite refuses (a damaged header) is read page by page all the same.
-            bool refused = false;
+            from.openAsItStands(sides.source);
             try {
                 probe(from.db, target);
+                damaged = !integrityProblems(from.db).isEmpty();
             } catch (const DzError& e) {
+                // A file SQLite refuses (a damaged header) is read page by page all the same.
                 if (e.number() != ErrCannotOpenDatabase && e.number() != ErrUnrecognizedFormat)
                     throw;
-                refused = e.number() == ErrUnrecognizedFormat;
             }
-            damaged = refused || (!whole && !integrityProblems(from.db).isEmpty());
             if (!damaged) {
                 Stmt v(from.db, "VACUUM INTO ?1", kEngine);
                 v.bind(1, temp);
                 v.step();
-            } else {
-                // Rows still in the journal go into the file first, as far as the damage allows.
-                try {
-                    detail::exec(from.db, QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"), kEngine);
-                } catch (const DzError&) {
-                    ErrIgnore("repair: a journal that cannot be written back leaves the file's own pages");
-                }
-                from.close();
-                RawDb to;
-                to.open(temp, true);
-                result.losses = detail::salvage(target, to.db, structure, result.omitted);
-            }
-            {
-                RawDb check;
-                check.open(temp, false);
-                if (!integrityProblems(check.db).isEmpty())
-                    raise(ErrCannotOpenDatabase, kEngine, target);
-                detail::exec(check.db, QStringLiteral("PRAGMA journal_mode = WAL"), kEngine);
             }
         }
-        // The damaged original stays beside the repaired file; a file whole with its journals applied
-        // needs no copy.
-        if (damaged)
-            result.damagedCopy = kept;
-        else if (!kept.isEmpty())
-            removeTemp(kept);
+        if (damaged) {
+            RawDb to;
+            to.open(temp, true);
+            result.losses = detail::salvage(sides.source, to.db, structure, result.omitted);
+        }
+        {
+            RawDb check;
+            check.open(temp, false);
+            if (!integrityProblems(check.db).isEmpty())
+                raise(ErrCannotOpenDatabase, kEngine, target);
+            detail::exec(check.db, QStringLiteral("PRAGMA journal_mode = WAL"), kEngine);
+        }
+        if (sides.temporary)
+            QFile::remove(sides.source);
         detail::installNew(temp, target, true);
     } catch (...) {
         removeTemp(temp);
+        if (sides.temporary)
+            QFile::remove(sides.source);
         throw;
     }
     return result;

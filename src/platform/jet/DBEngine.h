@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace jet {
 
@@ -29,13 +30,15 @@ struct RepairOmission
     QString table;
 };
 
-// What a repair did: the tables that lost rows (none when every row was saved), the objects left out
-// and, for a damaged file, where the original was kept.
+// What a repair did: the tables that lost rows (none when every row was saved), the objects left out,
+// where the file as found was kept (empty when it was whole and no copy was asked for) and the kept copies
+// of the journals found beside it that did not belong to it and were not applied.
 struct RepairResult
 {
     QList<RepairLoss> losses;
     QList<RepairOmission> omitted;
-    QString damagedCopy;
+    QString original;
+    QStringList setAside;
     // Every row saved and every object rebuilt: the only result told as a success.
     bool whole() const { return losses.isEmpty() && omitted.isEmpty(); }
 };
@@ -59,11 +62,14 @@ public:
     static void CompactDatabase(const QString& source, const QString& destination,
                                 const QString& password = QString());
     // Checks a file and rebuilds it from every row that can be read; the file is replaced only by a
-    // verified rebuilt copy. A damaged original is kept beside it before replacement, as
-    // "<name> <date and time>[ (n)].uszkodzona" (CopyFileToNewName). A damaged file's rows are read from its
-    // pages; structure gives the tables the file is expected to hold, for the parts of its catalogue that
-    // cannot be read.
-    static RepairResult RepairDatabase(const QString& path, const QList<TableDef>& structure = {});
+    // verified rebuilt copy and is never written to before. Unless a read that changes nothing finds it
+    // whole (no journal beside it holding anything), or always with keepAlways, it is first kept as found
+    // beside itself, byte for byte with its journals, as "<name> przed naprawą <date and time>[ (n)].<ext>"
+    // (CopyFileToNewName). A journal beside it is read only when it belongs to it (JetSideFiles.h); one
+    // that does not is set aside. A damaged file's rows are read from its pages; structure gives the
+    // tables the file is expected to hold, for the parts of its catalogue that cannot be read.
+    static RepairResult RepairDatabase(const QString& path, const QList<TableDef>& structure = {},
+                                       bool keepAlways = false);
     // A consistent copy of a database that may be open elsewhere (online backup); destination is
     // replaced atomically.
     static void CopyDatabase(const QString& source, const QString& destination);

@@ -94,9 +94,13 @@ std::shared_ptr<DatabaseImpl> DatabaseImpl::open(const QString& path, bool exclu
         QFile f(d->path);
         if (!f.open(QIODevice::ReadOnly))
             raise(ErrFileLocked, kWs, d->path);
-        const QByteArray head = f.read(16);
-        if (head != QByteArray("SQLite format 3\0", 16))
+        const QByteArray head = f.read(20);
+        if (!head.startsWith(QByteArray("SQLite format 3\0", 16)))
             raise(ErrUnrecognizedFormat, kWs, d->path);
+        // Format versions SQLite never writes: a damaged header, which settling the journal mode would
+        // rewrite before the file could be kept as found.
+        if (!detail::headerVersionsKnown(head))
+            raise(ErrCannotOpenDatabase, kWs, d->path);
     }
     const bool writable = fi.isWritable() && !untouched;
     if (!d->readOnly && !writable)

@@ -14,6 +14,9 @@ QString tempFileBeside(const QString& target, const QString& modeFrom = QString(
 // write-ahead log is read without checkpoint through its shared memory read-only, and a file in
 // write-ahead log mode without both is read as immutable (as the file stands), so that none is made.
 QByteArray untouchedUri(const QString& path);
+// The first 20 bytes of a database file give the file format's write and read versions as SQLite writes
+// them (1 or 2 each); a file with other values is not opened for writing.
+bool headerVersionsKnown(const QByteArray& head);
 // A temporary file of this layer's: a regular file, empty or a database carrying the layer's metadata.
 bool ownTemporary(const QString& path);
 // fsync of a file or a folder.

@@ -339,21 +339,31 @@ void TestModSysBazy::otworzReplika()
 void TestModSysBazy::otworzUszkodzona_data()
 {
     QTest::addColumn<bool>("naprawic"); // the answer to the offered repair
-    QTest::newRow("Tak: naprawiona i otwarta") << true;
-    QTest::newRow("Nie: bez zmian, do naprawy poleceniem Napraw") << false;
+    QTest::addColumn<bool>("ucieta");   // its last tenth cut, else its header's read version 0
+    QTest::newRow("Tak: naprawiona i otwarta") << true << true;
+    QTest::newRow("Nie: bez zmian, do naprawy poleceniem Napraw") << false << true;
+    QTest::newRow("wersja odczytu 0, Tak: kopia taka, jak plik") << true << false;
 }
 
-// Baza > Otwórz of a database with its last tenth cut: the failure names the file and offers its repair.
-// Tak repairs it (the message names the untouched copy) and the file opens as asked, with the rows that
-// survived; Nie leaves the file byte for byte as it was, remembered for Napraw.
+// Baza > Otwórz of a database with its last tenth cut, or with a read version of 0 in its header: the
+// failure names the file and offers its repair, nothing written to it. Tak repairs it (the message names
+// the one untouched copy, beside it, byte for byte the file as made) and the file opens as asked, with
+// the rows that survived; Nie leaves the file byte for byte as it was, remembered for Napraw.
 void TestModSysBazy::otworzUszkodzona()
 {
     QFETCH(bool, naprawic);
+    QFETCH(bool, ucieta);
     const QString robocze = sciezka(QStringLiteral("robocze"));
     QDir().mkpath(robocze);
     FolderRoboczy = robocze;
-    const QString plik = BazaUcietaUtworz(sciezka(QStringLiteral("Ucieta.mdb")));
-    QVERIFY(!plik.isEmpty());
+    const QString plik = sciezka(QStringLiteral("Ucieta.mdb"));
+    if (ucieta) {
+        QVERIFY(!BazaUcietaUtworz(plik).isEmpty());
+    } else {
+        QVERIFY(BazaPrzedmiotyUtworz(plik));
+        QFile h(plik);
+        QVERIFY(h.open(QIODevice::ReadWrite) && h.seek(19) && h.putChar('\0'));
+    }
     QCOMPARE(BazaPrzedmiotow(plik), -1);
     QFile f(plik);
     QVERIFY(f.open(QIODevice::ReadOnly));
@@ -392,11 +402,12 @@ void TestModSysBazy::otworzUszkodzona()
     }
     QVERIFY(otwarta);
     QVERIFY(BazaUszkodzona().isEmpty());
-    // The repair's message names the untouched copy in the work folder.
+    // The repair's message names the one untouched copy, beside the database; the work folder holds none.
+    QVERIFY(QDir(robocze).isEmpty());
     const QStringList kopie =
-        QDir(robocze).entryList({QStringLiteral("Ucieta przed naprawą *.mdb")}, QDir::Files);
+        QDir(m_dir->path()).entryList({QStringLiteral("Ucieta przed naprawą *.mdb")}, QDir::Files);
     QCOMPARE(kopie.size(), 1);
-    const QString kopia = QDir(robocze).filePath(kopie.first());
+    const QString kopia = QDir(m_dir->path()).filePath(kopie.first());
     QVERIFY2(teksty().at(1).endsWith(
                  QStringLiteral("Nienaruszona kopia bazy sprzed naprawy znajduje się w pliku: ") + kopia +
                  QLatin1Char('.')),
@@ -409,7 +420,8 @@ void TestModSysBazy::otworzUszkodzona()
     QCOMPARE(BazaDatabase.Name(), plik);
     BaseDisconnect();
     const qint64 przedmioty = BazaPrzedmiotow(plik);
-    QVERIFY2(przedmioty > 3000 * 8 / 10 && przedmioty < 3000, qPrintable(QString::number(przedmioty)));
+    QVERIFY2(ucieta ? przedmioty > 3000 * 8 / 10 && przedmioty < 3000 : przedmioty == 3000,
+             qPrintable(QString::number(przedmioty)));
 }
 
 void TestModSysBazy::otworzNierozpoznana_data()

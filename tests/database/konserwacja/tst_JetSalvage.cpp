@@ -341,7 +341,7 @@ void TestJetSalvage::uszkodzenia()
     }
     if (rodzaj == QLatin1String("koniec")) {
         // Tables by the names the user knows.
-        const QString tekst = NaprawaStratyTekst(QStringLiteral("uszkodzona.mdb"), wynik, p);
+        const QString tekst = NaprawaStratyTekst(QStringLiteral("uszkodzona.mdb"), wynik);
         QVERIFY2(tekst.contains(QLatin1String("Przedmioty: ")) && !tekst.contains(QLatin1String("kvkar")),
                  qPrintable(tekst));
     }
@@ -476,7 +476,7 @@ void TestJetSalvage::katalogJakoDane()
     QCOMPARE(strata != wynik.losses.end(), obcaStracona);
     if (obcaStracona)
         QVERIFY(strata->lost() < 0);
-    const QString komunikat = NaprawaStratyTekst(QStringLiteral("katalog.mdb"), wynik, p);
+    const QString komunikat = NaprawaStratyTekst(QStringLiteral("katalog.mdb"), wynik);
     for (const QString& n : pominiete)
         QVERIFY2(komunikat.contains(QStringLiteral("„") + n + QStringLiteral("”")), qPrintable(komunikat));
 

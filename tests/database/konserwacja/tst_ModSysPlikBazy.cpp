@@ -1,3 +1,4 @@
+#include "../../support/BazaUcieta.h"
 #include "BazyFixture.h"
 #include "DzError.h"
 #include "ErrorShow.h"
@@ -69,12 +70,17 @@ private slots:
     void naprawZHaslem();
     void naprawaTejSamejNazwy();
     void naprawaPlikuZDziennikiem();
+    void naprawaZObcymDziennikiem();
+    void naprawaBezWidoku();
 
     void sprzatanieTylkoNaszych();
 
 private:
     QString sciezka(const QString& nazwa) const { return m_dir->filePath(nazwa); }
     QStringList teksty() const;
+    // The one untouched copy a repair of the database left, beside it; empty unless there is exactly
+    // one there and none in the work folder.
+    QString jedynaKopia(const QString& baza) const;
     void otworz(const QString& plik, const QString& haslo = QString());
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -142,6 +148,16 @@ QStringList TestModSysPlikBazy::teksty() const
     for (const auto& m : m_desktop->msgBoxes)
         t << m.text;
     return t;
+}
+
+QString TestModSysPlikBazy::jedynaKopia(const QString& baza) const
+{
+    const QFileInfo fi(baza);
+    const QString wzor = fi.completeBaseName() + QStringLiteral(" przed naprawą *.mdb");
+    const QStringList obok = fi.absoluteDir().entryList({wzor}, QDir::Files);
+    if (obok.size() != 1 || !QDir(m_robocze).entryList({QStringLiteral("*przed naprawą*")}).isEmpty())
+        return QString();
+    return fi.absoluteDir().filePath(obok.first());
 }
 
 // Restoring keeps the chosen copy, saves the current file into the work folder and reopens; restoring
@@ -453,8 +469,8 @@ void TestModSysPlikBazy::oknoNieZamkniete()
 
 // A damaged file is repaired: every row that can still be read is saved, the rows that cannot are
 // counted in the message (without an index only their bounds are known: at least the lost page's one
-// row, at most every key of its range), and the original stays byte for byte in the work folder; the database
-// is open again afterwards. A missing file: nothing at all.
+// row, at most every key of its range), and the original stays once, byte for byte, beside the database
+// (nothing in the work folder); the database is open again afterwards. A missing file: nothing at all.
 void TestModSysPlikBazy::naprawUszkodzona()
 {
     BaseDisconnect();
@@ -466,10 +482,8 @@ void TestModSysPlikBazy::naprawUszkodzona()
     m_desktop->msgAnswers = {MsgAnswer::Yes};
     BaseReapir(m_cmb);
     QVERIFY2(m_bledy.isEmpty(), qPrintable(m_bledy.join(' ')));
-    const QStringList zachowane =
-        QDir(m_robocze).entryList({QStringLiteral("Firma przed naprawą *.mdb")}, QDir::Files);
-    QCOMPARE(zachowane.size(), 1);
-    const QString oryginal = QDir(m_robocze).filePath(zachowane.first());
+    const QString oryginal = jedynaKopia(m_baza);
+    QVERIFY(!oryginal.isEmpty());
     QCOMPARE(teksty().last(),
              QStringLiteral("Naprawa bazy: Firma.mdb nie odzyskała wszystkich danych. Wiersze, których nie "
                             "udało się odzyskać (tabela: liczba wierszy): kvtest: od 1 do ") +
@@ -498,13 +512,12 @@ void TestModSysPlikBazy::naprawZHaslem()
     m_desktop->msgAnswers = {MsgAnswer::Yes};
     BaseReapir(m_cmb);
     // The message names the untouched copy of the file, as the message after a loss does.
-    const QStringList zachowane =
-        QDir(m_robocze).entryList({QStringLiteral("Tajna przed naprawą *.mdb")}, QDir::Files);
-    QCOMPARE(zachowane.size(), 1);
+    const QString oryginal = jedynaKopia(tajna);
+    QVERIFY(!oryginal.isEmpty());
     QCOMPARE(teksty().last(),
              QStringLiteral("Operacja naprawy bazy: Tajna.mdb zakończyła się sukcesem. Nienaruszona kopia bazy "
                             "sprzed naprawy znajduje się w pliku: ") +
-                 QDir(m_robocze).filePath(zachowane.first()) + QLatin1Char('.'));
+                 oryginal + QLatin1Char('.'));
     QVERIFY(BazaPolaczona);
     BaseDisconnect();
     QCOMPARE(KonserwacjaWiersze(tajna), 50);
@@ -544,8 +557,8 @@ void TestModSysPlikBazy::naprawaTejSamejNazwy()
     QCOMPARE(KonserwacjaSkrot(oryginaly.at(1)), skroty.at(1));
 }
 
-// The file, as the repair finds it, with rows left in its log: both kept copies (in the work folder and
-// beside the database) are the file byte for byte with its log and shared memory under matching names.
+// The file, as the repair finds it, with rows left in its log: the one kept copy, beside the database,
+// is the file byte for byte with its log and shared memory under matching names.
 void TestModSysPlikBazy::naprawaPlikuZDziennikiem()
 {
     BaseDisconnect();
@@ -570,14 +583,10 @@ void TestModSysPlikBazy::naprawaPlikuZDziennikiem()
     m_desktop->msgAnswers = {MsgAnswer::Yes};
     BaseReapir(m_cmb);
     QVERIFY2(m_bledy.isEmpty(), qPrintable(m_bledy.join(' ')));
-    const QStringList robocze =
-        QDir(m_robocze).entryList({QStringLiteral("Firma przed naprawą *")}, QDir::Files, QDir::Name);
-    QCOMPARE(robocze.size(), 3);
-    QVERIFY(zDziennikami(QDir(m_robocze).filePath(robocze.first())) == zastany);
-    const QStringList obok =
-        QDir(sciezka(QStringLiteral("Firma"))).entryList({QStringLiteral("*.uszkodzona")}, QDir::Files);
-    QCOMPARE(obok.size(), 1);
-    QVERIFY(zDziennikami(sciezka(QStringLiteral("Firma/")) + obok.first()) == zastany);
+    const QString oryginal = jedynaKopia(m_baza);
+    QVERIFY(!oryginal.isEmpty());
+    QVERIFY(zDziennikami(oryginal) == zastany);
+    QCOMPARE(QDir(sciezka(QStringLiteral("Firma"))).entryList({QStringLiteral("Firma przed naprawą *")}).size(), 3);
     BaseDisconnect();
     // The row of the log is saved.
     sqlite3* db = nullptr;
@@ -591,6 +600,63 @@ void TestModSysPlikBazy::naprawaPlikuZDziennikiem()
     sqlite3_finalize(st);
     sqlite3_close(db);
     QCOMPARE(zDziennika, 1);
+}
+
+// Another program's log copied beside the database (a pair restored by hand): Napraw does not apply it;
+// the file keeps its rows and the message names where the log was set aside, as found.
+void TestModSysPlikBazy::naprawaZObcymDziennikiem()
+{
+    BaseDisconnect();
+    const QString inna = sciezka(QStringLiteral("notatki.db"));
+    {
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(inna).constData(), &db), SQLITE_OK);
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        QCOMPARE(sqlite3_exec(db,
+                              "PRAGMA journal_mode = WAL; CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT);"
+                              "INSERT INTO notes (body) VALUES ('notatka');",
+                              nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        sqlite3_close(db);
+    }
+    QVERIFY(QFile::copy(inna + QStringLiteral("-wal"), m_baza + QStringLiteral("-wal")));
+    const QByteArray dziennik = KonserwacjaSkrot(m_baza + QStringLiteral("-wal"));
+    m_desktop->msgAnswers = {MsgAnswer::Yes};
+    BaseReapir(m_cmb);
+    QVERIFY2(m_bledy.isEmpty(), qPrintable(m_bledy.join(' ')));
+    const QString oryginal = jedynaKopia(m_baza);
+    QVERIFY(!oryginal.isEmpty());
+    QCOMPARE(teksty().last(),
+             QStringLiteral("Operacja naprawy bazy: Firma.mdb zakończyła się sukcesem. Nienaruszona kopia bazy "
+                            "sprzed naprawy znajduje się w pliku: ") +
+                 oryginal +
+                 QStringLiteral(". Plik Firma.mdb-wal znaleziony obok bazy nie należy do niej i nie został "
+                                "użyty; zachowano go w pliku: ") +
+                 oryginal + QStringLiteral("-wal."));
+    QCOMPARE(KonserwacjaSkrot(oryginal + QStringLiteral("-wal")), dziennik);
+    QVERIFY(BazaPolaczona);
+    BaseDisconnect();
+    QCOMPARE(KonserwacjaWiersze(m_baza), 2000);
+}
+
+// A repair that saves every row but cannot make a view again is no success: the message names the view.
+void TestModSysPlikBazy::naprawaBezWidoku()
+{
+    BaseDisconnect();
+    QVERIFY(WidokZepsuj(m_baza));
+    m_desktop->msgAnswers = {MsgAnswer::Yes};
+    BaseReapir(m_cmb);
+    QVERIFY2(m_bledy.isEmpty(), qPrintable(m_bledy.join(' ')));
+    const QString tekst = teksty().last();
+    QVERIFY2(tekst.startsWith(QStringLiteral("Naprawa bazy: Firma.mdb odzyskała wszystkie wiersze. Nie "
+                                             "odtworzono elementów bazy, których opis był uszkodzony: "
+                                             "widok „Zestawienie”.")) &&
+                 !tekst.contains(QStringLiteral("sukces")),
+             qPrintable(tekst));
+    QCOMPARE(m_desktop->msgBoxes.last().style, Msg::OK | Msg::Exclamation);
+    QVERIFY(BazaPolaczona);
+    BaseDisconnect();
+    QCOMPARE(KonserwacjaWiersze(m_baza), 2000);
 }
 
 // Every maintenance operation in turn (compacting, archive copy, save as, restore, repair): afterwards the
@@ -640,19 +706,17 @@ void TestModSysPlikBazy::sprzatanieTylkoNaszych()
         l.sort();
         return l;
     };
-    QCOMPARE(w(firma), QStringList({".Firma.mdb.backup.tmp", ".Firma.mdb.~dz~Abc123.tmp", "Firma.mdb",
-                                    "Firma.mdb.lck"}));
-    QCOMPARE(w(m_archiwum), QStringList({".Firma.mdb.backup.tmp", "Kopia Firma.mdb"}));
-    QCOMPARE(w(zapis), QStringList({".Firma.mdb.backup.tmp", "Nowa.mdb"}));
-    const QStringList robocze = w(m_robocze);
-    QCOMPARE(robocze.size(), 3);
-    QCOMPARE(robocze.at(0), QStringLiteral(".Firma.mdb.backup.tmp"));
+    QStringList wFirmie = w(firma);
+    QCOMPARE(wFirmie.size(), 5);
     QVERIFY2(
         QRegularExpression(QStringLiteral(R"(^Firma przed naprawą \d{4}-\d\d-\d\d \d\d\.\d\d\.\d\d\.mdb$)"))
-            .match(robocze.at(1))
+            .match(wFirmie.takeAt(2))
             .hasMatch(),
-        qPrintable(robocze.at(1)));
-    QCOMPARE(robocze.at(2), QStringLiteral("Firma.mdb"));
+        qPrintable(w(firma).join(QLatin1Char('|'))));
+    QCOMPARE(wFirmie, QStringList({".Firma.mdb.backup.tmp", ".Firma.mdb.~dz~Abc123.tmp", "Firma.mdb", "Firma.mdb.lck"}));
+    QCOMPARE(w(m_archiwum), QStringList({".Firma.mdb.backup.tmp", "Kopia Firma.mdb"}));
+    QCOMPARE(w(zapis), QStringList({".Firma.mdb.backup.tmp", "Nowa.mdb"}));
+    QCOMPARE(w(m_robocze), QStringList({".Firma.mdb.backup.tmp", "Firma.mdb"}));
     QFile obca(QDir(firma).filePath(QStringLiteral("Firma.mdb.lck")));
     QVERIFY(obca.open(QIODevice::ReadOnly));
     QCOMPARE(obca.readAll(), QByteArray("inny program"));

@@ -75,8 +75,9 @@ private:
         return out;
     }
 
-    // Leaves a row in the file's write-ahead log, as a program killed before writing it back would.
-    static void rowLeftInTheLog(const QString& p)
+    // Runs statements on the file with SQLite and leaves what they wrote in its write-ahead log, as a
+    // program killed before writing it back would.
+    static void leftInTheLog(const QString& p, const char* sql)
     {
         sqlite3* db = nullptr;
         QCOMPARE(sqlite3_open(QFile::encodeName(p).constData(), &db), SQLITE_OK);
@@ -87,11 +88,15 @@ private:
                                      const int c = std::memcmp(a, b, size_t(std::min(n, m)));
                                      return c != 0 ? c : n - m;
                                  });
-        QCOMPARE(sqlite3_exec(db, "INSERT INTO kvkar (Nazwa) VALUES ('Zdziennik')", nullptr, nullptr, nullptr),
-                 SQLITE_OK);
+        QCOMPARE(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
         sqlite3_close(db);
         QVERIFY(QFileInfo(p + QStringLiteral("-wal")).size() > 0);
         QVERIFY(QFile::exists(p + QStringLiteral("-shm")));
+    }
+
+    static void rowLeftInTheLog(const QString& p)
+    {
+        leftInTheLog(p, "INSERT INTO kvkar (Nazwa) VALUES ('Zdziennik')");
     }
 
 private slots:
@@ -180,8 +185,8 @@ private slots:
         const RepairResult result = DBEngine::RepairDatabase(p);
         QCOMPARE(rows(p), 100);
         QVERIFY(result.losses.isEmpty());
-        QVERIFY(result.damagedCopy.isEmpty());
-        QVERIFY(!QFile::exists(p + QStringLiteral(".uszkodzona"))); // nothing was damaged
+        QVERIFY(result.original.isEmpty()); // nothing was damaged
+        QVERIFY(!files().join(QLatin1Char('|')).contains(QStringLiteral("przed naprawą")));
     }
 
     // Rows of kvkar that can be read one by one by key in a damaged file.
@@ -225,10 +230,10 @@ private slots:
         QVERIFY2(readable > 1400 && readable < 1500, qPrintable(QString::number(readable)));
         const QByteArray damaged = contents(p);
         const RepairResult result = DBEngine::RepairDatabase(p);
-        QVERIFY2(result.damagedCopy.startsWith(QFileInfo(p).absoluteFilePath() + QLatin1Char(' ')) &&
-                     result.damagedCopy.endsWith(QLatin1String(".uszkodzona")),
-                 qPrintable(result.damagedCopy));
-        QCOMPARE(contents(result.damagedCopy), damaged);
+        QVERIFY2(result.original.startsWith(p.chopped(4) + QStringLiteral(" przed naprawą ")) &&
+                     result.original.endsWith(QLatin1String(".mdb")),
+                 qPrintable(result.original));
+        QCOMPARE(contents(result.original), damaged);
         QCOMPARE(rows(p), readable);
         QCOMPARE(result.losses.size(), 1);
         QCOMPARE(result.losses.first().table, QStringLiteral("kvkar"));
@@ -250,9 +255,9 @@ private slots:
         // A later repair of the file keeps its own original and leaves the earlier one as it was.
         damagePageWith(p, QByteArrayLiteral("N1200"));
         const RepairResult again = DBEngine::RepairDatabase(p);
-        QVERIFY(!again.damagedCopy.isEmpty());
-        QVERIFY(again.damagedCopy != result.damagedCopy);
-        QCOMPARE(contents(result.damagedCopy), damaged);
+        QVERIFY(!again.original.isEmpty());
+        QVERIFY(again.original != result.original);
+        QCOMPARE(contents(result.original), damaged);
     }
 
     // A damaged file with rows left in its log: the original kept beside the repaired file is the file as
@@ -265,12 +270,144 @@ private slots:
         const QMap<QString, QByteArray> found = withJournals(p);
         QCOMPARE(found.keys(), QStringList({QString(), QStringLiteral("-shm"), QStringLiteral("-wal")}));
         const RepairResult result = DBEngine::RepairDatabase(p);
-        QVERIFY(!result.damagedCopy.isEmpty());
-        QVERIFY(withJournals(result.damagedCopy) == found);
+        QVERIFY(!result.original.isEmpty());
+        QVERIFY(withJournals(result.original) == found);
         Database db = DBEngine::OpenDatabase(p, false, true);
         Recordset rs = db.OpenRecordset(QStringLiteral("SELECT count(*) FROM kvkar WHERE Nazwa = 'Zdziennik'"),
                                         dbOpenSnapshot);
         QCOMPARE(rs.Fields(0).Value().toInt(), 1);
+    }
+
+    // A write-ahead log of another database: a program's whole other file, one whose header checksum
+    // fails, one of another page size.
+    QByteArray otherLog(const QString& kind)
+    {
+        const QString other = path(QStringLiteral("inna%1.db").arg(++m_n));
+        sqlite3* db = nullptr;
+        if (sqlite3_open(QFile::encodeName(other).constData(), &db) != SQLITE_OK)
+            return {};
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        const QByteArray sql =
+            (kind == QLatin1String("rozmiar") ? QByteArray("PRAGMA page_size = 1024;") : QByteArray()) +
+            "PRAGMA journal_mode = WAL; CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT);"
+            "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 50) "
+            "INSERT INTO notes (body) SELECT 'notatka ' || x FROM c;";
+        const int rc = sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        QByteArray log = rc == SQLITE_OK ? contents(other + QStringLiteral("-wal")) : QByteArray();
+        if (kind == QLatin1String("suma") && log.size() > 32)
+            log[17] = char(log.at(17) ^ 0x01); // the salt, under the header's checksum
+        return log;
+    }
+
+    // A log beside a file is applied only when it belongs to it: another program's log (the same page
+    // size, its checksums holding), one whose checksum fails and one of another page size are set aside,
+    // kept as found and named, and the file keeps every row it holds.
+    void repairSetsAForeignLogAside_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("baza innego programu") << "obca";
+        QTest::newRow("zła suma kontrolna nagłówka") << "suma";
+        QTest::newRow("inny rozmiar strony") << "rozmiar";
+    }
+
+    void repairSetsAForeignLogAside()
+    {
+        QFETCH(QString, kind);
+        const QString p = filledDb();
+        const QByteArray log = otherLog(kind);
+        QVERIFY(log.size() > 32);
+        {
+            QFile f(p + QStringLiteral("-wal"));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(log);
+        }
+        const QMap<QString, QByteArray> found = withJournals(p);
+        const RepairResult result = DBEngine::RepairDatabase(p);
+        QVERIFY(!result.original.isEmpty());
+        QVERIFY(withJournals(result.original) == found);
+        QCOMPARE(result.setAside, QStringList{result.original + QStringLiteral("-wal")});
+        QVERIFY(result.whole());
+        QVERIFY(!QFile::exists(p + QStringLiteral("-wal")));
+        QCOMPARE(rows(p), 100);
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open_v2(QFile::encodeName(p).constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        sqlite3_stmt* st = nullptr;
+        QCOMPARE(sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master WHERE name = 'notes'", -1, &st, nullptr),
+                 SQLITE_OK);
+        QCOMPARE(sqlite3_step(st), SQLITE_ROW);
+        const int notes = sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        QCOMPARE(notes, 0);
+    }
+
+    // A file cut by a tenth with its own committed log beside it: the rows only the log holds are read
+    // from the log's frames (the newest committed frame of each page), and the log is applied to a sound
+    // file too.
+    void repairReadsTheFilesOwnLog_data()
+    {
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("plik ucięty o jedną dziesiątą") << true;
+        QTest::newRow("plik cały") << false;
+    }
+
+    void repairReadsTheFilesOwnLog()
+    {
+        QFETCH(bool, cut);
+        const QString p = filledDb(QString(), 3000);
+        leftInTheLog(p, "PRAGMA wal_autocheckpoint = 0;"
+                        "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 60) "
+                        "INSERT INTO kvkar (Nazwa, Uwagi) SELECT 'W' || x, hex(zeroblob(200)) FROM c;"
+                        "UPDATE kvkar SET Uwagi = 'zmieniona w dzienniku' WHERE indkvi = 1;");
+        if (cut) {
+            QFile f(p);
+            const qint64 page = 4096;
+            QVERIFY(f.resize(f.size() * 9 / 10 / page * page));
+        }
+        const RepairResult result = DBEngine::RepairDatabase(p);
+        QVERIFY(result.setAside.isEmpty());
+        QVERIFY(!QFile::exists(p + QStringLiteral("-wal")));
+        Database db = DBEngine::OpenDatabase(p, false, true);
+        Recordset rs = db.OpenRecordset(
+            QStringLiteral("SELECT count(*) FROM kvkar WHERE Nazwa LIKE 'W*' AND Len(Uwagi) = 400"), dbOpenSnapshot);
+        QCOMPARE(rs.Fields(0).Value().toInt(), 60);
+        Recordset first =
+            db.OpenRecordset(QStringLiteral("SELECT Uwagi FROM kvkar WHERE indkvi = 1"), dbOpenSnapshot);
+        QCOMPARE(first.Fields(0).Value().toString(), QStringLiteral("zmieniona w dzienniku"));
+        if (!cut)
+            QCOMPARE(rows(p), 1560);
+    }
+
+    // A header whose format versions SQLite never writes (a read version of 0 among them) is not
+    // rewritten by an open: the open refuses the file and the repair keeps it byte for byte as made.
+    void unknownHeaderVersionKeptAsFound_data()
+    {
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<int>("value");
+        QTest::newRow("wersja odczytu 0") << 19 << 0;
+        QTest::newRow("wersja zapisu 0") << 18 << 0;
+        QTest::newRow("wersja odczytu 3") << 19 << 3;
+    }
+
+    void unknownHeaderVersionKeptAsFound()
+    {
+        QFETCH(int, offset);
+        QFETCH(int, value);
+        const QString p = filledDb();
+        {
+            QFile f(p);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.seek(offset));
+            QVERIFY(f.putChar(char(value)));
+        }
+        const QByteArray made = contents(p);
+        QVERIFY_JET_ERROR(DBEngine::OpenDatabase(p), ErrCannotOpenDatabase);
+        QCOMPARE(contents(p), made);
+        const RepairResult result = DBEngine::RepairDatabase(p);
+        QVERIFY(!result.original.isEmpty());
+        QCOMPARE(contents(result.original), made);
+        QCOMPARE(rows(p), 100);
     }
 
     // The ordinary open of a damaged file writes nothing into it: not the journal mode of its header, not

@@ -1,4 +1,5 @@
 #include "../../support/BazaUcieta.h"
+#include "../../support/SondaStartu.h"
 #include "DzError.h"
 #include "ModSysRegistry.h"
 #include "Strukton.h"
@@ -33,6 +34,9 @@ private slots:
     void wierszPolecen();
     void uszkodzona_data();
     void uszkodzona();
+    void naprawaBezWidoku();
+    void lokalizacjaStartu_data();
+    void lokalizacjaStartu();
 
 private:
     QString sciezka(const QString& nazwa) const { return m_dir.filePath(nazwa); }
@@ -734,9 +738,51 @@ void TestStrukton::uszkodzona()
                  out.contains(znacznik),
              qPrintable(out));
     const QString kopia = out.mid(out.indexOf(znacznik) + znacznik.size()).section(QLatin1Char('\n'), 0, 0).chopped(1);
+    // Kept once, beside the file.
+    const QStringList obok =
+        QDir(m_dir.path()).entryList({QStringLiteral("ucieta-1 przed naprawą *")}, QDir::Files | QDir::Hidden);
+    QCOMPARE(obok.size(), 1);
+    QCOMPARE(kopia, QDir(m_dir.path()).filePath(obok.first()));
     QCOMPARE(zawartosc(kopia), przed);
     const qint64 przedmioty = BazaPrzedmiotow(plik);
     QVERIFY2(przedmioty > 3000 * 8 / 10 && przedmioty < 3000, qPrintable(QString::number(przedmioty)));
+}
+
+// "A|" on a file whose only damage is a view the repair cannot make again: every row is saved, the view is
+// named, and the word "sukces" is not said.
+void TestStrukton::naprawaBezWidoku()
+{
+    const QString plik = sciezka(QStringLiteral("bez-widoku.mdb"));
+    StruktonUtworz(plik);
+    QVERIFY(WidokZepsuj(plik));
+    QProcess p;
+    bezEkranu(p);
+    p.start(QStringLiteral(STRUKTON_PROGRAM), {QStringLiteral("A|") + plik});
+    p.closeWriteChannel();
+    QVERIFY(p.waitForFinished(60000));
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    QVERIFY2(p.exitCode() == StruktonKodOk, p.readAllStandardError().constData());
+    QVERIFY2(out.startsWith(QStringLiteral("Naprawa bazy: ") + plik +
+                            QStringLiteral(" odzyskała wszystkie wiersze. Nie odtworzono elementów bazy, których "
+                                           "opis był uszkodzony: widok „Zestawienie”.")) &&
+                 !out.contains(QStringLiteral("sukces")),
+             qPrintable(out));
+}
+
+void TestStrukton::lokalizacjaStartu_data()
+{
+    QTest::addColumn<QStringList>("argumenty");
+    QTest::newRow("wiersz poleceń") << QStringList{QStringLiteral("--help")};
+    QTest::newRow("okno") << QStringList{};
+}
+
+// The tool's own start-up, in a process without this test's locale set-up, under a Polish system locale:
+// numbers in the C library with a point, for its command line and its window.
+void TestStrukton::lokalizacjaStartu()
+{
+    QFETCH(QStringList, argumenty);
+    QCOMPARE(SondaLcNumeric({QStringLiteral("kontrola")}), QByteArray("pl_PL.UTF-8"));
+    QCOMPARE(SondaLcNumeric(QStringList{QStringLiteral("strukton")} + argumenty), QByteArray("C"));
 }
 
 QTEST_GUILESS_MAIN(TestStrukton)

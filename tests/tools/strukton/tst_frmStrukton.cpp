@@ -25,11 +25,14 @@ private slots:
     void naprawaZeStratami();
     void naprawaBezStrat();
     void naprawaUcietej();
+    void naprawaBezWidoku();
     void aktualizacjaOdmowy_data();
     void aktualizacjaOdmowy();
 
 private:
     static QByteArray zawartosc(const QString& plik);
+    // The one untouched copy a repair left beside the file (empty unless exactly one is there).
+    static QString jedynaKopia(const QString& plik);
     static std::optional<SchemaWersja> wersja(const QString& plik, const QString& haslo = QString());
     void hasla(frmStrukton& okno, const QString& haslo, const QString& powtorz);
 
@@ -41,6 +44,14 @@ void TestFrmStrukton::init()
     QDir dir(m_dir.path());
     for (const QString& f : dir.entryList(QDir::Files | QDir::Hidden))
         dir.remove(f);
+}
+
+QString TestFrmStrukton::jedynaKopia(const QString& plik)
+{
+    const QFileInfo fi(plik);
+    const QStringList obok =
+        fi.absoluteDir().entryList({fi.completeBaseName() + QStringLiteral(" przed naprawą *")}, QDir::Files);
+    return obok.size() == 1 ? QDir::toNativeSeparators(fi.absoluteDir().filePath(obok.first())) : QString();
 }
 
 QByteArray TestFrmStrukton::zawartosc(const QString& plik)
@@ -200,7 +211,7 @@ void TestFrmStrukton::naprawaBezStrat()
                                             "znajduje się w pliku: ");
     QVERIFY2(tekst.contains(poczatek) && tekst.endsWith(QLatin1Char('.')), qPrintable(tekst));
     const QString kopia = tekst.mid(tekst.indexOf(poczatek) + poczatek.size()).chopped(1);
-    QVERIFY2(kopia.startsWith(QFileInfo(plik).absoluteFilePath()), qPrintable(kopia));
+    QCOMPARE(kopia, jedynaKopia(plik));
     QCOMPARE(zawartosc(kopia), uszkodzona);
 }
 
@@ -227,11 +238,32 @@ void TestFrmStrukton::naprawaUcietej()
                  tekst.contains(u"Przedmioty: ") && tekst.contains(znacznik),
              qPrintable(tekst));
     const QString kopia = tekst.mid(tekst.indexOf(znacznik) + znacznik.size()).chopped(1);
-    QVERIFY2(kopia.endsWith(QStringLiteral(".uszkodzona")), qPrintable(kopia));
+    QCOMPARE(kopia, jedynaKopia(plik));
     QCOMPARE(zawartosc(kopia), ucieta);
     const qint64 przedmioty = BazaPrzedmiotow(plik);
     QVERIFY2(przedmioty > 3000 * 8 / 10 && przedmioty < 3000, qPrintable(QString::number(przedmioty)));
     QCOMPARE(wersja(plik), std::optional<SchemaWersja>(SchemaWersjaProgramu));
+}
+
+// A repair that saves every row but cannot make a view again is no success: the message names the view.
+void TestFrmStrukton::naprawaBezWidoku()
+{
+    const QString plik = m_dir.filePath(QStringLiteral("bez-widoku.mdb"));
+    StruktonUtworz(plik);
+    QVERIFY(WidokZepsuj(plik));
+    FakeDesktop desktop;
+    frmStrukton okno;
+    desktop.fileOpenAnswers << plik;
+    okno.AktualizujNapraw();
+
+    QCOMPARE(desktop.msgBoxes.size(), 1);
+    const QString tekst = desktop.msgBoxes.first().text;
+    QCOMPARE(desktop.msgBoxes.first().style & Msg::IconMask, Msg::Exclamation);
+    QVERIFY2(tekst.startsWith(QStringLiteral("Naprawa bazy: ") + QDir::toNativeSeparators(plik) +
+                              QStringLiteral(" odzyskała wszystkie wiersze. Nie odtworzono elementów bazy, których "
+                                             "opis był uszkodzony: widok „Zestawienie”.")) &&
+                 !tekst.contains(QStringLiteral("sukces")),
+             qPrintable(tekst));
 }
 
 // A repair that could not save every row says so, naming the table and the kept original.
@@ -270,8 +302,7 @@ void TestFrmStrukton::naprawaZeStratami()
     QCOMPARE(desktop.msgBoxes.first().style & Msg::IconMask, Msg::Exclamation);
     QVERIFY2(tekst.contains(QStringLiteral("nie odzyskała wszystkich danych")) &&
                  tekst.contains(u"Przedmioty: ") &&
-                 tekst.contains(QFileInfo(plik).absoluteFilePath() + QLatin1Char(' ')) &&
-                 tekst.contains(QStringLiteral(".uszkodzona.")),
+                 tekst.endsWith(jedynaKopia(plik) + QLatin1Char('.')),
              qPrintable(tekst));
 }
 
