@@ -1,9 +1,10 @@
 // Compaction and archive copy of a database of 100,000 items, beside a plain file copy of the same
-// file, and the repair of that copy with its last tenth cut off; then the repair of a database of
-// 1,000,000 items cut the same way: time and peak memory of each. Each operation runs in its own
+// file, and the repair of that copy with its last tenth cut off; then the repairs of a database of
+// 1,000,000 items cut the same way (naprawa), with one page in twenty damaged (strony5) and with the
+// items table's root page lost (korzen): time and peak memory of each. Each operation runs in its own
 // process, and its peak is measured from its start (the process's own start-up left out).
 // Usage: dz_bench_konserwacja [items [items of the large repair]]  (makes the databases, runs the children)
-//        dz_bench_konserwacja --krok kopia|defrag|archiw|naprawa <database>
+//        dz_bench_konserwacja --krok kopia|defrag|archiw|naprawa|strony5|korzen <database>
 #include "DzError.h"
 #include "ErrorShow.h"
 #include "FakeDesktop.h"
@@ -22,7 +23,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <sqlite3.h>
+
 #include <cstdio>
+#include <random>
 #include <sys/resource.h>
 
 namespace {
@@ -86,6 +90,58 @@ qint64 liczbaPrzedmiotow(const QString& path)
     return n;
 }
 
+// The page size in the file's header; 0 when it cannot be read.
+qint64 rozmiarStrony(QFile& f)
+{
+    const QByteArray naglowek = f.seek(0) ? f.read(18) : QByteArray();
+    const qint64 strona = naglowek.size() == 18 ? (uchar(naglowek[16]) << 8 | uchar(naglowek[17])) : 0;
+    return strona == 1 ? 65536 : strona;
+}
+
+// The root page of the items table by the file's catalogue; 0 when it cannot be read.
+qint64 korzenPrzedmiotow(const QString& path)
+{
+    sqlite3* db = nullptr;
+    qint64 korzen = 0;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_master WHERE name = 'kvkar' AND type = 'table'",
+                               -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            korzen = sqlite3_column_int64(st, 0);
+        sqlite3_finalize(st);
+    }
+    sqlite3_close_v2(db);
+    return korzen;
+}
+
+// Damages the file as the repair step says: its last tenth cut off (naprawa), one page in twenty after
+// the first zeroed, chosen the same way every run (strony5), the items table's root page zeroed
+// (korzen). False when it cannot.
+bool uszkodz(const QString& step, const QString& path)
+{
+    const qint64 korzen = step == QLatin1String("korzen") ? korzenPrzedmiotow(path) : 0;
+    QFile f(path);
+    const qint64 strona = f.open(QIODevice::ReadWrite) ? rozmiarStrony(f) : 0;
+    if (strona < 512)
+        return false;
+    if (step == QLatin1String("naprawa"))
+        return f.resize(f.size() / strona * 9 / 10 * strona);
+    const QByteArray zera(int(strona), '\0');
+    if (step == QLatin1String("korzen"))
+        return korzen > 1 && f.seek((korzen - 1) * strona) && f.write(zera) == strona;
+    std::mt19937 los(20240517);
+    qint64 zepsute = 0;
+    for (qint64 n = 2; n <= f.size() / strona; ++n) {
+        if (los() % 20 != 0)
+            continue;
+        if (!f.seek((n - 1) * strona) || f.write(zera) != strona)
+            return false;
+        ++zepsute;
+    }
+    return zepsute > 0;
+}
+
 int child(const QString& step, const QString& path)
 {
     const QString folder = QFileInfo(path).absolutePath();
@@ -107,14 +163,13 @@ int child(const QString& step, const QString& path)
     ErrorShowSetHandler([&bledy](const QString& proc, const ErrInfo& e) {
         bledy << proc + QStringLiteral(": ") + e.Description;
     });
+    const bool naprawa = step == QLatin1String("naprawa") || step == QLatin1String("strony5") ||
+                         step == QLatin1String("korzen");
     qint64 przed = 0;
-    if (step == QLatin1String("naprawa")) {
+    if (naprawa) {
         przed = liczbaPrzedmiotow(path);
-        QFile f(path);
-        const QByteArray naglowek = f.open(QIODevice::ReadWrite) ? f.read(18) : QByteArray();
-        const qint64 strona = naglowek.size() == 18 ? (uchar(naglowek[16]) << 8 | uchar(naglowek[17])) : 0;
-        if (strona < 512 || !f.resize(f.size() / strona * 9 / 10 * strona)) {
-            std::fprintf(stderr, "naprawa: the file cannot be cut\n");
+        if (!uszkodz(step, path)) {
+            std::fprintf(stderr, "%s: the file cannot be damaged\n", qPrintable(step));
             return 1;
         }
     }
@@ -125,7 +180,7 @@ int child(const QString& step, const QString& path)
     QElapsedTimer t;
     t.start();
     qint64 zapisane = -1;
-    if (step == QLatin1String("naprawa")) {
+    if (naprawa) {
         try {
             jet::DBEngine::RepairDatabase(path, SchemaTabeleDef());
             zapisane = liczbaPrzedmiotow(path);
@@ -150,7 +205,7 @@ int child(const QString& step, const QString& path)
     bool udany = QFileInfo(wynik).size() > 0 && bledy.isEmpty();
     if (step == QLatin1String("kopia"))
         udany = udany && QFileInfo(wynik).size() == QFileInfo(path).size();
-    else if (step == QLatin1String("naprawa"))
+    else if (naprawa)
         udany = udany && zapisane >= przed * 85 / 100;
     else if (step == QLatin1String("defrag"))
         udany = udany && !desktop.msgBoxes.isEmpty() &&
@@ -213,5 +268,18 @@ int main(int argc, char* argv[])
     if (large <= 0)
         return 0;
     const QString duza = dir.filePath(QStringLiteral("Duza.mdb"));
-    return make(duza, large) && run("naprawa", duza) ? 0 : 1;
+    if (!make(duza, large))
+        return 1;
+    // Each repair damages a copy of its own.
+    for (const char* step : {"strony5", "korzen", "naprawa"}) {
+        const QString kopia = dir.filePath(QLatin1String(step) + QStringLiteral(".mdb"));
+        if (!QFile::copy(duza, kopia)) {
+            std::fprintf(stderr, "the fixture cannot be made: %s cannot be copied\n", qPrintable(kopia));
+            return 1;
+        }
+        if (!run(step, kopia))
+            return 1;
+        QFile::remove(kopia);
+    }
+    return 0;
 }

@@ -179,7 +179,7 @@ void KartotekaOkno::Zaladuj()
     if (m_bar->width() < ScreenWidth())
         m_bar->resize(ScreenWidth(), m_bar->height());
     BarsRead(m_bar, m_caption, 1);
-    ColumnsSetWidth(m_grid, m_caption);
+    const bool szerokosciUzytkownika = ColumnsSetWidth(m_grid, m_caption);
     const QString zapisany = RegParProgRead(QStringLiteral("Order ") + m_caption, QStringLiteral("1"));
     KarOrder = GridOrderCheck(zapisany, m_grid->ColumnsCount());
     if (KarOrder == QLatin1String("1") && zapisany.trimmed() != QLatin1String("1") &&
@@ -191,6 +191,9 @@ void KartotekaOkno::Zaladuj()
     komendyEdycjiUstaw();
     KarRefresh(false);
     GridRefresh();
+    if (!szerokosciUzytkownika)
+        for (const int kolumna : std::as_const(m_dopasowane))
+            m_grid->FitColumn(kolumna);
     QCoreApplication::processEvents();
     MousePointerDefault();
 }

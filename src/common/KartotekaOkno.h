@@ -127,6 +127,9 @@ protected:
     bool EdycjaSprawdz() const;
     // Adds the grid's columns; a shown column is at least as wide as its caption.
     void DodajKolumny(std::initializer_list<Kolumna> kolumny);
+    // The columns (by number) that widen to their texts when the window opens, unless the user's stored
+    // widths are in force: names and short states, which a fixed width would cut.
+    void KolumnyDopasowane(std::initializer_list<int> kolumny) { m_dopasowane = kolumny; }
     BandBar* bar() const { return m_bar; }
     DataControl& data() { return m_data; }
     // The key of the current row (Null when there is none).
@@ -167,6 +170,7 @@ private:
     BandBar* m_bar = nullptr;
     DataGrid* m_grid = nullptr;
     Przyciski m_przyciski;
+    QList<int> m_dopasowane;
     bool m_aktywne = false;
     QString m_warunek;
     QList<jet::Value> m_parametry;

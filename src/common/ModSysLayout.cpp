@@ -116,7 +116,7 @@ void BarsSave(BandBar* bar, const QString& name)
     }
 }
 
-void ColumnsSetWidth(DataGrid* grid, const QString& name)
+bool ColumnsSetWidth(DataGrid* grid, const QString& name)
 {
     int column = 0;
     try {
@@ -124,8 +124,9 @@ void ColumnsSetWidth(DataGrid* grid, const QString& name)
             throw DzError(91, QStringLiteral("Object variable or With block variable not set"),
                           QStringLiteral("ColumnsSetWidth"));
         if (RegRead(ProgramKey, switchName(name), QStringLiteral("0")) != QLatin1String("1"))
-            return;
+            return false;
         const QString key = resolutionKey(QStringLiteral("Kol "), name);
+        bool applied = false;
         for (column = 0; column < grid->ColumnsCount(); ++column) {
             const long width =
                 LayoutNumber(RegRead(key, QStringLiteral("Kol %1 Width").arg(column), QStringLiteral("-1")));
@@ -136,13 +137,16 @@ void ColumnsSetWidth(DataGrid* grid, const QString& name)
             } else if (width == 0) {
                 col->setVisible(false);
             }
+            applied = applied || width >= 0;
         }
         const long height = LayoutNumber(RegRead(key, QStringLiteral("Row Height"), QStringLiteral("0")));
         if (height > 226)
             grid->setRowHeight(static_cast<int>(height));
+        return applied;
     } catch (...) {
         ErrorShow(QStringLiteral("ColumnsSetWidth:%1:%2").arg(name).arg(column));
         switchOff(name);
+        return false;
     }
 }
 

@@ -33,7 +33,8 @@ void BarsSave(BandBar* bar, const QString& name);
 // When the switch "Kol " + name is "1", restores the columns stored for this screen width: a width above
 // 0 sets and shows a column, 0 hides it, a missing or negative one leaves it; a row height above 226 twips
 // is applied. A failure is reported as "ColumnsSetWidth:" + name + ":" + column and turns the switch off.
-void ColumnsSetWidth(DataGrid* grid, const QString& name);
+// True when a stored width was applied (the user's widths are in force).
+bool ColumnsSetWidth(DataGrid* grid, const QString& name);
 // Writes the switch; when it is "1" also every column's width ("0" for a hidden one) and the row height.
 // A failure is reported as "ColumnsSaveWidth:" + name + ":" + column and turns the switch off.
 void ColumnsSaveWidth(DataGrid* grid, const QString& name, const QString& opcja);

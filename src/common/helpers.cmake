@@ -15,6 +15,7 @@ list(APPEND COMMON_GUI_SOURCES
     FormFactory.cpp FormFactory.h
     MousePointer.cpp MousePointer.h
     ModSysForm.cpp ModSysForm.h
+    ModSysPola.cpp ModSysPola.h
     ModSysStatus.cpp ModSysStatus.h
     ModPrgIkony.cpp ModPrgIkony.h
     InputDialog.cpp InputDialog.h

@@ -9,6 +9,7 @@
 #include "ModPrgFun.h"
 #include "ModSysBaza.h"
 #include "ModSysForm.h"
+#include "ModSysPola.h"
 #include "ModSysProgram.h"
 #include "ModSysRst.h"
 #include "ModSysSettings.h"
@@ -56,6 +57,13 @@ dokSWPRA::dokSWPRA(QWidget* parent) : QDialog(parent)
     UprawnieniaUstaw();
     IgnoreErrors("the card loads what it can; a list that cannot be filled stays empty", [this] {
         ControlEnable(txtIndpra, false);
+        PolaWiaz(BazaDatabase, QStringLiteral("swpra"),
+                 {{txtNazwisko, "Nazwisko"},
+                  {txtImie, "Imie"},
+                  {txtNumpok, "Numpok"},
+                  {txtTelefon, "Telefon"},
+                  {txtEmail, "Email"},
+                  {txtUwagi, "Uwagi"}});
         for (VorCombo* c : {cmbGrupa, cmbKomorka}) {
             c->SetDatabase(BazaDatabase);
             c->Refresh();
@@ -76,20 +84,18 @@ void dokSWPRA::zbuduj()
     SSTab1->addTab(ogolne, QStringLiteral("&Ogólne"));
     SSTab1->addTab(notatki, QStringLiteral("&Notatki"));
 
-    const auto tekst = [ogolne](const char* nazwa, int dlugosc) {
+    const auto tekst = [ogolne](const char* nazwa) {
         auto* e = new QLineEdit(ogolne);
         e->setObjectName(QLatin1String(nazwa));
-        e->setMaxLength(dlugosc);
         return e;
     };
-    txtIndpra = tekst("txtIndpra", 10);
-    txtNazwisko = tekst("txtNazwisko", 30);
-    txtImie = tekst("txtImie", 20);
-    txtNumpok = tekst("txtNumpok", 10);
-    txtTelefon = tekst("txtTelefon", 255);
+    txtIndpra = tekst("txtIndpra");
+    txtNazwisko = tekst("txtNazwisko");
+    txtImie = tekst("txtImie");
+    txtNumpok = tekst("txtNumpok");
+    txtTelefon = tekst("txtTelefon");
     txtEmail = new VorClick(ogolne);
     txtEmail->setObjectName(QStringLiteral("txtEmail"));
-    txtEmail->SetMaxLength(255);
     txtEmail->setToolTip(QStringLiteral("Wyślij..."));
     const auto combo = [this, ogolne](const char* nazwa, const char* sql, const char* slownik) {
         auto* c = new VorCombo(ogolne);
@@ -130,15 +136,6 @@ void dokSWPRA::zbuduj()
     txtUwagi->setObjectName(QStringLiteral("txtUwagi"));
     auto* n = new QVBoxLayout(notatki);
     n->addWidget(txtUwagi);
-    connect(txtUwagi, &QPlainTextEdit::textChanged, this, [this] {
-        // At most 255 characters, as the field holds.
-        const QString t = txtUwagi->toPlainText();
-        if (t.size() > 255) {
-            QSignalBlocker b(txtUwagi);
-            txtUwagi->setPlainText(t.left(255));
-            txtUwagi->moveCursor(QTextCursor::End);
-        }
-    });
 
     cbAktywny = new QCheckBox(QStringLiteral("&Aktywny"), this);
     cbAktywny->setObjectName(QStringLiteral("cbAktywny"));
@@ -171,12 +168,7 @@ void dokSWPRA::UprawnieniaUstaw()
 {
     const bool edycja = !TylkoPodglad();
     cmdZapisz->setEnabled(edycja);
-    for (QLineEdit* e : {txtNazwisko, txtImie, txtNumpok, txtTelefon, txtEmail->Edit()})
-        e->setReadOnly(!edycja);
-    txtUwagi->setReadOnly(!edycja);
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{cmbKomorka, cmbGrupa, txtWzrost, txtKolnierz, txtObuwie, cbAktywny})
-        ControlEnable(w, edycja);
+    FormEdycjaUstaw(this, edycja);
 }
 
 QString dokSWPRA::Klucz() const

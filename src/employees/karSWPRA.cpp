@@ -91,10 +91,12 @@ karSWPRA::karSWPRA(QWidget* parent) : KartotekaOkno(QStringLiteral("karSWPRA"), 
         {"Telefon", "Telefon", 2646, ""},
         {"Adres elektroniczny (E-Mail)", "email", 3519, ""},
         {"Wzrost", "wzrost", 1773, "General Number"},
-        {"Nr kolnierza", "kolnierz", 1773, "General Number"},
+        {"Nr kołnierza", "kolnierz", 1773, "General Number"},
         {"Nr buta", "obuwie", 1773, "General Number"},
         {"Uwagi", "Uwagi", 5292, ""},
     });
+    // Group, department, name and room.
+    KolumnyDopasowane({2, 3, 4, 5});
 
     const auto odswiez = [this] { KarRefresh(false); };
     connect(m_cmbGrupa, &VorCombo::ValueChanged, this, odswiez);

@@ -6,6 +6,7 @@
 #include "ModPrgFun.h"
 #include "ModSysBaza.h"
 #include "ModSysForm.h"
+#include "ModSysPola.h"
 #include "ModSysRst.h"
 #include "ModSysUprawnienia.h"
 #include "MousePointer.h"
@@ -27,7 +28,7 @@ const QString NowyWpis = QStringLiteral("Nowy wpis");
 const QString Zmienione = QStringLiteral("Dane zostały zmienione. Zapisać zmiany?");
 
 SlownikKonfig konfig(const char* okno, const QString& tytul, const char* tabela, const char* klucz,
-                     const char* komenda, const QString& etKlucza, const QString& etNazwy, int dlugosc,
+                     const char* komenda, const QString& etKlucza, const QString& etNazwy,
                      QList<SlownikUzycie> uzycia)
 {
     SlownikKonfig k;
@@ -39,7 +40,6 @@ SlownikKonfig konfig(const char* okno, const QString& tytul, const char* tabela,
     k.komenda = QLatin1String(komenda);
     k.etykietaKlucza = etKlucza;
     k.etykietaNazwy = etNazwy;
-    k.dlugoscNazwy = dlugosc;
     k.uzycia = std::move(uzycia);
     return k;
 }
@@ -52,28 +52,28 @@ QList<SlownikKonfig> zbudujKonfigi()
     const QString uzytkownicy = QStringLiteral("użytkowników programu");
     QList<SlownikKonfig> l;
     l << konfig("sloSWGPC", QStringLiteral("Grupy pracowników"), "swgpc", "Indgpc", "mnuSloGrupyPra",
-                QStringLiteral("Numer grupy"), QStringLiteral("Nazwa grupy pracowników"), 20,
+                QStringLiteral("Numer grupy"), QStringLiteral("Nazwa grupy pracowników"),
                 {{QStringLiteral("swpra"), QStringLiteral("Indgpc"), pracownicy}});
     SlownikKonfig kom =
         konfig("sloSWKOM", QStringLiteral("Działy firmy (komórki organizacyjne)"), "swkom", "Indkom",
-               "mnuSloDzialy", QStringLiteral("Numer"), QStringLiteral("Nazwa działu firmy"), 20,
+               "mnuSloDzialy", QStringLiteral("Numer"), QStringLiteral("Nazwa działu firmy"),
                {{QStringLiteral("swpra"), QStringLiteral("Indkom"), pracownicy},
                 {QStringLiteral("dboso"), QStringLiteral("Indkom"), uzytkownicy}});
     kom.email = true;
     l << kom;
     SlownikKonfig jed =
         konfig("sloSWJED", QStringLiteral("Jednostki miary"), "swjed", "Indjed", "mnuSloJednostki",
-               QStringLiteral("Symbol jednostki"), QStringLiteral("Nazwa jednostki miary"), 30,
+               QStringLiteral("Symbol jednostki"), QStringLiteral("Nazwa jednostki miary"),
                {{QStringLiteral("kvkar"), QStringLiteral("Indjed"), przedmioty},
                 {QStringLiteral("swrkv"), QStringLiteral("Startjed"), rejestry}});
     jed.kluczTekstowy = true;
     l << jed;
     l << konfig("sloSWGKV", QStringLiteral("Grupy przedmiotów"), "swgkv", "Indgkv", "mnuSloGrupyPrzed",
-                QStringLiteral("Numer grupy"), QStringLiteral("Nazwa grupy przedmiotów"), 20,
+                QStringLiteral("Numer grupy"), QStringLiteral("Nazwa grupy przedmiotów"),
                 {{QStringLiteral("kvkar"), QStringLiteral("Indgkv"), przedmioty},
                  {QStringLiteral("swrkv"), QStringLiteral("Startgkv"), rejestry}});
     l << konfig("sloSWSKV", QStringLiteral("Stany przedmiotów"), "swskv", "Indskv", "mnuSloStanyPrzed",
-                QStringLiteral("Numer grupy"), QStringLiteral("Nazwa stanu elementu wyposażenia"), 20,
+                QStringLiteral("Numer grupy"), QStringLiteral("Nazwa stanu elementu wyposażenia"),
                 {{QStringLiteral("kvkar"), QStringLiteral("Indskv"), przedmioty},
                  {QStringLiteral("swrkv"), QStringLiteral("Startskv"), rejestry}});
     return l;
@@ -124,9 +124,7 @@ void sloSlownik::zbuduj()
     m_txtKlucz = new QLineEdit(m_fra);
     m_txtKlucz->setObjectName(QStringLiteral("txt") + m_k.klucz);
     wiersz->addWidget(m_txtKlucz);
-    if (m_k.kluczTekstowy) {
-        m_txtKlucz->setMaxLength(10);
-    } else {
+    if (!m_k.kluczTekstowy) {
         m_txtKlucz->setReadOnly(true);
         m_labAuto = new QLabel(QStringLiteral("(Nadawany automatycznie)"), m_fra);
         wiersz->addWidget(m_labAuto);
@@ -135,13 +133,11 @@ void sloSlownik::zbuduj()
     ramka->addWidget(new QLabel(m_k.etykietaNazwy, m_fra));
     m_txtNazwa = new QLineEdit(m_fra);
     m_txtNazwa->setObjectName(QStringLiteral("txtNazwa"));
-    m_txtNazwa->setMaxLength(m_k.dlugoscNazwy);
     ramka->addWidget(m_txtNazwa);
     if (m_k.email) {
         ramka->addWidget(new QLabel(QStringLiteral("Adres elektroniczny (E-Mail)"), m_fra));
         m_txtMail = new QLineEdit(m_fra);
         m_txtMail->setObjectName(QStringLiteral("txtMail"));
-        m_txtMail->setMaxLength(255);
         ramka->addWidget(m_txtMail);
     }
     ramka->addStretch();
@@ -203,6 +199,12 @@ void sloSlownik::Ladowanie()
     MousePointerBusy();
     try {
         ControlEnable(m_txtKlucz, false);
+        QList<PoleKontrolki> pola{{m_txtNazwa, "Nazwa"}};
+        if (m_k.kluczTekstowy)
+            pola.append({m_txtKlucz, "Indjed"});
+        if (m_txtMail)
+            pola.append({m_txtMail, "Email"});
+        PolaWiaz(BazaDatabase, m_k.tabela, pola);
         m_lista->SetDatabase(BazaDatabase);
         m_lista->Refresh();
     } catch (...) {

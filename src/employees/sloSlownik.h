@@ -32,7 +32,6 @@ struct SlownikKonfig
     QString komenda; // the main window's menu command
     QString etykietaKlucza;
     QString etykietaNazwy;
-    int dlugoscNazwy = 20;
     bool kluczTekstowy = false; // the key is typed by the user (units)
     bool email = false;         // the e-mail box (departments)
     QList<SlownikUzycie> uzycia;

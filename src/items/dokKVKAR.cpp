@@ -9,6 +9,7 @@
 #include "ModPrgFun.h"
 #include "ModSysBaza.h"
 #include "ModSysForm.h"
+#include "ModSysPola.h"
 #include "ModSysUprawnienia.h"
 #include "MousePointer.h"
 #include "PrzedmiotDane.h"
@@ -63,6 +64,12 @@ dokKVKAR::dokKVKAR(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::d
     DialogLookSet(this);
     IgnoreErrors("the card loads what it can; a list that cannot be filled stays empty", [this] {
         ControlEnable(ui->txtIndkvi, false);
+        PolaWiaz(BazaDatabase, QStringLiteral("kvkar"),
+                 {{ui->txtNumkvi, "Numkvi"},
+                  {ui->txtNumser, "Numser"},
+                  {ui->txtNazwa, "Nazwa"},
+                  {ui->txtNumkat, "Numkat"},
+                  {ui->txtUwagi, "Uwagi"}});
         ui->cmbGrupa->SetNoEvents(true);
         for (VorCombo* c : {ui->cmbGrupa, ui->cmbPracownik, ui->cmbStan, ui->cmbIndjed, ui->cmbParent})
             c->SetDatabase(BazaDatabase);
@@ -104,18 +111,6 @@ void dokKVKAR::polacz()
     connect(ui->cmdZrodloPodglad, &QToolButton::clicked, this, &dokKVKAR::ZrodloOtworz);
     connect(ui->lstZrodlo, &QTreeWidget::itemDoubleClicked, this, [this] { ZrodloOtworz(); });
     connect(ui->lstZrodlo, &QWidget::customContextMenuRequested, this, &dokKVKAR::zrodloMenu);
-    connect(ui->txtNazwa, &QPlainTextEdit::textChanged, this, [this] {
-        // At most 255 characters, as the field holds; so do the notes.
-        for (QPlainTextEdit* e : {ui->txtNazwa, ui->txtUwagi}) {
-            const QString t = e->toPlainText();
-            if (t.size() > 255) {
-                QSignalBlocker b(e);
-                e->setPlainText(t.left(255));
-                e->moveCursor(QTextCursor::End);
-            }
-        }
-    });
-    connect(ui->txtUwagi, &QPlainTextEdit::textChanged, ui->txtNazwa, &QPlainTextEdit::textChanged);
 }
 
 bool dokKVKAR::tylkoPodglad() const
@@ -131,6 +126,7 @@ bool dokKVKAR::edycja() const
 void dokKVKAR::prawaUstaw()
 {
     const bool e = edycja();
+    FormEdycjaUstaw(this, e);
     ui->cmdZapisz->setEnabled(e);
     ui->cmdZrodloDodaj->setEnabled(e);
 }

@@ -122,6 +122,8 @@ karKVKAR::karKVKAR(QWidget* parent) : KartotekaOkno(QStringLiteral("karKVKAR"), 
         {"Uwagi", "Uwagi", 3000, ""},
         {"Wprowadził", "Indoso", 1095, ""},
     });
+    // Dates, group, owner, state and unit.
+    KolumnyDopasowane({1, 2, 4, 6, 11, 14});
 
     // The sums row under the grid: a one-row flex grid and a scroll bar standing where the grid has its own.
     m_pboxSuma = new QWidget(this);

@@ -6,11 +6,21 @@
 
 #include "jet/Recordset.h"
 
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QListView>
+#include <QScreen>
 #include <QStackedLayout>
+#include <QStyleOptionViewItem>
 #include <QTreeView>
+
+namespace {
+
+// The design widths of the columns "Nazwisko, imię", "Nr pokoju" and "Telefon", in twips.
+constexpr int Szerokosci[] = {2000, 800, 3000};
+
+} // namespace
 
 PanelPracownicy::PanelPracownicy(QWidget* parent)
     : QWidget(parent), m_model(new PanelPracownicyModel(this)), m_lista(new QListView(this)),
@@ -31,9 +41,14 @@ PanelPracownicy::PanelPracownicy(QWidget* parent)
     m_szczegoly->header()->setSectionsClickable(true);
     m_szczegoly->header()->setSortIndicatorShown(false);
     m_szczegoly->header()->setStretchLastSection(false);
-    const int szerokosci[] = {2000, 800, 3000};
+    m_szerokosciProgramu = true;
     for (int i = 0; i < 3; ++i)
-        m_szczegoly->setColumnWidth(i, TwipsToPixelsX(szerokosci[i]));
+        m_szczegoly->setColumnWidth(i, TwipsToPixelsX(Szerokosci[i]));
+    m_szerokosciProgramu = false;
+    connect(m_szczegoly->header(), &QHeaderView::sectionResized, this, [this] {
+        if (!m_szerokosciProgramu)
+            m_szerokosciUzytkownika = true;
+    });
     for (QAbstractItemView* v :
          {static_cast<QAbstractItemView*>(m_lista), static_cast<QAbstractItemView*>(m_szczegoly)}) {
         v->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -75,6 +90,40 @@ void PanelPracownicy::Wczytaj()
     m_model->Ustaw(std::move(wpisy));
     m_wewnetrzny = false;
     UstawWybrany(m_model->rowCount() > 0 ? 0 : -1);
+    dopasujKolumny();
+}
+
+void PanelPracownicy::dopasujKolumny()
+{
+    if (m_szerokosciUzytkownika)
+        return;
+    QHeaderView* naglowek = m_szczegoly->header();
+    // Measured in the font the list is drawn with once its style has polished it.
+    m_szczegoly->ensurePolished();
+    naglowek->ensurePolished();
+    const QScreen* ekran = screen() ? screen() : QGuiApplication::primaryScreen();
+    const int wiersz = std::max(1, m_szczegoly->fontMetrics().height());
+    const int pierwszy = std::max(0, m_szczegoly->indexAt(QPoint(0, 0)).row());
+    const int ostatni =
+        std::min(m_model->rowCount(), pierwszy + (ekran ? ekran->availableGeometry().height() : 1024) / wiersz) - 1;
+    QStyleOptionViewItem opcje;
+    opcje.initFrom(m_szczegoly);
+    opcje.font = m_szczegoly->font();
+    opcje.decorationSize = m_szczegoly->iconSize().isValid() ? m_szczegoly->iconSize() : QSize(16, 16);
+    // The caption keeps room for the sort mark that a header click shows.
+    const bool znak = naglowek->isSortIndicatorShown();
+    naglowek->setSortIndicatorShown(true);
+    m_szerokosciProgramu = true;
+    for (int kolumna = 0; kolumna < 2; ++kolumna) {
+        int szerokosc = std::max(TwipsToPixelsX(Szerokosci[kolumna]), naglowek->sectionSizeHint(kolumna));
+        for (int r = pierwszy; r <= ostatni; ++r) {
+            const QModelIndex i = m_model->index(r, kolumna);
+            szerokosc = std::max(szerokosc, m_szczegoly->itemDelegateForIndex(i)->sizeHint(opcje, i).width());
+        }
+        m_szczegoly->setColumnWidth(kolumna, szerokosc);
+    }
+    m_szerokosciProgramu = false;
+    naglowek->setSortIndicatorShown(znak);
 }
 
 void PanelPracownicy::UstawWidok(int widok)

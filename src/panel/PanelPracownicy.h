@@ -52,10 +52,16 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Widens the name and room columns to their caption and their texts in a screen of rows from the top
+    // shown, never below their design widths; not once the user has set a column's width.
+    void dopasujKolumny();
+
     PanelPracownicyModel* m_model;
     QStackedLayout* m_stos;
     QListView* m_lista;
     QTreeView* m_szczegoly;
     int m_widok = 3;
     bool m_wewnetrzny = false;
+    bool m_szerokosciProgramu = false; // the program is setting column widths
+    bool m_szerokosciUzytkownika = false;
 };

@@ -5,8 +5,7 @@
 #include "jet/DBEngine.h"
 #include "jet/Database.h"
 #include "jet/JetErrorNumbers.h"
-#include "jet/JetPageFile.h"
-#include "jet/JetSalvageTrees.h"
+#include "jet/JetSalvage.h"
 #include "jet/Workspace.h"
 
 #include <QDir>
@@ -59,6 +58,11 @@ BazaRodzaj StruktonBazaRodzaj(const QString& sciezka, long blad)
     if (!QFileInfo(sciezka).isFile())
         return BazaRodzaj::NieBaza;
     QStringList tabele;
+    // A file that failed to open as damaged is judged by its pages first: SQLite reads a damaged
+    // catalogue row by row through every pointer, which on a hostile file takes long.
+    if (StruktonBladUszkodzenia(blad) && jet::detail::salvageTableNames(sciezka, tabele) && naszeTabele(tabele))
+        return BazaRodzaj::NaszaUszkodzona;
+    tabele.clear();
     bool czytelna = true;
     try {
         jet::Workspace ws = jet::DBEngine::CreateWorkspace();
@@ -71,15 +75,8 @@ BazaRodzaj StruktonBazaRodzaj(const QString& sciezka, long blad)
         // What SQLite cannot tell is read from the file's pages: a password asked for, a file in use or
         // with another program's journal is whole; one SQLite finds damaged is not.
         czytelna = !StruktonBladUszkodzenia(e.number());
-        jet::detail::PageFile strony;
-        if (!strony.open(sciezka))
+        if (!jet::detail::salvageTableNames(sciezka, tabele))
             return BazaRodzaj::NieBaza;
-        std::vector<jet::detail::CatalogueEntry> katalog;
-        jet::detail::TreeSalvage(strony).readCatalogue(katalog);
-        for (const jet::detail::CatalogueEntry& k : katalog) {
-            if (k.type == QLatin1String("table"))
-                tabele << k.name;
-        }
     }
     if (!naszeTabele(tabele))
         return BazaRodzaj::Obca;

@@ -18,3 +18,5 @@ dz_add_test(tst_DialogLook SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_DialogLook.cpp
             LIBS dz_common_fakes dz_desktop_fake)
 dz_add_test(tst_DzApplication SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_DzApplication.cpp LIBS dz_common_gui)
 dz_test_sonda_startu(tst_DzApplication)
+dz_add_test(tst_ModSysPola SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_ModSysPola.cpp
+            LIBS dz_common_fakes dz_desktop_fake dz_test_support)

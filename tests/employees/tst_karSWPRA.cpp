@@ -134,6 +134,7 @@ void TestKarSWPRA::listaZPustymiSlownikami()
     QVERIFY(rs->Fields(3).isNull());
     QCOMPARE(okno.grid()->ColumnsCount(), 12);
     QCOMPARE(okno.grid()->Columns(4)->Caption(), QStringLiteral("Nazwisko, imię"));
+    QCOMPARE(okno.grid()->Columns(9)->Caption(), QStringLiteral("Nr kołnierza"));
     QVERIFY(f.bledy.isEmpty());
 }
 

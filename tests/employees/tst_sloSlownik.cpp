@@ -1,5 +1,6 @@
 #include "../registers/RejestryFixture.h"
 #include "ModSysForm.h"
+#include "Klawiatura.h"
 #include "ModSysUzytkownik.h"
 #include "SlownikiOkna.h"
 #include "VorList.h"
@@ -62,6 +63,8 @@ private slots:
     void usuniecieUzywanegoOdmowione();
     void jednostki();
     void dzialZEmailem();
+    void dlugoscPol_data();
+    void dlugoscPol();
     void tylkoPodgladIPoziomD_data();
     void tylkoPodgladIPoziomD();
     void zamykanie();
@@ -292,6 +295,50 @@ void TestSloSlownik::jednostki()
     f.desktop.msgAnswers = {MsgAnswer::Yes};
     s.cmdUsun()->click();
     QCOMPARE(f.stan(QStringLiteral("SELECT Indjed FROM swjed")), QStringLiteral("szt"));
+    QVERIFY2(f.bledy.isEmpty(), qPrintable(f.bledy.join(u',')));
+}
+
+void TestSloSlownik::dlugoscPol_data()
+{
+    QTest::addColumn<QString>("okno");
+    QTest::addColumn<QString>("pole");
+    QTest::addColumn<int>("rozmiar");
+    QTest::newRow("department") << "sloSWKOM"
+                                << "txtNazwa" << 20;
+    QTest::newRow("department's e-mail") << "sloSWKOM"
+                                         << "txtMail" << 255;
+    QTest::newRow("employee group") << "sloSWGPC"
+                                    << "txtNazwa" << 20;
+    QTest::newRow("item group") << "sloSWGKV"
+                                << "txtNazwa" << 20;
+    QTest::newRow("item state") << "sloSWSKV"
+                                << "txtNazwa" << 20;
+    QTest::newRow("unit") << "sloSWJED"
+                          << "txtNazwa" << 30;
+    QTest::newRow("unit's symbol") << "sloSWJED"
+                                   << "txtIndjed" << 10;
+}
+
+// A new entry's boxes take as many characters as their fields hold, however many are typed; the name is
+// saved as typed.
+void TestSloSlownik::dlugoscPol()
+{
+    QFETCH(QString, okno);
+    QFETCH(QString, pole);
+    QFETCH(int, rozmiar);
+    RejestryFixture f;
+    sloSlownik s(*SlownikKonfigDla(okno));
+    s.cmdNowy()->click();
+    auto* e = s.findChild<QLineEdit*>(pole);
+    QVERIFY(e);
+    Pisz(e, QStringLiteral("Dział informatyki i serwisu").repeated(10).left(rozmiar + 7));
+    QCOMPARE(e->text(), QStringLiteral("Dział informatyki i serwisu").repeated(10).left(rozmiar));
+    if (pole == u"txtNazwa") {
+        if (okno == u"sloSWJED")
+            QTest::keyClicks(s.txtKlucz(), QStringLiteral("szt"));
+        s.cmdZapisz()->click();
+        QCOMPARE(nazwy(s.Konfig().tabela), e->text());
+    }
     QVERIFY2(f.bledy.isEmpty(), qPrintable(f.bledy.join(u',')));
 }
 

@@ -1,5 +1,6 @@
 #include "FakeMainWindow.h"
 #include "IKarRefreshRow.h"
+#include "Klawiatura.h"
 #include "ModSysForm.h"
 #include "ModSysUprawnienia.h"
 #include "PrzedmiotDane.h"
@@ -14,6 +15,8 @@
 #include "dokKVKAR.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
@@ -119,6 +122,9 @@ private slots:
     void nowyWCudzymZestawie();
     void zalacznikiTylkoZPrawem_data();
     void zalacznikiTylkoZPrawem();
+    void polaTylkoZPrawem_data();
+    void polaTylkoZPrawem();
+    void dlugoscPol();
 };
 
 void TestDokKVKAR::nowyZDomyslnymi()
@@ -619,6 +625,85 @@ void TestDokKVKAR::zalacznikiTylkoZPrawem()
     QVERIFY(f.bledy.isEmpty());
     FolderDokumenty.clear();
 }
+
+void TestDokKVKAR::polaTylkoZPrawem_data()
+{
+    QTest::addColumn<QString>("prawo"); // what keeps the user from changing the item; "" nothing
+    QTest::newRow("may edit") << "";
+    QTest::newRow("view only") << "podglad";
+    QTest::newRow("another user's item") << "wlasne";
+}
+
+// On a card the user may not change, no input takes typing or a choice (text boxes read-only, selectors
+// and the check box locked), so Anuluj has nothing to drop; the same card showing an item he may change
+// has its inputs open again, the key box staying locked.
+void TestDokKVKAR::polaTylkoZPrawem()
+{
+    QFETCH(QString, prawo);
+    KartaFixture f;
+    const qint32 a = f.przedmiot(QStringLiteral("A"), 0);
+    const qint32 b = f.przedmiot(QStringLiteral("B"), 0);
+    BazaDatabase.Execute(QStringLiteral("UPDATE kvkar SET Indoso = 'AB' WHERE Indkvi = ?"), {a});
+    BazaDatabase.Execute(QStringLiteral("UPDATE kvkar SET Indoso = ? WHERE Indkvi = ?"), {UzytIndoso, b});
+    if (prawo == u"podglad")
+        PrzedmiotyFixture::tylkoPodglad(RejestrBiezacy.Indrkv);
+    else if (prawo == u"wlasne")
+        QVERIFY(BaseParSave(BazaDatabase, QStringLiteral("USEREDJK"), QStringLiteral("1")));
+    const bool edycja = prawo.isEmpty();
+    PrzedmiotKartaPokaz(&f.lista, QStringLiteral("Popraw"), a);
+    dokKVKAR* k = f.karta();
+    int pola = 0;
+    for (QWidget* w : FormControls(k)) {
+        const QByteArray nazwa = w->objectName().toUtf8();
+        bool otwarte = w->isEnabled();
+        if (auto* e = qobject_cast<QLineEdit*>(w))
+            otwarte = otwarte && !e->isReadOnly();
+        else if (auto* e = qobject_cast<QPlainTextEdit*>(w))
+            otwarte = otwarte && !e->isReadOnly();
+        else if (!qobject_cast<QComboBox*>(w) && !qobject_cast<QCheckBox*>(w))
+            continue;
+        ++pola;
+        // The key box and the number the register numbers itself are never typed into.
+        const bool zawsze = nazwa == "txtIndkvi" || nazwa == "txtNumkvi";
+        QVERIFY2(otwarte == (edycja && !zawsze), nazwa.constData());
+    }
+    QCOMPARE(pola, 16);
+    f.c<QPlainTextEdit>("txtNazwa")->moveCursor(QTextCursor::End);
+    QTest::keyClicks(f.c<QPlainTextEdit>("txtNazwa"), QStringLiteral("x"));
+    QTest::keyClicks(f.c<QLineEdit>("txtNumser"), QStringLiteral("x"));
+    QCOMPARE(f.c<QPlainTextEdit>("txtNazwa")->toPlainText(), edycja ? QStringLiteral("Ax") : QStringLiteral("A"));
+    QCOMPARE(FormDataChanged(k), edycja);
+    f.desktop.msgAnswers << MsgAnswer::No;
+    k->Anuluj();
+    QCOMPARE(f.desktop.msgBoxes.size(), edycja ? 1 : 0);
+
+    // The user's own item on the same card: open again, unless he may only view.
+    PrzedmiotKartaPokaz(&f.lista, QStringLiteral("Popraw"), b);
+    QCOMPARE(f.c<QLineEdit>("txtNumser")->isReadOnly(), prawo == u"podglad");
+    QCOMPARE(f.c<QComboBox>("cmbStan")->isEnabled(), prawo != u"podglad");
+    QVERIFY(!f.c<QLineEdit>("txtIndkvi")->isEnabled());
+    QVERIFY(f.bledy.isEmpty());
+}
+
+// The text boxes take as many characters as their fields hold, typed or pasted.
+void TestDokKVKAR::dlugoscPol()
+{
+    KartaFixture f;
+    PrzedmiotKartaPokaz(&f.lista, QStringLiteral("Nowy"), 0, nullptr, 0);
+    const QString dlugi = QStringLiteral("Monitor 24\" ").repeated(30);
+    for (const auto& [nazwa, rozmiar] : {std::pair{"txtNumser", 30}, std::pair{"txtNumkat", 30}}) {
+        auto* e = f.c<QLineEdit>(nazwa);
+        Pisz(e, dlugi.left(rozmiar + 3));
+        QCOMPARE(e->text(), dlugi.left(rozmiar));
+    }
+    for (const char* nazwa : {"txtNazwa", "txtUwagi"}) {
+        auto* e = f.c<QPlainTextEdit>(nazwa);
+        e->clear();
+        e->insertPlainText(dlugi);
+        QCOMPARE(e->toPlainText(), dlugi.left(255));
+    }
+}
+
 
 QTEST_MAIN(TestDokKVKAR)
 #include "tst_dokKVKAR.moc"

@@ -2,9 +2,11 @@
 #include "FakeMainWindow.h"
 #include "FlexGrid.h"
 #include "JetWindowSource.h"
+#include "ModSysLayout.h"
 #include "ModSysForm.h"
 #include "PrzedmiotyFixture.h"
 #include "PrzedmiotyLista.h"
+#include "Twips.h"
 #include "VorCombo.h"
 #include "WindowRegistry.h"
 #include "dokKVKAR.h"
@@ -14,6 +16,8 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 
 Q_DECLARE_METATYPE(PrzedmiotyFiltr)
 
@@ -35,6 +39,7 @@ private slots:
     void liczenieJakLista();
     void fokusKarty_data();
     void fokusKarty();
+    void kolumnyMieszczaTeksty();
 };
 
 namespace {
@@ -499,6 +504,56 @@ void TestKarKVKAR::fokusKarty()
     karta->Anuluj();
     WindowRegistry::Unload(karta);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY2(f.bledy.isEmpty(), qPrintable(f.bledy.join(u',')));
+}
+
+// The columns of names and states fit their texts when the list opens ("W naprawie", not "W napra…"),
+// measured on the rows a screen shows: a long list is not read to the end for it. Widths the user stored
+// win over the fitting.
+void TestKarKVKAR::kolumnyMieszczaTeksty()
+{
+    PrzedmiotyFixture f;
+    Sklad s;
+    BazaDatabase.Execute(QStringLiteral("UPDATE swskv SET Nazwa = 'W naprawie'"));
+    BazaDatabase.Execute(QStringLiteral("UPDATE swgkv SET Nazwa = 'Sprzęt komputerowy'"));
+    BazaDatabase.Execute(
+        QStringLiteral("INSERT INTO swpra (Nazwisko, Imie, Indgpc, Indkom) VALUES ('Wiśniewski', 'Grzegorz', 1, 1)"));
+    const qint32 wisniewski = qint32(f.liczba(QStringLiteral("SELECT Max(indpra) FROM swpra")));
+    BazaDatabase.Execute(
+        QStringLiteral("WITH RECURSIVE c(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM c WHERE i < 1999) "
+                       "INSERT INTO kvkar (Indrkv, Nazwa, Indskv, Indgkv, Indpra, Ilosc, Miesiac, Rok) "
+                       "SELECT ?, 'Monitor', ?, ?, ?, 1, 0, 0 FROM c"),
+        {RejestrBiezacy.Indrkv, s.stan, s.grupa, wisniewski});
+    const auto potrzebna = [](DataGrid* g, const QString& tekst) {
+        QStyleOptionViewItem o;
+        o.initFrom(g);
+        o.font = g->font();
+        o.features = QStyleOptionViewItem::HasDisplay;
+        o.text = tekst;
+        // A pixel more for the grid line.
+        return g->style()->sizeFromContents(QStyle::CT_ItemViewItem, &o, QSize(), g).width() + 1;
+    };
+    const QList<std::tuple<int, QString, int>> kolumny = {{4, QStringLiteral("Sprzęt komputerowy"), 1395},
+                                                          {6, QStringLiteral("Wiśniewski Grzegorz"), 1605},
+                                                          {11, QStringLiteral("W naprawie"), 1005}};
+    {
+        karKVKAR okno;
+        auto* zrodlo = dynamic_cast<JetWindowSource*>(okno.DataSource()->source());
+        QVERIFY(zrodlo && zrodlo->ReadFromStart() < 2000);
+        for (const auto& [kolumna, tekst, projekt] : kolumny) {
+            const int szerokosc = okno.grid()->columnWidth(kolumna);
+            QVERIFY(TwipsToPixelsX(projekt) < potrzebna(okno.grid(), tekst));
+            QVERIFY2(szerokosc >= potrzebna(okno.grid(), tekst),
+                     qPrintable(QStringLiteral("%1: %2").arg(tekst).arg(szerokosc)));
+        }
+        okno.grid()->Columns(11)->setWidth(700);
+        ColumnsSaveWidth(okno.grid(), QStringLiteral("Przedmioty"), QStringLiteral("1"));
+    }
+    {
+        karKVKAR okno;
+        QCOMPARE(okno.grid()->Columns(11)->Width(), 700);
+        ColumnsSaveWidth(okno.grid(), QStringLiteral("Przedmioty"), QStringLiteral("0"));
+    }
     QVERIFY2(f.bledy.isEmpty(), qPrintable(f.bledy.join(u',')));
 }
 

@@ -33,6 +33,7 @@ private slots:
     void odswiezZachowujeWybor();
     void drzewoZgodneZListaPoOdswiezeniu();
     void sortowanieNaglowkiem();
+    void kolumnyMieszczaTeksty();
     void usunieciePracownika();
     void ukladPaneli();
     void kartaTrzymana();
@@ -193,6 +194,43 @@ void TestKarKVPAN::sortowanieNaglowkiem()
     QCOMPARE(p->lstPracownik()->Wybrany(), 0);
     p->KarSaveParam(QStringLiteral("1"));
     QCOMPARE(RegParProgRead(QStringLiteral("Order Panel operacyjny"), QString()), QStringLiteral("1"));
+    QVERIFY2(f.bledy.isEmpty(), qPrintable(f.bledy.join(u',')));
+}
+
+// The width a text needs in a column of the details view, as its rows draw it (with the icon in the first).
+int potrzebna(QTreeView* v, int kolumna, const QString& tekst)
+{
+    int szerokosc = 0;
+    for (int r = 0; r < v->model()->rowCount(); ++r) {
+        const QModelIndex i = v->model()->index(r, kolumna);
+        if (i.data().toString() == tekst)
+            szerokosc = v->sizeHintForIndex(i).width();
+    }
+    return szerokosc;
+}
+
+// The employee list shows a name and the header "Nr pokoju" whole, its sort mark included; once the user
+// has set a column's width, a reload keeps it.
+void TestKarKVPAN::kolumnyMieszczaTeksty()
+{
+    PrzedmiotyFixture f;
+    BazaDatabase.Execute(QStringLiteral("INSERT INTO swpra (Nazwisko, Imie, Numpok) VALUES "
+                                        "('Wiśniewski', 'Grzegorz', '12'), ('Nowak', 'Jan', '3')"));
+    auto p = panel();
+    QTreeView* v = p->lstPracownik()->Szczegoly();
+    QHeaderView* h = v->header();
+    const int imie = potrzebna(v, 0, QStringLiteral("Wiśniewski Grzegorz"));
+    QVERIFY(imie > TwipsToPixelsX(2000)); // the fixture needs more than the design width
+    QVERIFY2(h->sectionSize(0) >= imie, qPrintable(QStringLiteral("%1 < %2").arg(h->sectionSize(0)).arg(imie)));
+    kliknijNaglowek(*p, 1);
+    QVERIFY(h->isSortIndicatorShown());
+    QVERIFY2(h->sectionSize(1) >= h->sectionSizeHint(1),
+             qPrintable(QStringLiteral("%1 < %2").arg(h->sectionSize(1)).arg(h->sectionSizeHint(1))));
+    QCOMPARE(h->sectionSize(2), TwipsToPixelsX(3000));
+
+    h->resizeSection(0, 90);
+    p->KarRefresh(true);
+    QCOMPARE(h->sectionSize(0), 90);
     QVERIFY2(f.bledy.isEmpty(), qPrintable(f.bledy.join(u',')));
 }
 

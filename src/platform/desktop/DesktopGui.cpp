@@ -6,16 +6,23 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTranslator>
+#include <QTreeView>
+#include <algorithm>
 
 namespace {
 
@@ -78,9 +85,30 @@ QString captionOr(const QString& title)
     return title.isEmpty() ? AppTitle() : title;
 }
 
+// Qt's own file dialog sizes its date column for a short English date: here it fits the date and time of
+// the user's locale as the file list shows them (two-digit day, month, hour and minute).
+void fitDateColumn(QFileDialog& dialog)
+{
+    auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!tree || tree->header()->count() < 4)
+        return;
+    tree->ensurePolished();
+    QStyleOptionViewItem option;
+    option.initFrom(tree);
+    option.font = tree->font();
+    option.features = QStyleOptionViewItem::HasDisplay;
+    option.text = QLocale::system().toString(QDateTime(QDate(2000, 12, 28), QTime(20, 58, 58)),
+                                             QLocale::ShortFormat);
+    const int width = tree->style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), tree).width();
+    const int column = 3;
+    tree->header()->resizeSection(column, std::max({tree->header()->sectionSize(column),
+                                                    tree->header()->sectionSizeHint(column), width}));
+}
+
 QString runFileDialog(const FileDialogOptions& options, QFileDialog::AcceptMode mode)
 {
     QFileDialog dialog(QApplication::activeWindow(), options.title);
+    fitDateColumn(dialog);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     if (!options.initDir.isEmpty())
@@ -151,8 +179,13 @@ QString DesktopGui::FileSave(const FileDialogOptions& options)
 
 QString DesktopGui::BrowseFolder(const QString& title, const QString& start)
 {
-    const QString folder = QFileDialog::getExistingDirectory(QApplication::activeWindow(), title, start);
-    return folder.isEmpty() ? QString() : QDir::toNativeSeparators(folder);
+    QFileDialog dialog(QApplication::activeWindow(), title, start);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    fitDateColumn(dialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return QDir::toNativeSeparators(dialog.selectedFiles().first());
 }
 
 ProgramResult DesktopGui::RunProgram(const ProgramRun& run)

@@ -8,7 +8,9 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QScrollBar>
+#include <QStyleOptionViewItem>
 #include <algorithm>
 
 // ---- DataGridColumn ----
@@ -284,6 +286,39 @@ void DataGrid::currentChanged(const QModelIndex& current, const QModelIndex& pre
         viewport()->update();
     if (current.row() != previous.row() || current.column() != previous.column())
         emit RowColChange();
+}
+
+void DataGrid::FitColumn(int col)
+{
+    DataGridColumn* c = Columns(col);
+    if (!c || !c->Visible())
+        return;
+    // Measured in the font the grid is drawn with once its style has polished it.
+    ensurePolished();
+    const GridRowSource* source = m_control ? m_control->source() : nullptr;
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const int screenRows =
+        (screen ? screen->availableGeometry().height() : 1024) / std::max(1, verticalHeader()->defaultSectionSize());
+    const int first = std::max(0, FirstRow());
+    const int last = std::min(m_model->rowCount(), first + std::max(VisibleRows(), screenRows + 1)) - 1;
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    int needed = horizontalHeader()->sectionSizeHint(col);
+    for (int row = first; row <= last; ++row) {
+        if (source && !source->Ready(row))
+            continue;
+        const QModelIndex index = m_model->index(row, col);
+        needed = std::max(needed, itemDelegateForIndex(index)->sizeHint(option, index).width());
+    }
+    // The grid line takes a pixel of the cell.
+    if (showGrid())
+        ++needed;
+    if (needed <= columnWidth(col))
+        return;
+    int twips = PixelsToTwipsX(needed);
+    while (TwipsToPixelsX(twips) < needed)
+        ++twips;
+    c->setWidth(twips);
 }
 
 int DataGrid::FirstRow() const

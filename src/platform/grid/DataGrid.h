@@ -43,6 +43,9 @@ public:
                               const QString& numberFormat = QString(), bool visible = true);
     int ColumnsCount() const { return static_cast<int>(m_columns.size()); }
     DataGridColumn* Columns(int index) const;
+    // Widens a shown column so that its caption and its texts in the rows a screen shows from the first row
+    // shown on fit whole; only rows already read count (nothing further is read). Never narrows it.
+    void FitColumn(int col);
 
     // Current row (its bookmark; -1 when there is none). Setting it moves the data control too.
     int Bookmark() const;

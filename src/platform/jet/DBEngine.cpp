@@ -162,31 +162,39 @@ void requireWritableFolder(const QString& folder)
         raise(ErrFolderNotWritable, kEngine, QDir::toNativeSeparators(folder));
 }
 
-// A read that changes nothing finds the file whole: no journal beside it holds anything (one is used
-// only once it is known to belong to the file), its header's format versions are known and its pages
-// check out.
-bool wholeAsFound(const QString& path)
+// What a read that changes nothing finds. Whole: nothing in a journal beside it (one is used only once it
+// is known to belong to the file), known format versions in its header and pages that check out.
+// Damaged: nothing beside it, and its header or SQLite finds it damaged or no database (Refused); nothing
+// would change it before its pages are read, so SQLite need not read it again (on a hostile file each of
+// its reads may take long). Unknown: a journal beside it holds something.
+enum class AsFound { Whole, Damaged, Refused, Unknown };
+
+AsFound readAsFound(const QString& path)
 {
     for (const char* j : {"-journal", "-wal"})
         if (QFileInfo(path + QLatin1String(j)).size() > 0)
-            return false;
+            return AsFound::Unknown;
     {
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly) || !detail::headerVersionsKnown(f.read(20)))
-            return false;
+            return AsFound::Damaged;
     }
     sqlite3* db = nullptr;
     const QByteArray uri = detail::untouchedUri(path);
-    bool whole =
-        sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
-                        nullptr) == SQLITE_OK &&
-        sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK;
-    if (whole) {
+    AsFound found = AsFound::Unknown;
+    if (sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
+                        nullptr) == SQLITE_OK) {
         detail::registerFunctions(db); // the collation the file's indexes are checked by
-        whole = integrityProblems(db).isEmpty();
+        const int rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) & 0xff;
+        if (rc == SQLITE_OK)
+            found = integrityProblems(db).isEmpty() ? AsFound::Whole : AsFound::Damaged;
+        else if (rc == SQLITE_CORRUPT)
+            found = AsFound::Damaged;
+        else if (rc == SQLITE_NOTADB)
+            found = AsFound::Refused;
     }
     sqlite3_close_v2(db);
-    return whole;
+    return found;
 }
 
 } // namespace
@@ -450,7 +458,8 @@ RepairResult DBEngine::RepairDatabase(const QString& path, const QList<TableDef>
         raise(ErrFileInUse, kEngine, target);
     // Nothing writes to the file or beside it before it is kept as found, its journals with it (unless a
     // read that changes nothing shows it whole and no copy is asked for).
-    if (keepAlways || !wholeAsFound(target)) {
+    const AsFound found = readAsFound(target);
+    if (keepAlways || found != AsFound::Whole) {
         const QFileInfo fi(target);
         result.original = CopyFileToNewName(
             target, fi.absolutePath() + QLatin1Char('/') + fi.completeBaseName() + QStringLiteral(" przed naprawą"),
@@ -465,17 +474,22 @@ RepairResult DBEngine::RepairDatabase(const QString& path, const QList<TableDef>
         result.setAside << result.original + suffix;
     const QString temp = detail::tempFileBeside(target, target);
     try {
-        bool damaged = true;
+        bool damaged;
         {
             RawDb from;
-            from.openAsItStands(sides.source);
-            try {
-                probe(from.db, target);
-                damaged = !integrityProblems(from.db).isEmpty();
-            } catch (const DzError& e) {
-                // A file SQLite refuses (a damaged header) is read page by page all the same.
-                if (e.number() != ErrCannotOpenDatabase && e.number() != ErrUnrecognizedFormat)
-                    throw;
+            // A file found damaged with nothing beside it is not read by SQLite again; a file SQLite refuses
+            // (a damaged header) is read page by page all the same.
+            damaged = found == AsFound::Damaged || found == AsFound::Refused;
+            if (!damaged) {
+                from.openAsItStands(sides.source);
+                try {
+                    probe(from.db, target);
+                    damaged = found != AsFound::Whole && !integrityProblems(from.db).isEmpty();
+                } catch (const DzError& e) {
+                    if (e.number() != ErrCannotOpenDatabase && e.number() != ErrUnrecognizedFormat)
+                        throw;
+                    damaged = true;
+                }
             }
             if (!damaged) {
                 Stmt v(from.db, "VACUUM INTO ?1", kEngine);

@@ -9,6 +9,9 @@
 #include "JetSqlInternal.h"
 #include "JetSqlite.h"
 
+#include <QMultiHash>
+#include <QSet>
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -300,11 +303,16 @@ private:
     qint64 m_displaced = 0;      // rows of other values whose key another row kept
 };
 
-bool autoNumber(sqlite3* to, const QString& table)
+// The AutoNumber tables of the new file (case-folded names), read in one pass of its catalogue.
+QSet<QString> autoNumbered(sqlite3* to)
 {
-    Stmt a(to, "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?1", kEngine);
-    a.bind(1, table);
-    return a.step() && a.text(0).contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive);
+    QSet<QString> out;
+    Stmt a(to, "SELECT name, sql FROM sqlite_master WHERE type = 'table'", kEngine);
+    while (a.step()) {
+        if (a.text(1).contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive))
+            out.insert(a.text(0).toCaseFolded());
+    }
+    return out;
 }
 
 constexpr qint64 kLongMax = std::numeric_limits<qint32>::max(); // the largest AutoNumber key
@@ -343,11 +351,11 @@ qint64 referredTop(sqlite3* to, const SalvageTable& t, const std::vector<Salvage
 // index keys in lost ranges, keys other tables refer to), so that no key is given twice; where the old one
 // is not known, a margin above for keys the file lost, short of the largest key a new row can take. A
 // key past an AutoNumber's range is garbage, never a counter.
-void writeCounters(sqlite3* to, const std::vector<SalvageTable>& tables,
+void writeCounters(sqlite3* to, const std::vector<SalvageTable>& tables, const QSet<QString>& autoNumber,
                    const std::vector<std::pair<QString, qint64>>& old, bool oldWhole)
 {
     for (const SalvageTable& t : tables) {
-        if (!autoNumber(to, t.name))
+        if (!autoNumber.contains(t.name.toCaseFolded()))
             continue;
         qint64 top = 0;
         bool known = oldWhole; // read whole without an entry: the table never gave a key
@@ -375,10 +383,10 @@ void writeCounters(sqlite3* to, const std::vector<SalvageTable>& tables,
 
 // The old AutoNumber counter of an AutoNumber table: 0 when the counters were read whole and it had
 // none (it never gave a key), -1 when it is no such table or its counter is not known.
-qint64 ceiling(sqlite3* to, const SalvageTable& t, const std::vector<std::pair<QString, qint64>>& old,
-               bool oldWhole)
+qint64 ceiling(const QSet<QString>& autoNumber, const SalvageTable& t,
+               const std::vector<std::pair<QString, qint64>>& old, bool oldWhole)
 {
-    if (!autoNumber(to, t.name))
+    if (!autoNumber.contains(t.name.toCaseFolded()))
         return -1;
     for (const auto& [name, seq] : old) {
         if (name.compare(t.name, Qt::CaseInsensitive) == 0)
@@ -453,6 +461,8 @@ QList<RepairLoss> salvage(const QString& path, sqlite3* to, const QList<TableDef
     }
 
     guardConnection(to);
+    // Everything goes into the new file in one transaction: its objects, then the rows as they are read.
+    exec(to, QStringLiteral("BEGIN"), kEngine);
     const Scratch scratch;
     QList<RepairLoss> losses;
     std::vector<SalvageTable> tables;
@@ -497,25 +507,25 @@ QList<RepairLoss> salvage(const QString& path, sqlite3* to, const QList<TableDef
         }
     }
     // The file's indexes that list every row give the keys each table held.
+    QMultiHash<QString, std::size_t> tableAt;
+    for (std::size_t i = 0; i < tables.size(); ++i)
+        tableAt.insert(tables[i].name.toCaseFolded(), i);
     for (const CatalogueEntry& e : catalogue) {
-        if (e.type != QLatin1String("index") || !e.root || !indexListsEveryRow(to, e))
+        if (e.type != QLatin1String("index") || !e.root || !indexListsEveryRow(e))
             continue;
-        for (SalvageTable& t : tables) {
-            if (t.name.compare(e.table, Qt::CaseInsensitive) == 0)
-                t.indexRoots.push_back(e.root);
-        }
+        for (const std::size_t i : tableAt.values(e.table.toCaseFolded()))
+            tables[i].indexRoots.push_back(e.root);
     }
     bool countersWhole = false;
     const std::vector<std::pair<QString, qint64>> counters =
         trees.counters(sequenceRoot, sequencePredicted, countersWhole);
-    // The rows go into the new file as they are read.
-    exec(to, QStringLiteral("BEGIN"), kEngine);
+    const QSet<QString> autoNumber = autoNumbered(to);
     std::vector<std::unique_ptr<TableWrite>> writers(tables.size());
     std::vector<qint64> tops(tables.size(), -1);
     for (std::size_t i = 0; i < tables.size(); ++i) {
         if (columns[i].isEmpty())
             continue;
-        tops[i] = ceiling(to, tables[i], counters, countersWhole);
+        tops[i] = ceiling(autoNumber, tables[i], counters, countersWhole);
         tables[i].limit = tops[i] > 0 ? tops[i] : -1;
         writers[i] = std::make_unique<TableWrite>(to, tables[i], columns[i], trees, file.textEncoding() == 1,
                                                   tops[i] > 0 ? tops[i] : -1);
@@ -537,7 +547,7 @@ QList<RepairLoss> salvage(const QString& path, sqlite3* to, const QList<TableDef
     // Rows of cut-off pages that fit no table are not put anywhere by guess.
     if (trees.strayRows() > 0)
         losses.append({QStringLiteral("Wiersze nieprzypisane do żadnej tabeli"), trees.strayRows(), 0});
-    writeCounters(to, tables, counters, countersWhole);
+    writeCounters(to, tables, autoNumber, counters, countersWhole);
     // Field properties of the program's tables: the structure's, where the file's lack a field.
     if (ownTables.contains(QString::fromLatin1(kFieldsTable))) {
         Stmt n(to, "SELECT 1 FROM dzsys_fields WHERE tbl = ?1 AND fld = ?2", kEngine);
@@ -571,6 +581,20 @@ QList<RepairLoss> salvage(const QString& path, sqlite3* to, const QList<TableDef
     }
     exec(to, QStringLiteral("COMMIT"), kEngine);
     return losses;
+}
+
+bool salvageTableNames(const QString& path, QStringList& names)
+{
+    PageFile file;
+    if (!file.open(path))
+        return false;
+    std::vector<CatalogueEntry> catalogue;
+    TreeSalvage(file).readCatalogue(catalogue);
+    for (const CatalogueEntry& e : catalogue) {
+        if (e.type == QLatin1String("table"))
+            names << e.name;
+    }
+    return true;
 }
 
 } // namespace jet::detail

@@ -15,4 +15,8 @@ namespace jet::detail {
 QList<RepairLoss> salvage(const QString& path, sqlite3* to, const QList<TableDef>& structure,
                           QList<RepairOmission>& omitted);
 
+// The tables a file's catalogue names, read from its pages without SQLite (for a file SQLite cannot
+// read); false when the file is no database file.
+bool salvageTableNames(const QString& path, QStringList& names);
+
 } // namespace jet::detail

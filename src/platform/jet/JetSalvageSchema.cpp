@@ -88,15 +88,40 @@ int authorize(void* data, int action, const char* a1, const char* a2, const char
     }
 }
 
-// Catalogue rows other than the counters' table.
-qint64 objectCount(sqlite3* db)
+// The last catalogue row; the rows an object makes come after it.
+qint64 lastObject(sqlite3* db)
 {
-    Stmt n(db, "SELECT count(*) FROM sqlite_master WHERE name <> 'sqlite_sequence'", kEngine);
+    Stmt n(db, "SELECT max(rowid) FROM sqlite_master", kEngine);
     n.step();
     return n.int64(0);
 }
 
-bool prepareAndRun(sqlite3* db, const CatalogueEntry& e)
+// True when the catalogue rows after last are the entry's object alone, with the counters' table and
+// the indexes SQLite makes for a table's UNIQUE and PRIMARY KEY constraints.
+bool madeAlone(sqlite3* db, const CatalogueEntry& e, qint64 last)
+{
+    const bool onTable = e.type == QLatin1String("index") || e.type == QLatin1String("trigger");
+    const QString autoIndex = QStringLiteral("sqlite_autoindex_") + e.name + QLatin1Char('_');
+    Stmt o(db, "SELECT type, name, tbl_name, sql IS NULL FROM sqlite_master WHERE rowid > ?1", kEngine);
+    o.bind(1, last);
+    int made = 0;
+    while (o.step()) {
+        const QString type = o.text(0);
+        const QString name = o.text(1);
+        if (type == QLatin1String("table") && name == QLatin1String("sqlite_sequence"))
+            continue;
+        if (e.type == QLatin1String("table") && type == QLatin1String("index") && o.int64(3) != 0 &&
+            name.startsWith(autoIndex, Qt::CaseInsensitive) && same(o.text(2), e.name))
+            continue;
+        if (type != e.type || !same(name, e.name) || !same(o.text(2), onTable ? e.table : e.name))
+            return false;
+        ++made;
+    }
+    return made == 1;
+}
+
+// Runs the entry's text; ran is set when it was run (and may have changed the database).
+bool prepareAndRun(sqlite3* db, const CatalogueEntry& e, bool& ran)
 {
     const QByteArray sql = e.sql.toUtf8();
     if (sql.trimmed().isEmpty() || sql.contains('\0') || createActionOf(e.type) < 0)
@@ -118,6 +143,7 @@ bool prepareAndRun(sqlite3* db, const CatalogueEntry& e)
     sqlite3_finalize(more);
     if (rc != SQLITE_OK || more || w.denied)
         return false;
+    ran = true;
     return sqlite3_step(st.get()) == SQLITE_DONE && !w.denied;
 }
 
@@ -178,44 +204,33 @@ bool createCatalogueObject(sqlite3* db, const CatalogueEntry& e)
 {
     // Undone whole when it makes anything but the one object the entry names.
     exec(db, QStringLiteral("SAVEPOINT dz_catalogue_object"), kEngine);
-    const qint64 before = objectCount(db);
-    bool made = prepareAndRun(db, e);
-    if (made) {
-        Stmt o(db, "SELECT type, tbl_name FROM sqlite_master WHERE name = ?1 COLLATE NOCASE", kEngine);
-        o.bind(1, e.name);
-        made = o.step() && o.text(0) == e.type && same(o.text(1), e.type == QLatin1String("index") ||
-                                                                           e.type == QLatin1String("trigger")
-                                                                       ? e.table
-                                                                       : e.name);
-        made = made && objectCount(db) == before + 1;
-    }
-    if (!made)
+    const qint64 last = lastObject(db);
+    bool ran = false;
+    const bool made = prepareAndRun(db, e, ran) && madeAlone(db, e, last);
+    // A text that never ran changed nothing; rolling back after a change of the structure makes SQLite
+    // read the whole catalogue again, which a text refused per entry must not cost.
+    if (!made && ran)
         exec(db, QStringLiteral("ROLLBACK TO dz_catalogue_object"), kEngine);
     exec(db, QStringLiteral("RELEASE dz_catalogue_object"), kEngine);
     return made;
 }
 
-bool indexListsEveryRow(sqlite3* db, const CatalogueEntry& e)
+bool indexListsEveryRow(const CatalogueEntry& e)
 {
     // The index a UNIQUE or PRIMARY KEY constraint makes has no text and lists every row.
     if (e.sql.isEmpty())
         return e.name.startsWith(QLatin1String("sqlite_autoindex_"), Qt::CaseInsensitive);
-    exec(db, QStringLiteral("SAVEPOINT dz_index_rows"), kEngine);
-    bool every = createCatalogueObject(db, e);
-    if (every) {
-        Stmt l(db, "SELECT partial FROM pragma_index_list(?1) WHERE name = ?2 COLLATE NOCASE", kEngine);
-        l.bind(1, e.table);
-        l.bind(2, e.name);
-        every = l.step() && l.int64(0) == 0;
-    }
-    if (every) {
-        Stmt x(db, "SELECT count(*) FROM pragma_index_xinfo(?1) WHERE key = 1 AND cid = -2", kEngine);
-        x.bind(1, e.name);
-        every = x.step() && x.int64(0) == 0;
-    }
-    exec(db, QStringLiteral("ROLLBACK TO dz_index_rows"), kEngine);
-    exec(db, QStringLiteral("RELEASE dz_index_rows"), kEngine);
-    return every;
+    // Read as text only: a text of any other form (a WHERE clause, an expression, a comment) proves nothing.
+    static const QString name = QStringLiteral(
+        R"((?:"(?:[^"]|"")*"|\[[^\]]*\]|`(?:[^`]|``)*`|[A-Za-z_\x{80}-\x{10FFFF}][A-Za-z0-9_$\x{80}-\x{10FFFF}]*))");
+    static const QString column = name + QStringLiteral(R"((?:\s+COLLATE\s+)") + name +
+                                  QStringLiteral(R"()?(?:\s+(?:ASC|DESC))?)");
+    static const QRegularExpression plain(
+        QStringLiteral(R"(^\s*CREATE\s+(?:UNIQUE\s+)?INDEX\s+)") + name + QStringLiteral(R"(\s+ON\s+)") + name +
+            QStringLiteral(R"(\s*\(\s*)") + column + QStringLiteral(R"((?:\s*,\s*)") + column +
+            QStringLiteral(R"()*\s*\)\s*;?\s*$)"),
+        QRegularExpression::CaseInsensitiveOption);
+    return plain.match(e.sql).hasMatch();
 }
 
 QStringList createSalvageTable(sqlite3* to, sqlite3* scratch, const CatalogueEntry& e,

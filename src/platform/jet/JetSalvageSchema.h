@@ -19,9 +19,9 @@ void guardConnection(sqlite3* db);
 // nothing created, when the text is anything else or fails.
 bool createCatalogueObject(sqlite3* db, const CatalogueEntry& e);
 
-// True when the index entry e, made on its table in db, lists every row of the table by its columns: no
-// WHERE clause, no expression. Nothing is left made.
-bool indexListsEveryRow(sqlite3* db, const CatalogueEntry& e);
+// True when the index entry e lists every row of its table by its columns: its text has no WHERE clause
+// and no expression.
+bool indexListsEveryRow(const CatalogueEntry& e);
 
 // Creates a table of the repaired file: from own (the program's structure) when given, else from the
 // file's entry e. Describes it in t (affinity, NOT NULL, key column) in the order the file's records

@@ -1,5 +1,7 @@
 #include "JetSalvageTrees.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <limits>
 
@@ -112,7 +114,7 @@ void keep(std::map<qint64, PageRow>& rows, PageRow&& r)
 
 TreeSalvage::TreeSalvage(const PageFile& file)
     : m_file(file), m_owner(file.pagesExpected() + 1, None), m_free(file.pagesExpected() + 1, false),
-      m_reached(file.pagesExpected() + 1, 0)
+      m_reached(file.pagesExpected() + 1, 0), m_expanded(file.pagesExpected() + 1, false)
 {
     for (const quint32 p : m_file.freelist())
         m_free[p] = true;
@@ -148,7 +150,7 @@ void TreeSalvage::countReached(const std::vector<quint32>& roots, bool table)
         if (p >= 1 && p < m_reached.size() && family(p) && m_reached[p] < 2)
             ++m_reached[p];
     };
-    std::vector<bool> expanded(m_reached.size(), false);
+    std::vector<bool>& expanded = m_expanded;
     std::vector<quint32> stack;
     for (const quint32 r : roots) {
         reach(r);
@@ -424,6 +426,9 @@ bool TreeSalvage::catalogueRow(const PageRow& r) const
 
 bool TreeSalvage::readCatalogue(std::vector<CatalogueEntry>& out)
 {
+    if (!m_catalogueCounted)
+        countReached({1}, true);
+    m_catalogueCounted = true;
     SalvageTable read;
     walkTable(read, Catalogue, 1, [this](const PageRow& r) { return catalogueRow(r); });
     bool whole = !read.damaged;
@@ -443,7 +448,7 @@ bool TreeSalvage::readCatalogue(std::vector<CatalogueEntry>& out)
         }
     }
     out.clear();
-    QStringList names;
+    QSet<QString> names;
     for (const auto& [key, r] : rows) {
         CatalogueEntry e;
         e.type = text(r.values[0]);
@@ -452,13 +457,14 @@ bool TreeSalvage::readCatalogue(std::vector<CatalogueEntry>& out)
         const qint64 root = r.values[3].kind == PageValue::Int ? r.values[3].i : 0;
         e.root = root > 0 && root < qint64(m_owner.size()) ? quint32(root) : 0;
         e.sql = text(r.values[4]);
-        if (names.contains(e.name, Qt::CaseInsensitive)) {
+        const QString folded = e.name.toCaseFolded();
+        if (names.contains(folded)) {
             whole = false; // one name twice: one of the two entries is damaged
             continue;
         }
         if (e.type != QLatin1String("view") && e.type != QLatin1String("trigger") && !e.root && root != 0)
             whole = false;
-        names << e.name;
+        names.insert(folded);
         out.push_back(e);
     }
     return whole;
@@ -487,10 +493,12 @@ bool TreeSalvage::fits(const SalvageTable& t, const PageRow& r) const
 void TreeSalvage::read(std::vector<SalvageTable>& tables, const RowSink& sink)
 {
     m_sink = &sink;
-    std::vector<quint32> tableRoots{1};
+    // The catalogue and the counters were counted before their walks.
+    std::vector<quint32> tableRoots;
     std::vector<quint32> indexRoots;
-    if (m_counterRoot)
-        tableRoots.push_back(m_counterRoot);
+    if (!m_catalogueCounted)
+        tableRoots.push_back(1);
+    m_catalogueCounted = true;
     for (const SalvageTable& t : tables) {
         if (t.root)
             tableRoots.push_back(t.root);
@@ -755,7 +763,7 @@ std::vector<std::pair<QString, qint64>> TreeSalvage::counters(quint32 root, bool
     if (!root || (predicted && (m_file.kind(root) != PageFile::TableLeaf || !m_file.tableRows(root, leaf) ||
                                 leaf.empty() || !std::all_of(leaf.begin(), leaf.end(), counter))))
         return out;
-    m_counterRoot = root;
+    countReached({root}, true);
     SalvageTable read;
     walkTable(read, Counters, root, counter);
     whole = !read.damaged;

@@ -119,8 +119,9 @@ private:
     void resolveTwins(std::vector<SalvageTable>& tables);
     // True when every page of the index was read whole.
     bool walkIndex(quint32 root, std::set<qint64>& keys);
-    // Counts how often each page is reached from the roots (table pages by table pages, index pages by
-    // index pages).
+    // Adds to the one record of how often each page is reached (table pages by table pages, index pages
+    // by index pages) the roots and every page under them not counted yet; each page's pointers are read
+    // once per repair. Runs before every walk, so that a page reached twice is read by no walk.
     void countReached(const std::vector<quint32>& roots, bool table);
     bool fits(const SalvageTable& t, const PageRow& r) const;
     bool catalogueRow(const PageRow& r) const;
@@ -136,7 +137,8 @@ private:
     std::vector<int> m_owner; // per page: table index or Owner
     std::vector<bool> m_free;
     std::vector<quint8> m_reached; // 0, 1, 2: more than once
-    quint32 m_counterRoot = 0;
+    std::vector<bool> m_expanded;  // pages whose pointers were counted
+    bool m_catalogueCounted = false;
     const RowSink* m_sink = nullptr; // during read
     qint64 m_stray = 0;
     // Pages whose bytes another page has too: the group (its first page) of each.

@@ -6,6 +6,9 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,7 +16,11 @@
 #include <QDirIterator>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSettings>
+#include <QStyleOptionViewItem>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
 
 class TestDesktopGui : public QObject
 {
@@ -25,6 +32,7 @@ private slots:
     void everyMessageBoxShowsAFittingIcon();
     void everyMessageOfTheProgramNamesItsIcon();
     void inputBoxAnswerOrCancel();
+    void fileDialogShowsDatesWhole();
     void waitWindowStopsTheProgram();
 
 private:
@@ -186,6 +194,52 @@ void TestDesktopGui::inputBoxAnswerOrCancel()
 
     whenShown<QInputDialog>([](QInputDialog* d) { d->reject(); });
     QCOMPARE(desktop.InputBox(QStringLiteral("P"), QStringLiteral("T"), QStringLiteral("x")), std::nullopt);
+}
+
+// The file dialog's list shows a file's date and time whole in the user's locale ("15.12.2026 23:58", not
+// cut in the middle), the folder dialog too.
+void TestDesktopGui::fileDialogShowsDatesWhole()
+{
+    QTemporaryDir dir;
+    QFile plik(dir.filePath(QStringLiteral("Raport.pdf")));
+    QVERIFY(plik.open(QIODevice::WriteOnly));
+    QVERIFY(plik.setFileTime(QDateTime(QDate(2026, 12, 15), QTime(23, 58)), QFileDevice::FileModificationTime));
+    plik.close();
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Archiwum")));
+    // Qt's dialog keeps its column widths from the last run in the user's settings: none here.
+    QSettings(QSettings::UserScope, QStringLiteral("QtProject")).remove(QStringLiteral("FileDialog"));
+    DesktopGui desktop;
+    for (const bool folder : {false, true}) {
+        QString shown;
+        int needed = 0;
+        int width = 0;
+        whenShown<QFileDialog>([&](QFileDialog* d) {
+            auto* tree = d->findChild<QTreeView*>(QStringLiteral("treeView"));
+            auto* model = d->findChild<QFileSystemModel*>();
+            if (tree && model) {
+                const QString name = dir.filePath(folder ? QStringLiteral("Archiwum") : QStringLiteral("Raport.pdf"));
+                QTRY_VERIFY_WITH_TIMEOUT(!model->index(name, 3).data().toString().isEmpty(), 10000);
+                shown = model->index(name, 3).data().toString();
+                QStyleOptionViewItem option;
+                option.initFrom(tree);
+                option.font = tree->font();
+                option.features = QStyleOptionViewItem::HasDisplay;
+                option.text = shown;
+                needed = tree->style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), tree).width();
+                width = tree->header()->sectionSize(3);
+            }
+            d->reject();
+        });
+        FileDialogOptions options;
+        options.initDir = dir.path();
+        if (folder)
+            desktop.BrowseFolder(QStringLiteral("Wskaż folder"), dir.path());
+        else
+            desktop.FileOpen(options);
+        QVERIFY(m_modal.done());
+        QVERIFY2(!shown.isEmpty(), "the dialog lists no date");
+        QVERIFY2(width >= needed, qPrintable(QStringLiteral("%1: %2 < %3").arg(shown).arg(width).arg(needed)));
+    }
 }
 
 // While a program that may be stopped runs, its wait window shows the text; "Przerwij" asks the question

@@ -4,9 +4,11 @@
 // above every key once given.
 #include "JetTestDb.h"
 #include "PageBytes.h"
+#include "jet/JetSalvage.h"
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QtTest>
 
 #include <sqlite3.h>
@@ -19,6 +21,42 @@ using namespace jet;
 
 using namespace pagebytes;
 
+namespace {
+
+QByteArray varint(quint64 v)
+{
+    QByteArray out;
+    out.prepend(char(v & 0x7f));
+    for (v >>= 7; v; v >>= 7)
+        out.prepend(char(0x80 | (v & 0x7f)));
+    return out;
+}
+
+// A table interior page (its b-tree header at head) of children with the keys each ends at; the last
+// child is the right-most one.
+QByteArray interiorPage(const std::vector<std::pair<quint32, qint64>>& children, int head = 0)
+{
+    QByteArray page(kPage, '\0');
+    const int cells = int(children.size()) - 1;
+    int content = kPage;
+    for (int c = 0; c < cells; ++c) {
+        QByteArray cell(4, '\0');
+        put32(cell, 0, children[std::size_t(c)].first);
+        cell += varint(quint64(children[std::size_t(c)].second));
+        content -= int(cell.size());
+        page.replace(content, cell.size(), cell);
+        put16(page, head + 12 + 2 * c, content);
+    }
+    Q_ASSERT(head + 12 + 2 * cells <= content);
+    page[head] = char(5);
+    put16(page, head + 3, cells);
+    put16(page, head + 5, content);
+    put32(page, head + 8, children.back().first);
+    return page;
+}
+
+} // namespace
+
 class TestJetRepairPages : public QObject
 {
     Q_OBJECT
@@ -28,8 +66,15 @@ private slots:
     void damage();
     void olderStructureOrder();
     void largeCraftedFile();
+    void pointersToOneLeaf_data();
+    void pointersToOneLeaf();
+    void largeCatalogue();
 
 private:
+    // Repairs p and reads its catalogue from the pages as the check on opening does, each within the
+    // time a file of a few megabytes may take whatever its bytes say (more when making its objects in
+    // SQLite takes made ms); false after a failure.
+    bool repairInTime(const QString& p, qint64 made = 0);
     QTemporaryDir m_dir;
     QString m_base;
     std::map<QString, Rows> m_rows;
@@ -444,6 +489,156 @@ void TestJetRepairPages::largeCraftedFile()
     QVERIFY2(timer.elapsed() < 20000, qPrintable(QString::number(timer.elapsed())));
     Sql s(p);
     QCOMPARE(s.table(QStringLiteral("a")).size(), m_rows[QStringLiteral("a")].size());
+}
+
+bool TestJetRepairPages::repairInTime(const QString& p, qint64 made)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QStringList tables;
+    bool pages = false;
+    try {
+        pages = jet::detail::salvageTableNames(p, tables);
+    } catch (const DzError& e) {
+        qWarning("%s", qPrintable(QStringLiteral("%1: %2").arg(e.number()).arg(e.description())));
+        return false;
+    }
+    const qint64 judged = timer.restart();
+    if (!pages || !tables.contains(QStringLiteral("a"))) {
+        qWarning("the catalogue was not read: %s", qPrintable(tables.join(u' ')));
+        return false;
+    }
+    try {
+        DBEngine::RepairDatabase(p);
+    } catch (const DzError& e) {
+        qWarning("%s", qPrintable(QStringLiteral("%1: %2").arg(e.number()).arg(e.description())));
+        return false;
+    }
+    const qint64 repaired = timer.elapsed();
+    qInfo("%s: judged in %lld ms, repaired in %lld ms", qPrintable(QFileInfo(p).fileName()), judged, repaired);
+    // Seconds on an idle machine even with the sanitizers; the margin is for a loaded one.
+    if (judged > 15000 || repaired > 20000 + 3 * made) {
+        qWarning("too slow");
+        return false;
+    }
+    return true;
+}
+
+void TestJetRepairPages::pointersToOneLeaf_data()
+{
+    QTest::addColumn<QString>("tree");
+    QTest::newRow("katalog") << QStringLiteral("catalogue");
+    QTest::newRow("liczniki") << QStringLiteral("counters");
+}
+
+// Interior pages under the catalogue's or the counters' root pointing at one leaf of a some 200,000
+// times: that leaf is read once, not once a pointer.
+void TestJetRepairPages::pointersToOneLeaf()
+{
+    QFETCH(QString, tree);
+    const QString p = m_dir.filePath(QStringLiteral("wskazania-%1.db").arg(tree));
+    QFile::remove(p);
+    QVERIFY(QFile::copy(m_base, p));
+    QFile(p).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    QFile in(p);
+    QVERIFY(in.open(QIODevice::ReadOnly));
+    QByteArray b = in.readAll();
+    in.close();
+    const auto pageCount = [&] { return quint32(b.size() / kPage); };
+    const quint32 leaf = quint32(m_leaves[QStringLiteral("a")][1]);
+    const bool catalogue = tree == QLatin1String("catalogue");
+    if (catalogue) {
+        // The catalogue's rows stay readable on a page of their own, cut off from page 1.
+        QCOMPARE(uchar(b[100]), uchar(13));
+        QByteArray copy = b.left(kPage);
+        const int pointers = 8 + 2 * be16(b, 103);
+        copy.replace(0, pointers, copy.mid(100, pointers));
+        copy.replace(pointers, 100, QByteArray(100, '\0'));
+        b += copy;
+    }
+    // Bottom pages of pointers at the leaf, each child its own key range; middle pages above them.
+    qint64 key = 0;
+    std::vector<std::pair<quint32, qint64>> middle;
+    std::vector<std::pair<quint32, qint64>> bottom;
+    const int perPage = 100;
+    for (int n = 0; n < 2000; ++n) {
+        std::vector<std::pair<quint32, qint64>> children;
+        for (int c = 0; c < perPage; ++c)
+            children.emplace_back(leaf, ++key);
+        b += interiorPage(children);
+        bottom.emplace_back(pageCount(), key);
+        if (bottom.size() == perPage || n == 1999) {
+            b += interiorPage(bottom);
+            middle.emplace_back(pageCount(), key);
+            bottom.clear();
+        }
+    }
+    const quint32 root = catalogue ? 1 : quint32(m_pages[QStringLiteral("sqlite_sequence")].front());
+    const QByteArray top = interiorPage(middle, root == 1 ? 100 : 0);
+    b.replace(int(root - 1) * kPage + (root == 1 ? 100 : 0), kPage - (root == 1 ? 100 : 0),
+              top.mid(root == 1 ? 100 : 0));
+    put32(b, 28, pageCount());
+    QFile out(p);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(b);
+    out.close();
+    QVERIFY(repairInTime(p));
+    Sql s(p);
+    std::set<qint64> onLeaf;
+    for (const auto& [k, page] : m_leaf[QStringLiteral("a")]) {
+        if (page == int(leaf))
+            onLeaf.insert(k);
+    }
+    // Every row of a is saved; the leaf's, whose place in a's own tree is intact, too.
+    QCOMPARE(s.table(QStringLiteral("a")), m_rows[QStringLiteral("a")]);
+    QCOMPARE(s.table(QStringLiteral("b")), m_rows[QStringLiteral("b")]);
+    QVERIFY(!onLeaf.empty());
+}
+
+// A catalogue of 4,000 entries (2,000 tables, each with an index) in a file with one leaf of a lost.
+void TestJetRepairPages::largeCatalogue()
+{
+    const QString p = m_dir.filePath(QStringLiteral("katalog.db"));
+    QFile::remove(p);
+    QVERIFY(QFile::copy(m_base, p));
+    QFile(p).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    // The repair makes the same objects again: the time SQLite takes for them is allowed it on top.
+    QElapsedTimer timer;
+    timer.start();
+    {
+        Sql s(p, true);
+        QString sql = QStringLiteral("BEGIN;");
+        for (int i = 1; i <= 2000; ++i)
+            sql += QStringLiteral("CREATE TABLE t%1 (x INTEGER, y TEXT); CREATE INDEX t%1_x ON t%1 (x);").arg(i);
+        s.exec(sql + QStringLiteral("INSERT INTO t2000 (x, y) VALUES (1, 'jeden'); COMMIT;"));
+    }
+    const qint64 made = timer.elapsed();
+    qInfo("the objects made in %lld ms", made);
+    const int lost = m_leaves[QStringLiteral("b")][1];
+    {
+        QFile f(p);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.size() > 3 * 1024 * 1024);
+        f.seek(qint64(lost - 1) * kPage);
+        f.write(QByteArray(kPage, '\0'));
+    }
+    QVERIFY(repairInTime(p, made));
+    Sql s(p);
+    QCOMPARE(s.rows(QStringLiteral("SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name "
+                                   "GLOB 't[0-9]*'"))
+                 .front()
+                 .first,
+             2000);
+    QCOMPARE(s.rows(QStringLiteral("SELECT count(*) FROM sqlite_schema WHERE type = 'index' AND name "
+                                   "GLOB 't[0-9]*_x'"))
+                 .front()
+                 .first,
+             2000);
+    QCOMPARE(s.table(QStringLiteral("t2000")).size(), std::size_t(1));
+    QCOMPARE(s.table(QStringLiteral("a")), m_rows[QStringLiteral("a")]);
+    Rows b = m_rows[QStringLiteral("b")];
+    std::erase_if(b, [&](const auto& r) { return m_leaf[QStringLiteral("b")][r.first] == lost; });
+    QCOMPARE(s.table(QStringLiteral("b")), b);
 }
 
 QTEST_GUILESS_MAIN(TestJetRepairPages)

@@ -53,6 +53,8 @@ struct Sheet
     lxw_format* bold = nullptr;
     lxw_format* date = nullptr;
     lxw_format* stamp = nullptr;
+    lxw_format* money = nullptr;     // amounts with two decimals, as the lists show them
+    lxw_format* boldMoney = nullptr; // sums of amounts
     QList<int> widths; // longest text of each column, in characters
 
     void widen(int c, int width)
@@ -84,7 +86,7 @@ void writeRecord(Sheet& s, lxw_row_t row, const ReportRows& rows, qsizetype r,
         case jet::Value::Kind::Int:
         case jet::Value::Kind::Double:
             if (const std::optional<Currency> a = ExportAmount(rows, r, columns.at(c))) {
-                worksheet_write_number(s.sheet, row, col, a->toDouble(), nullptr);
+                worksheet_write_number(s.sheet, row, col, a->toDouble(), s.money);
                 s.widen(c, int(a->toString().size()));
                 break;
             }
@@ -124,7 +126,9 @@ void writeSums(Sheet& s, lxw_row_t row, const SumRow& sums, const ReportRows& ro
         s.text(row, 0, sums.label, s.bold);
     for (const int c : summed) {
         double sum = 0;
-        if (rows.isAmount(columns.at(c).field)) {
+        const bool amount = rows.isAmount(columns.at(c).field);
+        lxw_format* format = amount ? s.boldMoney : s.bold;
+        if (amount) {
             Currency amounts;
             for (qsizetype r = sums.from; r <= sums.to; ++r)
                 if (const std::optional<Currency> a = ExportAmount(rows, r, columns.at(c)))
@@ -141,9 +145,9 @@ void writeSums(Sheet& s, lxw_row_t row, const SumRow& sums, const ReportRows& ro
             const QByteArray column = columnName(c);
             const QByteArray formula = "=SUBTOTAL(9," + column + QByteArray::number(sums.top + 1) + ':' +
                                        column + QByteArray::number(sums.bottom + 1) + ')';
-            worksheet_write_formula_num(s.sheet, row, lxw_col_t(c), formula.constData(), s.bold, sum);
+            worksheet_write_formula_num(s.sheet, row, lxw_col_t(c), formula.constData(), format, sum);
         } else {
-            worksheet_write_number(s.sheet, row, lxw_col_t(c), sum, s.bold);
+            worksheet_write_number(s.sheet, row, lxw_col_t(c), sum, format);
         }
     }
 }
@@ -242,6 +246,23 @@ void writeLayout(Sheet& s, const PageModel& pages)
 
 } // namespace
 
+QString XlsxSheetName(const QString& title)
+{
+    QString name = title;
+    for (QChar& ch : name)
+        if (QStringLiteral("[]:*?/\\").contains(ch) || ch.category() == QChar::Other_Control)
+            ch = u' ';
+    name = name.simplified();
+    // Whole characters: a pair of surrogates is never cut in two.
+    if (name.size() > 31)
+        name.truncate(name.at(30).isHighSurrogate() ? 30 : 31);
+    name = name.trimmed();
+    // A spreadsheet program refuses a name that begins or ends with an apostrophe.
+    while (name.startsWith(u'\'') || name.endsWith(u'\''))
+        name = (name.startsWith(u'\'') ? name.mid(1) : name.left(name.size() - 1)).trimmed();
+    return name.isEmpty() ? QStringLiteral("Raport") : name;
+}
+
 void WriteXlsx(const ReportRows& rows, const PageModel& pages, const ExportOptions& options,
                const QString& path)
 {
@@ -254,13 +275,24 @@ void WriteXlsx(const ReportRows& rows, const PageModel& pages, const ExportOptio
     s.book = workbook_new_opt(file.constData(), &wo);
     if (!s.book)
         fail(path, LXW_ERROR_CREATING_TMPFILE);
-    s.sheet = workbook_add_worksheet(s.book, nullptr);
+    const QByteArray sheetName = XlsxSheetName(options.title).toUtf8();
+    const lxw_error named = workbook_validate_sheet_name(s.book, sheetName.constData());
+    s.sheet = named == LXW_NO_ERROR ? workbook_add_worksheet(s.book, sheetName.constData()) : nullptr;
+    if (!s.sheet) {
+        workbook_close(s.book);
+        fail(path, named != LXW_NO_ERROR ? named : LXW_ERROR_MEMORY_MALLOC_FAILED);
+    }
     s.bold = workbook_add_format(s.book);
     format_set_bold(s.bold);
     s.date = workbook_add_format(s.book);
     format_set_num_format(s.date, "yyyy-mm-dd");
     s.stamp = workbook_add_format(s.book);
     format_set_num_format(s.stamp, "yyyy-mm-dd hh:mm:ss");
+    s.money = workbook_add_format(s.book);
+    format_set_num_format(s.money, "#,##0.00");
+    s.boldMoney = workbook_add_format(s.book);
+    format_set_bold(s.boldMoney);
+    format_set_num_format(s.boldMoney, "#,##0.00");
 
     if (options.ExcelUseTabularFormat)
         writeTable(s, rows, options);

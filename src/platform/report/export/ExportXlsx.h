@@ -16,6 +16,12 @@ struct PageModel;
 // Otherwise the pages as the report lays them out: each line of texts a row, each text in the column of
 // its left edge. Column widths fixed or fitted to the longest text (at most 60 characters). Writes to path
 // directly (ExportReport renames it into place). Throws DzError.
+// The worksheet's name from the report's title: at most 31 characters, none of []:*?/\ (a blank in their
+// place), no apostrophe at either end; "Raport" when nothing is left.
+QString XlsxSheetName(const QString& title);
+
+// Amounts are numbers in the format "#,##0.00" (the value stays exact); the worksheet is named after the
+// report (XlsxSheetName).
 void WriteXlsx(const ReportRows& rows, const PageModel& pages, const ExportOptions& options,
                const QString& path);
 

@@ -1,6 +1,7 @@
 #include "DzError.h"
 #include "ExportFile.h"
 #include "ExportFormat.h"
+#include "ExportXlsx.h"
 #include "PageModel.h"
 #include "Report.h"
 #include "ReportLayouter.h"
@@ -426,7 +427,45 @@ private slots:
             QVERIFY2(cells.value(QStringLiteral("E2")).startsWith(QStringLiteral("45291.354166")),
                      qPrintable(cells.value(QStringLiteral("E2"))));
             QCOMPARE(cells.value(QStringLiteral("E3")), QStringLiteral("45352"));
+
+            // Amounts, their sum included, show two decimals as the lists do (2,50, not 2,5); the
+            // quantity keeps the general format.
+            const QMap<QString, QString> formats = XlsxNumberFormats(file);
+            for (const char* ref : {"C2", "D2", "C3", "D3", "D4"})
+                QVERIFY2(formats.value(QLatin1String(ref)) == QLatin1String("#,##0.00"), ref);
+            for (const char* ref : {"B2", "B3"})
+                QVERIFY2(formats.value(QLatin1String(ref), QStringLiteral("General")) == u"General", ref);
         }
+    }
+
+    // The worksheet is named after the report, within what spreadsheet programs accept.
+    void spreadsheetSheetName_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("sheet");
+        QTest::newRow("plain") << QStringLiteral("Karty wyposażenia") << QStringLiteral("Karty wyposażenia");
+        QTest::newRow("none") << QString() << QStringLiteral("Raport");
+        QTest::newRow("forbidden characters")
+            << QStringLiteral("Stan: [a/b\\c] *?") << QStringLiteral("Stan a b c");
+        QTest::newRow("only forbidden") << QStringLiteral("[]:*?/\\") << QStringLiteral("Raport");
+        QTest::newRow("apostrophes") << QStringLiteral("'Zestaw' '") << QStringLiteral("Zestaw");
+        QTest::newRow("longer than 31")
+            << QStringLiteral("Zestawienie sprzętu wg działów firmy i pracowników")
+            << QStringLiteral("Zestawienie sprzętu wg działów");
+    }
+
+    void spreadsheetSheetName()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, sheet);
+        QCOMPARE(XlsxSheetName(title), sheet);
+        QVERIFY(sheet.size() <= 31);
+        ExportOptions o;
+        o.FormatType = fmt::Excel80;
+        o.title = title;
+        const QString file = path(QStringLiteral("arkusz.xlsx"));
+        ExportReport(m_rows, m_pages, o, file);
+        QCOMPARE(XlsxSheetNames(file), QStringList{sheet});
     }
 
     // The page formats: a page range for PDF and RTF, split HTML pages with a navigator, text with and
