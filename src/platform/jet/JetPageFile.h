@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QFile>
 #include <QString>
 
@@ -56,6 +57,12 @@ public:
 
     // The page's kind by its b-tree header (Other for overflow, freelist and damaged pages).
     Kind kind(quint32 page) const;
+    // The bytes of a page as the file holds them (empty past the file's end).
+    QByteArrayView bytes(quint32 n) const
+    {
+        const uchar* p = page(n);
+        return p ? QByteArrayView(p, m_pageSize) : QByteArrayView();
+    }
 
     // The readers of a page's cells below give false when the page is not of their kind. whole (when
     // given) is set false when a cell was dropped: a pointer out of the page or given twice, a cell that

@@ -72,10 +72,23 @@ public:
             return;
         if ((orphan || !row.sound) && m_limit >= 0 && key > m_limit)
             return;
-        // Each key once: a sound row replaces one written from a damaged page.
+        // Each key once: a sound row replaces one written from a damaged page. The row that gives way,
+        // unless it is the same row, is one the file held and this one cannot keep.
         const bool replace = row.sound && m_weak.erase(key) > 0;
-        if (write(row, replace) && !row.sound)
-            m_weak.insert(key);
+        if (replace && !same(row))
+            ++m_displaced;
+        switch (write(row, replace)) {
+        case Written:
+            if (!row.sound)
+                m_weak.insert(key);
+            break;
+        case Refused:
+            if (!same(row))
+                ++m_displaced;
+            break;
+        case Unreadable:
+            break;
+        }
     }
 
     // Once every row is written.
@@ -113,7 +126,7 @@ public:
         for (const qint64 k : known)
             missing += has(m_saved, k) ? 0 : 1;
         if (m_t.indexWhole || (!m_t.damaged && !m_t.unplaced)) {
-            loss.held = loss.saved + missing;
+            loss.held = loss.saved + std::max(missing, m_displaced);
             return loss;
         }
         // The tree lost pages (holes, disjoint). At least: a row for each lost range under a readable
@@ -128,12 +141,14 @@ public:
                 lo == std::numeric_limits<qint64>::min() && hi == std::numeric_limits<qint64>::max();
             const auto it = after(known, lo);
             const auto s = after(m_saved, lo);
-            if (!root && (it == known.end() || *it > hi) && (s == m_saved.end() || *s > hi))
-                ++empty;
+            const bool none = (it == known.end() || *it > hi) && (s == m_saved.end() || *s > hi);
             if (ceiling >= 0) {
                 lo = std::max<qint64>(lo, 0);
                 hi = std::min(hi, ceiling);
             }
+            // A range the counter leaves no key in held no row.
+            if (!root && none && hi > lo)
+                ++empty;
             if (lo == std::numeric_limits<qint64>::min() || hi == std::numeric_limits<qint64>::max()) {
                 bounded = false;
                 continue;
@@ -149,7 +164,7 @@ public:
             if (__builtin_sub_overflow(hi, lo, &span) || __builtin_add_overflow(most, span - taken, &most))
                 bounded = false;
         }
-        loss.held = loss.saved + missing + empty;
+        loss.held = loss.saved + std::max(missing + empty, m_displaced);
         loss.exact = false;
         if (bounded)
             loss.most = std::max(most, loss.lost());
@@ -158,12 +173,11 @@ public:
     }
 
 private:
-    // True when the row was written.
-    bool write(const PageRow& row, bool replace)
+    enum Outcome { Written, Refused, Unreadable };
+
+    // Binds the row's key and values from 1 on.
+    void bindRow(sqlite3_stmt* st, const PageRow& row) const
     {
-        if (!row.readable || row.values.size() > std::size_t(m_columns.size()))
-            return false;
-        sqlite3_stmt* st = statement(int(row.values.size()), replace);
         sqlite3_reset(st);
         sqlite3_clear_bindings(st);
         sqlite3_bind_int64(st, 1, row.rowid);
@@ -173,16 +187,47 @@ private:
             else
                 bindPage(st, int(i) + 2, row.values[i], m_trees, m_utf8);
         }
+    }
+
+    // Refused: a row of its key is there already, or the table's rules refuse it.
+    Outcome write(const PageRow& row, bool replace)
+    {
+        if (!row.readable || row.values.size() > std::size_t(m_columns.size()))
+            return Unreadable;
+        sqlite3_stmt* st = statement(int(row.values.size()), replace);
+        bindRow(st, row);
         const int rc = sqlite3_step(st);
         if (rc == SQLITE_DONE) {
             if (sqlite3_changes(m_to) > 0) {
                 m_saved.push_back(row.rowid);
-                return true;
+                return Written;
             }
         } else if (rc != SQLITE_CONSTRAINT && (rc & 0xff) != SQLITE_CONSTRAINT) {
             raiseSqlite(m_to, rc, kEngine);
         }
-        return false;
+        return Refused;
+    }
+
+    // True when the row written under the row's key holds the row's values.
+    bool same(const PageRow& row)
+    {
+        if (!row.readable || row.values.size() > std::size_t(m_columns.size()))
+            return false;
+        const int n = int(row.values.size());
+        auto& st = m_same[n];
+        if (!st) {
+            QStringList equal{QStringLiteral("_rowid_ = ?1")};
+            for (int i = 0; i < n; ++i)
+                equal << QStringLiteral("%1 IS ?%2").arg(m_columns[i]).arg(i + 2);
+            st = std::make_unique<Stmt>(m_to,
+                                        QStringLiteral("SELECT 1 FROM %1 WHERE %2")
+                                            .arg(quoteName(m_t.name), equal.join(QStringLiteral(" AND "))),
+                                        kEngine);
+        }
+        bindRow(st->get(), row);
+        const bool found = st->step();
+        st->reset();
+        return found;
     }
 
     // INSERT for the first n columns (a row older than a column added later has fewer).
@@ -212,8 +257,10 @@ private:
     bool m_utf8;
     qint64 m_limit;
     std::map<std::pair<int, bool>, std::unique_ptr<Stmt>> m_statements;
+    std::map<int, std::unique_ptr<Stmt>> m_same;
     std::vector<qint64> m_saved; // keys of the rows written, ascending after finish
     std::set<qint64> m_weak;     // keys written from damaged pages
+    qint64 m_displaced = 0;      // rows of other values whose key another row kept
 };
 
 // The AutoNumber tables of the new file (case-folded names), read in one pass of its catalogue.
@@ -228,8 +275,42 @@ QSet<QString> autoNumbered(sqlite3* to)
     return out;
 }
 
-// Each AutoNumber counter: the larger of the old one and the highest key pages read whole show, so that
-// no key is given twice; where the old one is not known, a margin above for keys the file lost.
+constexpr qint64 kLongMax = std::numeric_limits<qint32>::max(); // the largest AutoNumber key
+
+// The highest key other tables refer to: their integer values in a column named as the table's key.
+qint64 referredTop(sqlite3* to, const SalvageTable& t, const std::vector<SalvageTable>& tables)
+{
+    Stmt k(to, "SELECT name FROM pragma_table_info(?1) WHERE pk = 1", kEngine);
+    k.bind(1, t.name);
+    if (!k.step())
+        return 0;
+    const QString key = k.text(0);
+    qint64 top = 0;
+    Stmt has(to, "SELECT name FROM pragma_table_info(?1) WHERE name = ?2 COLLATE NOCASE", kEngine);
+    for (const SalvageTable& o : tables) {
+        if (&o == &t)
+            continue;
+        has.reset();
+        has.bind(1, o.name);
+        has.bind(2, key);
+        if (!has.step())
+            continue;
+        const QString column = quoteName(has.text(0));
+        Stmt m(to,
+               QStringLiteral("SELECT max(%1) FROM %2 WHERE typeof(%1) = 'integer' AND %1 BETWEEN 1 AND ?1")
+                   .arg(column, quoteName(o.name)),
+               kEngine);
+        m.bind(1, kLongMax);
+        if (m.step())
+            top = std::max(top, m.int64(0));
+    }
+    return top;
+}
+
+// Each AutoNumber counter: the larger of the old one and the highest key the file shows (its rows, bounds,
+// index keys in lost ranges, keys other tables refer to), so that no key is given twice; where the old one
+// is not known, a margin above for keys the file lost, short of the largest key a new row can take. A
+// key past an AutoNumber's range is garbage, never a counter.
 void writeCounters(sqlite3* to, const std::vector<SalvageTable>& tables, const QSet<QString>& autoNumber,
                    const std::vector<std::pair<QString, qint64>>& old, bool oldWhole)
 {
@@ -240,13 +321,13 @@ void writeCounters(sqlite3* to, const std::vector<SalvageTable>& tables, const Q
         bool known = oldWhole; // read whole without an entry: the table never gave a key
         for (const auto& [name, seq] : old) {
             if (name.compare(t.name, Qt::CaseInsensitive) == 0) {
-                top = std::max(top, seq);
-                known = true;
+                known = seq <= kLongMax;
+                top = known ? std::max(top, seq) : top;
             }
         }
-        top = std::max(top, t.top);
-        if (!known && __builtin_add_overflow(top, t.keyMargin, &top))
-            top = std::max(top, t.top);
+        top = std::max({top, t.top, referredTop(to, t, tables)});
+        if (!known)
+            top = std::max(top, std::min(top + std::min(t.keyMargin, kLongMax), kLongMax - 1));
         Stmt u(to, "UPDATE sqlite_sequence SET seq = max(seq, ?2) WHERE name = ?1", kEngine);
         u.bind(1, t.name);
         u.bind(2, top);
@@ -269,7 +350,7 @@ qint64 ceiling(const QSet<QString>& autoNumber, const SalvageTable& t,
         return -1;
     for (const auto& [name, seq] : old) {
         if (name.compare(t.name, Qt::CaseInsensitive) == 0)
-            return seq;
+            return seq <= kLongMax ? seq : -1;
     }
     return oldWhole ? 0 : -1;
 }
@@ -381,12 +462,12 @@ QList<RepairLoss> salvage(const QString& path, sqlite3* to, const QList<TableDef
                 later.push_back(e);
         }
     }
-    // The file's indexes give the keys each table held.
+    // The file's indexes that list every row give the keys each table held.
     QMultiHash<QString, std::size_t> tableAt;
     for (std::size_t i = 0; i < tables.size(); ++i)
         tableAt.insert(tables[i].name.toCaseFolded(), i);
     for (const CatalogueEntry& e : catalogue) {
-        if (e.type != QLatin1String("index") || !e.root)
+        if (e.type != QLatin1String("index") || !e.root || !indexListsEveryRow(e))
             continue;
         for (const std::size_t i : tableAt.values(e.table.toCaseFolded()))
             tables[i].indexRoots.push_back(e.root);
@@ -401,6 +482,7 @@ QList<RepairLoss> salvage(const QString& path, sqlite3* to, const QList<TableDef
         if (columns[i].isEmpty())
             continue;
         tops[i] = ceiling(autoNumber, tables[i], counters, countersWhole);
+        tables[i].limit = tops[i] > 0 ? tops[i] : -1;
         writers[i] = std::make_unique<TableWrite>(to, tables[i], columns[i], trees, trees.textEncoding() == 1,
                                                   tops[i] > 0 ? tops[i] : -1);
     }

@@ -261,6 +261,24 @@ bool createCatalogueObject(sqlite3* db, const CatalogueEntry& e)
     return made;
 }
 
+bool indexListsEveryRow(const CatalogueEntry& e)
+{
+    // The index a UNIQUE or PRIMARY KEY constraint makes has no text and lists every row.
+    if (e.sql.isEmpty())
+        return e.name.startsWith(QLatin1String("sqlite_autoindex_"), Qt::CaseInsensitive);
+    // Read as text only: a text of any other form (a WHERE clause, an expression, a comment) proves nothing.
+    static const QString name = QStringLiteral(
+        R"((?:"(?:[^"]|"")*"|\[[^\]]*\]|`(?:[^`]|``)*`|[A-Za-z_\x{80}-\x{10FFFF}][A-Za-z0-9_$\x{80}-\x{10FFFF}]*))");
+    static const QString column = name + QStringLiteral(R"((?:\s+COLLATE\s+)") + name +
+                                  QStringLiteral(R"()?(?:\s+(?:ASC|DESC))?)");
+    static const QRegularExpression plain(
+        QStringLiteral(R"(^\s*CREATE\s+(?:UNIQUE\s+)?INDEX\s+)") + name + QStringLiteral(R"(\s+ON\s+)") + name +
+            QStringLiteral(R"(\s*\(\s*)") + column + QStringLiteral(R"((?:\s*,\s*)") + column +
+            QStringLiteral(R"()*\s*\)\s*;?\s*$)"),
+        QRegularExpression::CaseInsensitiveOption);
+    return plain.match(e.sql).hasMatch();
+}
+
 QStringList createSalvageTable(sqlite3* to, sqlite3* scratch, const CatalogueEntry& e,
                                const CatalogueEntry* own, SalvageTable& t)
 {

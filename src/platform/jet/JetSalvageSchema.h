@@ -23,6 +23,10 @@ bool createCatalogueObject(sqlite3* db, const CatalogueEntry& e);
 // empty when it makes no table.
 QStringList textColumns(sqlite3* scratch, const QString& sql);
 
+// True when the index entry e lists every row of its table by its columns: its text has no WHERE clause
+// and no expression.
+bool indexListsEveryRow(const CatalogueEntry& e);
+
 // Creates a table of the repaired file: from own (the program's structure) when given, else from the
 // file's entry e. Describes it in t (affinity, NOT NULL, key column) in the order the file's records
 // hold the columns, which scratch (an empty database of its own) learns from e's text; a column whose

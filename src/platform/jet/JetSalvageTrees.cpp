@@ -14,6 +14,62 @@ namespace {
 constexpr qint64 kLowest = std::numeric_limits<qint64>::min();
 constexpr qint64 kHighest = std::numeric_limits<qint64>::max();
 constexpr int kGrouped = -5; // a cut-off page taken into a group
+constexpr qint64 kLongMax = std::numeric_limits<qint32>::max(); // the largest AutoNumber key
+
+// Raises a table's top by a key the file shows; a key an AutoNumber cannot hold is garbage.
+void raiseTop(SalvageTable& t, qint64 key)
+{
+    if (key <= kLongMax)
+        t.top = std::max(t.top, key);
+}
+
+// Which of the keys make the longest strictly rising run, in their order.
+std::vector<bool> rising(const std::vector<qint64>& keys)
+{
+    constexpr std::size_t none = std::numeric_limits<std::size_t>::max();
+    std::vector<std::size_t> tails;
+    std::vector<std::size_t> back(keys.size(), none);
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const auto it = std::lower_bound(tails.begin(), tails.end(), keys[i],
+                                         [&](std::size_t j, qint64 k) { return keys[j] < k; });
+        if (it != tails.begin())
+            back[i] = *(it - 1);
+        if (it == tails.end())
+            tails.push_back(i);
+        else
+            *it = i;
+    }
+    std::vector<bool> in(keys.size(), false);
+    for (std::size_t i = tails.empty() ? none : tails.back(); i != none; i = back[i])
+        in[i] = true;
+    return in;
+}
+
+// What each row of a leaf is to a table: taken (readable, fitting, in the range its parent gives and in
+// key order with the others), out of place (fitting, but outside the range or the order) or neither.
+enum Place : char { NoPlace, Taken, OutOfPlace };
+
+template <typename Accept>
+void classify(const std::vector<PageRow>& leaf, qint64 lo, qint64 hi, const Accept& accept, std::vector<Place>& out)
+{
+    out.assign(leaf.size(), NoPlace);
+    std::vector<qint64> keys;
+    std::vector<std::size_t> at;
+    for (std::size_t i = 0; i < leaf.size(); ++i) {
+        const PageRow& r = leaf[i];
+        if (!r.readable || !accept(r))
+            continue;
+        if (r.rowid > lo && r.rowid <= hi) {
+            keys.push_back(r.rowid);
+            at.push_back(i);
+        } else {
+            out[i] = OutOfPlace;
+        }
+    }
+    const std::vector<bool> in = rising(keys);
+    for (std::size_t j = 0; j < at.size(); ++j)
+        out[at[j]] = in[j] ? Taken : OutOfPlace;
+}
 
 bool isTablePage(PageFile::Kind k)
 {
@@ -139,106 +195,217 @@ void TreeSalvage::countReached(const std::vector<quint32>& roots, bool table)
     }
 }
 
+void TreeSalvage::lose(SalvageTable& t, const Visit& v)
+{
+    t.damaged = true;
+    if (v.lo < v.hi)
+        t.holes.push_back({v.lo, v.hi});
+    // A bound read from a damaged page shows no key.
+    if (v.sound && v.hi != kHighest)
+        raiseTop(t, v.hi);
+}
+
 void TreeSalvage::walkTable(SalvageTable& t, int id, quint32 root, const Accept& accept)
 {
-    struct Item
-    {
-        quint32 page;
-        qint64 lo;
-        qint64 hi;
-        bool sound; // every page above it read whole
-    };
-    std::vector<Item> stack{{root, kLowest, kHighest, true}};
-    const bool stream = m_sink && id >= 0;
+    std::vector<Visit> stack{{root, kLowest, kHighest, true}};
     std::vector<PageFile::Child> children;
-    std::vector<PageRow> leaf;
-    const auto lost = [&](const Item& it) {
-        t.damaged = true;
-        if (it.lo < it.hi)
-            t.holes.push_back({it.lo, it.hi});
-        // A bound read from a damaged page shows no key.
-        if (it.sound && it.hi != kHighest)
-            t.top = std::max(t.top, it.hi);
-    };
     while (!stack.empty()) {
-        const Item it = stack.back();
+        const Visit it = stack.back();
         stack.pop_back();
         const quint32 p = it.page;
         const bool inFile = p >= 1 && p < m_owner.size();
         const PageFile::Kind k = m_file.kind(p);
-        // A leaf the free list or pointer map names is read when its parent alone reaches it (below).
+        // A leaf the free list or pointer map names is read when its parent alone reaches it (takeLeaf).
         const bool listedFree = inFile && m_free[p];
         if (!inFile || m_owner[p] != None || (listedFree && k != PageFile::TableLeaf) || m_reached[p] > 1 ||
             !isTablePage(k) || it.lo >= it.hi) {
-            lost(it);
+            lose(t, it);
+            continue;
+        }
+        if (k == PageFile::TableLeaf) {
+            const auto twin = id >= 0 ? m_twin.find(p) : m_twin.end();
+            if (twin == m_twin.end()) {
+                takeLeaf(t, id, it, accept, listedFree);
+            } else {
+                // Placed once every tree has been walked.
+                m_owner[p] = id;
+                m_twinVisits.push_back({twin->second, id, it});
+            }
             continue;
         }
         bool whole = it.sound;
-        if (k == PageFile::TableLeaf) {
-            m_file.tableRows(p, leaf, &whole);
-            const auto fit = std::count_if(leaf.begin(), leaf.end(),
-                                           [&](const PageRow& r) { return r.readable && accept(r); });
-            const auto readable =
-                std::count_if(leaf.begin(), leaf.end(), [](const PageRow& r) { return r.readable; });
-            if (readable > 0 && fit == 0) {
-                lost(it); // another table's page: left for the cut-off pages
+        m_file.tableChildren(p, children, &whole);
+        m_owner[p] = id;
+        qint64 lo = it.lo;
+        for (const PageFile::Child& c : children) {
+            // A key outside the range the parent gives is damage; the ranges below stay inside it.
+            if (&c != &children.back() && (c.key <= it.lo || c.key > it.hi))
+                whole = false;
+            const qint64 hi = std::clamp(c.key, it.lo, it.hi);
+            stack.push_back({c.page, lo, hi, true});
+            lo = std::max(lo, hi);
+        }
+        if (!whole) {
+            for (std::size_t i = stack.size() - children.size(); i < stack.size(); ++i)
+                stack[i].sound = false;
+            lose(t, it);
+        }
+    }
+}
+
+void TreeSalvage::takeLeaf(SalvageTable& t, int id, const Visit& v, const Accept& accept, bool listedFree)
+{
+    const bool stream = m_sink && id >= 0;
+    std::vector<PageRow> leaf;
+    bool whole = v.sound;
+    m_file.tableRows(v.page, leaf, &whole);
+    std::vector<Place> place;
+    classify(leaf, v.lo, v.hi, accept, place);
+    const auto readable = std::count_if(leaf.begin(), leaf.end(), [](const PageRow& r) { return r.readable; });
+    if (readable > 0 && std::count(place.begin(), place.end(), NoPlace) == std::ptrdiff_t(leaf.size())) {
+        lose(t, v); // another table's page: left for the cut-off pages
+        return;
+    }
+    // A page with live rows that a parent reaches is never free: every row fits, within the range the
+    // parent gives, on a page read whole. Else it is a free page a damaged parent points at.
+    if (listedFree && !(whole && !leaf.empty() && std::count(place.begin(), place.end(), Taken) ==
+                                                       std::ptrdiff_t(leaf.size()))) {
+        lose(t, v);
+        return;
+    }
+    m_owner[v.page] = id;
+    qint64 strayLo = kHighest;
+    qint64 strayHi = kLowest;
+    std::vector<PageRow*> taken;
+    for (std::size_t i = 0; i < leaf.size(); ++i) {
+        PageRow& r = leaf[i];
+        if (place[i] == Taken) {
+            taken.push_back(&r);
+            continue;
+        }
+        whole = false;
+        if (place[i] != OutOfPlace)
+            continue;
+        strayLo = std::min(strayLo, r.rowid);
+        strayHi = std::max(strayHi, r.rowid);
+        if (!stream)
+            keep(t.orphans, std::move(r));
+    }
+    if (strayHi != kLowest) {
+        // Read again once every tree is known. The page's range and the keys its rows show are one lost
+        // range: its parent's bound or its rows' keys are wrong.
+        if (stream)
+            t.strayLeaves.push_back({v.page, v.lo, v.hi});
+        t.holes.push_back({std::min(v.lo, strayLo == kLowest ? kLowest : strayLo - 1), std::max(v.hi, strayHi)});
+    }
+    if (whole)
+        t.leafRows = std::max<qint64>(t.leafRows, qint64(taken.size()));
+    for (PageRow* r : taken) {
+        r->sound = whole;
+        if (!stream) {
+            keep(t.rows, std::move(*r));
+            continue;
+        }
+        t.treeKeys.push_back(r->rowid);
+        if (whole)
+            raiseTop(t, r->rowid);
+        (*m_sink)(std::size_t(id), *r, false);
+    }
+    if (!whole)
+        lose(t, v);
+}
+
+void TreeSalvage::findTwins()
+{
+    std::vector<std::pair<std::size_t, quint32>> hashes;
+    for (quint32 p = 2; p <= m_file.pageCount(); ++p) {
+        const QByteArrayView b = m_file.bytes(p);
+        if (m_owner[p] == None && !m_free[p] && m_file.kind(p) == PageFile::TableLeaf && (b[3] || b[4]))
+            hashes.emplace_back(qHash(b), p);
+    }
+    std::sort(hashes.begin(), hashes.end());
+    for (std::size_t a = 0; a < hashes.size();) {
+        std::size_t b = a + 1;
+        while (b < hashes.size() && hashes[b].first == hashes[a].first)
+            ++b;
+        // Within one hash, the pages of the same bytes as each first one not yet grouped.
+        for (std::size_t i = a; i < b; ++i) {
+            const quint32 first = hashes[i].second;
+            if (m_twin.count(first))
                 continue;
-            }
-            // A page with live rows that a parent reaches is never free: every row fits, within the range
-            // the parent gives, on a page read whole. Else it is a free page a damaged parent points at.
-            if (listedFree && !(whole && fit == qint64(leaf.size()) && fit > 0 &&
-                                std::all_of(leaf.begin(), leaf.end(), [&](const PageRow& r) {
-                                    return r.rowid > it.lo && r.rowid <= it.hi;
-                                }))) {
-                lost(it);
-                continue;
-            }
-            m_owner[p] = id;
-            std::vector<PageRow*> taken;
-            for (PageRow& r : leaf) {
-                const bool ok = r.readable && accept(r);
-                const bool inRange = r.rowid > it.lo && r.rowid <= it.hi;
-                if (!ok || !inRange)
-                    whole = false;
-                if (ok && inRange)
-                    taken.push_back(&r);
-                else if (ok && !stream)
-                    keep(t.orphans, std::move(r));
-                else if (ok && (t.strayLeaves.empty() || t.strayLeaves.back().page != p))
-                    t.strayLeaves.push_back({p, it.lo, it.hi}); // read again once the holes are known
-            }
-            if (whole)
-                t.leafRows = std::max<qint64>(t.leafRows, qint64(taken.size()));
-            for (PageRow* r : taken) {
-                r->sound = whole;
-                if (!stream) {
-                    keep(t.rows, std::move(*r));
-                    continue;
+            for (std::size_t j = i + 1; j < b; ++j) {
+                const quint32 other = hashes[j].second;
+                if (!m_twin.count(other) && m_file.bytes(first) == m_file.bytes(other)) {
+                    m_twin[first] = first;
+                    m_twin[other] = first;
                 }
-                t.treeKeys.push_back(r->rowid);
-                if (whole)
-                    t.top = std::max(t.top, r->rowid);
-                (*m_sink)(std::size_t(id), *r, false);
-            }
-        } else {
-            m_file.tableChildren(p, children, &whole);
-            m_owner[p] = id;
-            qint64 lo = it.lo;
-            for (const PageFile::Child& c : children) {
-                // A key outside the range the parent gives is damage; the ranges below stay inside it.
-                if (&c != &children.back() && (c.key <= it.lo || c.key > it.hi))
-                    whole = false;
-                const qint64 hi = std::clamp(c.key, it.lo, it.hi);
-                stack.push_back({c.page, lo, hi, true});
-                lo = std::max(lo, hi);
-            }
-            if (!whole) {
-                for (std::size_t i = stack.size() - children.size(); i < stack.size(); ++i)
-                    stack[i].sound = false;
             }
         }
-        if (!whole)
-            lost(it);
+        a = b;
+    }
+}
+
+void TreeSalvage::resolveTwins(std::vector<SalvageTable>& tables)
+{
+    std::stable_sort(m_twinVisits.begin(), m_twinVisits.end(),
+                     [](const TwinVisit& a, const TwinVisit& b) { return a.group < b.group; });
+    std::set<quint32> reached;
+    std::vector<PageRow> leaf;
+    for (std::size_t a = 0; a < m_twinVisits.size();) {
+        std::size_t b = a;
+        while (b < m_twinVisits.size() && m_twinVisits[b].group == m_twinVisits[a].group)
+            ++b;
+        bool whole = true;
+        m_file.tableRows(m_twinVisits[a].visit.page, leaf, &whole);
+        // Where the rows are the table's: every one fits it and its counter; in its place, when the
+        // page lies in the range its parent gives, under pages read whole.
+        std::vector<std::size_t> fitting;
+        std::vector<std::size_t> inPlace;
+        std::set<int> fittingTables;
+        for (std::size_t i = a; i < b; ++i) {
+            const TwinVisit& tv = m_twinVisits[i];
+            const SalvageTable& t = tables[std::size_t(tv.table)];
+            if (!std::all_of(leaf.begin(), leaf.end(), [&](const PageRow& r) {
+                    return !r.readable || (accepts(t, r) && (t.limit < 0 || r.rowid <= t.limit));
+                }))
+                continue;
+            fitting.push_back(i);
+            fittingTables.insert(tv.table);
+            if (tv.visit.sound && whole && std::all_of(leaf.begin(), leaf.end(), [&](const PageRow& r) {
+                    return r.rowid > tv.visit.lo && r.rowid <= tv.visit.hi;
+                }))
+                inPlace.push_back(i);
+        }
+        if (!fitting.empty())
+            reached.insert(m_twinVisits[a].group);
+        std::size_t chosen = b;
+        if (inPlace.size() == 1)
+            chosen = inPlace.front();
+        else if (inPlace.empty() && fittingTables.size() == 1)
+            chosen = fitting.front();
+        for (std::size_t i = a; i < b; ++i) {
+            TwinVisit& tv = m_twinVisits[i];
+            SalvageTable& t = tables[std::size_t(tv.table)];
+            if (i == chosen) {
+                m_owner[tv.visit.page] = None;
+                takeLeaf(t, tv.table, tv.visit, [&](const PageRow& r) { return accepts(t, r); });
+                continue;
+            }
+            lose(t, tv.visit);
+            // Rows that fit none of the tables reaching the page may be another's: left for the cut-off
+            // pages.
+            if (fitting.empty())
+                m_owner[tv.visit.page] = None;
+        }
+        if (chosen == b && fittingTables.size() > 1)
+            m_stray += std::count_if(leaf.begin(), leaf.end(), [](const PageRow& r) { return r.readable; });
+        a = b;
+    }
+    m_twinVisits.clear();
+    // A cut-off copy of a page a tree reached holds nothing more.
+    for (const auto& [page, group] : m_twin) {
+        if (reached.count(group) && m_owner[page] == None)
+            m_owner[page] = kGrouped;
     }
 }
 
@@ -387,11 +554,12 @@ void TreeSalvage::read(std::vector<SalvageTable>& tables, const RowSink& sink)
     }
     countReached(tableRoots, true);
     countReached(indexRoots, false);
+    findTwins();
     for (std::size_t i = 0; i < tables.size(); ++i) {
         SalvageTable& t = tables[i];
         if (t.root)
             // A table whose columns are not known keeps its pages: its rows go nowhere else.
-            walkTable(t, int(i), t.root, [&](const PageRow& r) { return t.affinity.empty() || fits(t, r); });
+            walkTable(t, int(i), t.root, [&](const PageRow& r) { return accepts(t, r); });
         for (const quint32 idx : t.indexRoots)
             t.indexWhole = walkIndex(idx, t.indexKeys) || t.indexWhole;
     }
@@ -417,6 +585,7 @@ void TreeSalvage::read(std::vector<SalvageTable>& tables, const RowSink& sink)
         t.root = p;
         walkTable(t, int(i), t.root, [&](const PageRow& r) { return fits(t, r); });
     }
+    resolveTwins(tables);
     for (SalvageTable& t : tables) {
         if (!t.root) {
             t.damaged = true;
@@ -428,12 +597,26 @@ void TreeSalvage::read(std::vector<SalvageTable>& tables, const RowSink& sink)
         std::sort(t.treeKeys.begin(), t.treeKeys.end());
         t.treeKeys.erase(std::unique(t.treeKeys.begin(), t.treeKeys.end()), t.treeKeys.end());
         t.holes = merged(std::move(t.holes));
-        // Rows of the tree's leaves outside their range.
+        // An index proves the keys only where the tree agrees: it lists every key of the tree, and a key
+        // it lists lies in the tree or in a range the tree lost (else it is garbage).
+        if (!std::includes(t.indexKeys.begin(), t.indexKeys.end(), t.treeKeys.begin(), t.treeKeys.end()))
+            t.indexWhole = false;
+        for (auto k = t.indexKeys.begin(); k != t.indexKeys.end();) {
+            if (std::binary_search(t.treeKeys.begin(), t.treeKeys.end(), *k) || inRanges(t.holes, *k)) {
+                ++k;
+            } else {
+                k = t.indexKeys.erase(k);
+                t.indexWhole = false;
+            }
+        }
+        // Rows of the tree's leaves outside their range or key order.
+        std::vector<Place> place;
         for (const SalvageTable::Stray& s : t.strayLeaves) {
             m_file.tableRows(s.page, leaf);
-            for (const PageRow& r : leaf) {
-                if (r.readable && (t.affinity.empty() || fits(t, r)) && !(r.rowid > s.lo && r.rowid <= s.hi))
-                    giveOrphan(t, i, r);
+            classify(leaf, s.lo, s.hi, [&](const PageRow& r) { return accepts(t, r); }, place);
+            for (std::size_t r = 0; r < leaf.size(); ++r) {
+                if (place[r] == OutOfPlace)
+                    giveStray(t, i, leaf[r]);
             }
         }
         t.strayLeaves.clear();
@@ -464,18 +647,15 @@ void TreeSalvage::settle(SalvageTable& t, quint32 unclaimed) const
         else
             ++it;
     }
-    qint64 top = t.top;
-    for (const auto& [key, r] : t.rows) {
-        if (r.sound)
-            top = std::max(top, key);
+    for (const std::map<qint64, PageRow>* rows : {&t.rows, &t.orphans}) {
+        for (const auto& [key, r] : *rows) {
+            if (r.sound)
+                raiseTop(t, key);
+        }
     }
-    for (const auto& [key, r] : t.orphans) {
-        if (r.sound)
-            top = std::max(top, key);
-    }
-    if (!t.indexKeys.empty())
-        top = std::max(top, *t.indexKeys.rbegin());
-    t.top = std::max(t.top, top);
+    // Index keys left are in the tree or in its lost ranges.
+    for (auto k = t.indexKeys.rbegin(); k != t.indexKeys.rend() && t.top < *k; ++k)
+        raiseTop(t, *k);
     // Each page the file lost may have held as many rows as the fullest leaf of the table, their keys
     // apart by two at most.
     const qint64 perPage = std::max<qint64>(t.leafRows, 1);
@@ -508,12 +688,17 @@ void TreeSalvage::placeOrphans(std::vector<SalvageTable>& tables)
     const std::size_t topCount = tops.size();
     for (quint32 p = 1; p <= pages; ++p)
         tops.push_back(p);
+    // Holes are final here.
+    std::vector<std::vector<Range>> holes;
+    for (const SalvageTable& t : tables)
+        holes.push_back(merged(t.holes));
     std::vector<PageRow> leaf;
+    std::vector<quint32> leaves;
     for (std::size_t g = 0; g < tops.size(); ++g) {
         const quint32 top = tops[g];
         if (!loose(top) || (g >= topCount && m_file.kind(top) != PageFile::TableLeaf))
             continue;
-        std::vector<PageRow> rows;
+        leaves.clear();
         std::vector<quint32> stack{top};
         while (!stack.empty()) {
             const quint32 p = stack.back();
@@ -522,12 +707,7 @@ void TreeSalvage::placeOrphans(std::vector<SalvageTable>& tables)
                 continue;
             m_owner[p] = kGrouped;
             if (m_file.kind(p) == PageFile::TableLeaf) {
-                bool whole = true;
-                m_file.tableRows(p, leaf, &whole);
-                for (PageRow& r : leaf) {
-                    r.sound = whole;
-                    rows.push_back(std::move(r));
-                }
+                leaves.push_back(p);
             } else if (g < topCount && m_file.tableChildren(p, children)) {
                 for (const PageFile::Child& c : children) {
                     if (c.page < parent.size() && parent[c.page] == p)
@@ -535,57 +715,77 @@ void TreeSalvage::placeOrphans(std::vector<SalvageTable>& tables)
                 }
             }
         }
-        const auto readable =
-            std::count_if(rows.begin(), rows.end(), [](const PageRow& r) { return r.readable; });
+        // What the group's rows fit, read a page at a time: the tables whose shape every readable row
+        // has, those whose lost ranges hold every key, those each row gives every column of.
+        const std::size_t n = tables.size();
+        std::vector<char> all(n, 1);
+        std::vector<char> inHoles(n, 1);
+        std::vector<char> full(n, 1);
+        qint64 readable = 0;
+        qint64 shown = 0; // the highest key a page read whole shows
+        for (const quint32 p : leaves) {
+            bool whole = true;
+            m_file.tableRows(p, leaf, &whole);
+            for (const PageRow& r : leaf) {
+                if (!r.readable)
+                    continue;
+                ++readable;
+                if (whole)
+                    shown = std::max(shown, r.rowid);
+                for (std::size_t i = 0; i < n; ++i) {
+                    all[i] = all[i] && fits(tables[i], r);
+                    inHoles[i] = inHoles[i] && inRanges(holes[i], r.rowid);
+                    full[i] = full[i] && r.values.size() == tables[i].affinity.size();
+                }
+            }
+        }
         if (readable == 0)
             continue;
-        // The tables that may have lost these rows and whose shape every readable row has.
-        std::vector<int> fitting;
-        bool fitsAny = false;
-        for (std::size_t i = 0; i < tables.size(); ++i) {
-            const SalvageTable& t = tables[i];
-            const bool all = std::all_of(rows.begin(), rows.end(),
-                                         [&](const PageRow& r) { return !r.readable || fits(t, r); });
-            fitsAny = fitsAny || all;
-            // A whole tree lost nothing: pages like its own are old copies.
-            if (all && t.damaged)
-                fitting.push_back(int(i));
+        // The tables that may have lost these rows; a whole tree lost nothing: pages like its own are old
+        // copies.
+        std::vector<std::size_t> fitting;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (all[i] && tables[i].damaged)
+                fitting.push_back(i);
         }
-        const auto narrow = [&](const auto& keepIf) {
-            std::vector<int> kept;
-            std::copy_if(fitting.begin(), fitting.end(), std::back_inserter(kept), keepIf);
+        const auto narrow = [&](const std::vector<char>& keepIf) {
+            std::vector<std::size_t> kept;
+            std::copy_if(fitting.begin(), fitting.end(), std::back_inserter(kept),
+                         [&](std::size_t i) { return keepIf[i] != 0; });
             if (!kept.empty())
                 fitting = kept;
         };
-        if (fitting.size() > 1) {
-            // Keys within the ranges of the table's lost pages.
-            narrow([&](int i) {
-                const std::vector<Range> holes = merged(tables[i].holes);
-                return std::all_of(rows.begin(), rows.end(),
-                                   [&](const PageRow& r) { return inRanges(holes, r.rowid); });
-            });
-        }
-        if (fitting.size() > 1) {
-            // Every column present, none added later.
-            narrow([&](int i) {
-                return std::all_of(rows.begin(), rows.end(), [&](const PageRow& r) {
-                    return !r.readable || r.values.size() == tables[i].affinity.size();
-                });
-            });
-        }
-        if (!fitsAny)
+        if (fitting.size() > 1)
+            narrow(inHoles);
+        if (fitting.size() > 1)
+            narrow(full);
+        if (std::none_of(all.begin(), all.end(), [](char c) { return c != 0; }))
             m_stray += readable;
         if (fitting.size() != 1) {
-            for (const int i : fitting)
+            // The keys they show may be any of these tables'.
+            for (const std::size_t i : fitting) {
                 tables[i].unplaced = true;
+                raiseTop(tables[i], shown);
+            }
             continue;
         }
         SalvageTable& t = tables[fitting.front()];
-        for (const PageRow& r : rows) {
-            if (r.readable)
-                giveOrphan(t, std::size_t(fitting.front()), r);
+        for (const quint32 p : leaves) {
+            bool whole = true;
+            m_file.tableRows(p, leaf, &whole);
+            for (PageRow& r : leaf) {
+                r.sound = whole;
+                if (r.readable)
+                    giveOrphan(t, fitting.front(), r);
+            }
         }
     }
+}
+
+void TreeSalvage::giveStray(SalvageTable& t, std::size_t id, const PageRow& r)
+{
+    t.orphanKeys.push_back(r.rowid);
+    (*m_sink)(id, r, true);
 }
 
 void TreeSalvage::giveOrphan(SalvageTable& t, std::size_t id, const PageRow& r)
@@ -594,7 +794,7 @@ void TreeSalvage::giveOrphan(SalvageTable& t, std::size_t id, const PageRow& r)
         return;
     t.orphanKeys.push_back(r.rowid);
     if (r.sound)
-        t.top = std::max(t.top, r.rowid);
+        raiseTop(t, r.rowid);
     (*m_sink)(id, r, true);
 }
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -34,6 +35,7 @@ struct SalvageTable
     std::vector<bool> notNull;
     int keyColumn = -1;
     std::vector<quint32> indexRoots;
+    qint64 limit = -1; // the highest key its AutoNumber counter, read whole, allows; -1: not known
 
     bool damaged = false;                         // pages of its tree could not be read whole
     std::vector<std::pair<qint64, qint64>> holes; // their key ranges (lo, hi], disjoint after read
@@ -50,11 +52,14 @@ struct SalvageTable
         qint64 hi;
     };
     std::vector<Stray> strayLeaves;
-    std::set<qint64> indexKeys;                   // keys its indexes list on pages read whole
-    bool indexWhole = false;                      // one index was read whole
+    // Keys its indexes list on pages read whole, where its tree does not show otherwise.
+    std::set<qint64> indexKeys;
+    bool indexWhole = false; // one index was read whole and lists every key of the tree
     bool unplaced = false;                        // cut-off pages that may be its were not placed
     qint64 leafRows = 0;                          // the most rows on one of its leaves read whole
-    qint64 top = 0;       // the highest key pages read whole show (rows, index keys, bounds of holes)
+    // The highest key the file shows for it (rows, index keys, bounds of holes, cut-off rows that may be
+    // its), AutoNumber keys only (up to 2^31 - 1).
+    qint64 top = 0;
     qint64 keyMargin = 0; // how far lost keys may have gone above top where the file cannot show it
 };
 
@@ -81,7 +86,8 @@ public:
     // pages alone then), from pages read whole only; whole when every page of it was read. A predicted
     // root is taken only when it is a page of counters.
     std::vector<std::pair<QString, qint64>> counters(quint32 root, bool predicted, bool& whole);
-    // Readable rows on cut-off pages that fit no table.
+    // Readable rows that could be placed in no table: on cut-off pages that fit no table, or on a page
+    // found twice whose rows fit more than one.
     qint64 strayRows() const { return m_stray; }
 
     QString text(const PageValue& v) const;
@@ -92,8 +98,28 @@ public:
 private:
     enum Owner : int { None = -1, Catalogue = -2, Index = -3, Counters = -4 };
     using Accept = std::function<bool(const PageRow&)>;
+    // A page reached in a tree, with the key range (lo, hi] its parent gives; sound when every page
+    // above it was read whole.
+    struct Visit
+    {
+        quint32 page;
+        qint64 lo;
+        qint64 hi;
+        bool sound;
+    };
     // Walks a tree from root into t (rows, orphans, holes, damaged).
     void walkTable(SalvageTable& t, int id, quint32 root, const Accept& accept);
+    // Takes a leaf's rows into t: those in range and in key order as the tree's, those out of place kept
+    // for later (or as orphans when not streaming).
+    void takeLeaf(SalvageTable& t, int id, const Visit& v, const Accept& accept, bool listedFree = false);
+    // Marks the range of a page that could not be read whole lost.
+    static void lose(SalvageTable& t, const Visit& v);
+    bool accepts(const SalvageTable& t, const PageRow& r) const { return t.affinity.empty() || fits(t, r); }
+    // Groups the table leaves of the file whose bytes are the same (a page copied over another).
+    void findTwins();
+    // Gives each group of same leaves reached by the trees to the one place where its rows are the
+    // table's; where that cannot be told, to none, counting its rows.
+    void resolveTwins(std::vector<SalvageTable>& tables);
     // True when every page of the index was read whole.
     bool walkIndex(quint32 root, std::set<qint64>& keys);
     // Adds to the one record of how often each page is reached (table pages by table pages, index pages
@@ -106,6 +132,9 @@ private:
     void settle(SalvageTable& t, quint32 unclaimed) const;
     // Gives a cut-off row to the sink when it is within the table's holes and its tree lacks the key.
     void giveOrphan(SalvageTable& t, std::size_t id, const PageRow& r);
+    // Gives a row of the tree found outside its page's range or key order to the sink, which keeps it
+    // unless a row of that key from a sound page is there.
+    void giveStray(SalvageTable& t, std::size_t id, const PageRow& r);
 
     const PageFile& m_file;
     std::vector<int> m_owner; // per page: table index or Owner
@@ -116,6 +145,15 @@ private:
     int m_encoding = 1;
     const RowSink* m_sink = nullptr; // during read
     qint64 m_stray = 0;
+    // Pages whose bytes another page has too: the group (its first page) of each.
+    std::unordered_map<quint32, quint32> m_twin;
+    struct TwinVisit
+    {
+        quint32 group;
+        int table;
+        Visit visit;
+    };
+    std::vector<TwinVisit> m_twinVisits;
 };
 
 } // namespace jet::detail

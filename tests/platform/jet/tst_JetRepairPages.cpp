@@ -3,6 +3,7 @@
 // said is never below the loss, success is said only when nothing was lost, and the counter stands
 // above every key once given.
 #include "JetTestDb.h"
+#include "PageBytes.h"
 #include "jet/JetSalvage.h"
 
 #include <QElapsedTimer>
@@ -18,83 +19,9 @@
 
 using namespace jet;
 
+using namespace pagebytes;
+
 namespace {
-
-using Rows = std::map<qint64, QByteArray>;
-
-class Sql
-{
-public:
-    explicit Sql(const QString& path, bool write = false)
-    {
-        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
-                            write ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY,
-                            nullptr) != SQLITE_OK)
-            qFatal("cannot open %s", qPrintable(path));
-    }
-    ~Sql() { sqlite3_close_v2(db); }
-    Sql(const Sql&) = delete;
-    Sql& operator=(const Sql&) = delete;
-
-    void exec(const QString& sql) const
-    {
-        char* err = nullptr;
-        if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK)
-            qFatal("%s: %s", qPrintable(sql), err);
-    }
-    // Each row: the first column and the others joined.
-    std::vector<std::pair<qint64, QByteArray>> rows(const QString& sql) const
-    {
-        std::vector<std::pair<qint64, QByteArray>> out;
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK)
-            return out;
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            QByteArray rest;
-            for (int c = 1; c < sqlite3_column_count(st); ++c) {
-                rest += QByteArray::number(sqlite3_column_type(st, c)) + ':';
-                rest += reinterpret_cast<const char*>(sqlite3_column_text(st, c));
-                rest += '|';
-            }
-            out.emplace_back(sqlite3_column_int64(st, 0), rest);
-        }
-        sqlite3_finalize(st);
-        return out;
-    }
-    Rows table(const QString& name) const
-    {
-        Rows r;
-        for (const auto& [k, v] : rows(QStringLiteral("SELECT _rowid_, * FROM %1").arg(name)))
-            r[k] = v;
-        return r;
-    }
-    sqlite3* db = nullptr;
-};
-
-constexpr int kPage = 1024;
-
-quint32 be32(const QByteArray& b, int at)
-{
-    return (quint32(uchar(b[at])) << 24) | (quint32(uchar(b[at + 1])) << 16) |
-           (quint32(uchar(b[at + 2])) << 8) | quint32(uchar(b[at + 3]));
-}
-
-int be16(const QByteArray& b, int at)
-{
-    return (int(uchar(b[at])) << 8) | int(uchar(b[at + 1]));
-}
-
-void put16(QByteArray& b, int at, int v)
-{
-    b[at] = char(v >> 8);
-    b[at + 1] = char(v);
-}
-
-void put32(QByteArray& b, int at, quint32 v)
-{
-    for (int i = 0; i < 4; ++i)
-        b[at + i] = char(v >> (24 - 8 * i));
-}
 
 QByteArray varint(quint64 v)
 {
@@ -127,25 +54,6 @@ QByteArray interiorPage(const std::vector<std::pair<quint32, qint64>>& children,
     put32(page, head + 8, children.back().first);
     return page;
 }
-// The bytes of a file, edited in memory and written back.
-struct Bytes
-{
-    QByteArray b;
-    int at(int page) const { return (page - 1) * kPage; }
-    int head(int page) const { return at(page) + (page == 1 ? 100 : 0); }
-    int count(int page) const { return be16(b, head(page) + 3); }
-    // The offset in the file of the page's cell c.
-    int cell(int page, int c) const
-    {
-        const bool leaf = uchar(b[head(page)]) == 13 || uchar(b[head(page)]) == 10;
-        return at(page) + be16(b, head(page) + (leaf ? 8 : 12) + 2 * c);
-    }
-    int pointer(int page, int c) const
-    {
-        const bool leaf = uchar(b[head(page)]) == 13 || uchar(b[head(page)]) == 10;
-        return head(page) + (leaf ? 8 : 12) + 2 * c;
-    }
-};
 
 } // namespace
 

@@ -1,0 +1,342 @@
+// Repair of small files where rows sit where their page does not say they should: every readable row
+// that fits its table and whose key no sound row holds goes back to its table, a row that cannot be
+// placed is counted, an index proves the keys only when it lists every row, and each AutoNumber counter
+// stands above every key the file shows and below where a new row fails.
+#include "JetTestDb.h"
+#include "PageBytes.h"
+
+#include <QtTest>
+
+#include <limits>
+#include <set>
+
+using namespace jet;
+using namespace pagebytes;
+
+namespace {
+
+// Every saved row is its table's own with its own values; rows of intact pages are saved; the loss
+// said is never below the loss and exact only when it is the loss.
+void checkRepair(const QString& path, const std::map<QString, Rows>& before,
+                 const std::map<QString, std::set<qint64>>& mayLose, RepairResult& result)
+{
+    try {
+        result = DBEngine::RepairDatabase(path);
+    } catch (const DzError& e) {
+        QFAIL(qPrintable(QStringLiteral("%1: %2").arg(e.number()).arg(e.description())));
+    }
+    Sql s(path);
+    for (const auto& [t, rows] : before) {
+        const Rows now = s.table(t);
+        for (const auto& [k, v] : now) {
+            QVERIFY2(rows.count(k), qPrintable(QStringLiteral("%1: row %2 never was there").arg(t).arg(k)));
+            QVERIFY2(v == rows.at(k), qPrintable(QStringLiteral("%1: row %2 holds %3").arg(t).arg(k).arg(
+                                          QString::fromUtf8(v))));
+        }
+        const std::set<qint64> none;
+        const std::set<qint64>& may = mayLose.count(t) ? mayLose.at(t) : none;
+        for (const auto& [k, v] : rows)
+            QVERIFY2(now.count(k) || may.count(k),
+                     qPrintable(QStringLiteral("%1: row %2 not saved").arg(t).arg(k)));
+        const qint64 lost = qint64(rows.size() - now.size());
+        const auto said = std::find_if(result.losses.begin(), result.losses.end(),
+                                       [&](const RepairLoss& l) { return l.table == t; });
+        if (lost == 0) {
+            if (said != result.losses.end())
+                QVERIFY2(!said->exact && said->lost() == 0, qPrintable(t + QStringLiteral(": a loss said")));
+            continue;
+        }
+        QVERIFY2(said != result.losses.end(), qPrintable(t + QStringLiteral(" lost rows, not named")));
+        QVERIFY2(said->lost() <= lost,
+                 qPrintable(QStringLiteral("%1: at least %2, lost %3").arg(t).arg(said->lost()).arg(lost)));
+        if (said->exact)
+            QCOMPARE(said->lost(), lost);
+        if (said->most >= 0)
+            QVERIFY2(said->most >= lost,
+                     qPrintable(QStringLiteral("%1: at most %2, lost %3").arg(t).arg(said->most).arg(lost)));
+    }
+}
+
+// The key a new row of the table gets.
+qint64 nextKey(const QString& path, const QString& insert, const QString& table)
+{
+    Database db = DBEngine::OpenDatabase(path);
+    db.Execute(insert);
+    db.Close();
+    Sql s(path);
+    return s.rows(QStringLiteral("SELECT max(_rowid_) FROM %1").arg(table)).front().first;
+}
+
+} // namespace
+
+class TestJetRepairRows : public QObject
+{
+    Q_OBJECT
+private slots:
+    void rowsOutsideTheirRange_data();
+    void rowsOutsideTheirRange();
+    void indexThatListsSomeRows_data();
+    void indexThatListsSomeRows();
+    void garbageIndexKey_data();
+    void garbageIndexKey();
+    void counterAboveKeysElsewhere_data();
+    void counterAboveKeysElsewhere();
+    void twoCellsOneKey();
+    void pageOfAnotherTable_data();
+    void pageOfAnotherTable();
+
+private:
+    // A new file of 1 KB pages made by the statements; gives its path and the rows of its tables.
+    QString make(const QString& name, const QString& sql, const QStringList& tables,
+                 std::map<QString, Rows>& rows);
+
+    QTemporaryDir m_dir;
+};
+
+QString TestJetRepairRows::make(const QString& name, const QString& sql, const QStringList& tables,
+                                std::map<QString, Rows>& rows)
+{
+    const QString p = m_dir.filePath(name + QStringLiteral(".db"));
+    QFile::remove(p);
+    Sql s(p, true);
+    s.exec(QStringLiteral("PRAGMA page_size = 1024; PRAGMA journal_mode = DELETE;") + sql);
+    for (const QString& t : tables)
+        rows[t] = s.table(t);
+    return p;
+}
+
+void TestJetRepairRows::rowsOutsideTheirRange_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::newRow("licznik") << QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
+    QTest::newRow("bez licznika") << QStringLiteral("INTEGER PRIMARY KEY");
+}
+
+// The root's last divider raised by one byte: the right-most leaf's rows lie above the range its
+// parent gives them, and no index lists them. They are saved, and nothing is said lost.
+void TestJetRepairRows::rowsOutsideTheirRange()
+{
+    QFETCH(QString, key);
+    std::map<QString, Rows> before;
+    const QString p = make(QStringLiteral("zakres %1").arg(QTest::currentDataTag()),
+                           QStringLiteral("CREATE TABLE t (id %1, v TEXT NOT NULL);"
+                                          "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c "
+                                          "WHERE x < 2000) INSERT INTO t (id, v) SELECT x, 'wartość ' || x FROM c;")
+                               .arg(key),
+                           {QStringLiteral("t")}, before);
+    Bytes f;
+    QVERIFY(f.load(p));
+    const int root = Sql(p).pages(QStringLiteral("t")).front();
+    QVERIFY(!f.leaf(root));
+    const int last = f.cell(root, f.count(root) - 1) + 4;
+    QVERIFY(uchar(f.b[last]) & 0x80);                  // a key of two bytes
+    f.b[last] = char(uchar(f.b[last]) + 1);            // 128 higher: past every key of the last leaf
+    QVERIFY(f.save(p));
+    RepairResult result;
+    checkRepair(p, before, {}, result);
+}
+
+void TestJetRepairRows::indexThatListsSomeRows_data()
+{
+    // %1 and %2: the lowest and highest key of the leaf lost.
+    QTest::addColumn<QString>("index");
+    QTest::newRow("indeks częściowy") << QStringLiteral("CREATE INDEX p_a ON p (a) WHERE a NOT BETWEEN %1 AND %2");
+    QTest::newRow("indeks częściowy, pusty") << QStringLiteral("CREATE INDEX p_a ON p (a) WHERE a < 0");
+}
+
+// A leaf lost under an index that reads whole but lists only some rows (every one but the leaf's): the
+// loss is told, never success.
+void TestJetRepairRows::indexThatListsSomeRows()
+{
+    QFETCH(QString, index);
+    std::map<QString, Rows> before;
+    const QString p = make(QStringLiteral("indeks %1").arg(QTest::currentDataTag()),
+                           QStringLiteral("CREATE TABLE p (a INTEGER, b TEXT);"
+                                          "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c "
+                                          "WHERE x < 3000) INSERT INTO p (a, b) SELECT x, 'p' || x FROM c;"),
+                           {QStringLiteral("p")}, before);
+    const std::vector<int> leaves = Sql(p).pages(QStringLiteral("p"), true);
+    const int gone = leaves[leaves.size() / 2];
+    const std::vector<qint64> keys = Sql(p).leafKeys(QStringLiteral("p"))[gone];
+    const std::set<qint64> lost(keys.begin(), keys.end());
+    Sql(p, true).exec(index.arg(keys.front()).arg(keys.back()));
+    Bytes f;
+    QVERIFY(f.load(p));
+    f.b.replace(f.at(gone), kPage, QByteArray(kPage, '\0'));
+    QVERIFY(f.save(p));
+    RepairResult result;
+    checkRepair(p, before, {{QStringLiteral("p"), lost}}, result);
+    QVERIFY(!result.whole());
+    QVERIFY(Sql(p).table(QStringLiteral("p")).size() < before[QStringLiteral("p")].size());
+}
+
+void TestJetRepairRows::garbageIndexKey_data()
+{
+    QTest::addColumn<bool>("countersLost");
+    QTest::newRow("licznik cały") << false;
+    QTest::newRow("licznik stracony") << true;
+}
+
+// The last entry of the right-most index leaf lists key 2^63-1, its page otherwise consistent; the
+// table's tree reads whole. Nothing is lost, and the counter stays where new rows can be added.
+void TestJetRepairRows::garbageIndexKey()
+{
+    QFETCH(bool, countersLost);
+    std::map<QString, Rows> before;
+    const QString p = make(
+        QStringLiteral("klucz indeksu %1").arg(countersLost),
+        QStringLiteral("CREATE TABLE a (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL);"
+                       "CREATE INDEX a_name ON a (name);"
+                       "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 400) "
+                       "INSERT INTO a (name) SELECT printf('nazwa %05d ', x) || hex(randomblob(8)) FROM c;"),
+        {QStringLiteral("a")}, before);
+    Bytes f;
+    QVERIFY(f.load(p));
+    const std::vector<int> idx = Sql(p).pages(QStringLiteral("a_name"), true);
+    const int leaf = idx.back();
+    const int cell = f.cell(leaf, f.count(leaf) - 1);
+    // The record: its size, header size 3, the name's type, the key's type (2: two bytes); the key takes
+    // six bytes of the name and becomes eight.
+    QCOMPARE(int(uchar(f.b[cell + 1])), 3);
+    const int types = cell + 2;
+    QCOMPARE(int(uchar(f.b[types + 1])), 2);
+    f.b[types] = char(uchar(f.b[types]) - 12);
+    f.b[types + 1] = char(6);
+    const int keyAt = cell + 1 + 3 + (uchar(f.b[types]) - 13) / 2;
+    f.b.replace(keyAt, 8, QByteArray::fromHex("7fffffffffffffff"));
+    if (countersLost) {
+        const int sequence = Sql(p).pages(QStringLiteral("sqlite_sequence")).front();
+        f.b.replace(f.at(sequence), kPage, QByteArray(kPage, '\0'));
+    }
+    QVERIFY(f.save(p));
+    RepairResult result;
+    checkRepair(p, before, {}, result);
+    const qint64 added = nextKey(p, QStringLiteral("INSERT INTO a (name) VALUES ('nowy')"), QStringLiteral("a"));
+    if (countersLost)
+        QVERIFY2(added > 400 && added < std::numeric_limits<qint32>::max(), qPrintable(QString::number(added)));
+    else
+        QCOMPARE(added, 401);
+}
+
+void TestJetRepairRows::counterAboveKeysElsewhere_data()
+{
+    QTest::addColumn<QString>("extra");
+    QTest::newRow("klucze w innej tabeli")
+        << QStringLiteral("CREATE TABLE r (id INTEGER PRIMARY KEY, Indx INTEGER);"
+                          "INSERT INTO r (Indx) SELECT Indx FROM x WHERE Indx % 7 = 0;");
+    QTest::newRow("klucze w indeksie") << QStringLiteral("CREATE INDEX x_n ON x (Nazwa);");
+}
+
+// Every page of a table and its counters lost: its counter still stands above every key the file shows
+// elsewhere, in an index of the table or in a column of another table named as its key.
+void TestJetRepairRows::counterAboveKeysElsewhere()
+{
+    QFETCH(QString, extra);
+    std::map<QString, Rows> before;
+    const QString p = make(QStringLiteral("klucze %1").arg(QTest::currentDataTag()),
+                           QStringLiteral("CREATE TABLE x (Indx INTEGER PRIMARY KEY AUTOINCREMENT, Nazwa TEXT "
+                                          "NOT NULL);"
+                                          "WITH RECURSIVE c(k) AS (SELECT 1923 UNION ALL SELECT k + 1 FROM c "
+                                          "WHERE k < 2222) INSERT INTO x (Indx, Nazwa) SELECT k, 'x' || k FROM c;"
+                                          "CREATE TABLE y (id INTEGER PRIMARY KEY, w TEXT);"
+                                          "INSERT INTO y (w) VALUES ('y');") +
+                               extra,
+                           {QStringLiteral("x"), QStringLiteral("y")}, before);
+    std::set<qint64> all;
+    for (const auto& [k, v] : before[QStringLiteral("x")])
+        all.insert(k);
+    Bytes f;
+    QVERIFY(f.load(p));
+    {
+        Sql s(p);
+        for (const QString& t : {QStringLiteral("x"), QStringLiteral("sqlite_sequence")})
+            for (const int page : s.pages(t))
+                f.b.replace(f.at(page), kPage, QByteArray(kPage, '\0'));
+    }
+    QVERIFY(f.save(p));
+    RepairResult result;
+    checkRepair(p, before, {{QStringLiteral("x"), all}}, result);
+    const qint64 added =
+        nextKey(p, QStringLiteral("INSERT INTO x (Nazwa) VALUES ('nowy')"), QStringLiteral("x"));
+    QVERIFY2(added > 2222 && added < std::numeric_limits<qint32>::max(), qPrintable(QString::number(added)));
+}
+
+// A cell's key changed to the key of a later cell of its leaf: the later cell keeps its key and content,
+// the other row is told lost.
+void TestJetRepairRows::twoCellsOneKey()
+{
+    std::map<QString, Rows> before;
+    const QString p = make(QStringLiteral("dwa klucze"),
+                           QStringLiteral("CREATE TABLE b (id INTEGER PRIMARY KEY AUTOINCREMENT, label TEXT NOT "
+                                          "NULL);"
+                                          "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x "
+                                          "< 60) INSERT INTO b (label) SELECT 'etykieta ' || x FROM c;"),
+                           {QStringLiteral("b")}, before);
+    Bytes f;
+    QVERIFY(f.load(p));
+    const int leaf = Sql(p).pages(QStringLiteral("b"), true).front();
+    const int cell = f.cell(leaf, 5);
+    QCOMPARE(int(uchar(f.b[cell + 1])), 6);
+    f.b[cell + 1] = char(11);
+    QVERIFY(f.save(p));
+    RepairResult result;
+    checkRepair(p, before, {{QStringLiteral("b"), {6}}}, result);
+    QVERIFY(Sql(p).table(QStringLiteral("b")).count(11));
+    QVERIFY(!result.whole());
+}
+
+void TestJetRepairRows::pageOfAnotherTable_data()
+{
+    // The leaf of x copied, and the leaf of y it is copied over.
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("over");
+    QTest::newRow("ta sama pozycja") << 0 << 0;
+    QTest::newRow("pozycja dalsza") << 1 << 0;
+    QTest::newRow("pozycja wcześniejsza") << 0 << 1;
+}
+
+// A leaf of one table written over a leaf of another table of the same shape: neither table holds the
+// other's rows, and the table whose leaf was overwritten is told its loss.
+void TestJetRepairRows::pageOfAnotherTable()
+{
+    QFETCH(int, from);
+    QFETCH(int, over);
+    std::map<QString, Rows> before;
+    // A leaf of z zeroed besides, so that the file is read page by page.
+    QString sql = QStringLiteral("CREATE TABLE z (id INTEGER PRIMARY KEY, w TEXT);"
+                                 "WITH RECURSIVE c(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM c WHERE k < 100) "
+                                 "INSERT INTO z (w) SELECT hex(zeroblob(20)) FROM c;");
+    for (const char* t : {"x", "y"})
+        sql += QStringLiteral("CREATE TABLE %1 (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL);"
+                              "WITH RECURSIVE c(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM c WHERE k < 60) "
+                              "INSERT INTO %1 (name) SELECT printf('%1 %03d ', k) || hex(zeroblob(8)) FROM c;")
+                   .arg(QLatin1String(t));
+    const QString p = make(QStringLiteral("inna tabela %1 %2").arg(from).arg(over), sql,
+                           {QStringLiteral("x"), QStringLiteral("y")}, before);
+    const std::vector<int> xs = Sql(p).pages(QStringLiteral("x"), true);
+    const std::vector<int> ys = Sql(p).pages(QStringLiteral("y"), true);
+    QVERIFY(xs.size() >= 2 && ys.size() >= 2);
+    const std::map<int, std::vector<qint64>> keysX = Sql(p).leafKeys(QStringLiteral("x"));
+    const std::map<int, std::vector<qint64>> keysY = Sql(p).leafKeys(QStringLiteral("y"));
+    Bytes f;
+    QVERIFY(f.load(p));
+    f.b.replace(f.at(ys[over]), kPage, f.b.mid(f.at(xs[from]), kPage));
+    const int zeroed = Sql(p).pages(QStringLiteral("z"), true).front();
+    f.b.replace(f.at(zeroed), kPage, QByteArray(kPage, '\0'));
+    QVERIFY(f.save(p));
+    // The rows of y's overwritten leaf; where the copy fits both tables in every way, x's copied leaf
+    // cannot be told from it.
+    std::map<QString, std::set<qint64>> may;
+    const std::vector<qint64> lostY = keysY.at(ys[over]);
+    may[QStringLiteral("y")].insert(lostY.begin(), lostY.end());
+    if (from == over) {
+        const std::vector<qint64> lostX = keysX.at(xs[from]);
+        may[QStringLiteral("x")].insert(lostX.begin(), lostX.end());
+    }
+    RepairResult result;
+    checkRepair(p, before, may, result);
+    QVERIFY(!result.whole());
+}
+
+QTEST_GUILESS_MAIN(TestJetRepairRows)
+#include "tst_JetRepairRows.moc"
