@@ -104,32 +104,7 @@ bool inRanges(const std::vector<Range>& ranges, qint64 key)
     return it != ranges.end() && key > it->first && key <= it->second;
 }
 
-QString decoded(const QByteArray& bytes, int encoding)
-{
-    switch (encoding) {
-    case 2:
-        return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
-    case 3: {
-        QByteArray swapped = bytes;
-        for (qsizetype i = 0; i + 1 < swapped.size(); i += 2)
-            std::swap(swapped[i], swapped[i + 1]);
-        return QString::fromUtf16(reinterpret_cast<const char16_t*>(swapped.constData()), swapped.size() / 2);
-    }
-    default:
-        return QString::fromUtf8(bytes);
-    }
-}
-
-// A catalogue row read in the encoding: an entry of a known type whose text, when it has one, is a
-// CREATE statement.
-bool readsAsEntry(const PageRow& r, int encoding)
-{
-    const std::vector<PageValue>& v = r.values;
-    return !knownType(decoded(v[0].bytes, encoding)).isEmpty() &&
-           (v[4].kind == PageValue::Null || decoded(v[4].bytes, encoding)
-                                                .trimmed()
-                                                .startsWith(QLatin1String("CREATE "), Qt::CaseInsensitive));
-}
+} // namespace
 
 // Keeps a row for its key; a row from a page whose every check held wins over one from a damaged page.
 void keep(std::map<qint64, PageRow>& rows, PageRow&& r)
@@ -138,8 +113,6 @@ void keep(std::map<qint64, PageRow>& rows, PageRow&& r)
     if (added || (r.sound && !it->second.sound))
         it->second = std::move(r);
 }
-
-} // namespace
 
 TreeSalvage::TreeSalvage(const PageFile& file)
     : m_file(file), m_owner(file.pagesExpected() + 1, None), m_free(file.pagesExpected() + 1, false),
@@ -150,11 +123,6 @@ TreeSalvage::TreeSalvage(const PageFile& file)
         m_free[p] = true;
     for (const quint32 p : m_file.pointerMapPages())
         m_free[p] = true;
-}
-
-QString TreeSalvage::text(const PageValue& v) const
-{
-    return v.kind == PageValue::Text ? decoded(v.bytes, m_encoding) : QString();
 }
 
 void TreeSalvage::countReached(const std::vector<quint32>& roots, bool table)
@@ -434,86 +402,6 @@ bool TreeSalvage::walkIndex(quint32 root, std::set<qint64>& keys)
         if (k == PageFile::IndexInterior && m_file.indexChildren(p, children, &pageWhole))
             stack.insert(stack.end(), children.begin(), children.end());
         whole = whole && pageWhole;
-    }
-    return whole;
-}
-
-bool TreeSalvage::catalogueRow(const PageRow& r) const
-{
-    if (!r.readable || r.values.size() != 5)
-        return false;
-    const std::vector<PageValue>& v = r.values;
-    // The type in any encoding and within a character or two of its word: the encoding and the words are
-    // settled against the whole catalogue once it is read.
-    const auto typed = [&] {
-        for (int encoding = 1; encoding <= 3; ++encoding) {
-            if (!knownType(decoded(v[0].bytes, encoding)).isEmpty())
-                return true;
-        }
-        return false;
-    };
-    return v[0].kind == PageValue::Text && v[1].kind == PageValue::Text && v[2].kind == PageValue::Text &&
-           (v[3].kind == PageValue::Int || v[3].kind == PageValue::Null) &&
-           (v[4].kind == PageValue::Text || v[4].kind == PageValue::Null) && typed();
-}
-
-bool TreeSalvage::readCatalogue(std::vector<CatalogueEntry>& out)
-{
-    if (!m_catalogueCounted)
-        countReached({1}, true);
-    m_catalogueCounted = true;
-    SalvageTable read;
-    walkTable(read, Catalogue, 1, [this](const PageRow& r) { return catalogueRow(r); });
-    bool whole = !read.damaged;
-    std::map<qint64, PageRow>& rows = read.rows;
-    if (!whole) {
-        // Catalogue pages cut off from page 1.
-        std::vector<PageRow> leaf;
-        for (quint32 p = 2; p <= m_file.pageCount(); ++p) {
-            if (m_owner[p] != None || m_free[p] || m_file.kind(p) != PageFile::TableLeaf ||
-                !m_file.tableRows(p, leaf) || leaf.empty())
-                continue;
-            if (!std::all_of(leaf.begin(), leaf.end(), [this](const PageRow& r) { return catalogueRow(r); }))
-                continue;
-            m_owner[p] = Catalogue;
-            for (PageRow& r : leaf)
-                keep(rows, std::move(r));
-        }
-    }
-    // The encoding in which the catalogue's texts read as entries; the header's unless another reads more.
-    int most = -1;
-    for (const int encoding : {m_file.textEncoding(), 1, 2, 3}) {
-        const auto n = std::count_if(rows.begin(), rows.end(),
-                                     [&](const auto& row) { return readsAsEntry(row.second, encoding); });
-        if (n > most) {
-            most = int(n);
-            m_encoding = encoding;
-        }
-    }
-    out.clear();
-    QSet<QString> names;
-    for (const auto& [key, r] : rows) {
-        if (knownType(text(r.values[0])).isEmpty()) {
-            whole = false; // not text of this file's encoding
-            continue;
-        }
-        CatalogueEntry e;
-        e.type = text(r.values[0]);
-        e.name = text(r.values[1]);
-        e.table = text(r.values[2]);
-        const qint64 root = r.values[3].kind == PageValue::Int ? r.values[3].i : 0;
-        e.root = root > 0 && root < qint64(m_owner.size()) ? quint32(root) : 0;
-        e.sql = text(r.values[4]);
-        const QString folded = e.name.toCaseFolded();
-        if (names.contains(folded)) {
-            whole = false; // one name twice: one of the two entries is damaged
-            continue;
-        }
-        const QString type = knownType(e.type);
-        if (type != QLatin1String("view") && type != QLatin1String("trigger") && !e.root && root != 0)
-            whole = false;
-        names.insert(folded);
-        out.push_back(e);
     }
     return whole;
 }

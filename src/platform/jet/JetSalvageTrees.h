@@ -63,6 +63,9 @@ struct SalvageTable
     qint64 keyMargin = 0; // how far lost keys may have gone above top where the file cannot show it
 };
 
+// Keeps a row for its key; a row from a page whose every check held wins over one from a damaged page.
+void keep(std::map<qint64, PageRow>& rows, PageRow&& r);
+
 // Reads a damaged file's tables from its pages: the catalogue, each table's tree from its root, each
 // index's keys, and the pages no tree reaches (placed by the parent chain and the shape of their
 // records). The rows are kept per table for the caller to write.
