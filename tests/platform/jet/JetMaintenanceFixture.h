@@ -1,0 +1,107 @@
+// What the maintenance tests share: a folder, filled databases and readers of the files beside them.
+#pragma once
+
+#include "JetTestDb.h"
+#include "TestFileSystem.h"
+#include "jet/FileLock.h"
+#include "jet/JetErrorNumbers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <csignal>
+#include <cstring>
+#include <functional>
+#include <sqlite3.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace jet;
+
+class JetMaintenanceFixture : public QObject
+{
+protected:
+    QTemporaryDir m_dir;
+    int m_n = 0;
+
+    QString path(const QString& name) { return m_dir.filePath(name); }
+
+    QString filledDb(const QString& password = QString(), int rows = 200)
+    {
+        const QString p = path(QStringLiteral("baza%1.mdb").arg(++m_n));
+        Database db = DBEngine::CreateDatabase(p, password);
+        db.CreateTable(itemTable());
+        db.Execute(
+            QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < ?) "
+                           "INSERT INTO kvkar (Nazwa, Ilosc, Uwagi) SELECT 'N' & x, x, ? FROM c"),
+            {rows, QString(300, QLatin1Char('u'))});
+        db.Execute(QStringLiteral("DELETE FROM kvkar WHERE Ilosc > ?"), {rows / 2});
+        db.Close();
+        return p;
+    }
+
+    static QByteArray contents(const QString& p)
+    {
+        QFile f(p);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    static qint64 rows(const QString& p, const QString& password = QString())
+    {
+        Database db = DBEngine::OpenDatabase(p, false, true, password);
+        Recordset rs =
+            db.OpenRecordset(QStringLiteral("SELECT count(*), max(indkvi) FROM kvkar"), dbOpenSnapshot);
+        return rs.Fields(0).Value().toLongLong();
+    }
+
+    // Files in the folder apart from lock files.
+    QStringList files() const
+    {
+        QStringList out;
+        for (const QString& f : QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden))
+            if (!f.endsWith(QLatin1String(".lck")))
+                out << f;
+        return out;
+    }
+
+    // The file and every journal beside it, by name (those present).
+    static QMap<QString, QByteArray> withJournals(const QString& p)
+    {
+        QMap<QString, QByteArray> out;
+        for (const char* j : {"", "-wal", "-shm", "-journal"})
+            if (QFile::exists(p + QLatin1String(j)))
+                out.insert(QLatin1String(j), contents(p + QLatin1String(j)));
+        return out;
+    }
+
+    // Runs statements on the file with SQLite and leaves what they wrote in its write-ahead log, as a
+    // program killed before writing it back would.
+    static void leftInTheLog(const QString& p, const char* sql)
+    {
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(p).constData(), &db), SQLITE_OK);
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        // The name sorts last in the layer's order as in this one.
+        sqlite3_create_collation(db, "JETPL", SQLITE_UTF8, nullptr,
+                                 [](void*, int n, const void* a, int m, const void* b) {
+                                     const int c = std::memcmp(a, b, size_t(std::min(n, m)));
+                                     return c != 0 ? c : n - m;
+                                 });
+        QCOMPARE(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        QVERIFY(QFileInfo(p + QStringLiteral("-wal")).size() > 0);
+        QVERIFY(QFile::exists(p + QStringLiteral("-shm")));
+    }
+
+    static void rowLeftInTheLog(const QString& p)
+    {
+        leftInTheLog(p, "INSERT INTO kvkar (Nazwa) VALUES ('Zdziennik')");
+    }
+
+};
