@@ -20,11 +20,6 @@ namespace {
 
 const QString kEngine = QStringLiteral("DAO.DBEngine");
 
-bool same(const QString& a, const QString& b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
 // What a CREATE text makes: its kind ("table", "index", "view", "trigger") and the name as written,
 // without quotes. Empty when the text does not begin as such a statement.
 struct Created

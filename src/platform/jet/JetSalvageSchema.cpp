@@ -18,11 +18,6 @@ namespace {
 
 const QString kEngine = QStringLiteral("DAO.DBEngine");
 
-bool same(const QString& a, const QString& b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
 // What the authorizer saw while the entry's text was prepared.
 struct Watch
 {
@@ -229,6 +224,11 @@ std::vector<Column> textColumnsOf(sqlite3* scratch, const QString& sql)
 }
 
 } // namespace
+
+bool same(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
 
 QStringList textColumns(sqlite3* scratch, const QString& sql)
 {

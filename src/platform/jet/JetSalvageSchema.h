@@ -9,6 +9,9 @@ struct sqlite3;
 
 namespace jet::detail {
 
+// Names in the catalogue compare as SQLite compares them: ignoring case.
+bool same(const QString& a, const QString& b);
+
 // What runs on the connection that builds the repaired file: no ATTACH, no schema-defined function that
 // is not innocuous, no writable schema.
 void guardConnection(sqlite3* db);
