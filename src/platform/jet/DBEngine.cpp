@@ -13,6 +13,7 @@
 #include "JetSideFiles.h"
 #include "JetSqlInternal.h"
 #include "JetSqlite.h"
+#include "JetWorkBound.h"
 #include "WorkspaceImpl.h"
 
 #include <QDateTime>
@@ -127,7 +128,7 @@ void requireRepairableFile(const QString& path)
 void probe(sqlite3* db, const QString& path)
 {
     try {
-        detail::exec(db, QStringLiteral("SELECT count(*) FROM sqlite_master"), kEngine);
+        detail::readCatalogueBounded(db, path, kEngine);
     } catch (const DzError& e) {
         if (e.number() == ErrUnrecognizedFormat || e.number() == ErrCannotOpenDatabase)
             raise(e.number(), kEngine, path);
@@ -190,7 +191,8 @@ AsFound readAsFound(const QString& path, const QList<TableDef>& structure)
     for (const char* j : {"-journal", "-wal"})
         if (QFileInfo(path + QLatin1String(j)).size() > 0)
             return AsFound::Unknown;
-    if (!detail::headerVersionsKnown(detail::fileHead(path, 20)))
+    // SQLite walks only trees the page reader found sound.
+    if (!detail::headerVersionsKnown(detail::fileHead(path, 20)) || !detail::treesSound(path))
         return AsFound::Damaged;
     sqlite3* db = nullptr;
     const QByteArray uri = detail::untouchedUri(path);
@@ -198,19 +200,56 @@ AsFound readAsFound(const QString& path, const QList<TableDef>& structure)
     if (sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
                         nullptr) == SQLITE_OK) {
         detail::registerFunctions(db); // the collation the file's indexes are checked by
-        const int rc =
-            sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) & 0xff;
+        int rc = SQLITE_OK;
+        {
+            const detail::WorkBound bound(db, path);
+            rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) & 0xff;
+        }
         if (rc == SQLITE_OK)
-            found = integrityProblems(db).isEmpty() && detail::catalogueMatches(db, structure)
-                        ? AsFound::Whole
-                        : AsFound::Damaged;
-        else if (rc == SQLITE_CORRUPT)
+            found = integrityProblems(db).isEmpty() && detail::catalogueMatches(db, structure) ? AsFound::Whole
+                                                                                               : AsFound::Damaged;
+        // A header field SQLite refuses (its schema format) or a read past the work bound: the pages
+        // are read all the same.
+        else if (rc == SQLITE_CORRUPT || rc == SQLITE_ERROR || rc == SQLITE_INTERRUPT)
             found = AsFound::Damaged;
         else if (rc == SQLITE_NOTADB)
             found = AsFound::Refused;
     }
     sqlite3_close_v2(db);
     return found;
+}
+
+// Copies a file SQLite reads as it stands into temp (made empty), when SQLite finds it sound and its
+// catalogue says what its objects are (known already when whole). False, with temp empty again, when
+// not, or when anything on the way fails: the file is then read page by page, never refused.
+bool copyAsItStands(RawDb& from, const QString& source, const QString& target, const QString& temp, bool whole,
+                    const QList<TableDef>& structure)
+{
+    try {
+        from.openAsItStands(source);
+        probe(from.db, target);
+        // SQLite walks only trees the page reader found sound.
+        if (!whole && (!detail::treesSound(source) || !integrityProblems(from.db).isEmpty() ||
+                       !detail::catalogueMatches(from.db, structure)))
+            return false;
+        Stmt v(from.db, "VACUUM INTO ?1", kEngine);
+        v.bind(1, temp);
+        v.step();
+        return true;
+    } catch (const DzError& e) {
+        // Disk and memory failures stop the repair; whatever SQLite finds in the file itself sends it to
+        // the page reader.
+        if (e.number() == ErrDiskFull || e.number() == ErrDiskOrNetwork || e.number() == ErrResources)
+            throw;
+        ErrIgnore("repair: a file SQLite cannot copy is read page by page");
+    }
+    // temp keeps its mode and owner; what a failed copy wrote into it and beside it goes.
+    from.close();
+    for (const char* suffix : kJournals)
+        QFile::remove(temp + QLatin1String(suffix));
+    if (!QFile::resize(temp, 0))
+        raise(ErrDiskOrNetwork, kEngine);
+    return false;
 }
 
 } // namespace
@@ -511,25 +550,8 @@ RepairResult DBEngine::RepairDatabase(const QString& path, const QList<TableDef>
             // A file found damaged with nothing beside it is not read by SQLite again; a file SQLite refuses
             // (a damaged header) is read page by page all the same.
             damaged = found == AsFound::Damaged || found == AsFound::Refused;
-            if (!damaged) {
-                from.openAsItStands(sides.source);
-                try {
-                    probe(from.db, target);
-                    // A file SQLite finds sound is copied as it is only when its catalogue says what its
-                    // objects are.
-                    damaged = found != AsFound::Whole && (!integrityProblems(from.db).isEmpty() ||
-                                                          !detail::catalogueMatches(from.db, structure));
-                } catch (const DzError& e) {
-                    if (e.number() != ErrCannotOpenDatabase && e.number() != ErrUnrecognizedFormat)
-                        throw;
-                    damaged = true;
-                }
-            }
-            if (!damaged) {
-                Stmt v(from.db, "VACUUM INTO ?1", kEngine);
-                v.bind(1, temp);
-                v.step();
-            }
+            if (!damaged)
+                damaged = !copyAsItStands(from, sides.source, target, temp, found == AsFound::Whole, structure);
         }
         if (damaged) {
             RawDb to;
@@ -718,8 +740,11 @@ bool DBEngine::IsDatabaseFile(const QString& path)
     const QByteArray uri = detail::untouchedUri(path);
     const int rc = sqlite3_open_v2(uri.constData(), &db,
                                    SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
-    bool ok = rc == SQLITE_OK &&
-              sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK;
+    bool ok = false;
+    if (rc == SQLITE_OK) {
+        const detail::WorkBound bound(db, path);
+        ok = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
     sqlite3_close_v2(db);
     return ok;
 }

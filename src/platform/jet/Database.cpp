@@ -10,6 +10,7 @@
 #include "JetSchema.h"
 #include "JetSqlInternal.h"
 #include "JetSqlite.h"
+#include "JetWorkBound.h"
 #include "RecordsetImpl.h"
 #include "WorkspaceImpl.h"
 
@@ -143,7 +144,7 @@ void DatabaseImpl::connect(bool readOnly, bool writable, const QString& password
     sqlite3_exec(d->db, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
     try {
         try {
-            detail::exec(d->db, QStringLiteral("SELECT count(*) FROM sqlite_master"), kWs);
+            detail::readCatalogueBounded(d->db, d->path, kWs);
         } catch (const DzError& e) {
             if (writable || untouched || e.number() != ErrFileLocked)
                 throw;
@@ -156,7 +157,7 @@ void DatabaseImpl::connect(bool readOnly, bool writable, const QString& password
                 raise(ErrFileLocked, kWs, d->path);
             sqlite3_extended_result_codes(d->db, 1);
             detail::registerFunctions(d->db);
-            detail::exec(d->db, QStringLiteral("SELECT count(*) FROM sqlite_master"), kWs);
+            detail::readCatalogueBounded(d->db, d->path, kWs);
         }
         const QString stored = d->property(QStringLiteral("pwd"));
         detail::requirePassword(password, stored, kWs);

@@ -176,6 +176,16 @@ PageFile::Kind PageFile::kind(quint32 n) const
     return Kind(t);
 }
 
+std::atomic<std::uint64_t> PageFile::s_decoded{0};
+
+bool PageFile::decode(quint32 n, Kind want, std::vector<int>& out, bool* whole) const
+{
+    if (!cells(n, want, out, whole))
+        return false;
+    s_decoded.fetch_add(1, std::memory_order_relaxed);
+    return true;
+}
+
 bool PageFile::cells(quint32 n, Kind want, std::vector<int>& out, bool* whole) const
 {
     out.clear();
@@ -406,7 +416,7 @@ bool PageFile::tableChildren(quint32 n, std::vector<Child>& out, bool* whole) co
     out.clear();
     std::vector<int> at;
     bool ok = true;
-    if (!cells(n, TableInterior, at, &ok))
+    if (!decode(n, TableInterior, at, &ok))
         return false;
     const uchar* p = page(n);
     const uchar* end = p + m_usable;
@@ -434,7 +444,7 @@ bool PageFile::indexChildren(quint32 n, std::vector<quint32>& out, bool* whole) 
     out.clear();
     std::vector<int> at;
     bool ok = true;
-    if (!cells(n, IndexInterior, at, &ok))
+    if (!decode(n, IndexInterior, at, &ok))
         return false;
     const uchar* p = page(n);
     for (const int c : at) {
@@ -455,7 +465,7 @@ bool PageFile::tableRows(quint32 n, std::vector<PageRow>& out, bool* whole) cons
     out.clear();
     std::vector<int> at;
     bool ok = true;
-    if (!cells(n, TableLeaf, at, &ok))
+    if (!decode(n, TableLeaf, at, &ok))
         return false;
     for (const int c : at) {
         PageRow row;
@@ -487,7 +497,7 @@ bool PageFile::indexKeys(quint32 n, std::vector<qint64>& out, bool* whole) const
     std::vector<int> at;
     const Kind k = kind(n);
     bool ok = true;
-    if ((k != IndexLeaf && k != IndexInterior) || !cells(n, k, at, &ok))
+    if ((k != IndexLeaf && k != IndexInterior) || !decode(n, k, at, &ok))
         return false;
     std::vector<PageValue> values;
     for (const int c : at) {
@@ -510,7 +520,7 @@ void PageFile::overflowPages(quint32 n, std::vector<quint32>& out) const
     if (k == Missing || k == Other)
         return;
     std::vector<int> at;
-    cells(n, k, at, nullptr);
+    decode(n, k, at, nullptr);
     for (const int c : at) {
         switch (k) {
         case TableLeaf: {

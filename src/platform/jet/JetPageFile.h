@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -97,12 +98,18 @@ public:
     // Decodes a record; false when it does not follow the record format.
     static bool decodeRecord(const QByteArray& payload, std::vector<PageValue>& out);
 
+    // The b-tree pages whose cells the readers above have decoded in this process, every reader and
+    // file together: the measure of the work a file makes them do.
+    static std::uint64_t pagesDecoded() { return s_decoded.load(std::memory_order_relaxed); }
+
 private:
     const uchar* page(quint32 n) const;
     int headerOffset(quint32 n) const { return n == 1 ? 100 : 0; }
     // The cell offsets of a b-tree page of the kind, each once; false when its header does not check
     // out.
     bool cells(quint32 n, Kind want, std::vector<int>& out, bool* whole) const;
+    // cells for a reader, counted in pagesDecoded.
+    bool decode(quint32 n, Kind want, std::vector<int>& out, bool* whole) const;
     // A cell's whole payload (into out when given) with its overflow chain; false when it cannot be read.
     bool payload(quint32 n, int at, bool table, qint64* rowid, QByteArray* out,
                  std::vector<quint32>* chain = nullptr) const;
@@ -128,6 +135,7 @@ private:
     mutable std::vector<quint64> m_overflowOwner;
     mutable std::vector<quint32> m_chainMark;
     mutable quint32 m_chain = 0;
+    static std::atomic<std::uint64_t> s_decoded;
 };
 
 } // namespace jet::detail

@@ -28,28 +28,20 @@ struct Created
     QString name;
 };
 
-Created created(const QString& sql)
+// The words of a statement's text in order: names (quotes removed, doubled quotes as one) and single
+// characters of punctuation; comments and spaces skipped. Empty at the end.
+class Words
 {
-    qsizetype i = 0;
-    const qsizetype n = sql.size();
-    const auto skip = [&] {
-        while (i < n) {
-            if (sql[i].isSpace()) {
-                ++i;
-            } else if (sql.mid(i, 2) == QLatin1String("--")) {
-                while (i < n && sql[i] != QLatin1Char('\n'))
-                    ++i;
-            } else if (sql.mid(i, 2) == QLatin1String("/*")) {
-                const qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
-                i = end < 0 ? n : end + 2;
-            } else {
-                break;
-            }
-        }
-    };
-    // The next word: a name (quotes removed, doubled quotes as one) or one character of punctuation.
-    const auto word = [&]() -> QString {
+public:
+    explicit Words(const QString& sql) : m_sql(sql) {}
+
+    QString next()
+    {
+        m_quoted = false;
         skip();
+        const QString& sql = m_sql;
+        qsizetype& i = m_i;
+        const qsizetype n = sql.size();
         if (i >= n)
             return QString();
         const QChar c = sql[i];
@@ -65,6 +57,8 @@ Created created(const QString& sql)
                     ++i;
                 } else {
                     ++i;
+                    m_quoted = true;
+                    m_string = c == QLatin1Char('\'');
                     return w;
                 }
             }
@@ -77,7 +71,51 @@ Created created(const QString& sql)
         if (i == from)
             ++i;
         return sql.mid(from, i - from);
-    };
+    }
+    // The next character after spaces and comments ('\0' at the end), not taken.
+    QChar peek()
+    {
+        skip();
+        return m_i < m_sql.size() ? m_sql[m_i] : QChar();
+    }
+    // The last word was quoted; a string literal ('...') when m_string.
+    bool quoted() const { return m_quoted; }
+    bool string() const { return m_quoted && m_string; }
+    bool atEnd()
+    {
+        skip();
+        return m_i >= m_sql.size();
+    }
+
+private:
+    void skip()
+    {
+        const QString& sql = m_sql;
+        const qsizetype n = sql.size();
+        while (m_i < n) {
+            if (sql[m_i].isSpace()) {
+                ++m_i;
+            } else if (sql.mid(m_i, 2) == QLatin1String("--")) {
+                while (m_i < n && sql[m_i] != QLatin1Char('\n'))
+                    ++m_i;
+            } else if (sql.mid(m_i, 2) == QLatin1String("/*")) {
+                const qsizetype end = sql.indexOf(QLatin1String("*/"), m_i + 2);
+                m_i = end < 0 ? n : end + 2;
+            } else {
+                break;
+            }
+        }
+    }
+    const QString& m_sql;
+    qsizetype m_i = 0;
+    bool m_quoted = false;
+    bool m_string = false;
+};
+
+Created created(const QString& sql)
+{
+    Words words(sql);
+    const auto word = [&] { return words.next(); };
     if (!same(word(), QStringLiteral("CREATE")))
         return {};
     QString kind = word();
@@ -95,9 +133,8 @@ Created created(const QString& sql)
         word(); // EXISTS
         name = word();
     }
-    skip();
-    if (i < n && sql[i] == QLatin1Char('.')) {
-        ++i;
+    if (words.peek() == QLatin1Char('.')) {
+        word();
         name = word();
     }
     return {kind, name};
@@ -128,7 +165,68 @@ bool columnsFit(sqlite3* scratch, const QString& sql, const QStringList& mine)
     return file.size() <= mine.size() && std::all_of(m.begin(), m.end(), [](int i) { return i >= 0; });
 }
 
+// A word of a text as it stands there: a collation name or a function called.
+struct TextWord
+{
+    QString word;
+    bool collation;
+};
+
+// The collations a text names (after COLLATE) and the functions it calls where a table's text runs
+// expressions (its checks and defaults) or an index's its terms, in order.
+std::vector<TextWord> calledWords(const QString& sql)
+{
+    std::vector<TextWord> out;
+    Words words(sql);
+    const Created what = created(sql);
+    const bool index = what.kind == QLatin1String("index");
+    if (!index && what.kind != QLatin1String("table"))
+        return out;
+    // Depths of the parentheses that hold expressions: those opened after CHECK or DEFAULT, an
+    // index's term list, and all inside them.
+    std::vector<bool> expression;
+    QString last;
+    bool afterOn = false;
+    while (!words.atEnd()) {
+        const QString w = words.next();
+        const bool name = !words.quoted() && !w.isEmpty() && (w[0].isLetter() || w[0] == QLatin1Char('_'));
+        if (same(last, QStringLiteral("COLLATE")) && !words.string()) {
+            out.push_back({w, true});
+        } else if (w == QLatin1String("(")) {
+            const bool opens = same(last, QStringLiteral("CHECK")) || same(last, QStringLiteral("DEFAULT")) ||
+                               (index && afterOn && expression.empty());
+            expression.push_back(opens || (!expression.empty() && expression.back()));
+        } else if (w == QLatin1String(")")) {
+            if (!expression.empty())
+                expression.pop_back();
+        } else if (name && !expression.empty() && expression.back() && words.peek() == QLatin1Char('(')) {
+            const QByteArray u = w.toUtf8();
+            if (!sqlite3_keyword_check(u.constData(), int(u.size())))
+                out.push_back({w, false});
+        }
+        if (same(w, QStringLiteral("ON")) && !words.quoted())
+            afterOn = true;
+        last = words.quoted() ? QString() : w;
+    }
+    return out;
+}
+
 } // namespace
+
+QStringList unknownWords(sqlite3* db, const QString& sql)
+{
+    QStringList out;
+    for (const TextWord& t : calledWords(sql)) {
+        Stmt k(db,
+               t.collation ? "SELECT 1 FROM pragma_collation_list WHERE name = ?1 COLLATE NOCASE"
+                           : "SELECT 1 FROM pragma_function_list WHERE name = ?1 COLLATE NOCASE",
+               kEngine);
+        k.bind(1, t.word);
+        if (!k.step() && !out.contains(t.word, Qt::CaseInsensitive))
+            out << t.word;
+    }
+    return out;
+}
 
 bool nearName(const QString& a, const QString& b)
 {
@@ -351,6 +449,41 @@ QList<RepairCorrection> reconcileCatalogue(std::vector<CatalogueEntry>& entries,
                 out.append({QStringLiteral("column"), e.name, file[i], mine[j]});
         }
     }
+    // Collations and functions the program's objects' texts name that SQLite does not know (their names
+    // damaged): the objects are made from the structure, each word told as the structure's word near
+    // it, else its only word of that kind.
+    for (const CatalogueEntry& e : entries) {
+        const CatalogueEntry* own = findOwn(expected, e.type, e.name);
+        if (!own || own->sql == e.sql)
+            continue;
+        const QStringList unknown = unknownWords(scratch, e.sql);
+        if (unknown.isEmpty())
+            continue;
+        const std::vector<TextWord> mine = calledWords(own->sql);
+        for (const TextWord& w : calledWords(e.sql)) {
+            if (!unknown.contains(w.word))
+                continue;
+            QStringList near, kind;
+            for (const TextWord& m : mine) {
+                if (m.collation != w.collation)
+                    continue;
+                if (!kind.contains(m.word, Qt::CaseInsensitive))
+                    kind << m.word;
+                if (nearName(w.word, m.word) && !near.contains(m.word, Qt::CaseInsensitive))
+                    near << m.word;
+            }
+            const QStringList& from = near.size() == 1 ? near : kind;
+            const QString now = from.size() == 1 ? from.front()
+                                : w.collation   ? QStringLiteral("BINARY")
+                                                : QString();
+            const QString table = e.type == QLatin1String("table") ? e.name : e.table;
+            const RepairCorrection c{QStringLiteral("name"), table, w.word, now};
+            if (!now.isEmpty() && std::none_of(out.begin(), out.end(), [&](const RepairCorrection& o) {
+                    return o.kind == c.kind && same(o.table, c.table) && o.was == c.was;
+                }))
+                out.append(c);
+        }
+    }
     return out;
 }
 
@@ -361,9 +494,12 @@ bool catalogueMatches(sqlite3* db, const QList<TableDef>& structure)
         Stmt s(db, "SELECT type, name, tbl_name, rootpage, sql FROM sqlite_master", kEngine);
         while (s.step())
             entries.push_back({s.text(0), s.text(1), s.text(2), quint32(s.int64(3)), s.text(4)});
-        // A table's name as its text makes it (SQLite reads the text, a copy would make that table).
+        // A table's name as its text makes it (SQLite reads the text, a copy would make that table); every
+        // collation and function the texts name known.
         for (const CatalogueEntry& e : entries) {
             if (isTable(e) && !e.sql.isEmpty() && !same(created(e.sql).name, e.name))
+                return false;
+            if (!unknownWords(db, e.sql).isEmpty())
                 return false;
         }
         const ScratchDb scratch(true);

@@ -45,9 +45,14 @@ std::vector<CatalogueEntry> expectedCatalogue(const QList<TableDef>& structure, 
 // (the program's structure) show: a type a character or two off its word, a name its text or the
 // program's table of a name a character or two off contradicts. scratch (an empty database) tries table
 // texts out. Gives each word changed, and each column of a program's table whose name is a character or
-// two off the program's.
+// two off the program's, and each collation or function of the program's objects' texts that SQLite
+// does not know (kind "name").
 QList<RepairCorrection> reconcileCatalogue(std::vector<CatalogueEntry>& entries,
                                            const std::vector<CatalogueEntry>& expected, sqlite3* scratch);
+
+// The collations a catalogue entry's text names and the functions a table's checks and defaults or an
+// index's terms call that db does not know, each once.
+QStringList unknownWords(sqlite3* db, const QString& sql);
 
 // True when the catalogue of a file SQLite reads (db) says what its objects are as structure does: no word
 // reconcileCatalogue would change.

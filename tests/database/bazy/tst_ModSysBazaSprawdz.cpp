@@ -301,7 +301,8 @@ void TestModSysBazaSprawdz::odrzuconaBezZmian_data()
 {
     QTest::addColumn<QString>("rodzaj");
     for (const char* r :
-         {"obca", "obca w trybie wal", "pusta", "losowe bajty", "ucięta", "złe hasło",
+         {"obca", "obca w trybie wal", "pusta", "losowe bajty", "ucięta", "format schematu 5",
+          "nieznany porządek sortowania", "nieznana funkcja", "złe hasło",
           "obca z dziennikiem wal", "obca z dziennikiem wal bez pliku shm", "obca z przerwaną transakcją",
           "obca tylko do odczytu", "obca z blokadą innego programu", "obca na pełnym dysku"})
         QTest::newRow(r) << QString::fromUtf8(r);
@@ -389,6 +390,28 @@ void TestModSysBazaSprawdz::odrzuconaBezZmian()
                    rodzaj == QStringLiteral("złe hasło") ? QStringLiteral("tajne") : QString());
         if (rodzaj == QStringLiteral("ucięta"))
             QVERIFY(QFile::resize(p, QFileInfo(p).size() / 3));
+    } else if (rodzaj.startsWith(QLatin1String("format")) || rodzaj.startsWith(QLatin1String("nieznan"))) {
+        // Words SQLite refuses or cannot resolve, every page sound: a header field that says nothing of
+        // the pages, a collation or function name in the item table's text.
+        BazaUtworz(p);
+        QFile f(p);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QByteArray b = f.readAll();
+        const qsizetype tabela = b.indexOf("CREATE TABLE \"kvkar\"");
+        QVERIFY(tabela > 0);
+        const auto zamien = [&](const QByteArray& bylo, const QByteArray& bedzie) {
+            const qsizetype at = b.indexOf(bylo, tabela);
+            QVERIFY(at > 0);
+            b.replace(at, bylo.size(), bedzie);
+        };
+        if (rodzaj == QStringLiteral("format schematu 5"))
+            b[47] = char(5);
+        else if (rodzaj == QStringLiteral("nieznany porządek sortowania"))
+            zamien("COLLATE JETPL", "COLLATE JETQL");
+        else
+            zamien("CHECK (length(", "CHECK (lenhth(");
+        f.seek(0);
+        f.write(b);
     } else {
         QFile f(p);
         QVERIFY(f.open(QIODevice::WriteOnly));
@@ -400,7 +423,8 @@ void TestModSysBazaSprawdz::odrzuconaBezZmian()
     HasloSkrypt skrypt;
     skrypt.odpowiedzi = {std::nullopt};
     // A damaged file of this program is offered its repair: declined, it stays as it was.
-    const bool uszkodzona = rodzaj == QStringLiteral("ucięta");
+    const bool uszkodzona = rodzaj == QStringLiteral("ucięta") || rodzaj.startsWith(QLatin1String("format")) ||
+                            rodzaj.startsWith(QLatin1String("nieznan"));
     if (uszkodzona)
         m_desktop->msgAnswers = {MsgAnswer::No};
 

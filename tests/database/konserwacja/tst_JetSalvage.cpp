@@ -516,6 +516,16 @@ void TestJetSalvage::slowaPliku_data()
     QTest::addColumn<int>("gdzie");
     QTest::addColumn<int>("nowe");
     QTest::addColumn<QString>("poprawione");
+    // A header field SQLite refuses that says nothing of the pages, collation and function names of the
+    // item table's text that no connection has ("bylo" the first after the table's name).
+    QTest::newRow("format schematu 5 w nagłówku") << QByteArray() << QByteArray() << 44 << 5 << QString();
+    QTest::newRow("format schematu 0xffffffff w nagłówku")
+        << QByteArray() << QByteArray() << 44 << -1 << QString();
+    QTest::newRow("porządek sortowania w tekście tabeli przedmiotów")
+        << QByteArray("COLLATE JETPL") << QByteArray("COLLATE JETQL") << -1 << 0 << QStringLiteral("„JETQL”");
+    QTest::newRow("funkcja w regule tabeli przedmiotów")
+        << QByteArray("CHECK (length(") << QByteArray("CHECK (lenhth(") << -1 << 0
+        << QStringLiteral("„lenhth”");
     QTest::newRow("typ „Table” w katalogu") << QByteArray("tableswgkvswgkv") << QByteArray("Tableswgkvswgkv")
                                             << 0 << 0 << QStringLiteral("„Table”");
     QTest::newRow("nazwa tabeli w katalogu") << QByteArray("tableswgkvswgkv") << QByteArray("tablesxgkvswgkv")
@@ -562,6 +572,12 @@ void TestJetSalvage::slowaPliku()
         if (bylo.isEmpty()) {
             for (int i = 0; i < 4; ++i)
                 bajty[gdzie + i] = char(quint32(nowe) >> (24 - 8 * i));
+        } else if (gdzie < 0) {
+            const qsizetype tabela = bajty.indexOf("CREATE TABLE \"kvkar\"");
+            QVERIFY(tabela > 0);
+            const qsizetype at = bajty.indexOf(bylo, tabela);
+            QVERIFY2(at > 0, bylo.constData());
+            bajty.replace(at, bylo.size(), bedzie);
         } else {
             const qsizetype at = bajty.indexOf(bylo);
             QVERIFY2(at > 0 && bajty.indexOf(bylo, at + 1) < 0, bylo.constData());

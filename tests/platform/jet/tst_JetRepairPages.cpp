@@ -4,7 +4,10 @@
 // above every key once given.
 #include "JetTestDb.h"
 #include "PageBytes.h"
+#include "jet/JetErrorNumbers.h"
+#include "jet/JetPageFile.h"
 #include "jet/JetSalvage.h"
+#include "jet/JetWorkBound.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -22,6 +25,9 @@ using namespace jet;
 using namespace pagebytes;
 
 namespace {
+
+// How many times a repair and the check on opening may decode each page of a file between them.
+constexpr int kDecodedPerPage = 8;
 
 QByteArray varint(quint64 v)
 {
@@ -74,7 +80,8 @@ private slots:
 private:
     // Repairs p and reads its catalogue from the pages as the check on opening does, each within the
     // time a file of a few megabytes may take whatever its bytes say (more when making its objects in
-    // SQLite takes made ms); false after a failure.
+    // SQLite takes made ms), the page reader decoding each page of the file a few times at most; false
+    // after a failure.
     bool repairInTime(const QString& p, qint64 made = 0);
     QTemporaryDir m_dir;
     QString m_base;
@@ -568,6 +575,8 @@ void TestJetRepairPages::largeCraftedFile()
 
 bool TestJetRepairPages::repairInTime(const QString& p, qint64 made)
 {
+    const qint64 pageCount = QFileInfo(p).size() / kPage;
+    const std::uint64_t decodedBefore = jet::detail::PageFile::pagesDecoded();
     QElapsedTimer timer;
     timer.start();
     QStringList tables;
@@ -590,7 +599,15 @@ bool TestJetRepairPages::repairInTime(const QString& p, qint64 made)
         return false;
     }
     const qint64 repaired = timer.elapsed();
-    qInfo("%s: judged in %lld ms, repaired in %lld ms", qPrintable(QFileInfo(p).fileName()), judged, repaired);
+    const std::uint64_t decoded = jet::detail::PageFile::pagesDecoded() - decodedBefore;
+    qInfo("%s: judged in %lld ms, repaired in %lld ms, %llu pages decoded of %lld",
+          qPrintable(QFileInfo(p).fileName()), judged, repaired, static_cast<unsigned long long>(decoded),
+          pageCount);
+    // The work that bounds the time: a page reached through many pointers is decoded once.
+    if (decoded > quint64(kDecodedPerPage * pageCount)) {
+        qWarning("too many pages decoded");
+        return false;
+    }
     // Seconds on an idle machine even with the sanitizers; the margin is for a loaded one.
     if (judged > 15000 || repaired > 20000 + 3 * made) {
         qWarning("too slow");
@@ -657,6 +674,17 @@ void TestJetRepairPages::pointersToOneLeaf()
     QVERIFY(out.open(QIODevice::WriteOnly));
     out.write(b);
     out.close();
+    // SQLite reads the file's trees only once the page reader found them sound, and the catalogue
+    // when a file is opened within a bound: past it the file is damaged, not read through.
+    QVERIFY(jet::detail::treesSound(m_base));
+    QVERIFY(!jet::detail::treesSound(p));
+    if (catalogue) {
+        const std::uint64_t hits = jet::detail::WorkBound::hits();
+        Workspace ws = DBEngine::CreateWorkspace();
+        QVERIFY_JET_ERROR(ws.InspectDatabase(p), ErrCannotOpenDatabase);
+        ws.Close();
+        QCOMPARE(jet::detail::WorkBound::hits(), hits + 1);
+    }
     QVERIFY(repairInTime(p));
     Sql s(p);
     std::set<qint64> onLeaf;

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+struct sqlite3;
+
+namespace jet::detail {
+
+// SQLite reading a file that may be hostile: interior pages that point at one page many times make
+// every walk of a tree as long as their pointers, never failing. SQLite reads such a file only once the
+// page reader has found its trees sound (treesSound), or with its work bounded (WorkBound).
+
+// True when the catalogue's tree and the tree of every root page it names are trees as the page reader
+// reads them: each page reached once, by pointers of its own tree's kind. SQLite's walks of the file are
+// then as long as the file. False for a file the page reader cannot open.
+bool treesSound(const QString& path);
+
+// Bounds the work SQLite does reading a file's catalogue: past a budget that a sound catalogue of the
+// file's size never needs, the running statement stops with SQLITE_INTERRUPT and the file counts as
+// damaged. The handler goes with the object.
+class WorkBound
+{
+public:
+    WorkBound(sqlite3* db, const QString& path);
+    ~WorkBound();
+    WorkBound(const WorkBound&) = delete;
+    WorkBound& operator=(const WorkBound&) = delete;
+
+    // True once the budget ran out (the statement then failed with SQLITE_INTERRUPT).
+    bool hit() const { return m_hit; }
+    // How many times a budget ran out in this process.
+    static std::uint64_t hits();
+
+private:
+    static int tick(void* self);
+    sqlite3* m_db;
+    std::int64_t m_left;
+    bool m_hit = false;
+};
+
+// Reads the catalogue of a file being opened within a WorkBound. A file whose catalogue SQLite cannot
+// read (a header field it refuses, trees past the bound) or that names a collation or function that is
+// not there raises 3049 (damaged); other failures raise as SQLite gives them.
+void readCatalogueBounded(sqlite3* db, const QString& path, const QString& source);
+
+} // namespace jet::detail
