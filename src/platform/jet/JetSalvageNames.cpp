@@ -217,12 +217,20 @@ QStringList unknownWords(sqlite3* db, const QString& sql)
 {
     QStringList out;
     for (const TextWord& t : calledWords(sql)) {
-        Stmt k(db,
-               t.collation ? "SELECT 1 FROM pragma_collation_list WHERE name = ?1 COLLATE NOCASE"
-                           : "SELECT 1 FROM pragma_function_list WHERE name = ?1 COLLATE NOCASE",
-               kEngine);
-        k.bind(1, t.word);
-        if (!k.step() && !out.contains(t.word, Qt::CaseInsensitive))
+        bool known = false;
+        if (t.collation) {
+            // Reading a catalogue lists the collations it names whether or not they are there: only a
+            // comparison by one tells.
+            sqlite3_stmt* st = nullptr;
+            const QByteArray q = QStringLiteral("SELECT 'a' = 'b' COLLATE %1").arg(quoteName(t.word)).toUtf8();
+            known = sqlite3_prepare_v2(db, q.constData(), int(q.size()), &st, nullptr) == SQLITE_OK;
+            sqlite3_finalize(st);
+        } else {
+            Stmt k(db, "SELECT 1 FROM pragma_function_list WHERE name = ?1 COLLATE NOCASE", kEngine);
+            k.bind(1, t.word);
+            known = k.step();
+        }
+        if (!known && !out.contains(t.word, Qt::CaseInsensitive))
             out << t.word;
     }
     return out;

@@ -297,6 +297,9 @@ private slots:
         QTest::newRow("wersja odczytu 0") << 19 << 0;
         QTest::newRow("wersja zapisu 0") << 18 << 0;
         QTest::newRow("wersja odczytu 3") << 19 << 3;
+        // The schema format, which says nothing of the pages: SQLite refuses it, its pages are read.
+        QTest::newRow("format schematu 5") << 47 << 5;
+        QTest::newRow("format schematu 255") << 47 << 0xff;
     }
 
     void unknownHeaderVersionKeptAsFound()
@@ -317,6 +320,29 @@ private slots:
         QVERIFY(!result.original.isEmpty());
         QCOMPARE(contents(result.original), made);
         QCOMPARE(rows(p), 100);
+    }
+
+    // A file SQLite refuses with a log of its own beside it: the copy that reads it through the log
+    // fails, and the file is read page by page, not refused.
+    void refusedFileWithItsLogReadPageByPage()
+    {
+        const QString p = filledDb();
+        rowLeftInTheLog(p);
+        {
+            QFile f(p);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.seek(47));
+            QVERIFY(f.putChar(char(5)));
+        }
+        const QByteArray made = contents(p);
+        RepairResult result;
+        try {
+            result = DBEngine::RepairDatabase(p);
+        } catch (const DzError& e) {
+            QFAIL(qPrintable(QStringLiteral("%1: %2").arg(e.number()).arg(e.description())));
+        }
+        QCOMPARE(contents(result.original), made);
+        QVERIFY(rows(p) >= 100);
     }
 
     // The ordinary open of a damaged file writes nothing into it: not the journal mode of its header, not
