@@ -11,6 +11,7 @@
 #include <sqlite3.h>
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 
@@ -213,25 +214,33 @@ std::vector<TextWord> calledWords(const QString& sql)
 
 } // namespace
 
-QStringList unknownWords(sqlite3* db, const QString& sql)
+QStringList unknownWords(sqlite3* db, const QStringList& texts)
 {
     QStringList out;
-    for (const TextWord& t : calledWords(sql)) {
-        bool known = false;
-        if (t.collation) {
-            // Reading a catalogue lists the collations it names whether or not they are there: only a
-            // comparison by one tells.
-            sqlite3_stmt* st = nullptr;
-            const QByteArray q = QStringLiteral("SELECT 'a' = 'b' COLLATE %1").arg(quoteName(t.word)).toUtf8();
-            known = sqlite3_prepare_v2(db, q.constData(), int(q.size()), &st, nullptr) == SQLITE_OK;
-            sqlite3_finalize(st);
-        } else {
-            Stmt k(db, "SELECT 1 FROM pragma_function_list WHERE name = ?1 COLLATE NOCASE", kEngine);
-            k.bind(1, t.word);
-            known = k.step();
+    QSet<QString> checked;
+    for (const QString& sql : texts) {
+        for (const TextWord& t : calledWords(sql)) {
+            const QString key = (t.collation ? QLatin1Char('c') : QLatin1Char('f')) + t.word.toCaseFolded();
+            if (checked.contains(key))
+                continue;
+            checked.insert(key);
+            bool known = false;
+            if (t.collation) {
+                // Reading a catalogue lists the collations it names whether or not they are there: only a
+                // comparison by one tells.
+                sqlite3_stmt* st = nullptr;
+                const QByteArray q =
+                    QStringLiteral("SELECT 'a' = 'b' COLLATE %1").arg(quoteName(t.word)).toUtf8();
+                known = sqlite3_prepare_v2(db, q.constData(), int(q.size()), &st, nullptr) == SQLITE_OK;
+                sqlite3_finalize(st);
+            } else {
+                Stmt k(db, "SELECT 1 FROM pragma_function_list WHERE name = ?1 COLLATE NOCASE", kEngine);
+                k.bind(1, t.word);
+                known = k.step();
+            }
+            if (!known)
+                out << t.word;
         }
-        if (!known && !out.contains(t.word, Qt::CaseInsensitive))
-            out << t.word;
     }
     return out;
 }
@@ -464,7 +473,7 @@ QList<RepairCorrection> reconcileCatalogue(std::vector<CatalogueEntry>& entries,
         const CatalogueEntry* own = findOwn(expected, e.type, e.name);
         if (!own || own->sql == e.sql)
             continue;
-        const QStringList unknown = unknownWords(scratch, e.sql);
+        const QStringList unknown = unknownWords(scratch, {e.sql});
         if (unknown.isEmpty())
             continue;
         const std::vector<TextWord> mine = calledWords(own->sql);
@@ -507,9 +516,12 @@ bool catalogueMatches(sqlite3* db, const QList<TableDef>& structure)
         for (const CatalogueEntry& e : entries) {
             if (isTable(e) && !e.sql.isEmpty() && !same(created(e.sql).name, e.name))
                 return false;
-            if (!unknownWords(db, e.sql).isEmpty())
-                return false;
         }
+        QStringList texts;
+        for (const CatalogueEntry& e : entries)
+            texts << e.sql;
+        if (!unknownWords(db, texts).isEmpty())
+            return false;
         const ScratchDb scratch(true);
         return reconcileCatalogue(entries, expectedCatalogue(structure, 4096), scratch.db).isEmpty();
     } catch (const DzError&) {

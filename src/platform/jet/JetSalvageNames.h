@@ -50,9 +50,9 @@ std::vector<CatalogueEntry> expectedCatalogue(const QList<TableDef>& structure, 
 QList<RepairCorrection> reconcileCatalogue(std::vector<CatalogueEntry>& entries,
                                            const std::vector<CatalogueEntry>& expected, sqlite3* scratch);
 
-// The collations a catalogue entry's text names and the functions a table's checks and defaults or an
+// The collations catalogue entries' texts name and the functions a table's checks and defaults or an
 // index's terms call that db does not know, each once.
-QStringList unknownWords(sqlite3* db, const QString& sql);
+QStringList unknownWords(sqlite3* db, const QStringList& texts);
 
 // True when the catalogue of a file SQLite reads (db) says what its objects are as structure does: no word
 // reconcileCatalogue would change.

@@ -117,11 +117,14 @@ void readCatalogueBounded(sqlite3* db, const QString& path, const QString& sourc
         if (rc != SQLITE_OK)
             raiseSqlite(db, rc, source);
     }
-    Stmt s(db, "SELECT sql FROM sqlite_master WHERE sql IS NOT NULL", source);
-    while (s.step()) {
-        if (!unknownWords(db, s.text(0)).isEmpty())
-            raise(ErrCannotOpenDatabase, source, path);
+    QStringList texts;
+    {
+        Stmt s(db, "SELECT sql FROM sqlite_master WHERE sql IS NOT NULL", source);
+        while (s.step())
+            texts << s.text(0);
     }
+    if (!unknownWords(db, texts).isEmpty())
+        raise(ErrCannotOpenDatabase, source, path);
 }
 
 } // namespace jet::detail
