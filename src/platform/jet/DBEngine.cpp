@@ -206,8 +206,9 @@ AsFound readAsFound(const QString& path, const QList<TableDef>& structure)
             rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) & 0xff;
         }
         if (rc == SQLITE_OK)
-            found = integrityProblems(db).isEmpty() && detail::catalogueMatches(db, structure) ? AsFound::Whole
-                                                                                               : AsFound::Damaged;
+            found = integrityProblems(db).isEmpty() && detail::catalogueMatches(db, structure)
+                        ? AsFound::Whole
+                        : AsFound::Damaged;
         // A header field SQLite refuses (its schema format) or a read past the work bound: the pages
         // are read all the same.
         else if (rc == SQLITE_CORRUPT || rc == SQLITE_ERROR || rc == SQLITE_INTERRUPT)
@@ -222,8 +223,8 @@ AsFound readAsFound(const QString& path, const QList<TableDef>& structure)
 // Copies a file SQLite reads as it stands into temp (made empty), when SQLite finds it sound and its
 // catalogue says what its objects are (known already when whole). False, with temp empty again, when
 // not, or when anything on the way fails: the file is then read page by page, never refused.
-bool copyAsItStands(RawDb& from, const QString& source, const QString& target, const QString& temp, bool whole,
-                    const QList<TableDef>& structure)
+bool copyAsItStands(RawDb& from, const QString& source, const QString& target, const QString& temp,
+                    bool whole, const QList<TableDef>& structure)
 {
     try {
         from.openAsItStands(source);
@@ -551,7 +552,8 @@ RepairResult DBEngine::RepairDatabase(const QString& path, const QList<TableDef>
             // (a damaged header) is read page by page all the same.
             damaged = found == AsFound::Damaged || found == AsFound::Refused;
             if (!damaged)
-                damaged = !copyAsItStands(from, sides.source, target, temp, found == AsFound::Whole, structure);
+                damaged =
+                    !copyAsItStands(from, sides.source, target, temp, found == AsFound::Whole, structure);
         }
         if (damaged) {
             RawDb to;

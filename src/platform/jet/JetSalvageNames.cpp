@@ -491,8 +491,8 @@ QList<RepairCorrection> reconcileCatalogue(std::vector<CatalogueEntry>& entries,
             }
             const QStringList& from = near.size() == 1 ? near : kind;
             const QString now = from.size() == 1 ? from.front()
-                                : w.collation   ? QStringLiteral("BINARY")
-                                                : QString();
+                                : w.collation    ? QStringLiteral("BINARY")
+                                                 : QString();
             const QString table = e.type == QLatin1String("table") ? e.name : e.table;
             const RepairCorrection c{QStringLiteral("name"), table, w.word, now};
             if (!now.isEmpty() && std::none_of(out.begin(), out.end(), [&](const RepairCorrection& o) {

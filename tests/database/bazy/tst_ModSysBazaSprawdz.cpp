@@ -302,9 +302,9 @@ void TestModSysBazaSprawdz::odrzuconaBezZmian_data()
     QTest::addColumn<QString>("rodzaj");
     for (const char* r :
          {"obca", "obca w trybie wal", "pusta", "losowe bajty", "ucięta", "format schematu 5",
-          "nieznany porządek sortowania", "nieznana funkcja", "złe hasło",
-          "obca z dziennikiem wal", "obca z dziennikiem wal bez pliku shm", "obca z przerwaną transakcją",
-          "obca tylko do odczytu", "obca z blokadą innego programu", "obca na pełnym dysku"})
+          "nieznany porządek sortowania", "nieznana funkcja", "złe hasło", "obca z dziennikiem wal",
+          "obca z dziennikiem wal bez pliku shm", "obca z przerwaną transakcją", "obca tylko do odczytu",
+          "obca z blokadą innego programu", "obca na pełnym dysku"})
         QTest::newRow(r) << QString::fromUtf8(r);
 }
 
@@ -423,7 +423,8 @@ void TestModSysBazaSprawdz::odrzuconaBezZmian()
     HasloSkrypt skrypt;
     skrypt.odpowiedzi = {std::nullopt};
     // A damaged file of this program is offered its repair: declined, it stays as it was.
-    const bool uszkodzona = rodzaj == QStringLiteral("ucięta") || rodzaj.startsWith(QLatin1String("format")) ||
+    const bool uszkodzona = rodzaj == QStringLiteral("ucięta") ||
+                            rodzaj.startsWith(QLatin1String("format")) ||
                             rodzaj.startsWith(QLatin1String("nieznan"));
     if (uszkodzona)
         m_desktop->msgAnswers = {MsgAnswer::No};
