@@ -144,7 +144,7 @@ void BaseArchiw(const QString& sciezka, const QString& haslo, bool wymus)
         }
         ErrIgnore("the warning below tells the user");
         Desktop().MsgBox(QStringLiteral("Kopiowanie bazy: ") + klucz +
-                             QStringLiteral(" nie powiodło się. Błąd kopiowania pliku. Sprawdź czy baza nie "
+                             QStringLiteral(" nie powiodło się. Błąd kopiowania pliku. Sprawdź, czy baza nie "
                                             "jest otwarta przez innego użytkownika lub program. Sprawdź "
                                             "ilość wolnego miejsca na dysku."),
                          Msg::OK | Msg::Exclamation, TytulKopii);

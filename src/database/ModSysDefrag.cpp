@@ -10,11 +10,13 @@
 #include "ModSysRegKeys.h"
 #include "ModSysRegistry.h"
 #include "MousePointer.h"
+#include "StruktonWspolne.h"
 #include "jet/DBEngine.h"
 #include "jet/FileLock.h"
 #include "jet/JetErrorNumbers.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 using namespace konserwacja;
 
@@ -76,6 +78,8 @@ void BaseDefrag(const QString& sciezka, const QString& haslo, bool wymus)
     try {
         if (folder.isEmpty())
             throw DzError(jet::ErrInvalidPath, QStringLiteral("Brak folderu roboczego."));
+        // The compacted file takes the database's place in its own folder.
+        jet::DBEngine::RequireWritableFolder(QFileInfo(sciezka).absolutePath());
         krok("kopia");
         jet::DBEngine::CopyDatabase(sciezka, przed);
     } catch (...) {
@@ -85,7 +89,7 @@ void BaseDefrag(const QString& sciezka, const QString& haslo, bool wymus)
         }
         ErrIgnore("the warning below tells the user");
         Desktop().MsgBox(QStringLiteral("Defragmentacja bazy: ") + klucz +
-                             QStringLiteral(" nie powiodła się. Błąd kopiowania pliku. Sprawdź czy baza nie "
+                             QStringLiteral(" nie powiodła się. Błąd kopiowania pliku. Sprawdź, czy baza nie "
                                             "jest otwarta przez innego użytkownika lub program. Sprawdź "
                                             "ilość wolnego miejsca na dysku."),
                          Msg::OK | Msg::Exclamation, Tytul);
@@ -100,7 +104,13 @@ void BaseDefrag(const QString& sciezka, const QString& haslo, bool wymus)
         krok("test");
         probaOtwarcia(po, haslo);
     } catch (...) {
-        ErrorShow(QStringLiteral("BaseDefrag"));
+        // A damaged file (its copy could not be compacted whole): the repair is what can help.
+        if (StruktonBladUszkodzenia(ErrCurrent().Number)) {
+            ErrIgnore("the damage is told with the offer of the repair");
+            BaseReapirZaproponuj(sciezka, QStringLiteral("nie może zostać zdefragmentowana"), Tytul);
+        } else {
+            ErrorShow(QStringLiteral("BaseDefrag"));
+        }
         status(QString());
         return;
     }
@@ -116,7 +126,7 @@ void BaseDefrag(const QString& sciezka, const QString& haslo, bool wymus)
     } catch (...) {
         ErrIgnore("the warning below tells the user and the copy taken first is put back");
         Desktop().MsgBox(QStringLiteral("Defragmentacja bazy: ") + klucz +
-                             QStringLiteral(" nie powiodła się. Sprawdź czy baza nie jest otwarta przez "
+                             QStringLiteral(" nie powiodła się. Sprawdź, czy baza nie jest otwarta przez "
                                             "innego użytkownika lub program. Sprawdź ilość wolnego miejsca "
                                             "na dysku. Zostanie przywrócona ostatnia wersja bazy."),
                          Msg::OK | Msg::Exclamation, Tytul);

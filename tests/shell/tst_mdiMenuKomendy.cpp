@@ -467,7 +467,7 @@ private slots:
         for (const auto& komunikat : std::as_const(fx->desktop.msgBoxes)) {
             QVERIFY2(komunikat.text.startsWith(bezPrzegladarki), qPrintable(komunikat.text));
             QVERIFY(komunikat.text.contains(QStringLiteral("przeglądarka internetowa")));
-            QVERIFY(!komunikat.text.contains(QStringLiteral("Sprawdź czy plik")));
+            QVERIFY(!komunikat.text.contains(QStringLiteral("Sprawdź, czy plik")));
             QCOMPARE(komunikat.title, QStringLiteral("Brak programu do otwarcia pliku"));
         }
         fx->desktop.openUrlResult = true;

@@ -258,7 +258,7 @@ SideFiles judgeSideFiles(const QString& target, const QStringList& structureTabl
                 continue; // nothing committed: the file as it stands
             through.clear();
             if (belongs) {
-                through = tempFileBeside(target, target);
+                through = tempFileBeside(target);
                 writeThrough(out.source, logPath, log, through);
                 const Reading after = readTables(through, structureTables);
                 belongs = after.ours;

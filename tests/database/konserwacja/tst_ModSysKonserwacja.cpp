@@ -460,7 +460,7 @@ void TestModSysKonserwacja::archiwBladZostawiaPoprzednia()
     RegSave(klucz, QStringLiteral("Kopia dzienna"), QStringLiteral("1"));
     const QList<QPair<const char*, QString>> kroki = {
         {"kopia",
-         QStringLiteral("Kopiowanie bazy: Firma nie powiodło się. Błąd kopiowania pliku. Sprawdź czy "
+         QStringLiteral("Kopiowanie bazy: Firma nie powiodło się. Błąd kopiowania pliku. Sprawdź, czy "
                         "baza nie jest otwarta przez innego użytkownika lub program. Sprawdź ilość "
                         "wolnego miejsca na dysku.")},
         {"kopia dzienna", QStringLiteral("Kopiowanie pliku dziennego bazy: Firma nie powiodło się. Błąd "

@@ -356,7 +356,6 @@ void TestModSysPlikBazy::oknoNieZamkniete()
     delete okno;
 }
 
-
 // Every maintenance operation in turn (compacting, archive copy, save as, restore, repair): afterwards the
 // folders hold exactly the files expected. The leftovers of a killed run that are this program's go, a
 // user's look-alike files (a lock file of another program too) stay, and no temporary or lock file of
@@ -524,6 +523,13 @@ void TestModSysPlikBazy::folderBezZapisu_data()
     QTest::newRow("Zapisz jako") << "Zapisz jako"
                                  << "BaseSaveAs"
                                  << "zapis";
+    // The compacted file and the new name take the database's place in its own folder.
+    QTest::newRow("Defragmentuj, folder bazy") << "Defragmentuj"
+                                               << "BaseDefrag"
+                                               << "Firma";
+    QTest::newRow("Zmień nazwę, folder bazy") << "Zmień nazwę"
+                                              << "BaseRename"
+                                              << "Firma";
 }
 
 // A folder the command writes in that cannot be written gets the folder's message, naming it, from every
