@@ -245,7 +245,7 @@ void TestModSysNaprawa::naprawaNieWykonana()
         QVERIFY2(!t.contains(QStringLiteral("po naprawie")) && !t.contains(QStringLiteral("sukces")),
                  qPrintable(t));
     if (gdzieIndziej) {
-        QVERIFY(m_bledy.isEmpty());
+        QCOMPARE(m_bledy, QStringList{QStringLiteral("BaseConnect")}); // the reopening's own error
         QCOMPARE(
             teksty().last(),
             QStringLiteral("Ponowne otwarcie bazy nie powiodło się. Zamknij i uruchom program ponownie."));
