@@ -451,14 +451,15 @@ private slots:
             return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files).size();
         };
         QVERIFY(readLockSeen());
-        DBEngine::CopyFile(p, copy);
+        // SQLite keeps a descriptor of its own that another of its connections closed, for its next open.
         QVERIFY(DBEngine::IsDatabaseFile(p));
         const qsizetype before = descriptors();
         for (int i = 0; i < 100; ++i) {
             DBEngine::CopyFile(p, copy);
             QVERIFY(DBEngine::IsDatabaseFile(p));
         }
-        QVERIFY2(descriptors() <= before + 1, qPrintable(QString::number(descriptors() - before)));
+        QVERIFY2(descriptors() <= before + 1,
+                 qPrintable(QString::number(descriptors() - before))); // one spare
         QVERIFY(readLockSeen());
         open.Close();
         QCOMPARE(rows(copy), 100);
