@@ -98,14 +98,16 @@ void BaseDefrag(const QString& sciezka, const QString& haslo, bool wymus)
     }
 
     // 2. Compacting and the test of its result, both in the work folder: the database is untouched.
+    bool zbita = false;
     try {
         krok("kompaktowanie");
         jet::DBEngine::CompactDatabase(przed, po, haslo);
+        zbita = true;
         krok("test");
         probaOtwarcia(po, haslo);
     } catch (...) {
         // A damaged file (its copy could not be compacted whole): the repair is what can help.
-        if (StruktonBladUszkodzenia(ErrCurrent().Number)) {
+        if (!zbita && StruktonBladUszkodzenia(ErrCurrent().Number)) {
             ErrIgnore("the damage is told with the offer of the repair");
             BaseReapirZaproponuj(sciezka, QStringLiteral("nie może zostać zdefragmentowana"), Tytul);
         } else {
