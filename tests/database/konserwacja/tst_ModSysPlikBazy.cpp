@@ -581,6 +581,8 @@ void TestModSysPlikBazy::tylkoDoOdczytu_data()
                                  << "zapis/Nowa.mdb";
     QTest::newRow("Defragmentuj") << "Defragmentuj"
                                   << "Firma/Firma.mdb";
+    QTest::newRow("Otwórz kopię") << "Otwórz kopię"
+                                  << "Firma/Firma.mdb";
 }
 
 // The user's own register that he may only read (0444) is repaired, copied, saved as and compacted
@@ -592,8 +594,12 @@ void TestModSysPlikBazy::tylkoDoOdczytu()
     BaseDisconnect();
     QDir().mkpath(sciezka(QStringLiteral("zapis")));
     QVERIFY(::chmod(QFile::encodeName(m_baza).constData(), 0444) == 0);
+    if (polecenie == QStringLiteral("Otwórz kopię"))
+        QVERIFY(QFile::copy(m_baza, QDir(m_archiwum).filePath(QStringLiteral("Kopia Firma.mdb"))));
     RunAsAnotherUser(m_dir->path(), [&] {
-        ::polecenie(polecenie, m_cmb, *m_desktop, m_baza, sciezka(QStringLiteral("zapis")));
+        ::polecenie(polecenie, m_cmb, *m_desktop, m_baza,
+                    polecenie == QStringLiteral("Otwórz kopię") ? m_archiwum
+                                                                : sciezka(QStringLiteral("zapis")));
         BaseDisconnect();
     });
     QVERIFY2(m_bledy.isEmpty(), qPrintable(m_bledy.join(' ') + QLatin1Char(' ') + teksty().join('|')));
