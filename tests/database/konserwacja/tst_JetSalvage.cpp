@@ -210,9 +210,9 @@ void TestJetSalvage::uszkodzenia_data()
     QTest::newRow("strona wewnętrzna przedmiotów i strona każdego indeksu") << QStringLiteral("wewnetrzna");
     QTest::newRow("cały katalog wyzerowany") << QStringLiteral("katalog");
     QTest::newRow("korzeń pustej tabeli i tabeli słownika") << QStringLiteral("korzenie");
-    QTest::newRow("korzeń przedmiotów nadpisany korzeniem pustej tabeli") << QStringLiteral("korzeń pusty");
-    QTest::newRow("korzeń przedmiotów nadpisany jego liściem") << QStringLiteral("korzeń liściem");
-    QTest::newRow("liść katalogu z przedmiotami nadpisany pustym liściem") << QStringLiteral("liść katalogu");
+    QTest::newRow("korzeń przedmiotów nadpisany korzeniem pustej tabeli") << QStringLiteral("korzen pusty");
+    QTest::newRow("korzeń przedmiotów nadpisany jego liściem") << QStringLiteral("korzen lisciem");
+    QTest::newRow("liść katalogu z przedmiotami nadpisany pustym liściem") << QStringLiteral("lisc katalogu");
     QTest::newRow("5% stron losowo") << QStringLiteral("losowe");
     QTest::newRow("5% stron losowymi bajtami") << QStringLiteral("bajty");
 }
@@ -246,10 +246,10 @@ void TestJetSalvage::uszkodzenia()
             for (const int strona : m_strony[QStringLiteral("sqlite_schema")])
                 zeruj(strona);
             QVERIFY(zniszczone.size() > 1);
-        } else if (rodzaj.startsWith(QLatin1String("korzeń")) || rodzaj == QLatin1String("liść katalogu")) {
+        } else if (rodzaj.startsWith(QLatin1String("korzen ")) || rodzaj == QLatin1String("lisc katalogu")) {
             // A page overwritten with another valid leaf: an empty table's root, or a leaf of the items.
             int strona = m_strony[QStringLiteral("kvkar")].front();
-            if (rodzaj == QLatin1String("liść katalogu")) {
+            if (rodzaj == QLatin1String("lisc katalogu")) {
                 // The catalogue's leaf holding the items' entry: the leaves in key order hold the entries in
                 // order.
                 Sql s(m_wzor);
@@ -268,7 +268,7 @@ void TestJetSalvage::uszkodzenia()
                 }
                 QVERIFY(strona != m_strony[QStringLiteral("kvkar")].front() && strona != 1);
             }
-            const int z = rodzaj == QLatin1String("korzeń liściem") ? m_liscie[QStringLiteral("kvkar")].at(2000)
+            const int z = rodzaj == QLatin1String("korzen lisciem") ? m_liscie[QStringLiteral("kvkar")].at(2000)
                                                                    : m_strony[QStringLiteral("swpko")].front();
             QVERIFY(m_wiersze[QStringLiteral("swpko")].empty());
             f.seek(qint64(z - 1) * m_strona);
@@ -322,7 +322,7 @@ void TestJetSalvage::uszkodzenia()
         const Wiersze& ma = oczekiwane[t];
         // Without a catalogue, rows of tables of one shape cannot be told apart: they are kept out of
         // every table and the tables named.
-        const bool katalog = rodzaj == QLatin1String("katalog") || rodzaj == QLatin1String("liść katalogu");
+        const bool katalog = rodzaj == QLatin1String("katalog") || rodzaj == QLatin1String("lisc katalogu");
         const bool jedenKsztalt = katalog && JedenKsztalt.contains(t);
         if (jedenKsztalt && jest.size() < ma.size())
             oczekiwane[t] = jest;
@@ -365,7 +365,7 @@ void TestJetSalvage::uszkodzenia()
     if (rodzaj == QLatin1String("strona 1"))
         QVERIFY(wynik.losses.isEmpty());
     // A tree that reads whole while its indexes and cut-off leaves show rows it lacks is never a success.
-    if (rodzaj.startsWith(QLatin1String("korzeń")))
+    if (rodzaj.startsWith(QLatin1String("korzen ")))
         QVERIFY(!wynik.whole());
     if (rodzaj == QLatin1String("katalog")) {
         // Its rules and field properties are the structure's.

@@ -378,29 +378,36 @@ void TestJetRepairRows::rootReplaced()
 
 void TestJetRepairRows::rootSwappedWithFreePage_data()
 {
+    // The key column, whether the root is swapped (else overwritten) and whether an index lists the rows.
     QTest::addColumn<QString>("key");
     QTest::addColumn<bool>("swapped");
-    QTest::newRow("zamiana, licznik") << QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT") << true;
-    QTest::newRow("zamiana, bez licznika") << QStringLiteral("INTEGER PRIMARY KEY") << true;
-    QTest::newRow("nadpisanie, licznik") << QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT") << false;
+    QTest::addColumn<bool>("index");
+    const QString counter = QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
+    const QString plain = QStringLiteral("INTEGER PRIMARY KEY");
+    QTest::newRow("zamiana, licznik") << counter << true << false;
+    QTest::newRow("zamiana, bez licznika") << plain << true << false;
+    QTest::newRow("nadpisanie, licznik") << counter << false << false;
+    QTest::newRow("nadpisanie, indeks") << plain << false << true;
 }
 
 // A small table's root leaf swapped with a free page holding an empty leaf (a dropped table's root), the
 // freelist's trunk no longer listing that page; or overwritten with an empty leaf, a leaf of another
-// table zeroed besides. Its tree reads whole and empty: the 5 rows are never lost under "success".
+// table zeroed besides. Its tree reads whole and empty; its counter, its index or the page no tree
+// reaches shows the rows: the 5 rows are never lost under "success".
 void TestJetRepairRows::rootSwappedWithFreePage()
 {
     QFETCH(QString, key);
     QFETCH(bool, swapped);
+    QFETCH(bool, index);
     std::map<QString, Rows> before;
     const QString p = make(QStringLiteral("zamiana %1").arg(QTest::currentDataTag()),
                            QStringLiteral("CREATE TABLE e1 (x); CREATE TABLE e2 (x);"
                                           "CREATE TABLE s (id %1, w TEXT NOT NULL);"
-                                          "INSERT INTO s (w) VALUES ('a'), ('b'), ('c'), ('d'), ('e');"
+                                          "INSERT INTO s (w) VALUES ('a'), ('b'), ('c'), ('d'), ('e');%2"
                                           "CREATE TABLE big (id INTEGER PRIMARY KEY, a INTEGER NOT NULL, b TEXT);"
                                           "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c "
                                           "WHERE x < 300) INSERT INTO big (a, b) SELECT x, 'b' || x FROM c;")
-                               .arg(key),
+                               .arg(key, index ? QStringLiteral("CREATE INDEX s_w ON s (w);") : QString()),
                            {QStringLiteral("s"), QStringLiteral("big")}, before);
     const int e2 = Sql(p).pages(QStringLiteral("e2")).front();
     const int root = Sql(p).pages(QStringLiteral("s")).front();
