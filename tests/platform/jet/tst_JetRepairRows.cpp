@@ -347,8 +347,11 @@ void TestJetRepairRows::pageOfAnotherTable()
 void TestJetRepairRows::rootReplaced_data()
 {
     QTest::addColumn<bool>("ownLeaf");
-    QTest::newRow("pustym liściem innej tabeli") << false;
-    QTest::newRow("własnym liściem") << true;
+    QTest::addColumn<QString>("key");
+    QTest::newRow("pustym liściem innej tabeli") << false << QStringLiteral("INTEGER PRIMARY KEY");
+    QTest::newRow("własnym liściem") << true << QStringLiteral("INTEGER PRIMARY KEY");
+    // Every key the counter gave is saved: the bounds meet, and still the witnesses disagreed.
+    QTest::newRow("własnym liściem, licznik") << true << QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
 }
 
 // A table's root (an interior page) overwritten with another valid leaf: its tree reads whole, yet its
@@ -356,12 +359,14 @@ void TestJetRepairRows::rootReplaced_data()
 void TestJetRepairRows::rootReplaced()
 {
     QFETCH(bool, ownLeaf);
+    QFETCH(QString, key);
     std::map<QString, Rows> before;
-    const QString p = make(QStringLiteral("korzeń %1").arg(ownLeaf),
+    const QString p = make(QStringLiteral("korzeń %1").arg(QTest::currentDataTag()),
                            QStringLiteral("CREATE TABLE e (id INTEGER PRIMARY KEY, w TEXT);"
-                                          "CREATE TABLE t (id INTEGER PRIMARY KEY, v INTEGER NOT NULL);"
+                                          "CREATE TABLE t (id %1, v INTEGER NOT NULL);"
                                           "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c "
-                                          "WHERE x < 800) INSERT INTO t (id, v) SELECT x, x * 1000003 FROM c;"),
+                                          "WHERE x < 800) INSERT INTO t (id, v) SELECT x, x * 1000003 FROM c;")
+                               .arg(key),
                            {QStringLiteral("t"), QStringLiteral("e")}, before);
     const std::vector<int> pages = Sql(p).pages(QStringLiteral("t"));
     const std::vector<int> leaves = Sql(p).pages(QStringLiteral("t"), true);
