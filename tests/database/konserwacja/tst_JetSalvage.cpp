@@ -213,6 +213,7 @@ void TestJetSalvage::uszkodzenia_data()
     QTest::newRow("korzeń przedmiotów nadpisany korzeniem pustej tabeli") << QStringLiteral("korzen pusty");
     QTest::newRow("korzeń przedmiotów nadpisany jego liściem") << QStringLiteral("korzen lisciem");
     QTest::newRow("liść katalogu z przedmiotami nadpisany pustym liściem") << QStringLiteral("lisc katalogu");
+    QTest::newRow("wpis przedmiotów wskazuje korzeń pracowników") << QStringLiteral("wpis");
     QTest::newRow("5% stron losowo") << QStringLiteral("losowe");
     QTest::newRow("5% stron losowymi bajtami") << QStringLiteral("bajty");
 }
@@ -276,6 +277,22 @@ void TestJetSalvage::uszkodzenia()
             f.seek(qint64(strona - 1) * m_strona);
             f.write(bajty);
             zniszczone.insert(strona);
+        } else if (rodzaj == QLatin1String("wpis")) {
+            // The root page field of the items' catalogue entry (after its type and names) given the
+            // employees' root, in as many bytes.
+            const int przedmioty = m_strony[QStringLiteral("kvkar")].front();
+            const int pracownicy = m_strony[QStringLiteral("swpra")].front();
+            QVERIFY((przedmioty < 128) == (pracownicy < 128) && pracownicy < 32768);
+            const QByteArray bajty = f.readAll();
+            const qsizetype at = bajty.indexOf("tablekvkarkvkar");
+            QVERIFY(at > 0 && bajty.indexOf("tablekvkarkvkar", at + 1) < 0);
+            QByteArray pole(przedmioty < 128 ? 1 : 2, '\0');
+            for (qsizetype i = 0; i < pole.size(); ++i)
+                pole[pole.size() - 1 - i] = char(pracownicy >> (8 * i));
+            QCOMPARE(int(uchar(bajty[at + 15 + pole.size() - 1])), przedmioty & 0xff);
+            f.seek(at + 15);
+            f.write(pole);
+            zniszczone.insert(0); // no page lost
         } else if (rodzaj == QLatin1String("korzenie")) {
             zeruj(m_strony[QStringLiteral("swpko")].front());
             zeruj(m_strony[QStringLiteral("swgkv")].front());
@@ -322,7 +339,8 @@ void TestJetSalvage::uszkodzenia()
         const Wiersze& ma = oczekiwane[t];
         // Without a catalogue, rows of tables of one shape cannot be told apart: they are kept out of
         // every table and the tables named.
-        const bool katalog = rodzaj == QLatin1String("katalog") || rodzaj == QLatin1String("lisc katalogu");
+        const bool katalog = rodzaj == QLatin1String("katalog") || rodzaj == QLatin1String("lisc katalogu") ||
+                             rodzaj == QLatin1String("wpis");
         const bool jedenKsztalt = katalog && JedenKsztalt.contains(t);
         if (jedenKsztalt && jest.size() < ma.size())
             oczekiwane[t] = jest;
