@@ -106,8 +106,8 @@ private:
     const uchar* page(quint32 n) const;
     quint32 be32At(int at) const
     {
-        return (quint32(m_data[at]) << 24) | (quint32(m_data[at + 1]) << 16) | (quint32(m_data[at + 2]) << 8) |
-               quint32(m_data[at + 3]);
+        return (quint32(m_data[at]) << 24) | (quint32(m_data[at + 1]) << 16) |
+               (quint32(m_data[at + 2]) << 8) | quint32(m_data[at + 3]);
     }
     int headerOffset(quint32 n) const { return n == 1 ? 100 : 0; }
     // The cell offsets of a b-tree page of the kind, each once; false when its header does not check

@@ -108,8 +108,8 @@ public:
         // Rows known to have been there: read (whether or not they could be written) or listed by an
         // index where the tree agrees.
         std::vector<qint64> known;
-        std::set_difference(m_t.indexKeys.begin(), m_t.indexKeys.end(), m_t.doubtKeys.begin(), m_t.doubtKeys.end(),
-                            std::back_inserter(known));
+        std::set_difference(m_t.indexKeys.begin(), m_t.indexKeys.end(), m_t.doubtKeys.begin(),
+                            m_t.doubtKeys.end(), std::back_inserter(known));
         if (!m_t.indexWhole) {
             for (const std::vector<qint64>* keys : {&m_t.treeKeys, &m_t.orphanKeys}) {
                 std::vector<qint64> both;
@@ -520,7 +520,8 @@ QList<RepairLoss> salvage(const QString& path, sqlite3* to, const QList<TableDef
         }
         // A tree read whole that no index read whole vouches for: an AutoNumber counter far above every key
         // the file shows (more than two of its fullest leaves hold) says rows may be lost.
-        if (!t.damaged && !t.indexWhole && tops[i] > 0 && tops[i] - t.top > 2 * std::max<qint64>(t.leafRows, 1))
+        if (!t.damaged && !t.indexWhole && tops[i] > 0 &&
+            tops[i] - t.top > 2 * std::max<qint64>(t.leafRows, 1))
             doubt(t);
         const RepairLoss loss = writers[i]->loss(tops[i]);
         if (loss.table.compare(QLatin1String(kFieldsTable), Qt::CaseInsensitive) != 0 &&

@@ -636,7 +636,8 @@ void TreeSalvage::placeOrphans(std::vector<SalvageTable>& tables)
                     all[i] = all[i] && fits(t, r);
                     inHoles[i] = inHoles[i] && inRanges(holes[i], r.rowid);
                     full[i] = full[i] && r.values.size() == t.affinity.size();
-                    lacking[i] = lacking[i] && !std::binary_search(t.treeKeys.begin(), t.treeKeys.end(), r.rowid);
+                    lacking[i] =
+                        lacking[i] && !std::binary_search(t.treeKeys.begin(), t.treeKeys.end(), r.rowid);
                 }
             }
         }
@@ -711,9 +712,9 @@ void TreeSalvage::recoverFreelist()
     std::vector<quint32> leaves;
     for (quint32 p = 2; p <= pages; ++p) {
         quint32 next = 0;
-        if (m_free[p] || !unreached(p) || m_file.kind(p) != PageFile::Other || !m_file.trunkLeaves(p, next, leaves) ||
-            (leaves.empty() && next == 0) || (next != 0 && !unreached(next)) ||
-            !std::all_of(leaves.begin(), leaves.end(), unreached))
+        if (m_free[p] || !unreached(p) || m_file.kind(p) != PageFile::Other ||
+            !m_file.trunkLeaves(p, next, leaves) || (leaves.empty() && next == 0) ||
+            (next != 0 && !unreached(next)) || !std::all_of(leaves.begin(), leaves.end(), unreached))
             continue;
         m_free[p] = true;
         ++found;

@@ -151,8 +151,9 @@ private:
     const PageFile& m_file;
     std::vector<int> m_owner; // per page: table index or Owner
     std::vector<bool> m_free;
-    qint64 m_listedFree = 0;   // the pages the freelist lists, as far as it is known
-    bool m_freeUnknown = false; // the header counts free pages the pages do not show: a cut-off leaf may be one
+    qint64 m_listedFree = 0; // the pages the freelist lists, as far as it is known
+    // The header counts free pages the pages do not show: a cut-off leaf may be one.
+    bool m_freeUnknown = false;
     std::vector<quint8> m_reached; // 0, 1, 2: more than once
     std::vector<bool> m_expanded;  // pages whose pointers were counted
     bool m_catalogueCounted = false;

@@ -254,13 +254,14 @@ void TestJetSalvage::uszkodzenia()
                 // The catalogue's leaf holding the items' entry: the leaves in key order hold the entries in
                 // order.
                 Sql s(m_wzor);
-                qint64 przed = s.rows(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE rowid < (SELECT "
-                                                     "rowid FROM sqlite_master WHERE name = 'kvkar')"))
-                                   .front()
-                                   .first;
-                for (const auto& [n, w] :
-                     s.rows(QStringLiteral("SELECT pageno, ncell FROM dbstat WHERE name = 'sqlite_schema' AND "
-                                           "pagetype = 'leaf' ORDER BY path"))) {
+                qint64 przed =
+                    s.rows(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE rowid < (SELECT "
+                                          "rowid FROM sqlite_master WHERE name = 'kvkar')"))
+                        .front()
+                        .first;
+                for (const auto& [n, w] : s.rows(
+                         QStringLiteral("SELECT pageno, ncell FROM dbstat WHERE name = 'sqlite_schema' AND "
+                                        "pagetype = 'leaf' ORDER BY path"))) {
                     przed -= w.mid(2).chopped(1).toInt();
                     if (przed < 0) {
                         strona = int(n);
@@ -269,8 +270,9 @@ void TestJetSalvage::uszkodzenia()
                 }
                 QVERIFY(strona != m_strony[QStringLiteral("kvkar")].front() && strona != 1);
             }
-            const int z = rodzaj == QLatin1String("korzen lisciem") ? m_liscie[QStringLiteral("kvkar")].at(2000)
-                                                                   : m_strony[QStringLiteral("swpko")].front();
+            const int z = rodzaj == QLatin1String("korzen lisciem")
+                              ? m_liscie[QStringLiteral("kvkar")].at(2000)
+                              : m_strony[QStringLiteral("swpko")].front();
             QVERIFY(m_wiersze[QStringLiteral("swpko")].empty());
             f.seek(qint64(z - 1) * m_strona);
             const QByteArray bajty = f.read(m_strona);
@@ -361,9 +363,9 @@ void TestJetSalvage::uszkodzenia()
             // Where the table's own tree lost pages and no index was read whole, a row deleted before the
             // damage cannot be told from one lost.
             const std::vector<int>& drzewo = m_strony[t];
-            const bool drzewoUszkodzone =
-                katalog ||
-                std::any_of(drzewo.begin(), drzewo.end(), [&](int s) { return zniszczone.count(s) > 0; });
+            const bool drzewoUszkodzone = katalog || std::any_of(drzewo.begin(), drzewo.end(), [&](int s) {
+                                              return zniszczone.count(s) > 0;
+                                          });
             if (strata != wynik.losses.end() && drzewoUszkodzone)
                 QVERIFY(!strata->exact && strata->lost() == 0);
             else

@@ -361,13 +361,14 @@ void TestJetRepairRows::rootReplaced()
     QFETCH(bool, ownLeaf);
     QFETCH(QString, key);
     std::map<QString, Rows> before;
-    const QString p = make(QStringLiteral("korzeń %1").arg(QTest::currentDataTag()),
-                           QStringLiteral("CREATE TABLE e (id INTEGER PRIMARY KEY, w TEXT);"
-                                          "CREATE TABLE t (id %1, v INTEGER NOT NULL);"
-                                          "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c "
-                                          "WHERE x < 800) INSERT INTO t (id, v) SELECT x, x * 1000003 FROM c;")
-                               .arg(key),
-                           {QStringLiteral("t"), QStringLiteral("e")}, before);
+    const QString p =
+        make(QStringLiteral("korzeń %1").arg(QTest::currentDataTag()),
+             QStringLiteral("CREATE TABLE e (id INTEGER PRIMARY KEY, w TEXT);"
+                            "CREATE TABLE t (id %1, v INTEGER NOT NULL);"
+                            "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c "
+                            "WHERE x < 800) INSERT INTO t (id, v) SELECT x, x * 1000003 FROM c;")
+                 .arg(key),
+             {QStringLiteral("t"), QStringLiteral("e")}, before);
     const std::vector<int> pages = Sql(p).pages(QStringLiteral("t"));
     const std::vector<int> leaves = Sql(p).pages(QStringLiteral("t"), true);
     const int from = ownLeaf ? leaves[leaves.size() / 2] : Sql(p).pages(QStringLiteral("e")).front();
@@ -405,15 +406,16 @@ void TestJetRepairRows::rootSwappedWithFreePage()
     QFETCH(bool, swapped);
     QFETCH(bool, index);
     std::map<QString, Rows> before;
-    const QString p = make(QStringLiteral("zamiana %1").arg(QTest::currentDataTag()),
-                           QStringLiteral("CREATE TABLE e1 (x); CREATE TABLE e2 (x);"
-                                          "CREATE TABLE s (id %1, w TEXT NOT NULL);"
-                                          "INSERT INTO s (w) VALUES ('a'), ('b'), ('c'), ('d'), ('e');%2"
-                                          "CREATE TABLE big (id INTEGER PRIMARY KEY, a INTEGER NOT NULL, b TEXT);"
-                                          "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c "
-                                          "WHERE x < 300) INSERT INTO big (a, b) SELECT x, 'b' || x FROM c;")
-                               .arg(key, index ? QStringLiteral("CREATE INDEX s_w ON s (w);") : QString()),
-                           {QStringLiteral("s"), QStringLiteral("big")}, before);
+    const QString p =
+        make(QStringLiteral("zamiana %1").arg(QTest::currentDataTag()),
+             QStringLiteral("CREATE TABLE e1 (x); CREATE TABLE e2 (x);"
+                            "CREATE TABLE s (id %1, w TEXT NOT NULL);"
+                            "INSERT INTO s (w) VALUES ('a'), ('b'), ('c'), ('d'), ('e');%2"
+                            "CREATE TABLE big (id INTEGER PRIMARY KEY, a INTEGER NOT NULL, b TEXT);"
+                            "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c "
+                            "WHERE x < 300) INSERT INTO big (a, b) SELECT x, 'b' || x FROM c;")
+                 .arg(key, index ? QStringLiteral("CREATE INDEX s_w ON s (w);") : QString()),
+             {QStringLiteral("s"), QStringLiteral("big")}, before);
     const int e2 = Sql(p).pages(QStringLiteral("e2")).front();
     const int root = Sql(p).pages(QStringLiteral("s")).front();
     const int bigLeaf = Sql(p).pages(QStringLiteral("big"), true).front();
@@ -464,15 +466,15 @@ void TestJetRepairRows::freelistFromPages()
     QFETCH(QString, damage);
     QFETCH(bool, index);
     std::map<QString, Rows> before;
-    const QString p = make(
-        QStringLiteral("lista wolnych %1").arg(QTest::currentDataTag()),
-        QStringLiteral("PRAGMA secure_delete = OFF;"
-                       "CREATE TABLE k (id INTEGER PRIMARY KEY, nazwa TEXT NOT NULL);%1"
-                       "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 900) "
-                       "INSERT INTO k (id, nazwa) SELECT x, 'kontrahent ' || x FROM c;"
-                       "DELETE FROM k WHERE id BETWEEN 300 AND 600;")
-            .arg(index ? QStringLiteral("CREATE INDEX k_nazwa ON k (nazwa);") : QString()),
-        {QStringLiteral("k")}, before);
+    const QString p =
+        make(QStringLiteral("lista wolnych %1").arg(QTest::currentDataTag()),
+             QStringLiteral("PRAGMA secure_delete = OFF;"
+                            "CREATE TABLE k (id INTEGER PRIMARY KEY, nazwa TEXT NOT NULL);%1"
+                            "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 900) "
+                            "INSERT INTO k (id, nazwa) SELECT x, 'kontrahent ' || x FROM c;"
+                            "DELETE FROM k WHERE id BETWEEN 300 AND 600;")
+                 .arg(index ? QStringLiteral("CREATE INDEX k_nazwa ON k (nazwa);") : QString()),
+             {QStringLiteral("k")}, before);
     Bytes f;
     QVERIFY(f.load(p));
     const quint32 trunk = be32(f.b, 32);
