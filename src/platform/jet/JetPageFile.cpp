@@ -545,12 +545,18 @@ bool PageFile::trunkLeaves(quint32 trunk, quint32& next, std::vector<quint32>& l
         return false;
     for (qint64 i = 0; i < count; ++i) {
         const quint32 leaf = be32(t + 8 + 4 * i);
-        if (leaf < 2 || leaf > m_expected || leaf == trunk ||
-            std::find(leaves.begin(), leaves.end(), leaf) != leaves.end()) {
+        if (leaf < 2 || leaf > m_expected || leaf == trunk) {
             leaves.clear();
             return false;
         }
         leaves.push_back(leaf);
+    }
+    // Each page once, checked in n log n: every page of a file may be read for a trunk.
+    std::vector<quint32> sorted(leaves);
+    std::sort(sorted.begin(), sorted.end());
+    if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) {
+        leaves.clear();
+        return false;
     }
     return true;
 }

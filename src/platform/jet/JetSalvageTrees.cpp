@@ -645,11 +645,17 @@ void TreeSalvage::placeOrphans(std::vector<SalvageTable>& tables)
             continue;
         // The tables that may have lost these rows: a tree that lost pages, or a tree that read whole and
         // holds none of them (a page of it swapped or cut off). Pages like those of a whole tree whose
-        // keys it holds are old copies.
+        // keys it holds are old copies. Where the catalogue lost entries, the rows may be a table's it no
+        // longer names: a whole tree they fit may have lost them, and does not take them.
         std::vector<std::size_t> fitting;
+        std::vector<std::size_t> unsure;
         for (std::size_t i = 0; i < n; ++i) {
-            if (all[i] && (tables[i].damaged || tables[i].doubted || lacking[i]))
+            if (!all[i])
+                continue;
+            if (tables[i].damaged || tables[i].doubted || (lacking[i] && m_catalogueWhole))
                 fitting.push_back(i);
+            else if (lacking[i])
+                unsure.push_back(i);
         }
         const auto narrow = [&](const std::vector<char>& keepIf) {
             std::vector<std::size_t> kept;
@@ -664,8 +670,12 @@ void TreeSalvage::placeOrphans(std::vector<SalvageTable>& tables)
             narrow(lacking);
         if (fitting.size() > 1)
             narrow(full);
-        if (std::none_of(all.begin(), all.end(), [](char c) { return c != 0; }))
+        // Rows no table may have lost (none fits, or only trees that hold their keys) are counted.
+        if (fitting.empty()) {
             m_stray += readable;
+            for (const std::size_t i : unsure)
+                tables[i].unplaced = true;
+        }
         if (fitting.size() != 1) {
             // The keys they show may be any of these tables'.
             for (const std::size_t i : fitting) {

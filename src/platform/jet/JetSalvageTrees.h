@@ -157,6 +157,7 @@ private:
     std::vector<quint8> m_reached; // 0, 1, 2: more than once
     std::vector<bool> m_expanded;  // pages whose pointers were counted
     bool m_catalogueCounted = false;
+    bool m_catalogueWhole = false; // every table of the file is known
     int m_encoding = 1;
     const RowSink* m_sink = nullptr; // during read
     qint64 m_stray = 0;

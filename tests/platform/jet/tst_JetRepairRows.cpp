@@ -90,6 +90,8 @@ private slots:
     void rootSwappedWithFreePage();
     void freelistFromPages_data();
     void freelistFromPages();
+    void lostEntryRowsFitAnother_data();
+    void lostEntryRowsFitAnother();
 
 private:
     // A new file of 1 KB pages made by the statements; gives its path and the rows of its tables.
@@ -498,6 +500,43 @@ void TestJetRepairRows::freelistFromPages()
     }
     RepairResult result;
     checkRepair(p, before, {{QStringLiteral("k"), may}}, result);
+}
+
+void TestJetRepairRows::lostEntryRowsFitAnother_data()
+{
+    // The first key of y's rows.
+    QTest::addColumn<int>("from");
+    QTest::newRow("klucze innej tabeli") << 1;
+    QTest::newRow("klucze, których tabela nie ma") << 101;
+}
+
+// y's catalogue entry unreadable: its rows, of x's shape, are no row of x, whose tree reads whole, even
+// where x lacks their keys; they are counted as rows of no table.
+void TestJetRepairRows::lostEntryRowsFitAnother()
+{
+    QFETCH(int, from);
+    std::map<QString, Rows> before;
+    QString sql;
+    for (const char* t : {"x", "y"})
+        sql += QStringLiteral("CREATE TABLE %1 (id INTEGER PRIMARY KEY, name TEXT NOT NULL);"
+                              "WITH RECURSIVE c(k) AS (SELECT %2 UNION ALL SELECT k + 1 FROM c WHERE k < %2 + 59) "
+                              "INSERT INTO %1 (id, name) SELECT k, printf('%1 %03d ', k) || hex(zeroblob(8)) FROM c;")
+                   .arg(QLatin1String(t))
+                   .arg(*t == 'x' ? 1 : from);
+    const QString p = make(QStringLiteral("wpis %1").arg(from), sql, {QStringLiteral("x")}, before);
+    const qint64 entry = Sql(p).rows(QStringLiteral("SELECT rowid FROM sqlite_schema WHERE name = 'y'")).front().first;
+    Bytes f;
+    QVERIFY(f.load(p));
+    QVERIFY(f.leaf(1));
+    put16(f.b, f.pointer(1, int(entry - 1)), 0xfff0);
+    QVERIFY(f.save(p));
+    RepairResult result;
+    checkRepair(p, before, {}, result);
+    const auto stray = std::find_if(result.losses.begin(), result.losses.end(), [](const RepairLoss& l) {
+        return l.table.contains(QStringLiteral("żadnej tabeli"));
+    });
+    QVERIFY(stray != result.losses.end());
+    QCOMPARE(stray->lost(), 60);
 }
 
 QTEST_GUILESS_MAIN(TestJetRepairRows)
