@@ -304,6 +304,17 @@ bool consistent(const QString& file, const Tables& before, const QString& throug
     return holds;
 }
 
+// A temporary copy of the file beside it, readable by this user alone (it may hold another's pages).
+QString privateTemp(const QString& path)
+{
+    const QString name = tempFileBeside(path);
+    if (::chmod(QFile::encodeName(name).constData(), 0600) != 0) {
+        QFile::remove(name);
+        raise(ErrDiskOrNetwork, kEngine);
+    }
+    return name;
+}
+
 enum class Verdict { Nothing, Belongs, Foreign, NotOurs };
 
 struct Judged
@@ -340,7 +351,7 @@ std::vector<Judged> judge(const QString& path, const QStringList& structureTable
         } else if (j.log.sound && j.log.at.empty() && (!j.log.pages || std::strcmp(suffix, "-wal") == 0)) {
             j.verdict = Verdict::Nothing; // nothing committed or written: SQLite passes over it
         } else if (j.log.sound && (!before.pageSize || j.log.pageSize == before.pageSize)) {
-            const QString through = tempFileBeside(path, path);
+            const QString through = privateTemp(path);
             try {
                 writeThrough(path, logPath, j.log, through);
                 if (consistent(path, before, through, j.log, structureTables))
@@ -498,7 +509,7 @@ QString readThrough(const QString& path, const SideLogs& logs)
     QString through;
     try {
         for (const QString& suffix : logs.belonging) {
-            const QString next = tempFileBeside(path, path);
+            const QString next = privateTemp(path);
             through = next;
             writeThrough(source, path + suffix, readLog(path + suffix, suffix == QLatin1String("-wal") ? "-wal"
                                                                                                        : "-journal"),

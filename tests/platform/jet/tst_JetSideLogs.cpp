@@ -100,7 +100,7 @@ class TestJetSideLogs : public JetMaintenanceFixture
     }
 
     // The files kept aside in the folder.
-    QStringList keptAside() const
+    QStringList keptAside()
     {
         QStringList out;
         for (const QString& f : files())
@@ -189,7 +189,7 @@ private slots:
         for (const QString& r : routes)
             for (const QString& k : kinds)
                 // A damaged file is taken by the repair alone.
-                if (r == QLatin1String("naprawa") || !k.contains(QLatin1String("liść")))
+                if (r == QLatin1String("naprawa") || !k.contains(QStringLiteral("liść")))
                     QTest::newRow(qPrintable(r + QStringLiteral(": ") + k)) << r << k;
     }
 
@@ -216,10 +216,10 @@ private slots:
             leftInTheLog(other, kOwnWork);
             write(p + suffix, contents(other + suffix));
             foreign = true;
-        } else if (kind.startsWith(QLatin1String("własny -wal")) ||
-                   kind == QLatin1String("żywy -wal innego procesu")) {
+        } else if (kind.startsWith(QStringLiteral("własny -wal")) ||
+                   kind == QStringLiteral("żywy -wal innego procesu")) {
             leftInTheLog(p, kOwnWork);
-        } else if (kind == QLatin1String("własny gorący -journal")) {
+        } else if (kind == QStringLiteral("własny gorący -journal")) {
             suffix = QStringLiteral("-journal");
             const QString copy = path(QStringLiteral("gorąca%1.mdb").arg(++m_n));
             copyWithHotJournal(p, copy, "SELECT 1",
@@ -228,13 +228,13 @@ private slots:
                                "FROM c;");
             p = copy;
         }
-        if (kind.contains(QLatin1String("wersją"))) {
+        if (kind.contains(QStringLiteral("wersją"))) {
             // The log's header damaged after its writer was killed: SQLite reads none of it.
             QByteArray log = contents(p + suffix);
             log[5] = char(log.at(5) ^ 0x40);
             write(p + suffix, log);
         }
-        if (kind.contains(QLatin1String("liść"))) {
+        if (kind.contains(QStringLiteral("liść"))) {
             const quint32 leaf = leafNotInLog(p, p + suffix, 80);
             QVERIFY(leaf > 0);
             QFile f(p);
@@ -249,13 +249,16 @@ private slots:
         int toChild[2] = {-1, -1};
         int fromChild[2] = {-1, -1};
         pid_t child = -1;
-        if (kind.startsWith(QLatin1String("żywy"))) {
+        if (kind.startsWith(QStringLiteral("żywy"))) {
             QCOMPARE(::pipe(toChild), 0);
             QCOMPARE(::pipe(fromChild), 0);
             const QByteArray name = QFile::encodeName(p);
             child = ::fork();
             QVERIFY(child >= 0);
             if (child == 0) {
+                ::close(toChild[1]);
+                ::close(fromChild[0]);
+                ::alarm(60); // never outlives a test that failed to end it
                 sqlite3* db = openRaw(QString::fromLocal8Bit(name));
                 const bool ok = run(db, "BEGIN IMMEDIATE; UPDATE kvkar SET Ilosc = 2 WHERE indkvi = 2;");
                 char c = ok ? '1' : '0';
@@ -263,6 +266,8 @@ private slots:
                 n = ::read(toChild[0], &c, 1); // until the test ends
                 _exit(0);
             }
+            ::close(toChild[0]);
+            ::close(fromChild[1]);
             char c = 0;
             QCOMPARE(::read(fromChild[0], &c, 1), ssize_t(1));
             QCOMPARE(c, '1');
@@ -271,9 +276,7 @@ private slots:
             if (child <= 0)
                 return;
             ::close(toChild[1]);
-            ::close(toChild[0]);
             ::close(fromChild[0]);
-            ::close(fromChild[1]);
             int status = 0;
             ::waitpid(child, &status, 0);
             child = -1;
@@ -295,7 +298,7 @@ private slots:
             endChild();
             return;
         }
-        if (kind.contains(QLatin1String("wersją")) && routeName != QLatin1String("naprawa")) {
+        if (kind.contains(QStringLiteral("wersją")) && routeName != QLatin1String("naprawa")) {
             // SQLite cannot read the log: the file is damaged for every route but the repair.
             QCOMPARE(error, ErrCannotOpenDatabase);
             QCOMPARE(contents(p + suffix), log);
@@ -325,7 +328,7 @@ private slots:
             return;
         }
         // The file as SQLite reads it through its log (apart from the damaged leaf's rows).
-        if (!kind.contains(QLatin1String("liść")))
+        if (!kind.contains(QStringLiteral("liść")))
             QCOMPARE(rows(result), kRowsThroughOwnLog);
         QCOMPARE(count(result, QStringLiteral("Nazwa LIKE 'Zw*'")), 5);
         QCOMPARE(count(result, QStringLiteral("indkvi BETWEEN 31 AND 50")), 0);
