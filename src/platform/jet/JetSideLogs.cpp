@@ -146,14 +146,20 @@ bool sqliteFindsWhole(const QString& path)
 
 // Whether every page the log gives the copy is reached by the copy's trees and reads whole: a b-tree
 // page of the kind its parent expects, its keys within the parent's bounds, its rows of its table's
-// shape; or an overflow page of a cell reached, a free page or a pointer map page.
+// shape; or an overflow page of a cell reached, a free page or a pointer map page. The pages a log page
+// points to are its own too: one that reads whole but is of another kind or holds keys outside the log
+// page's bounds shows a log of another file (a damaged one is the file's damage).
 class LogPageCheck
 {
 public:
-    LogPageCheck(const PageFile& file, sqlite3* scratch) : m_file(file), m_scratch(scratch) {}
-
-    bool holds(const std::vector<CatalogueEntry>& catalogue, const SideLog& log)
+    LogPageCheck(const PageFile& file, sqlite3* scratch, const SideLog& log)
+        : m_file(file), m_scratch(scratch), m_log(log)
     {
+    }
+
+    bool holds(const std::vector<CatalogueEntry>& catalogue)
+    {
+        const SideLog& log = m_log;
         walkTable(1, 0);
         for (const CatalogueEntry& e : catalogue) {
             if (!e.root)
@@ -176,7 +182,7 @@ public:
             if (it != m_reached.end() ? !it->second : !m_other.count(page))
                 return false;
         }
-        return true;
+        return !m_strangeChild;
     }
 
 private:
@@ -204,8 +210,9 @@ private:
             qint64 hi;
             bool hasLo;
             bool hasHi;
+            bool fromLog; // its parent is a page the log gives
         };
-        std::vector<Visit> todo{{root, 0, 0, false, false}};
+        std::vector<Visit> todo{{root, 0, 0, false, false, false}};
         std::vector<PageFile::Child> children;
         std::vector<PageRow> rows;
         while (!todo.empty()) {
@@ -219,49 +226,68 @@ private:
                 return (!v.hasLo || key > v.lo) && (!v.hasHi || key <= v.hi);
             };
             bool whole = true;
+            bool misplaced = false; // read whole, and not where its parent says
+            const bool fromLog = m_log.at.count(v.page) > 0;
             if (m_file.tableChildren(v.page, children, &whole)) {
                 for (std::size_t i = 0; i < children.size(); ++i) {
                     const bool last = i + 1 == children.size();
                     if (!last && !within(children[i].key))
-                        whole = false;
+                        misplaced = true;
                     todo.push_back({children[i].page, i > 0 ? children[i - 1].key : v.lo,
-                                    last ? v.hi : children[i].key, i > 0 || v.hasLo, !last || v.hasHi});
+                                    last ? v.hi : children[i].key, i > 0 || v.hasLo, !last || v.hasHi, fromLog});
                 }
             } else if (m_file.tableRows(v.page, rows, &whole)) {
-                for (const PageRow& r : rows)
-                    if (!r.readable || !within(r.rowid) || r.values.empty() ||
-                        (columns > 0 && int(r.values.size()) > columns))
+                for (const PageRow& r : rows) {
+                    if (!r.readable)
                         whole = false;
+                    else if (!within(r.rowid) || r.values.empty() ||
+                             (columns > 0 && int(r.values.size()) > columns))
+                        misplaced = true;
+                }
             } else {
                 whole = false;
+                const PageFile::Kind k = m_file.kind(v.page);
+                // A page of an index where a table's page belongs.
+                if (v.fromLog && (k == PageFile::IndexLeaf || k == PageFile::IndexInterior))
+                    m_strangeChild = true;
             }
-            reach(v.page, whole);
+            if (v.fromLog && misplaced && whole)
+                m_strangeChild = true;
+            reach(v.page, whole && !misplaced);
         }
     }
 
     void walkIndex(quint32 root)
     {
-        std::vector<quint32> todo{root};
+        std::vector<std::pair<quint32, bool>> todo{{root, false}}; // a page, and whether a log page points to it
         std::vector<quint32> children;
         std::vector<qint64> keys;
         while (!todo.empty()) {
-            const quint32 p = todo.back();
+            const auto [p, fromLog] = todo.back();
             todo.pop_back();
             if (m_reached.count(p)) {
                 reach(p, false);
                 continue;
             }
             bool whole = true;
-            if (m_file.indexChildren(p, children, &whole))
-                todo.insert(todo.end(), children.begin(), children.end());
-            else if (!m_file.indexKeys(p, keys, &whole))
+            if (m_file.indexChildren(p, children, &whole)) {
+                for (quint32 c : children)
+                    todo.emplace_back(c, m_log.at.count(p) > 0);
+            } else if (!m_file.indexKeys(p, keys, &whole)) {
                 whole = false;
+                // A page of a table where an index's page belongs.
+                const PageFile::Kind k = m_file.kind(p);
+                if (fromLog && (k == PageFile::TableLeaf || k == PageFile::TableInterior))
+                    m_strangeChild = true;
+            }
             reach(p, whole);
         }
     }
 
     const PageFile& m_file;
     sqlite3* m_scratch;
+    const SideLog& m_log;
+    bool m_strangeChild = false;
     std::map<quint32, bool> m_reached; // b-tree pages, read whole
     std::set<quint32> m_other;         // overflow, free and pointer map pages
 };
@@ -299,7 +325,7 @@ bool consistent(const QString& file, const Tables& before, const QString& throug
     }
     std::vector<CatalogueEntry> catalogue;
     TreeSalvage(pages).readCatalogue(catalogue);
-    const bool holds = LogPageCheck(pages, scratch).holds(catalogue, log);
+    const bool holds = LogPageCheck(pages, scratch, log).holds(catalogue);
     sqlite3_close_v2(scratch);
     return holds;
 }

@@ -185,6 +185,7 @@ private slots:
             QStringLiteral("-wal innego rejestru"),      QStringLiteral("własny -wal"),
             QStringLiteral("własny gorący -journal"),    QStringLiteral("własny -wal z uszkodzoną wersją"),
             QStringLiteral("żywy -wal innego procesu"),  QStringLiteral("własny -wal, uszkodzony liść"),
+            QStringLiteral("-wal innego rejestru, uszkodzony liść"),
         };
         for (const QString& r : routes)
             for (const QString& k : kinds)
@@ -211,7 +212,7 @@ private slots:
             suffix = QStringLiteral("-journal");
             write(p + suffix, otherProgramsLog(false));
             foreign = true;
-        } else if (kind == QLatin1String("-wal innego rejestru")) {
+        } else if (kind.startsWith(QLatin1String("-wal innego rejestru"))) {
             const QString other = filledDb(QString(), 600);
             leftInTheLog(other, kOwnWork);
             write(p + suffix, contents(other + suffix));
@@ -314,7 +315,10 @@ private slots:
             QCOMPARE(contents(kept.first()), log);
             QVERIFY(!QFileInfo::exists(p + suffix));
             QCOMPARE(routeName == QLatin1String("naprawa") ? m_setAside : DBEngine::TakeSetAsideLogs(), kept);
-            QCOMPARE(rows(result), 100);
+            if (!kind.contains(QStringLiteral("liść")))
+                QCOMPARE(rows(result), 100);
+            QCOMPARE(count(result, QStringLiteral("Nazwa LIKE 'Zw*' OR indkvi > 100")), 0);
+            QCOMPARE(count(result, QStringLiteral("indkvi BETWEEN 31 AND 50")), 20);
             return;
         }
         QVERIFY(keptAside().isEmpty());
