@@ -17,8 +17,8 @@ struct SideLog
     bool sound = false;      // the header holds (magic, page size, checksum), or committed frames check out
     bool headerWhole = true; // a log's header is as SQLite reads it (its version and checksum hold)
     int pageSize = 0;
-    quint32 pages = 0;             // the database's pages read through it; 0: as the file has them
-    std::map<quint32, qint64> at;  // page number -> offset of its content in the log
+    quint32 pages = 0;            // the database's pages read through it; 0: as the file has them
+    std::map<quint32, qint64> at; // page number -> offset of its content in the log
 };
 SideLog readJournal(const QString& path);
 SideLog readWal(const QString& path);

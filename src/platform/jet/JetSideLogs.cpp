@@ -20,8 +20,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <set>
 #include <sys/stat.h>
@@ -234,7 +234,8 @@ private:
                     if (!last && !within(children[i].key))
                         misplaced = true;
                     todo.push_back({children[i].page, i > 0 ? children[i - 1].key : v.lo,
-                                    last ? v.hi : children[i].key, i > 0 || v.hasLo, !last || v.hasHi, fromLog});
+                                    last ? v.hi : children[i].key, i > 0 || v.hasLo, !last || v.hasHi,
+                                    fromLog});
                 }
             } else if (m_file.tableRows(v.page, rows, &whole)) {
                 for (const PageRow& r : rows) {
@@ -259,7 +260,8 @@ private:
 
     void walkIndex(quint32 root)
     {
-        std::vector<std::pair<quint32, bool>> todo{{root, false}}; // a page, and whether a log page points to it
+        std::vector<std::pair<quint32, bool>> todo{
+            {root, false}}; // a page, and whether a log page points to it
         std::vector<quint32> children;
         std::vector<qint64> keys;
         while (!todo.empty()) {
@@ -383,7 +385,8 @@ std::vector<Judged> judge(const QString& path, const QStringList& structureTable
                 if (consistent(path, before, through, j.log, structureTables))
                     j.verdict = Verdict::Belongs;
                 else if (!before.ours)
-                    j.verdict = readTables(through, structureTables).ours ? Verdict::Foreign : Verdict::NotOurs;
+                    j.verdict =
+                        readTables(through, structureTables).ours ? Verdict::Foreign : Verdict::NotOurs;
             } catch (...) {
                 QFile::remove(through);
                 throw;
@@ -403,8 +406,8 @@ QString setAside(const QString& path, const QString& suffix)
 {
     const QFileInfo fi(path);
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH.mm.ss"));
-    const QString stem =
-        fi.absolutePath() + QLatin1Char('/') + fi.completeBaseName() + QStringLiteral(" dziennik obcy ") + stamp;
+    const QString stem = fi.absolutePath() + QLatin1Char('/') + fi.completeBaseName() +
+                         QStringLiteral(" dziennik obcy ") + stamp;
     const QString ext = (fi.suffix().isEmpty() ? QString() : QLatin1Char('.') + fi.suffix()) + suffix;
     const QByteArray from = QFile::encodeName(path + suffix);
     for (int n = 1; n <= 10000; ++n) {
@@ -537,9 +540,8 @@ QString readThrough(const QString& path, const SideLogs& logs)
         for (const QString& suffix : logs.belonging) {
             const QString next = privateTemp(path);
             through = next;
-            writeThrough(source, path + suffix, readLog(path + suffix, suffix == QLatin1String("-wal") ? "-wal"
-                                                                                                       : "-journal"),
-                         next);
+            writeThrough(source, path + suffix,
+                         readLog(path + suffix, suffix == QLatin1String("-wal") ? "-wal" : "-journal"), next);
             if (source != path)
                 QFile::remove(source);
             source = next;

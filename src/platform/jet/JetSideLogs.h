@@ -25,9 +25,9 @@ namespace jet::detail {
 // its logs: they are another program's business.
 struct SideLogs
 {
-    bool live = false;           // a process of this program has the file open: nothing was judged
-    QStringList setAside;        // the names the logs set aside were kept under
-    QStringList belonging;       // suffixes ("-journal", "-wal") of the logs that belong, in place
+    bool live = false;     // a process of this program has the file open: nothing was judged
+    QStringList setAside;  // the names the logs set aside were kept under
+    QStringList belonging; // suffixes ("-journal", "-wal") of the logs that belong, in place
 };
 
 // For every route but the repair: judges and settles the logs beside path (the resolved path of an

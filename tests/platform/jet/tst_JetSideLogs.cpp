@@ -181,10 +181,14 @@ private slots:
                                     QStringLiteral("defragmentacja"), QStringLiteral("kopia"),
                                     QStringLiteral("zmiana nazwy"),   QStringLiteral("naprawa")};
         const QStringList kinds = {
-            QStringLiteral("-wal innego programu"),      QStringLiteral("-journal innego programu"),
-            QStringLiteral("-wal innego rejestru"),      QStringLiteral("własny -wal"),
-            QStringLiteral("własny gorący -journal"),    QStringLiteral("własny -wal z uszkodzoną wersją"),
-            QStringLiteral("żywy -wal innego procesu"),  QStringLiteral("własny -wal, uszkodzony liść"),
+            QStringLiteral("-wal innego programu"),
+            QStringLiteral("-journal innego programu"),
+            QStringLiteral("-wal innego rejestru"),
+            QStringLiteral("własny -wal"),
+            QStringLiteral("własny gorący -journal"),
+            QStringLiteral("własny -wal z uszkodzoną wersją"),
+            QStringLiteral("żywy -wal innego procesu"),
+            QStringLiteral("własny -wal, uszkodzony liść"),
             QStringLiteral("-wal innego rejestru, uszkodzony liść"),
         };
         for (const QString& r : routes)
@@ -223,10 +227,11 @@ private slots:
         } else if (kind == QStringLiteral("własny gorący -journal")) {
             suffix = QStringLiteral("-journal");
             const QString copy = path(QStringLiteral("gorąca%1.mdb").arg(++m_n));
-            copyWithHotJournal(p, copy, "SELECT 1",
-                               "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 3000) "
-                               "INSERT INTO kvkar (Nazwa, Ilosc, Uwagi) SELECT 'Zj', 1, printf('%0300d', x) "
-                               "FROM c;");
+            copyWithHotJournal(
+                p, copy, "SELECT 1",
+                "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 3000) "
+                "INSERT INTO kvkar (Nazwa, Ilosc, Uwagi) SELECT 'Zj', 1, printf('%0300d', x) "
+                "FROM c;");
             p = copy;
         }
         if (kind.contains(QStringLiteral("wersją"))) {
