@@ -78,15 +78,16 @@ SideLog readJournal(const QString& path)
     log.pageSize = int(pageSize);
     log.pages = be32(m.data + 16);
     log.sound = true;
-    const quint32 nonce = be32(m.data + 12);
     const qint64 record = pageSize + 8;
-    // Segments follow each other, each header at a sector boundary; a record whose checksum fails ends
-    // the journal as it ends SQLite's rollback.
+    // The first header's sector size places every header.
+    qint64 sector = be32(m.data + 20);
+    if (sector < 32 || sector > 65536 || (sector & (sector - 1)) != 0)
+        sector = 512;
+    // Segments follow each other, each header at a sector boundary with its own record count and checksum
+    // seed; a record whose checksum fails ends the journal as it ends SQLite's rollback.
     qint64 header = 0;
     while (header + 28 <= m.size && std::memcmp(m.data + header, magic, 8) == 0) {
-        qint64 sector = be32(m.data + header + 20);
-        if (!validPageSize(sector) && sector != 256 && sector != 128 && sector != 64 && sector != 32)
-            sector = 512;
+        const quint32 nonce = be32(m.data + header + 12);
         qint64 count = be32(m.data + header + 8);
         qint64 at = header + sector;
         if (count == 0xffffffff)
@@ -104,8 +105,6 @@ SideLog readJournal(const QString& path)
             log.at.emplace(page, at + 4); // the first, the page as it was, wins
         }
         header = (at + sector - 1) / sector * sector;
-        if (count == 0)
-            break;
     }
     return log;
 }

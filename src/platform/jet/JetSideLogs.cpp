@@ -294,22 +294,23 @@ private:
     std::set<quint32> m_other;         // overflow, free and pointer map pages
 };
 
-// The file read through the log (the copy at through) is a consistent database of this layer that keeps
-// every table the file holds without it.
+// The file read through the log (the copy at through) is a consistent database of this layer that, read
+// through a write-ahead log, keeps every table the file holds without it (a rolled back journal takes
+// away what its unfinished transaction made).
 bool consistent(const QString& file, const Tables& before, const QString& through, const SideLog& log,
-                const QStringList& structureTables)
+                bool wal, const QStringList& structureTables)
 {
     const Tables after = readTables(through, structureTables);
     if (!after.read || !after.ours)
         return false;
-    for (const CatalogueEntry& e : before.catalogue) {
-        if (e.type != QLatin1String("table"))
-            continue;
-        if (std::none_of(after.catalogue.begin(), after.catalogue.end(), [&e](const CatalogueEntry& a) {
-                return a.type == QLatin1String("table") && same(a.name, e.name);
-            }))
-            return false;
-    }
+    const auto kept = [&after](const CatalogueEntry& e) {
+        return e.type != QLatin1String("table") ||
+               std::any_of(after.catalogue.begin(), after.catalogue.end(), [&e](const CatalogueEntry& a) {
+                   return a.type == QLatin1String("table") && same(a.name, e.name);
+               });
+    };
+    if (wal && !std::all_of(before.catalogue.begin(), before.catalogue.end(), kept))
+        return false;
     if (sqliteFindsWhole(through))
         return true;
     // SQLite finds the file whole without the log: the log damages it.
@@ -382,7 +383,8 @@ std::vector<Judged> judge(const QString& path, const QStringList& structureTable
             const QString through = privateTemp(path);
             try {
                 writeThrough(path, logPath, j.log, through);
-                if (consistent(path, before, through, j.log, structureTables))
+                if (consistent(path, before, through, j.log, j.suffix == QLatin1String("-wal"),
+                               structureTables))
                     j.verdict = Verdict::Belongs;
                 else if (!before.ours)
                     j.verdict =

@@ -229,6 +229,9 @@ private slots:
             const QString copy = path(QStringLiteral("gorąca%1.mdb").arg(++m_n));
             copyWithHotJournal(
                 p, copy, "SELECT 1",
+                "CREATE TABLE niedokonczona (x);"
+                "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 3000) "
+                "INSERT INTO niedokonczona SELECT zeroblob(500) FROM c;"
                 "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 3000) "
                 "INSERT INTO kvkar (Nazwa, Ilosc, Uwagi) SELECT 'Zj', 1, printf('%0300d', x) "
                 "FROM c;");
@@ -334,6 +337,9 @@ private slots:
             QVERIFY(!QFileInfo::exists(p + suffix));
             QCOMPARE(rows(result), 100);
             QCOMPARE(count(result, QStringLiteral("Nazwa = 'Zj'")), 0);
+            QVERIFY(!DBEngine::OpenDatabase(result, false, true)
+                         .TableDefs()
+                         .Contains(QStringLiteral("niedokonczona")));
             return;
         }
         // The file as SQLite reads it through its log (apart from the damaged leaf's rows).
