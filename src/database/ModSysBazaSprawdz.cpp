@@ -384,6 +384,13 @@ bool BaseCheck(const QString& sciezka, QString& haslo, bool& tylkoOdczyt, QStrin
     if (wynik && !g_uszkodzona.isEmpty() && KonserwacjaTenSamPlik(g_uszkodzona, sciezka))
         BazaUszkodzonaUstaw(QString());
 
+    // Journals found beside the file that did not belong to it were kept aside: the user is told where.
+    if (const QStringList obce = jet::DBEngine::TakeSetAsideLogs(); !obce.isEmpty()) {
+        MousePointerDefault();
+        Desktop().MsgBox(QStringLiteral("Baza: ") + QDir::toNativeSeparators(sciezka) + QLatin1Char('.') +
+                             DziennikiObceTekst(p.plik, obce),
+                         Msg::OK | Msg::Information, QStringLiteral("Komunikat"));
+    }
     if (!wynik) {
         jet::FileLock::removeUnused(QFileInfo(sciezka).absoluteFilePath());
         haslo.clear();

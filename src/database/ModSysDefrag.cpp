@@ -156,13 +156,19 @@ void BaseDefrag(const QString& sciezka, const QString& haslo, bool wymus)
     usun();
     hold.release();
     RegSave(regKlucz, QStringLiteral("Defragmentacja data"), KonserwacjaDataTekst(Desktop().Now()));
+    // Journals set aside are named whatever the setting: the file beside the database is the user's.
+    const QString obce = DziennikiObceTekst(QFileInfo(sciezka).fileName(), jet::DBEngine::TakeSetAsideLogs());
     // Only a value that reads as false keeps the success message back.
     if (potwierdz != QLatin1String("0") &&
         potwierdz.compare(QLatin1String("false"), Qt::CaseInsensitive) != 0) {
         MousePointerDefault();
         Desktop().MsgBox(QStringLiteral("Defragmentacja bazy: ") + klucz +
-                             QStringLiteral(" została wykonana pomyślnie."),
+                             QStringLiteral(" została wykonana pomyślnie.") + obce,
                          Msg::OK | Msg::Information, QStringLiteral("Sukces"));
+    } else if (!obce.isEmpty()) {
+        MousePointerDefault();
+        Desktop().MsgBox(QStringLiteral("Defragmentacja bazy: ") + klucz + QLatin1Char('.') + obce,
+                         Msg::OK | Msg::Information, QStringLiteral("Komunikat"));
     }
     status(QString());
 }

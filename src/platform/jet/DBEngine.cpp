@@ -10,7 +10,7 @@
 #include "JetSalvage.h"
 #include "JetSalvageNames.h"
 #include "JetSchema.h"
-#include "JetSideFiles.h"
+#include "JetSideLogs.h"
 #include "JetSqlInternal.h"
 #include "JetSqlite.h"
 #include "WorkspaceImpl.h"
@@ -146,21 +146,6 @@ QString storedPassword(sqlite3* db)
     return s.step() ? s.text(0) : QString();
 }
 
-QStringList integrityProblems(sqlite3* db)
-{
-    QStringList out;
-    try {
-        Stmt s(db, "PRAGMA integrity_check", kEngine);
-        while (s.step())
-            out << s.text(0);
-    } catch (const DzError&) {
-        out << QStringLiteral("unreadable");
-    }
-    if (out == QStringList{QStringLiteral("ok")})
-        out.clear();
-    return out;
-}
-
 // The files SQLite keeps beside a database: they belong to it as it stands.
 constexpr const char* kJournals[] = {"-wal", "-shm", "-journal"};
 
@@ -203,7 +188,7 @@ AsFound readAsFound(const QString& path, const QList<TableDef>& structure)
         const int rc =
             sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) & 0xff;
         if (rc == SQLITE_OK)
-            found = integrityProblems(db).isEmpty() && detail::catalogueMatches(db, structure)
+            found = detail::integrityProblems(db).isEmpty() && detail::catalogueMatches(db, structure)
                         ? AsFound::Whole
                         : AsFound::Damaged;
         else if (rc == SQLITE_CORRUPT)
@@ -421,6 +406,7 @@ void DBEngine::CompactDatabase(const QString& source, const QString& destination
         raise(ErrInvalidPath, kEngine, destination);
     if (dfi.exists())
         raise(ErrDatabaseExists, kEngine);
+    detail::settleSideLogs(src);
     const QString dst = FileLock::realPath(destination);
     requireWritableFolders({dst});
     FileLock lock;
@@ -459,6 +445,7 @@ void DBEngine::CopyDatabase(const QString& source, const QString& destination)
         raise(ErrInvalidArgument, kEngine);
     detail::requireRegularFile(destination, kEngine);
     requireWritableFolders({dst});
+    detail::settleSideLogs(src);
     FileLock srcLock;
     if (!srcLock.acquire(src, FileLock::Shared))
         raise(ErrFileInUse, kEngine, src);
@@ -499,8 +486,16 @@ RepairResult DBEngine::RepairDatabase(const QString& path, const QList<TableDef>
     FileLock lock;
     if (!lock.acquire(target, FileLock::Exclusive))
         raise(ErrFileInUse, kEngine, target);
-    // Nothing writes to the file or beside it before it is kept as found, its journals with it (unless a
-    // read that changes nothing shows it whole and no copy is asked for).
+    // The logs beside it are judged first: one that does not belong is kept aside under its own name,
+    // before anything else is written beside the file.
+    QStringList tables;
+    for (const TableDef& t : structure)
+        tables << t.Name;
+    const detail::SideLogs logs = detail::judgeSideLogs(target, tables);
+    // Those the route set aside before (its check of the file) are named with them.
+    result.setAside = detail::takeSetAside();
+    // Nothing writes to the file or beside it before it is kept as found, the logs that belong with it
+    // (unless a read that changes nothing shows it whole and no copy is asked for).
     const AsFound found = readAsFound(target, structure);
     if (keepAlways || found != AsFound::Whole) {
         const QFileInfo fi(target);
@@ -508,14 +503,17 @@ RepairResult DBEngine::RepairDatabase(const QString& path, const QList<TableDef>
             target, fi.absolutePath() + QLatin1Char('/') + fi.completeBaseName() + kKeptOriginal,
             fi.suffix().isEmpty() ? QString() : QLatin1Char('.') + fi.suffix());
     }
-    // Journals are read only when they belong to the file; the file itself is never written to.
-    QStringList tables;
-    for (const TableDef& t : structure)
-        tables << t.Name;
-    const detail::SideFiles sides = detail::judgeSideFiles(target, tables);
-    for (const QString& suffix : sides.foreign)
-        result.setAside << result.original + suffix;
-    const QString temp = detail::tempFileBeside(target);
+    // The file itself is never written to: it is read through the logs that belong in a copy.
+    const QString through = detail::readThrough(target, logs);
+    const QString source = through.isEmpty() ? target : through;
+    QString temp;
+    try {
+        temp = detail::tempFileBeside(target);
+    } catch (...) {
+        if (!through.isEmpty())
+            QFile::remove(through);
+        throw;
+    }
     try {
         bool damaged;
         {
@@ -524,12 +522,12 @@ RepairResult DBEngine::RepairDatabase(const QString& path, const QList<TableDef>
             // (a damaged header) is read page by page all the same.
             damaged = found == AsFound::Damaged || found == AsFound::Refused;
             if (!damaged) {
-                from.openAsItStands(sides.source);
+                from.openAsItStands(source);
                 try {
                     probe(from.db, target);
                     // A file SQLite finds sound is copied as it is only when its catalogue says what its
                     // objects are.
-                    damaged = found != AsFound::Whole && (!integrityProblems(from.db).isEmpty() ||
+                    damaged = found != AsFound::Whole && (!detail::integrityProblems(from.db).isEmpty() ||
                                                           !detail::catalogueMatches(from.db, structure));
                 } catch (const DzError& e) {
                     if (e.number() != ErrCannotOpenDatabase && e.number() != ErrUnrecognizedFormat)
@@ -546,22 +544,22 @@ RepairResult DBEngine::RepairDatabase(const QString& path, const QList<TableDef>
         if (damaged) {
             RawDb to;
             to.open(temp, true);
-            result.losses = detail::salvage(sides.source, to.db, structure, result.omitted, result.corrected);
+            result.losses = detail::salvage(source, to.db, structure, result.omitted, result.corrected);
         }
         {
             RawDb check;
             check.open(temp, false);
-            if (!integrityProblems(check.db).isEmpty())
+            if (!detail::integrityProblems(check.db).isEmpty())
                 raise(ErrCannotOpenDatabase, kEngine, target);
             detail::exec(check.db, QStringLiteral("PRAGMA journal_mode = WAL"), kEngine);
         }
-        if (sides.temporary)
-            QFile::remove(sides.source);
+        if (!through.isEmpty())
+            QFile::remove(through);
         detail::installNew(temp, target, true);
     } catch (...) {
         removeTemp(temp);
-        if (sides.temporary)
-            QFile::remove(sides.source);
+        if (!through.isEmpty())
+            QFile::remove(through);
         throw;
     }
     return result;
@@ -650,6 +648,7 @@ void DBEngine::RenameDatabase(const QString& from, const QString& to, bool repla
         return;
     detail::requireRegularFile(dst, kEngine);
     requireWritableFolders({src, dst});
+    detail::settleSideLogs(src);
     FileLock srcLock;
     if (!srcLock.acquire(src, FileLock::Exclusive))
         raise(ErrFileInUse, kEngine, src);
@@ -667,8 +666,9 @@ void DBEngine::RenameDatabase(const QString& from, const QString& to, bool repla
     const QByteArray a = QFile::encodeName(src);
     const QByteArray b = QFile::encodeName(dst);
     if (replace) {
-        QFile::remove(dst + QStringLiteral("-wal"));
-        QFile::remove(dst + QStringLiteral("-shm"));
+        // The replaced file's logs are no longer of the file at its name.
+        for (const char* suffix : kJournals)
+            QFile::remove(dst + QLatin1String(suffix));
         if (::rename(a.constData(), b.constData()) != 0)
             raise(ErrDiskOrNetwork, kEngine);
     } else {
@@ -735,6 +735,11 @@ void DBEngine::RequireRegularFile(const QString& path)
 void DBEngine::RequireWritableFolder(const QString& folder)
 {
     detail::requireWritableFolder(folder, kEngine);
+}
+
+QStringList DBEngine::TakeSetAsideLogs()
+{
+    return detail::takeSetAside();
 }
 
 bool DBEngine::IsDatabaseFile(const QString& path)

@@ -118,6 +118,9 @@ public:
     static void RequireWritableFolder(const QString& folder);
     // True when the file is a database this layer can open (no password check).
     static bool IsDatabaseFile(const QString& path);
+    // The files that -wal and -journal logs found beside databases and not belonging to them were kept
+    // under, since the last call (every route judges them before it opens, copies or changes a file).
+    static QStringList TakeSetAsideLogs();
 
 private:
     static void copyBytes(const QString& source, const QString& destination, bool replace);

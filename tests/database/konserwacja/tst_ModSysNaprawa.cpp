@@ -184,6 +184,12 @@ void TestModSysNaprawa::naprawaZObcymDziennikiem()
     QVERIFY2(m_bledy.isEmpty(), qPrintable(m_bledy.join(' ')));
     const QString oryginal = jedynaKopia(m_baza);
     QVERIFY(!oryginal.isEmpty());
+    // The log is kept under a name that says it is another file's.
+    const QFileInfo fi(m_baza);
+    const QStringList obce =
+        fi.dir().entryList({fi.completeBaseName() + QStringLiteral(" dziennik obcy *.mdb-wal")}, QDir::Files);
+    QCOMPARE(obce.size(), 1);
+    const QString obcy = QDir::toNativeSeparators(fi.dir().filePath(obce.first()));
     QCOMPARE(
         teksty().last(),
         QStringLiteral("Operacja naprawy bazy: Firma.mdb zakończyła się sukcesem. Nienaruszona kopia bazy "
@@ -191,8 +197,8 @@ void TestModSysNaprawa::naprawaZObcymDziennikiem()
             oryginal +
             QStringLiteral(". Plik Firma.mdb-wal znaleziony obok bazy nie należy do niej i nie został "
                            "użyty; zachowano go w pliku: ") +
-            oryginal + QStringLiteral("-wal."));
-    QCOMPARE(KonserwacjaSkrot(oryginal + QStringLiteral("-wal")), dziennik);
+            obcy + QLatin1Char('.'));
+    QCOMPARE(KonserwacjaSkrot(obcy), dziennik);
     QVERIFY(BazaPolaczona);
     BaseDisconnect();
     QCOMPARE(KonserwacjaWiersze(m_baza), 2000);

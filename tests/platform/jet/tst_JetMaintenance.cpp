@@ -268,11 +268,13 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(log);
         }
-        const QMap<QString, QByteArray> found = withJournals(p);
+        const QByteArray file = contents(p);
         const RepairResult result = DBEngine::RepairDatabase(p);
-        QVERIFY(!result.original.isEmpty());
-        QVERIFY(withJournals(result.original) == found);
-        QCOMPARE(result.setAside, QStringList{result.original + QStringLiteral("-wal")});
+        QCOMPARE(result.setAside.size(), 1);
+        QVERIFY(result.setAside.first().contains(QStringLiteral(" dziennik obcy ")));
+        QVERIFY(result.setAside.first().endsWith(QStringLiteral(".mdb-wal")));
+        QCOMPARE(contents(result.setAside.first()), log);
+        QVERIFY(result.original.isEmpty() || contents(result.original) == file);
         QVERIFY(result.whole());
         QVERIFY(!QFile::exists(p + QStringLiteral("-wal")));
         QCOMPARE(rows(p), 100);
