@@ -10,7 +10,7 @@
 #include "JetSalvage.h"
 #include "JetSalvageNames.h"
 #include "JetSchema.h"
-#include "JetSideFiles.h"
+#include "JetSideLogs.h"
 #include "JetSqlInternal.h"
 #include "JetSqlite.h"
 #include "JetWorkBound.h"
@@ -44,6 +44,8 @@ namespace {
 const QString kEngine = QStringLiteral("DAO.DBEngine");
 // The mark in the names of this layer's temporary files: ".<target>.~dz~XXXXXX.<kind>".
 const QString kTempMark = QStringLiteral(".~dz~");
+// What the name of the original a repair keeps beside the file says after the file's base name.
+const QString kKeptOriginal = QStringLiteral(" przed naprawą");
 // The smallest page of a database: a first page still zero is at least this long.
 constexpr qint64 kFirstPageLeast = 512;
 
@@ -145,21 +147,6 @@ QString storedPassword(sqlite3* db)
     return s.step() ? s.text(0) : QString();
 }
 
-QStringList integrityProblems(sqlite3* db)
-{
-    QStringList out;
-    try {
-        Stmt s(db, "PRAGMA integrity_check", kEngine);
-        while (s.step())
-            out << s.text(0);
-    } catch (const DzError&) {
-        out << QStringLiteral("unreadable");
-    }
-    if (out == QStringList{QStringLiteral("ok")})
-        out.clear();
-    return out;
-}
-
 // The files SQLite keeps beside a database: they belong to it as it stands.
 constexpr const char* kJournals[] = {"-wal", "-shm", "-journal"};
 
@@ -206,7 +193,7 @@ AsFound readAsFound(const QString& path, const QList<TableDef>& structure)
             rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) & 0xff;
         }
         if (rc == SQLITE_OK)
-            found = integrityProblems(db).isEmpty() && detail::catalogueMatches(db, structure)
+            found = detail::integrityProblems(db).isEmpty() && detail::catalogueMatches(db, structure)
                         ? AsFound::Whole
                         : AsFound::Damaged;
         // A header field SQLite refuses (its schema format) or a read past the work bound: the pages
@@ -230,7 +217,7 @@ bool copyAsItStands(RawDb& from, const QString& source, const QString& target, c
         from.openAsItStands(source);
         probe(from.db, target);
         // SQLite walks only trees the page reader found sound.
-        if (!whole && (!detail::treesSound(source) || !integrityProblems(from.db).isEmpty() ||
+        if (!whole && (!detail::treesSound(source) || !detail::integrityProblems(from.db).isEmpty() ||
                        !detail::catalogueMatches(from.db, structure)))
             return false;
         Stmt v(from.db, "VACUUM INTO ?1", kEngine);
@@ -253,28 +240,31 @@ bool copyAsItStands(RawDb& from, const QString& source, const QString& target, c
     return false;
 }
 
+// VACUUM INTO, on a file whose catalogue it can copy whole. An entry of a kind it does not know (a type
+// that reads "Table") would be left out, a table with every row of it, or would make it fail on the
+// indexes of that table; a catalogue naming what this connection lacks makes it fail. Either shows the
+// file damaged (3049), not the table or collation it stumbled on.
+void compactInto(sqlite3* db, const QString& src, const QString& temp)
+{
+    Stmt known(db, "SELECT 1 FROM sqlite_master WHERE type NOT IN ('table', 'index', 'view', 'trigger')",
+               kEngine);
+    if (known.step())
+        raise(ErrCannotOpenDatabase, kEngine, src);
+    Stmt v(db, "VACUUM INTO ?1", kEngine);
+    v.bind(1, temp);
+    try {
+        v.step();
+    } catch (const DzError&) {
+        const int rc = sqlite3_errcode(db) & 0xff;
+        if (rc == SQLITE_ERROR || rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB)
+            raise(ErrCannotOpenDatabase, kEngine, src);
+        throw;
+    }
+}
+
 } // namespace
 
 namespace detail {
-
-void requireRegularFile(const QString& path, const QString& source)
-{
-    struct stat st;
-    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0 || S_ISREG(st.st_mode))
-        return;
-    const QString kind = S_ISDIR(st.st_mode)                          ? QStringLiteral("folder")
-                         : S_ISFIFO(st.st_mode)                       ? QStringLiteral("kolejka FIFO")
-                         : S_ISSOCK(st.st_mode)                       ? QStringLiteral("gniazdo")
-                         : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? QStringLiteral("urządzenie")
-                                                                      : QStringLiteral("plik specjalny");
-    raise(ErrNotARegularFile, source, QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), kind);
-}
-
-void requireWritableFolder(const QString& folder, const QString& source)
-{
-    if (::faccessat(AT_FDCWD, QFile::encodeName(folder).constData(), W_OK | X_OK, AT_EACCESS) != 0)
-        raise(ErrFolderNotWritable, source, QDir::toNativeSeparators(folder));
-}
 
 bool headerVersionsKnown(const QByteArray& head)
 {
@@ -321,17 +311,24 @@ bool ownTemporary(const QString& path)
                        [&](const QByteArray& start) { return head.startsWith(start); });
 }
 
-QString tempFileBeside(const QString& target, const QString& modeFrom, const QString& kind)
+QString tempFileBeside(const QString& target, const char* kind)
 {
     const QFileInfo fi(target);
     requireWritableFolder(fi.absolutePath(), kEngine);
+    // Made private (0600): a copy is written whole before it gets the permissions of what it becomes,
+    // which may not let even its owner write (a register of 0444).
     QTemporaryFile tmp(fi.absolutePath() + QStringLiteral("/.") + fi.fileName() + kTempMark +
-                       QStringLiteral("XXXXXX.") + kind);
+                       QStringLiteral("XXXXXX.") + QLatin1String(kind));
     tmp.setAutoRemove(false);
     if (!tmp.open())
         raise(ErrFolderNotWritable, kEngine, QDir::toNativeSeparators(fi.absolutePath()));
     const QString name = tmp.fileName();
     tmp.close();
+    return name;
+}
+
+void giveMode(const QString& file, const QString& modeFrom)
+{
     // Temporary files are private; a database file that replaces or joins others must not be.
     mode_t mode = 0;
     struct stat st;
@@ -342,8 +339,8 @@ QString tempFileBeside(const QString& target, const QString& modeFrom, const QSt
         ::umask(mask);
         mode = 0666 & ~mask;
     }
-    ::chmod(QFile::encodeName(name).constData(), mode);
-    return name;
+    if (::chmod(QFile::encodeName(file).constData(), mode) != 0)
+        raise(ErrDiskOrNetwork, kEngine);
 }
 
 void syncPath(const QString& path)
@@ -357,8 +354,9 @@ void syncPath(const QString& path)
         raise(ErrDiskOrNetwork, kEngine);
 }
 
-void installNew(const QString& temp, const QString& target, bool replace)
+void installNew(const QString& temp, const QString& target, bool replace, const QString& modeFrom)
 {
+    giveMode(temp, !modeFrom.isEmpty() ? modeFrom : QFileInfo::exists(target) ? target : QString());
     syncPath(temp);
     const QByteArray from = QFile::encodeName(temp);
     const QByteArray to = QFile::encodeName(target);
@@ -448,6 +446,7 @@ void DBEngine::CompactDatabase(const QString& source, const QString& destination
         raise(ErrInvalidPath, kEngine, destination);
     if (dfi.exists())
         raise(ErrDatabaseExists, kEngine);
+    detail::settleSideLogs(src);
     const QString dst = FileLock::realPath(destination);
     requireWritableFolders({dst});
     FileLock lock;
@@ -457,7 +456,7 @@ void DBEngine::CompactDatabase(const QString& source, const QString& destination
     FileLock dstLock;
     if (!dstLock.acquire(dst, FileLock::Exclusive))
         raise(ErrFileInUse, kEngine, dst);
-    const QString temp = detail::tempFileBeside(dst, src);
+    const QString temp = detail::tempFileBeside(dst);
     try {
         {
             RawDb db;
@@ -465,11 +464,9 @@ void DBEngine::CompactDatabase(const QString& source, const QString& destination
             probe(db.db, src);
             const QString stored = storedPassword(db.db);
             detail::requirePassword(password, stored, kEngine);
-            Stmt v(db.db, "VACUUM INTO ?1", kEngine);
-            v.bind(1, temp);
-            v.step();
+            compactInto(db.db, src, temp);
         }
-        detail::installNew(temp, dst, false);
+        detail::installNew(temp, dst, false, src);
     } catch (...) {
         removeTemp(temp);
         throw;
@@ -488,13 +485,14 @@ void DBEngine::CopyDatabase(const QString& source, const QString& destination)
         raise(ErrInvalidArgument, kEngine);
     detail::requireRegularFile(destination, kEngine);
     requireWritableFolders({dst});
+    detail::settleSideLogs(src);
     FileLock srcLock;
     if (!srcLock.acquire(src, FileLock::Shared))
         raise(ErrFileInUse, kEngine, src);
     FileLock dstLock;
     if (!dstLock.acquire(dst, FileLock::Exclusive))
         raise(ErrFileInUse, kEngine, dst);
-    const QString temp = detail::tempFileBeside(dst, QFileInfo::exists(dst) ? dst : src);
+    const QString temp = detail::tempFileBeside(dst);
     try {
         {
             RawDb from;
@@ -510,7 +508,7 @@ void DBEngine::CopyDatabase(const QString& source, const QString& destination)
             if (rc != SQLITE_DONE)
                 raiseSqlite(to.db, rc, kEngine);
         }
-        detail::installNew(temp, dst, true);
+        detail::installNew(temp, dst, true, QFileInfo::exists(dst) ? dst : src);
     } catch (...) {
         removeTemp(temp);
         throw;
@@ -523,27 +521,39 @@ RepairResult DBEngine::RepairDatabase(const QString& path, const QList<TableDef>
     requireRepairableFile(path);
     const QString target = FileLock::realPath(path);
     requireWritableFolders({target});
+    // The repaired file is this user's: it never takes the place of another's.
+    detail::requireOwnFile(target, kEngine);
     FileLock lock;
     if (!lock.acquire(target, FileLock::Exclusive))
         raise(ErrFileInUse, kEngine, target);
-    // Nothing writes to the file or beside it before it is kept as found, its journals with it (unless a
-    // read that changes nothing shows it whole and no copy is asked for).
+    // The logs beside it are judged first: one that does not belong is kept aside under its own name,
+    // before anything else is written beside the file.
+    QStringList tables;
+    for (const TableDef& t : structure)
+        tables << t.Name;
+    const detail::SideLogs logs = detail::judgeSideLogs(target, tables);
+    // Those the route set aside before (its check of the file) are named with them.
+    result.setAside = detail::takeSetAside();
+    // Nothing writes to the file or beside it before it is kept as found, the logs that belong with it
+    // (unless a read that changes nothing shows it whole and no copy is asked for).
     const AsFound found = readAsFound(target, structure);
     if (keepAlways || found != AsFound::Whole) {
         const QFileInfo fi(target);
         result.original = CopyFileToNewName(
-            target,
-            fi.absolutePath() + QLatin1Char('/') + fi.completeBaseName() + QStringLiteral(" przed naprawą"),
+            target, fi.absolutePath() + QLatin1Char('/') + fi.completeBaseName() + kKeptOriginal,
             fi.suffix().isEmpty() ? QString() : QLatin1Char('.') + fi.suffix());
     }
-    // Journals are read only when they belong to the file; the file itself is never written to.
-    QStringList tables;
-    for (const TableDef& t : structure)
-        tables << t.Name;
-    const detail::SideFiles sides = detail::judgeSideFiles(target, tables);
-    for (const QString& suffix : sides.foreign)
-        result.setAside << result.original + suffix;
-    const QString temp = detail::tempFileBeside(target, target);
+    // The file itself is never written to: it is read through the logs that belong in a copy.
+    const QString through = detail::readThrough(target, logs);
+    const QString source = through.isEmpty() ? target : through;
+    QString temp;
+    try {
+        temp = detail::tempFileBeside(target);
+    } catch (...) {
+        if (!through.isEmpty())
+            QFile::remove(through);
+        throw;
+    }
     try {
         bool damaged;
         {
@@ -553,27 +563,27 @@ RepairResult DBEngine::RepairDatabase(const QString& path, const QList<TableDef>
             damaged = found == AsFound::Damaged || found == AsFound::Refused;
             if (!damaged)
                 damaged =
-                    !copyAsItStands(from, sides.source, target, temp, found == AsFound::Whole, structure);
+                    !copyAsItStands(from, source, target, temp, found == AsFound::Whole, structure);
         }
         if (damaged) {
             RawDb to;
             to.open(temp, true);
-            result.losses = detail::salvage(sides.source, to.db, structure, result.omitted, result.corrected);
+            result.losses = detail::salvage(source, to.db, structure, result.omitted, result.corrected);
         }
         {
             RawDb check;
             check.open(temp, false);
-            if (!integrityProblems(check.db).isEmpty())
+            if (!detail::integrityProblems(check.db).isEmpty())
                 raise(ErrCannotOpenDatabase, kEngine, target);
             detail::exec(check.db, QStringLiteral("PRAGMA journal_mode = WAL"), kEngine);
         }
-        if (sides.temporary)
-            QFile::remove(sides.source);
+        if (!through.isEmpty())
+            QFile::remove(through);
         detail::installNew(temp, target, true);
     } catch (...) {
         removeTemp(temp);
-        if (sides.temporary)
-            QFile::remove(sides.source);
+        if (!through.isEmpty())
+            QFile::remove(through);
         throw;
     }
     return result;
@@ -640,10 +650,10 @@ void DBEngine::copyBytes(const QString& source, const QString& destination, bool
     FileLock dstLock;
     if (!dstLock.acquire(dst, FileLock::Exclusive))
         raise(ErrFileInUse, kEngine, dst);
-    const QString temp = detail::tempFileBeside(dst, sfi.absoluteFilePath());
+    const QString temp = detail::tempFileBeside(dst);
     try {
         detail::copyFileData(source, temp);
-        detail::installNew(temp, dst, replace);
+        detail::installNew(temp, dst, replace, sfi.absoluteFilePath());
     } catch (...) {
         removeTemp(temp);
         throw;
@@ -662,6 +672,7 @@ void DBEngine::RenameDatabase(const QString& from, const QString& to, bool repla
         return;
     detail::requireRegularFile(dst, kEngine);
     requireWritableFolders({src, dst});
+    detail::settleSideLogs(src);
     FileLock srcLock;
     if (!srcLock.acquire(src, FileLock::Exclusive))
         raise(ErrFileInUse, kEngine, src);
@@ -679,8 +690,9 @@ void DBEngine::RenameDatabase(const QString& from, const QString& to, bool repla
     const QByteArray a = QFile::encodeName(src);
     const QByteArray b = QFile::encodeName(dst);
     if (replace) {
-        QFile::remove(dst + QStringLiteral("-wal"));
-        QFile::remove(dst + QStringLiteral("-shm"));
+        // The replaced file's logs are no longer of the file at its name.
+        for (const char* suffix : kJournals)
+            QFile::remove(dst + QLatin1String(suffix));
         if (::rename(a.constData(), b.constData()) != 0)
             raise(ErrDiskOrNetwork, kEngine);
     } else {
@@ -693,7 +705,14 @@ void DBEngine::RenameDatabase(const QString& from, const QString& to, bool repla
 
 QString DBEngine::TemporaryBeside(const QString& target, const QString& kind)
 {
-    return detail::tempFileBeside(target, target, kind);
+    const QString name = detail::tempFileBeside(target, kind.toUtf8().constData());
+    try {
+        detail::giveMode(name, target);
+    } catch (...) {
+        QFile::remove(name);
+        throw;
+    }
+    return name;
 }
 
 int DBEngine::RemoveStaleTemporaries(const QString& folder, const QString& prefix)
@@ -702,6 +721,8 @@ int DBEngine::RemoveStaleTemporaries(const QString& folder, const QString& prefi
     if (folder.isEmpty())
         return 0;
     const QDir dir(folder);
+    // The original a repair of the file named by prefix keeps beside it: "<base name> przed naprawą <date>".
+    const QString kept = QFileInfo(prefix).completeBaseName() + kKeptOriginal + QLatin1Char(' ');
     int removed = 0;
     for (const QString& f : dir.entryList({QLatin1Char('*') + kTempMark + QLatin1Char('*')},
                                           QDir::Files | QDir::Hidden | QDir::System)) {
@@ -709,7 +730,8 @@ int DBEngine::RemoveStaleTemporaries(const QString& folder, const QString& prefi
         QStringList targets;
         for (QRegularExpressionMatch m = name.match(f); m.hasMatch(); m = name.match(targets.last()))
             targets << m.captured(1);
-        if (targets.isEmpty() || !targets.last().startsWith(prefix, Qt::CaseInsensitive))
+        if (targets.isEmpty() || !(targets.last().startsWith(prefix, Qt::CaseInsensitive) ||
+                                   targets.last().startsWith(kept, Qt::CaseInsensitive)))
             continue;
         // Temporary files are made only under the exclusive lock of their target.
         std::vector<FileLock> locks(size_t(targets.size()));
@@ -732,6 +754,16 @@ int DBEngine::RemoveStaleTemporaries(const QString& folder, const QString& prefi
 void DBEngine::RequireRegularFile(const QString& path)
 {
     detail::requireRegularFile(path, kEngine);
+}
+
+void DBEngine::RequireWritableFolder(const QString& folder)
+{
+    detail::requireWritableFolder(folder, kEngine);
+}
+
+QStringList DBEngine::TakeSetAsideLogs()
+{
+    return detail::takeSetAside();
 }
 
 bool DBEngine::IsDatabaseFile(const QString& path)
