@@ -27,6 +27,8 @@
 namespace {
 
 const QString TytulOtwarcie = QStringLiteral("Błąd otwarcia bazy");
+// How long the test reads the file's pages: a larger file is read as far as this goes.
+constexpr int SprawdzenieStronMs = 5000;
 
 // The status bar is a helper of the user interface: a missing main window is no failure here.
 void status(const QString& text)
@@ -140,14 +142,7 @@ bool uszkodzenie(Proba& p, const ErrInfo& blad)
     // The working connection holds the file: Napraw repairs it as the open database.
     if (otwarta(p.sciezka))
         return false;
-    MousePointerDefault();
-    const MsgAnswer odp = Desktop().MsgBox(
-        QStringLiteral("Baza: ") + QDir::toNativeSeparators(p.sciezka) +
-            QStringLiteral(" jest uszkodzona i nie może zostać otwarta. Naprawa odczyta z pliku wszystkie "
-                           "dane, które się zachowały; oryginał pliku zostanie zachowany w kopii. Naprawić "
-                           "bazę teraz? Bazę można też naprawić później (menu Baza, polecenie Napraw)."),
-        Msg::YesNo | Msg::Exclamation, TytulOtwarcie);
-    if (odp != MsgAnswer::Yes)
+    if (!BazaUszkodzonaNaprawic(p.sciezka, false))
         return true;
     p.naprawiona = true;
     p.ponow = BaseReapirPlik(p.sciezka, false);
@@ -298,6 +293,21 @@ bool zaloguj(Proba& p, bool zamknijOkna, QString& uzytkownik, bool& tylkoOdczyt)
 
 } // namespace
 
+bool BazaUszkodzonaNaprawic(const QString& sciezka, bool robocza)
+{
+    MousePointerDefault();
+    const QString stan = robocza ? QStringLiteral(" jest uszkodzona: części jej danych nie można odczytać.")
+                                 : QStringLiteral(" jest uszkodzona i nie może zostać otwarta.");
+    return Desktop().MsgBox(
+               QStringLiteral("Baza: ") + QDir::toNativeSeparators(sciezka) + stan +
+                   QStringLiteral(" Naprawa odczyta z pliku wszystkie dane, które się zachowały; "
+                                  "oryginał pliku zostanie zachowany w kopii. Naprawić bazę "
+                                  "teraz? Bazę można też naprawić później (menu Baza, polecenie "
+                                  "Napraw)."),
+               Msg::YesNo | Msg::Exclamation,
+               robocza ? QStringLiteral("Błąd odczytu bazy") : TytulOtwarcie) == MsgAnswer::Yes;
+}
+
 QString BazaUszkodzona()
 {
     return g_uszkodzona;
@@ -373,6 +383,8 @@ bool BaseCheck(const QString& sciezka, QString& haslo, bool& tylkoOdczyt, QStrin
         wynik = otworz(p, haslo) && tabelePakietu(p);
         if (wynik) {
             try {
+                // A damaged page of any table is found before the file is taken as sound.
+                p.db.CheckPages(SprawdzenieStronMs);
                 wynik = strukturaSprawdz(p, haslo, komunikatStruktura, wymusStrukture);
                 if (wynik) {
                     // The login may store missing parameters: the file is opened for writing only now.

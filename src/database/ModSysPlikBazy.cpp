@@ -135,7 +135,7 @@ bool naprawPlik(const QString& sciezka)
 
 } // namespace
 
-void BaseReapir(IBazaSelektor& cmbBaza)
+void BaseReapir(IBazaSelektor& cmbBaza, bool pytaj)
 {
     const QString sciezka = cmbBaza.Value();
     const QString plik = QFileInfo(sciezka).fileName();
@@ -145,9 +145,9 @@ void BaseReapir(IBazaSelektor& cmbBaza)
         status(QString());
         return;
     }
-    if (Desktop().MsgBox(QStringLiteral("Wykonana zostanie próba naprawy bazy danych ") + plik +
-                             QStringLiteral(". Naprawić bazę danych?"),
-                         Msg::YesNo | Msg::Question) != MsgAnswer::Yes)
+    if (pytaj && Desktop().MsgBox(QStringLiteral("Wykonana zostanie próba naprawy bazy danych ") + plik +
+                                      QStringLiteral(". Naprawić bazę danych?"),
+                                  Msg::YesNo | Msg::Question) != MsgAnswer::Yes)
         return;
     if (!oknaZamknij(QStringLiteral("Przed wykonaniem naprawy bazy wymagane jest zamknięcie wszystkich okien "
                                     "programu. Zamknąć okna i kontynuować?")))

@@ -1,16 +1,21 @@
 #include "BazaKomendy.h"
 
+#include "ErrorShow.h"
 #include "IRegisterServices.h"
 #include "ModPrgBazy.h"
 #include "ModSysBaza.h"
 #include "ModSysBazaSprawdz.h"
 #include "ModSysBazy.h"
+#include "ModSysBazyLista.h"
 #include "ModSysKonserwacja.h"
 #include "VorCombo.h"
 #include "VorComboBazaSelektor.h"
 #include "dlgBazaRejestr.h"
 #include "dlgBazaWlas.h"
+#include "jet/JetErrors.h"
 #include "mdiMenu.h"
+
+#include <QDebug>
 
 #include <functional>
 
@@ -33,19 +38,63 @@ void zSelektorem(mdiMenu& m, const std::function<void(IBazaSelektor&)>& operacja
 }
 
 // Napraw: the damaged file that last failed to open, else the open database. A file repaired here opens as
-// Baza > Otwórz opens one.
-void naprawa(mdiMenu& m)
+// Baza > Otwórz opens one. pytaj: the repair is asked for first (not after the offer of the repair).
+void naprawa(mdiMenu& m, bool pytaj = true)
 {
     const QString uszkodzona = BazaUszkodzona();
     if (uszkodzona.isEmpty() || (BazaPolaczona && KonserwacjaTenSamPlik(uszkodzona, BazaOtwartaSciezka()))) {
-        zSelektorem(m, [](IBazaSelektor& s) { BaseReapir(s); });
+        zSelektorem(m, [pytaj](IBazaSelektor& s) { BaseReapir(s, pytaj); });
         return;
     }
-    if (!BaseReapirPlik(uszkodzona, true) || !m.cmbBaza())
+    if (!BaseReapirPlik(uszkodzona, pytaj) || !m.cmbBaza())
         return;
     VorComboBazaSelektor selektor(m.cmbBaza());
     if (BaseOpenPlik(selektor, uszkodzona))
         m.BazaZmien(true);
+}
+
+// The damaged database the user was last told about.
+QString& zgloszona()
+{
+    static QString sciezka;
+    return sciezka;
+}
+
+// A database of this run: the working one, or one known in the selector.
+bool bazaTegoPrzebiegu(const QString& sciezka, bool& robocza)
+{
+    robocza = BazaPolaczona && KonserwacjaTenSamPlik(sciezka, BazaOtwartaSciezka());
+    if (robocza)
+        return true;
+    for (const BazaInfo& b : std::as_const(BazaLista))
+        if (!b.Sciezka.isEmpty() && KonserwacjaTenSamPlik(sciezka, b.Sciezka))
+            return true;
+    return false;
+}
+
+// Damage of a database of this run met anywhere (its opening, its test, a list, a card, a dictionary, a
+// report) reaches the user once, as damage, with the offer of the repair, in place of the error dialog;
+// the failing procedure gives up as it does on any error. Further damage of the same file, while it stays
+// the damaged one Napraw acts on, is not told again. The repair runs once the failing procedure has
+// returned, since it closes the windows.
+bool uszkodzenie(const QString& procedura, const ErrInfo& blad)
+{
+    mdiMenu* m = mdiMenu::Instance();
+    bool robocza = false;
+    if (!m || !jet::DamageError(blad.Number) || blad.File.isEmpty() || !bazaTegoPrzebiegu(blad.File, robocza))
+        return false;
+    const QString sciezka = robocza ? BazaOtwartaSciezka() : blad.File;
+    if (zgloszona() == sciezka && BazaUszkodzona() == sciezka) {
+        qDebug().noquote() << QStringLiteral("Uszkodzenie bazy %1 zgłoszone już użytkownikowi: %2 [%3]")
+                                  .arg(sciezka, blad.Description, procedura);
+        return true;
+    }
+    zgloszona() = sciezka;
+    BazaUszkodzonaUstaw(sciezka);
+    if (BazaUszkodzonaNaprawic(sciezka, robocza))
+        QMetaObject::invokeMethod(
+            m, [m] { naprawa(*m, false); }, Qt::QueuedConnection);
+    return true;
 }
 
 } // namespace
@@ -58,7 +107,8 @@ void BazaKomendyInstaluj()
     });
     mdiMenu::CommandHandlerSet(QStringLiteral("mnuNarzZapisz"),
                                [](mdiMenu& m) { zSelektorem(m, [](IBazaSelektor& s) { BaseSaveAs(s); }); });
-    mdiMenu::CommandHandlerSet(QStringLiteral("mnuNarzNapraw"), naprawa);
+    mdiMenu::CommandHandlerSet(QStringLiteral("mnuNarzNapraw"), [](mdiMenu& m) { naprawa(m); });
+    ErrorShowSetFilter(uszkodzenie);
     mdiMenu::CommandHandlerSet(QStringLiteral("mnuBazaZab"), [](mdiMenu& m) {
         if (BazaPolaczona)
             zSelektorem(m, [&m](IBazaSelektor& s) { BazaWlasPokaz(s, &m); });
