@@ -159,32 +159,53 @@ private slots:
 
     void listaNadUszkodzonymLisciem_data()
     {
-        QTest::addColumn<int>("lisc"); // the zeroed leaf of the items table (-1: the last, read first)
-        QTest::newRow("the first rows read") << -1;
-        QTest::newRow("rows read on scrolling") << 20;
+        QTest::addColumn<int>("lisc");         // the zeroed leaf of the items table, in key order
+        QTest::addColumn<bool>("przewijanie"); // reached by scrolling, not by the first rows read
+        QTest::addColumn<bool>("naprawic");    // the offer of the repair accepted
+        QTest::newRow("the first rows read") << 0 << false << false;
+        QTest::newRow("rows read on scrolling") << 40 << true << false;
+        QTest::newRow("repair accepted") << 40 << true << true;
     }
 
-    // The item list read over a zeroed leaf of the items table of the working database: one damage message
-    // with the offer of the repair, the list shows nothing, and no error at any repaint.
+    // The item list read over a zeroed leaf of the items table of the working database, damaged after its
+    // test: one damage message with the offer of the repair, the list shows nothing, and no error at any
+    // repaint or later reading. Accepted, the offer repairs the open database.
     void listaNadUszkodzonymLisciem()
     {
         QFETCH(int, lisc);
-        // The file is damaged under the open connection: none of the leaf's rows was read yet.
-        if (lisc < 0)
+        QFETCH(bool, przewijanie);
+        QFETCH(bool, naprawic);
+        fx->desktop.onMsgBox = [naprawic](const FakeDesktop::MsgBoxCall& k) -> std::optional<MsgAnswer> {
+            if (k.text.contains(QStringLiteral(" jest uszkodzona")))
+                return naprawic ? MsgAnswer::Yes : MsgAnswer::No;
+            if (k.text.startsWith(QStringLiteral("Przed wykonaniem naprawy bazy")))
+                return MsgAnswer::Yes;
+            return std::nullopt;
+        };
+        // The connection is made again with nothing read: it reads the leaf from the file.
+        BaseDisconnect();
+        if (!przewijanie)
             QVERIFY(LiscWyzeruj(alfa, QStringLiteral("kvkar"), lisc));
-        karKVKAR* okno = lista();
+        QVERIFY(BaseConnect(alfa, QString()));
+        const QPointer<karKVKAR> okno = lista();
         QVERIFY(okno);
-        if (lisc >= 0) {
-            QVERIFY2(fx->errors.isEmpty(), qPrintable(fx->errors.join(u'\n')));
-            QVERIFY(okno->grid()->recordsetModel()->rowCount() > 0);
-            QVERIFY(LiscWyzeruj(alfa, QStringLiteral("kvkar"), lisc));
-            for (int i = 0; i < 20 && okno->grid()->recordsetModel()->canFetchMore(QModelIndex()); ++i) {
+        const auto czytaj = [&] {
+            for (int i = 0; i < 20 && okno && okno->grid()->recordsetModel()->canFetchMore(QModelIndex());
+                 ++i) {
                 okno->grid()->verticalScrollBar()->setValue(okno->grid()->verticalScrollBar()->maximum());
                 QTest::qWait(20);
             }
+            QTest::qWait(50);
+        };
+        if (przewijanie) {
+            QVERIFY2(fx->errors.isEmpty(), qPrintable(fx->errors.join(u'\n')));
+            QVERIFY(okno->grid()->recordsetModel()->rowCount() > 0);
+            QVERIFY(LiscWyzeruj(alfa, QStringLiteral("kvkar"), lisc));
+            czytaj();
         }
         QTest::qWait(50);
-        odmaluj(okno);
+        if (okno)
+            odmaluj(okno);
 
         QVERIFY2(fx->errors.isEmpty(), qPrintable(fx->errors.join(u'\n')));
         const QStringList powiedziane = uszkodzenia();
@@ -192,12 +213,24 @@ private slots:
         QVERIFY2(powiedziane.first().startsWith(QStringLiteral("Baza: ") + QDir::toNativeSeparators(alfa) +
                                                 QStringLiteral(" jest uszkodzona: ")),
                  qPrintable(powiedziane.first()));
+        if (naprawic) {
+            // The repair of the open database ran once the failing reading had returned.
+            QTRY_VERIFY(BazaUszkodzona().isEmpty());
+            QVERIFY(BazaPolaczona);
+            QCOMPARE(BazaDatabase.Name(), alfa);
+            QVERIFY(!fx->desktop.msgBoxes.last().text.contains(QStringLiteral("Naprawić bazę")));
+            // The rows of the zeroed leaf are lost: the repair says so.
+            QVERIFY2(fx->desktop.msgBoxes.last().text.startsWith(QStringLiteral("Naprawa bazy: Alfa.mdb")),
+                     qPrintable(fx->desktop.msgBoxes.last().text));
+            return;
+        }
         QCOMPARE(okno->grid()->recordsetModel()->rowCount(), 0);
         QCOMPARE(BazaUszkodzona(), alfa);
         QVERIFY(on("mnuNarzNapraw"));
 
         // Reading it again meets the same damage: it is not told again.
         okno->KarRefresh(false);
+        czytaj();
         odmaluj(okno);
         QVERIFY2(fx->errors.isEmpty(), qPrintable(fx->errors.join(u'\n')));
         QCOMPARE(uszkodzenia().size(), 1);
