@@ -6,7 +6,6 @@
 #include "ModSysBaza.h"
 #include "ModSysBazaSprawdz.h"
 #include "ModSysBazy.h"
-#include "ModSysBazyLista.h"
 #include "ModSysKonserwacja.h"
 #include "VorCombo.h"
 #include "VorComboBazaSelektor.h"
@@ -60,30 +59,18 @@ QString& zgloszona()
     return sciezka;
 }
 
-// A database of this run: the working one, or one known in the selector.
-bool bazaTegoPrzebiegu(const QString& sciezka, bool& robocza)
-{
-    robocza = BazaPolaczona && KonserwacjaTenSamPlik(sciezka, BazaOtwartaSciezka());
-    if (robocza)
-        return true;
-    for (const BazaInfo& b : std::as_const(BazaLista))
-        if (!b.Sciezka.isEmpty() && KonserwacjaTenSamPlik(sciezka, b.Sciezka))
-            return true;
-    return false;
-}
-
-// Damage of a database of this run met anywhere (its opening, its test, a list, a card, a dictionary, a
-// report) reaches the user once, as damage, with the offer of the repair, in place of the error dialog;
-// the failing procedure gives up as it does on any error. Further damage of the same file, while it stays
-// the damaged one Napraw acts on, is not told again. The repair runs once the failing procedure has
-// returned, since it closes the windows.
+// Damage of the working database met anywhere (a list, a card, a dictionary, a report, its test) reaches
+// the user once, as damage, with the offer of the repair, in place of the error dialog; the failing
+// procedure gives up as it does on any error. Further damage of the same file, while it stays the damaged
+// one Napraw acts on, is not told again. The repair runs once the failing procedure has returned, since it
+// closes the windows. Without a working connection (the maintenance closes it) errors go to the reporter.
 bool uszkodzenie(const QString& procedura, const ErrInfo& blad)
 {
     mdiMenu* m = mdiMenu::Instance();
-    bool robocza = false;
-    if (!m || !jet::DamageError(blad.Number) || blad.File.isEmpty() || !bazaTegoPrzebiegu(blad.File, robocza))
+    if (!m || !jet::DamageError(blad.Number) || blad.File.isEmpty() || !BazaPolaczona ||
+        !KonserwacjaTenSamPlik(blad.File, BazaOtwartaSciezka()))
         return false;
-    const QString sciezka = robocza ? BazaOtwartaSciezka() : blad.File;
+    const QString sciezka = BazaOtwartaSciezka();
     if (zgloszona() == sciezka && BazaUszkodzona() == sciezka) {
         qDebug().noquote() << QStringLiteral("Uszkodzenie bazy %1 zgłoszone już użytkownikowi: %2 [%3]")
                                   .arg(sciezka, blad.Description, procedura);
@@ -91,7 +78,7 @@ bool uszkodzenie(const QString& procedura, const ErrInfo& blad)
     }
     zgloszona() = sciezka;
     BazaUszkodzonaUstaw(sciezka);
-    if (BazaUszkodzonaNaprawic(sciezka, robocza))
+    if (BazaUszkodzonaNaprawic(sciezka, true))
         QMetaObject::invokeMethod(
             m, [m] { naprawa(*m, false); }, Qt::QueuedConnection);
     return true;
