@@ -116,7 +116,7 @@ void TestDlgError::showsTheErrorWithDetailsOnDemand()
         QVERIFY2(inView(&dlg, child<QWidget>(&dlg, name)), name);
 
     // The program's own errors look up the section "Program".
-    dlg.ErrorSet(QStringLiteral("P"), ErrInfo{91, QStringLiteral("x"), AppProductName()});
+    dlg.ErrorSet(QStringLiteral("P"), ErrInfo{91, QStringLiteral("x"), AppProductName(), QString()});
     QCOMPARE(child<QPlainTextEdit>(&dlg, "txtErrorPolski")->toPlainText(), QStringLiteral("Brak obiektu."));
 }
 
