@@ -46,7 +46,7 @@ private:
     QTemporaryDir* m_dir = nullptr;
     FakeDesktop* m_desktop = nullptr;
     const ErrInfo m_err{jet::ErrDuplicateKey, QStringLiteral("Duplicate value"),
-                        QStringLiteral("DAO.Recordset")};
+                        QStringLiteral("DAO.Recordset"), QString()};
 };
 
 void TestDlgError::init()
