@@ -76,6 +76,8 @@ KartotekaOkno::KartotekaOkno(const QString& formName, const QString& caption, QW
     layout->addWidget(m_grid, 1);
 
     connect(m_grid, &DataGrid::HeadClick, this, &KartotekaOkno::onHeadClick);
+    // A column the user sized keeps its width: from then on nothing is fitted again.
+    connect(m_grid, &DataGrid::ColResize, this, [this] { m_szerokosciUzytkownika = true; });
     connect(m_grid, &DataGrid::DblClick, this, [this] { cmdPopraw_Click(); });
     connect(m_grid, &DataGrid::KeyDown, this, [this](int key, int shift) {
         if ((key == Qt::Key_Return || key == Qt::Key_Enter) && (shift & 2))
@@ -165,6 +167,25 @@ void KartotekaOkno::DodajKolumny(std::initializer_list<Kolumna> kolumny)
         const int szerokosc =
             k.width > 0 ? std::max(k.width, PixelsToTwipsX(naglowek.horizontalAdvance(tytul) + 16)) : 0;
         m_grid->addColumn(tytul, QLatin1String(k.field), szerokosc, QLatin1String(k.format));
+        m_szerokosciProjektu.append(szerokosc);
+    }
+}
+
+void KartotekaOkno::KolumnyDopasuj()
+{
+    if (m_szerokosciUzytkownika)
+        return;
+    // The window opens maximised: before it is shown the screen stands for its width.
+    const int okno = m_grid->isVisible() ? m_grid->viewport()->width() : ScreenWidth();
+    QList<int> kolumny = m_dopasowane;
+    if (m_kolumnaNazwy >= 0)
+        kolumny.append(m_kolumnaNazwy);
+    for (const int kolumna : std::as_const(kolumny)) {
+        DataGridColumn* c = m_grid->Columns(kolumna);
+        if (!c || !c->Visible() || kolumna >= m_szerokosciProjektu.size())
+            continue;
+        c->setWidth(m_szerokosciProjektu.at(kolumna));
+        m_grid->FitColumn(kolumna, kolumna == m_kolumnaNazwy ? std::max(1, okno) : 0);
     }
 }
 
@@ -179,7 +200,7 @@ void KartotekaOkno::Zaladuj()
     if (m_bar->width() < ScreenWidth())
         m_bar->resize(ScreenWidth(), m_bar->height());
     BarsRead(m_bar, m_caption, 1);
-    const bool szerokosciUzytkownika = ColumnsSetWidth(m_grid, m_caption);
+    m_szerokosciUzytkownika = ColumnsSetWidth(m_grid, m_caption);
     const QString zapisany = RegParProgRead(QStringLiteral("Order ") + m_caption, QStringLiteral("1"));
     KarOrder = GridOrderCheck(zapisany, m_grid->ColumnsCount());
     if (KarOrder == QLatin1String("1") && zapisany.trimmed() != QLatin1String("1") &&
@@ -191,9 +212,7 @@ void KartotekaOkno::Zaladuj()
     komendyEdycjiUstaw();
     KarRefresh(false);
     GridRefresh();
-    if (!szerokosciUzytkownika)
-        for (const int kolumna : std::as_const(m_dopasowane))
-            m_grid->FitColumn(kolumna);
+    KolumnyDopasuj();
     QCoreApplication::processEvents();
     MousePointerDefault();
 }

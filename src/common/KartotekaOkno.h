@@ -128,8 +128,16 @@ protected:
     // Adds the grid's columns; a shown column is at least as wide as its caption.
     void DodajKolumny(std::initializer_list<Kolumna> kolumny);
     // The columns (by number) that widen to their texts when the window opens, unless the user's stored
-    // widths are in force: names and short states, which a fixed width would cut.
-    void KolumnyDopasowane(std::initializer_list<int> kolumny) { m_dopasowane = kolumny; }
+    // widths are in force: names and short states, which a fixed width would cut. The name column (-1:
+    // none) widens to its texts too, but no wider than the window.
+    void KolumnyDopasowane(std::initializer_list<int> kolumny, int nazwa = -1)
+    {
+        m_dopasowane = kolumny;
+        m_kolumnaNazwy = nazwa;
+    }
+    // Fits those columns to the rows now shown, from their design widths, as the opening does; nothing
+    // once the user's widths are in force (stored, or a column sized by the user in this window).
+    void KolumnyDopasuj();
     BandBar* bar() const { return m_bar; }
     DataControl& data() { return m_data; }
     // The key of the current row (Null when there is none).
@@ -171,6 +179,9 @@ private:
     DataGrid* m_grid = nullptr;
     Przyciski m_przyciski;
     QList<int> m_dopasowane;
+    int m_kolumnaNazwy = -1;
+    QList<int> m_szerokosciProjektu; // twips, by column
+    bool m_szerokosciUzytkownika = false;
     bool m_aktywne = false;
     QString m_warunek;
     QList<jet::Value> m_parametry;

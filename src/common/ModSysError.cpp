@@ -79,7 +79,7 @@ QString ErrorOpisRead(const QString& section, long number)
     const QString file = ErrorMsgPath();
     if (!QFileInfo(file).isFile())
         return QStringLiteral("Brak dostępu do pliku opisów błędów: ") + file +
-               QStringLiteral(" - sprawdź czy we wskazanym folderze znajduje się plik Errormsg.txt.");
+               QStringLiteral(" - sprawdź, czy we wskazanym folderze znajduje się plik Errormsg.txt.");
     const QString opis = IniRead(file, section, QString::number(number));
     if (!opis.isEmpty())
         return opis.left(OpisMax);

@@ -160,7 +160,7 @@ void PlikUruchom(const QString& sciezka, const PlikTeksty& teksty)
 PlikTeksty PlikOtworzTeksty(const QString& file, const QString& folder, const QString& hint)
 {
     const QString shown = QDir::toNativeSeparators(QDir(folder).filePath(file));
-    return {QStringLiteral("Sprawdź czy plik: ") + shown +
+    return {QStringLiteral("Sprawdź, czy plik: ") + shown +
                 QStringLiteral(" jest dostępny. Sprawdź foldery programu - menu Narzędzia, "
                                "polecenie Parametry programu."),
             QStringLiteral("Błąd otwarcia pliku"), hint};

@@ -39,7 +39,7 @@ void PlikUruchom(const QString& sciezka, const PlikTeksty& teksty);
 
 // Before the help file or the manual is opened: True when folder/file exists and a program is associated
 // with it (the desktop's default application for its type); otherwise explains the problem and gives False:
-// a missing file "Sprawdź czy plik: ... jest dostępny..." ("Błąd otwarcia pliku"), a file no program opens
+// a missing file "Sprawdź, czy plik: ... jest dostępny..." ("Błąd otwarcia pliku"), a file no program opens
 // PlikBezProgramuTekst followed by hint. Opens nothing.
 bool PlikOtworz(const QString& file, const QString& folder, const QString& hint);
 

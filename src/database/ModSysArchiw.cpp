@@ -144,7 +144,7 @@ void BaseArchiw(const QString& sciezka, const QString& haslo, bool wymus)
         }
         ErrIgnore("the warning below tells the user");
         Desktop().MsgBox(QStringLiteral("Kopiowanie bazy: ") + klucz +
-                             QStringLiteral(" nie powiodło się. Błąd kopiowania pliku. Sprawdź czy baza nie "
+                             QStringLiteral(" nie powiodło się. Błąd kopiowania pliku. Sprawdź, czy baza nie "
                                             "jest otwarta przez innego użytkownika lub program. Sprawdź "
                                             "ilość wolnego miejsca na dysku."),
                          Msg::OK | Msg::Exclamation, TytulKopii);
@@ -174,12 +174,18 @@ void BaseArchiw(const QString& sciezka, const QString& haslo, bool wymus)
     }
     hold.release();
     RegSave(regKlucz, QStringLiteral("Kopia data"), KonserwacjaDataTekst(teraz));
+    // Journals set aside are named whatever the setting: the file beside the database is the user's.
+    const QString obce = DziennikiObceTekst(QFileInfo(sciezka).fileName(), jet::DBEngine::TakeSetAsideLogs());
     if (potwierdz == QLatin1String("1")) {
         MousePointerDefault();
         Desktop().MsgBox(QStringLiteral("Kopia bazy: ") + klucz +
                              QStringLiteral(" została wykonana poprawnie. Kopia znajduje się w katalogu: ") +
-                             folder,
+                             folder + (obce.isEmpty() ? QString() : QLatin1Char('.') + obce),
                          Msg::OK | Msg::Information, QStringLiteral("Sukces"));
+    } else if (!obce.isEmpty()) {
+        MousePointerDefault();
+        Desktop().MsgBox(QStringLiteral("Kopia bazy: ") + klucz + QLatin1Char('.') + obce,
+                         Msg::OK | Msg::Information, QStringLiteral("Komunikat"));
     }
     status(QString());
 }

@@ -49,7 +49,7 @@ struct Proba
     jet::Workspace ws;
     jet::Database db;
     jet::Recordset rs;
-    bool naprawiona = false; // repaired during this test: a repair is offered once
+    bool naprawiona = false; // the repair was offered during this test: it is offered once
     bool ponow = false;      // repaired just now: the test starts again
 
     ~Proba() { Zamknij(); }
@@ -142,10 +142,8 @@ bool uszkodzenie(Proba& p, const ErrInfo& blad)
     // The working connection holds the file: Napraw repairs it as the open database.
     if (otwarta(p.sciezka))
         return false;
-    if (!BazaUszkodzonaNaprawic(p.sciezka, false))
-        return true;
     p.naprawiona = true;
-    p.ponow = BaseReapirPlik(p.sciezka, false);
+    p.ponow = BaseReapirZaproponuj(p.sciezka, QStringLiteral("nie może zostać otwarta"), TytulOtwarcie);
     return true;
 }
 
@@ -175,7 +173,7 @@ bool otworz(Proba& p, QString& haslo)
             } else if (blad.Number == jet::ErrInvalidArgument) {
                 Desktop().MsgBox(
                     QStringLiteral("Błąd otwarcia bazy danych: ") + p.plik +
-                        QStringLiteral(" - sprawdź czy hasło zostało wprowadzone poprawnie. W tej "
+                        QStringLiteral(" - sprawdź, czy hasło zostało wprowadzone poprawnie. W tej "
                                        "sesji baza nie zostanie dołączona do listy podręcznej. "
                                        "Możesz otworzyć bazę później wybierając z menu Baza "
                                        "polecenie Otwórz lub uruchamiając program ponownie."),
@@ -293,21 +291,6 @@ bool zaloguj(Proba& p, bool zamknijOkna, QString& uzytkownik, bool& tylkoOdczyt)
 
 } // namespace
 
-bool BazaUszkodzonaNaprawic(const QString& sciezka, bool robocza)
-{
-    MousePointerDefault();
-    const QString stan = robocza ? QStringLiteral(" jest uszkodzona: części jej danych nie można odczytać.")
-                                 : QStringLiteral(" jest uszkodzona i nie może zostać otwarta.");
-    return Desktop().MsgBox(
-               QStringLiteral("Baza: ") + QDir::toNativeSeparators(sciezka) + stan +
-                   QStringLiteral(" Naprawa odczyta z pliku wszystkie dane, które się zachowały; "
-                                  "oryginał pliku zostanie zachowany w kopii. Naprawić bazę "
-                                  "teraz? Bazę można też naprawić później (menu Baza, polecenie "
-                                  "Napraw)."),
-               Msg::YesNo | Msg::Exclamation,
-               robocza ? QStringLiteral("Błąd odczytu bazy") : TytulOtwarcie) == MsgAnswer::Yes;
-}
-
 QString BazaUszkodzona()
 {
     return g_uszkodzona;
@@ -405,6 +388,13 @@ bool BaseCheck(const QString& sciezka, QString& haslo, bool& tylkoOdczyt, QStrin
     if (wynik && !g_uszkodzona.isEmpty() && KonserwacjaTenSamPlik(g_uszkodzona, sciezka))
         BazaUszkodzonaUstaw(QString());
 
+    // Journals found beside the file that did not belong to it were kept aside: the user is told where.
+    if (const QStringList obce = jet::DBEngine::TakeSetAsideLogs(); !obce.isEmpty()) {
+        MousePointerDefault();
+        Desktop().MsgBox(QStringLiteral("Baza: ") + QDir::toNativeSeparators(sciezka) + QLatin1Char('.') +
+                             DziennikiObceTekst(p.plik, obce),
+                         Msg::OK | Msg::Information, QStringLiteral("Komunikat"));
+    }
     if (!wynik) {
         jet::FileLock::removeUnused(QFileInfo(sciezka).absoluteFilePath());
         haslo.clear();

@@ -24,11 +24,6 @@ bool BaseCheck(const QString& sciezka, QString& haslo, bool& tylkoOdczyt, QStrin
 // offered a repair at once ("Tak" repairs it and the test starts again) and is remembered as the damaged
 // file that failed to open.
 
-// The offer of the repair: tells the user that the database file is damaged and asks whether to repair it
-// now (Napraw may also be used later). robocza: the file is the working database, parts of whose data
-// could not be read; otherwise it cannot be opened. True when he wants the repair now.
-bool BazaUszkodzonaNaprawic(const QString& sciezka, bool robocza);
-
 // That file ("" none): Baza > Napraw acts on it, with or without a database open, until it is repaired or
 // passes a test.
 QString BazaUszkodzona();

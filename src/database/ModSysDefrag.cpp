@@ -10,11 +10,13 @@
 #include "ModSysRegKeys.h"
 #include "ModSysRegistry.h"
 #include "MousePointer.h"
+#include "StruktonWspolne.h"
 #include "jet/DBEngine.h"
 #include "jet/FileLock.h"
 #include "jet/JetErrorNumbers.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 using namespace konserwacja;
 
@@ -76,6 +78,8 @@ void BaseDefrag(const QString& sciezka, const QString& haslo, bool wymus)
     try {
         if (folder.isEmpty())
             throw DzError(jet::ErrInvalidPath, QStringLiteral("Brak folderu roboczego."));
+        // The compacted file takes the database's place in its own folder.
+        jet::DBEngine::RequireWritableFolder(QFileInfo(sciezka).absolutePath());
         krok("kopia");
         jet::DBEngine::CopyDatabase(sciezka, przed);
     } catch (...) {
@@ -85,7 +89,7 @@ void BaseDefrag(const QString& sciezka, const QString& haslo, bool wymus)
         }
         ErrIgnore("the warning below tells the user");
         Desktop().MsgBox(QStringLiteral("Defragmentacja bazy: ") + klucz +
-                             QStringLiteral(" nie powiodła się. Błąd kopiowania pliku. Sprawdź czy baza nie "
+                             QStringLiteral(" nie powiodła się. Błąd kopiowania pliku. Sprawdź, czy baza nie "
                                             "jest otwarta przez innego użytkownika lub program. Sprawdź "
                                             "ilość wolnego miejsca na dysku."),
                          Msg::OK | Msg::Exclamation, Tytul);
@@ -94,13 +98,21 @@ void BaseDefrag(const QString& sciezka, const QString& haslo, bool wymus)
     }
 
     // 2. Compacting and the test of its result, both in the work folder: the database is untouched.
+    bool zbita = false;
     try {
         krok("kompaktowanie");
         jet::DBEngine::CompactDatabase(przed, po, haslo);
+        zbita = true;
         krok("test");
         probaOtwarcia(po, haslo);
     } catch (...) {
-        ErrorShow(QStringLiteral("BaseDefrag"));
+        // A damaged file (its copy could not be compacted whole): the repair is what can help.
+        if (!zbita && StruktonBladUszkodzenia(ErrCurrent().Number)) {
+            ErrIgnore("the damage is told with the offer of the repair");
+            BaseReapirZaproponuj(sciezka, QStringLiteral("nie może zostać zdefragmentowana"), Tytul);
+        } else {
+            ErrorShow(QStringLiteral("BaseDefrag"));
+        }
         status(QString());
         return;
     }
@@ -116,7 +128,7 @@ void BaseDefrag(const QString& sciezka, const QString& haslo, bool wymus)
     } catch (...) {
         ErrIgnore("the warning below tells the user and the copy taken first is put back");
         Desktop().MsgBox(QStringLiteral("Defragmentacja bazy: ") + klucz +
-                             QStringLiteral(" nie powiodła się. Sprawdź czy baza nie jest otwarta przez "
+                             QStringLiteral(" nie powiodła się. Sprawdź, czy baza nie jest otwarta przez "
                                             "innego użytkownika lub program. Sprawdź ilość wolnego miejsca "
                                             "na dysku. Zostanie przywrócona ostatnia wersja bazy."),
                          Msg::OK | Msg::Exclamation, Tytul);
@@ -144,13 +156,19 @@ void BaseDefrag(const QString& sciezka, const QString& haslo, bool wymus)
     usun();
     hold.release();
     RegSave(regKlucz, QStringLiteral("Defragmentacja data"), KonserwacjaDataTekst(Desktop().Now()));
+    // Journals set aside are named whatever the setting: the file beside the database is the user's.
+    const QString obce = DziennikiObceTekst(QFileInfo(sciezka).fileName(), jet::DBEngine::TakeSetAsideLogs());
     // Only a value that reads as false keeps the success message back.
     if (potwierdz != QLatin1String("0") &&
         potwierdz.compare(QLatin1String("false"), Qt::CaseInsensitive) != 0) {
         MousePointerDefault();
         Desktop().MsgBox(QStringLiteral("Defragmentacja bazy: ") + klucz +
-                             QStringLiteral(" została wykonana pomyślnie."),
+                             QStringLiteral(" została wykonana pomyślnie.") + obce,
                          Msg::OK | Msg::Information, QStringLiteral("Sukces"));
+    } else if (!obce.isEmpty()) {
+        MousePointerDefault();
+        Desktop().MsgBox(QStringLiteral("Defragmentacja bazy: ") + klucz + QLatin1Char('.') + obce,
+                         Msg::OK | Msg::Information, QStringLiteral("Komunikat"));
     }
     status(QString());
 }

@@ -40,6 +40,13 @@ void BaseReapir(IBazaSelektor& cmbBaza, bool pytaj = true);
 // first, naming the file, when pytaj. True when the file was repaired.
 bool BaseReapirPlik(const QString& sciezka, bool pytaj);
 
+// Tells the user that the database file is damaged and stan (what cannot be done with it: "nie może
+// zostać otwarta"), titled tytul, and offers the repair (Yes/No); on Yes repairs it (BaseReapirPlik). True
+// when the file was repaired.
+bool BaseReapirZaproponuj(const QString& sciezka, const QString& stan, const QString& tytul);
+// The offer's question alone, for a file the caller repairs itself (the open database): true on Yes.
+bool BaseReapirPytaj(const QString& sciezka, const QString& stan, const QString& tytul);
+
 // Renames the file of the open database within its folder, its settings key and its quick-list entry.
 // True when the file now bears the new name (or the names are equal).
 bool BaseRename(IBazaSelektor& cmbBaza, const QString& sciezka, const QString& staraNazwa,

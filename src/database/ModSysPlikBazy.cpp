@@ -156,12 +156,15 @@ void BaseReapir(IBazaSelektor& cmbBaza, bool pytaj)
     BaseDisconnect();
     status(QStringLiteral("Naprawa bazy ") + plik + QStringLiteral("..."));
     MousePointerBusy();
-    naprawPlik(sciezka);
-    if (!ponownieOtworz(
-            cmbBaza,
-            QStringLiteral("Ponowne otwarcie bazy po naprawie nie powiodło się. Zamknij i uruchom "
-                           "program ponownie."),
-            Msg::OK | Msg::Critical))
+    // A repair refused or failed left the file as it was: its reopening is no reopening after a repair.
+    const bool naprawiona = naprawPlik(sciezka);
+    if (!ponownieOtworz(cmbBaza,
+                        naprawiona
+                            ? QStringLiteral("Ponowne otwarcie bazy po naprawie nie powiodło się. Zamknij i "
+                                             "uruchom program ponownie.")
+                            : QStringLiteral("Ponowne otwarcie bazy nie powiodło się. Zamknij i uruchom "
+                                             "program ponownie."),
+                        Msg::OK | Msg::Critical))
         status(QString());
     MousePointerDefault();
     status(QString());
@@ -187,6 +190,23 @@ bool BaseReapirPlik(const QString& sciezka, bool pytaj)
     MousePointerDefault();
     status(QString());
     return wynik;
+}
+
+bool BaseReapirPytaj(const QString& sciezka, const QString& stan, const QString& tytul)
+{
+    MousePointerDefault();
+    return Desktop().MsgBox(
+               QStringLiteral("Baza: ") + QDir::toNativeSeparators(sciezka) +
+                   QStringLiteral(" jest uszkodzona i ") + stan +
+                   QStringLiteral(". Naprawa odczyta z pliku wszystkie dane, które się zachowały; "
+                                  "oryginał pliku zostanie zachowany w kopii. Naprawić bazę teraz? "
+                                  "Bazę można też naprawić później (menu Baza, polecenie Napraw)."),
+               Msg::YesNo | Msg::Exclamation, tytul) == MsgAnswer::Yes;
+}
+
+bool BaseReapirZaproponuj(const QString& sciezka, const QString& stan, const QString& tytul)
+{
+    return BaseReapirPytaj(sciezka, stan, tytul) && BaseReapirPlik(sciezka, false);
 }
 
 bool BaseRename(IBazaSelektor& cmbBaza, const QString& sciezka, const QString& staraNazwa,
@@ -232,6 +252,8 @@ bool BaseRename(IBazaSelektor& cmbBaza, const QString& sciezka, const QString& s
         try {
             if (kopia.isEmpty())
                 throw DzError(jet::ErrInvalidPath, QStringLiteral("Brak folderu roboczego."));
+            // The file is renamed in its own folder.
+            jet::DBEngine::RequireWritableFolder(QFileInfo(sciezka).absolutePath());
             krok("kopia");
             jet::DBEngine::CopyDatabase(sciezka, kopia);
         } catch (...) {
@@ -241,7 +263,7 @@ bool BaseRename(IBazaSelektor& cmbBaza, const QString& sciezka, const QString& s
             MousePointerDefault();
             Desktop().MsgBox(
                 QStringLiteral("Błąd kopiowania pliku: ") + sciezka +
-                    QStringLiteral(". Sprawdź czy baza nie jest otwarta przez inny program i/lub "
+                    QStringLiteral(". Sprawdź, czy baza nie jest otwarta przez inny program i/lub "
                                    "użytkownika oraz ilość wolnego miejsca na dysku."),
                 Msg::OK | Msg::Exclamation, QStringLiteral("Błąd zmiany bazy danych"));
             return;
@@ -257,7 +279,7 @@ bool BaseRename(IBazaSelektor& cmbBaza, const QString& sciezka, const QString& s
             MousePointerDefault();
             Desktop().MsgBox(
                 QStringLiteral("Błąd zmiany nazwy bazy: ") + staraNazwa +
-                    QStringLiteral(". Sprawdź czy baza nie jest otwarta przez inny program i/lub "
+                    QStringLiteral(". Sprawdź, czy baza nie jest otwarta przez inny program i/lub "
                                    "użytkownika."),
                 Msg::OK | Msg::Exclamation, QStringLiteral("Błąd zmiany nazwy bazy danych"));
             return;

@@ -111,7 +111,7 @@ void dokKVKAR::ZrodloOtworz()
     const QString plik = ZrodloPlikRozwiaz(zapisany, FolderDokumenty);
     const QString brak =
         QStringLiteral("Brak dostępu do pliku: ") + (plik.isEmpty() ? zapisany : plik) +
-        QStringLiteral(" - sprawdź czy plik istnieje w podanej lokalizacji i czy masz wymagane "
+        QStringLiteral(" - sprawdź, czy plik istnieje w podanej lokalizacji i czy masz wymagane "
                        "uprawnienia dostępu.");
     if (plik.isEmpty() || !QFileInfo(plik).isFile()) {
         Desktop().MsgBox(brak, Msg::OK | Msg::Information);

@@ -122,8 +122,8 @@ karKVKAR::karKVKAR(QWidget* parent) : KartotekaOkno(QStringLiteral("karKVKAR"), 
         {"Uwagi", "Uwagi", 3000, ""},
         {"Wprowadził", "Indoso", 1095, ""},
     });
-    // Dates, group, owner, state and unit.
-    KolumnyDopasowane({1, 2, 4, 6, 11, 14});
+    // Dates, group, owner, state and unit; the item's name within the window.
+    KolumnyDopasowane({1, 2, 4, 6, 11, 14}, 12);
 
     // The sums row under the grid: a one-row flex grid and a scroll bar standing where the grid has its own.
     m_pboxSuma = new QWidget(this);
@@ -319,14 +319,25 @@ void karKVKAR::BaseChange()
     MousePointerBusy();
     PolaczBaze();
     KarRefresh(false);
+    kolumnyDopasuj();
     MousePointerDefault();
 }
 
-// The reload recomputes the sums row while it is shown; the commands follow the rights in the register.
+// The reload recomputes the sums row while it is shown and fits the columns to the register's rows as the
+// opening does; the commands follow the rights in the register.
 void karKVKAR::RejestrChange()
 {
     KarRefresh(false);
+    kolumnyDopasuj();
     KomendyPonow();
+}
+
+void karKVKAR::kolumnyDopasuj()
+{
+    KolumnyDopasuj();
+    // The sums row stands under the columns as they are now.
+    if (!m_pboxSuma->isHidden())
+        GridSumActivate(true, grid(), m_pboxSuma, m_gridSuma, 0);
 }
 
 void karKVKAR::KarSumuj(bool show)

@@ -62,6 +62,8 @@ private:
     // The quick filters' values as the selectors show them.
     PrzedmiotyFiltr filtr() const;
     void KarSumyLicz();
+    // Fits the columns to the rows read for another register or database, the sums row following them.
+    void kolumnyDopasuj();
     void sumyZbuduj();
 
     VorCombo* m_cmbGrupa = nullptr;

@@ -134,7 +134,12 @@ void PanelPracownicy::UstawWidok(int widok)
     if (widok == 3) {
         m_stos->setCurrentWidget(m_szczegoly);
     } else {
+        // The icon view would let its icons be dragged about and the list view refuse the panel's drops:
+        // the list starts no drag of its own and keeps taking drops as it did.
+        const bool upuszczanie = m_lista->viewport()->acceptDrops();
         m_lista->setViewMode(widok == 0 ? QListView::IconMode : QListView::ListMode);
+        m_lista->setMovement(QListView::Static);
+        m_lista->viewport()->setAcceptDrops(upuszczanie);
         m_lista->setFlow(widok == 2 ? QListView::TopToBottom : QListView::LeftToRight);
         m_lista->setWrapping(true);
         m_lista->setResizeMode(QListView::Adjust);

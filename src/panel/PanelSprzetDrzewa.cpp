@@ -223,12 +223,14 @@ bool PanelSprzetDrzewa::nacisk(PanelDrzewo d, QMouseEvent* e)
         z.KotwicaUstaw(t->Wybrany());
         m_kotwicaCzeka[int(d)] = false;
     }
+    const int wezel = t->WezelPod(e->position().toPoint());
     if (e->button() == Qt::LeftButton) {
         const QPoint p = twipsy(e->position());
         mouse_x = p.x();
         mouse_y = p.y();
+        m_naciskDrzewo = d;
+        m_naciskKlucz = t->KluczWezla(wezel);
     }
-    const int wezel = t->WezelPod(e->position().toPoint());
     t->UstawWybrany(wezel);
     z.Wybierz(wezel);
     SprzetSelToTab(*t);
@@ -332,8 +334,10 @@ bool PanelSprzetDrzewa::ruch(PanelDrzewo d, QMouseEvent* e)
     const QPoint p = twipsy(e->position());
     if (qAbs(mouse_x - p.x()) + qAbs(mouse_y - p.y()) < ProgPrzeciagania || !edycja())
         return false;
+    // The item pressed, not the one under the pointer now: a press near a row's edge may be past the next
+    // row when the distance is reached. A press on no node starts no drag.
     PanelDrzewoWidok* t = drzewo(d);
-    const int wezel = t->WezelPod(e->position().toPoint());
+    const int wezel = m_naciskDrzewo == d && m_naciskKlucz != 0 ? t->WezelKlucza(m_naciskKlucz) : -1;
     t->UstawWybrany(wezel);
     const PanelDrzewoDane& dane = t->Dane();
     if (wezel < 0 || wezel >= dane.wezly.size() || dane.wezly[wezel].opis.isEmpty())

@@ -90,8 +90,11 @@ private:
     QList<quint8> m_malowane[3];
     bool m_kotwicaCzeka[3] = {};
 
-    // Drag state.
+    // Drag state. The press position, and the item pressed there in that tree (0: no node): the drag
+    // takes that item wherever the pointer is when the drag starts.
     int mouse_x = 0, mouse_y = 0; // twips
+    std::optional<PanelDrzewo> m_naciskDrzewo;
+    qint32 m_naciskKlucz = 0;
     bool m_dragAktywny = false;
     PanelDrzewo m_zrodlo = PanelDrzewo::Sprzet;
     qint32 drag_indkvi = 0, drag_parent = 0, drag_indpra = 0;

@@ -38,15 +38,24 @@ QString kopiaZdanie(const QString& plik, const jet::RepairResult& wynik)
     if (!wynik.original.isEmpty())
         tekst = QStringLiteral(" Nienaruszona kopia bazy sprzed naprawy znajduje się w pliku: ") +
                 QDir::toNativeSeparators(wynik.original) + QLatin1Char('.');
-    for (const QString& kopia : wynik.setAside)
-        tekst += QStringLiteral(" Plik ") + plik + kopia.mid(wynik.original.size()) +
-                 QStringLiteral(" znaleziony obok bazy nie należy do niej i nie został użyty; zachowano go "
-                                "w pliku: ") +
-                 QDir::toNativeSeparators(kopia) + QLatin1Char('.');
-    return tekst;
+    return tekst + DziennikiObceTekst(plik, wynik.setAside);
 }
 
 } // namespace
+
+QString DziennikiObceTekst(const QString& plik, const QStringList& zachowane)
+{
+    QString tekst;
+    for (const QString& kopia : zachowane) {
+        const QString rodzaj =
+            kopia.endsWith(QLatin1String("-wal")) ? QStringLiteral("-wal") : QStringLiteral("-journal");
+        tekst += QStringLiteral(" Plik ") + plik + rodzaj +
+                 QStringLiteral(" znaleziony obok bazy nie należy do niej i nie został użyty; zachowano go "
+                                "w pliku: ") +
+                 QDir::toNativeSeparators(kopia) + QLatin1Char('.');
+    }
+    return tekst;
+}
 
 bool StruktonBladUszkodzenia(long numer)
 {

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -43,6 +44,10 @@ enum class BazaRodzaj { NieBaza, Obca, Nasza, NaszaUszkodzona };
 BazaRodzaj StruktonBazaRodzaj(const QString& sciezka, long blad = 0);
 // Errors of the database layer that say a file is damaged (3049, 3343).
 bool StruktonBladUszkodzenia(long numer);
+
+// The sentences naming the journals found beside the database plik (its file name) that did not belong
+// to it and the files they were kept in (each starts with a space); empty when there are none.
+QString DziennikiObceTekst(const QString& plik, const QStringList& zachowane);
 
 // The message after a repair that saved every row: the file repaired (plik, as the user named it), the
 // untouched copy of it and the journals found beside it that were set aside.

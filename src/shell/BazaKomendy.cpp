@@ -78,7 +78,8 @@ bool uszkodzenie(const QString& procedura, const ErrInfo& blad)
     }
     zgloszona() = sciezka;
     BazaUszkodzonaUstaw(sciezka);
-    if (BazaUszkodzonaNaprawic(sciezka, true))
+    if (BaseReapirPytaj(sciezka, QStringLiteral("części jej danych nie można odczytać"),
+                        QStringLiteral("Błąd odczytu bazy")))
         QMetaObject::invokeMethod(
             m, [m] { naprawa(*m, false); }, Qt::QueuedConnection);
     return true;

@@ -203,7 +203,7 @@ void TestModSysError::missingMessageFileNamesIt()
     const QString expected = QDir::toNativeSeparators(m_dir->filePath(QStringLiteral("Errormsg.txt")));
     QCOMPARE(ErrorOpisRead(QStringLiteral("DAO"), 3022),
              QStringLiteral("Brak dostępu do pliku opisów błędów: ") + expected +
-                 QStringLiteral(" - sprawdź czy we wskazanym folderze znajduje się plik Errormsg.txt."));
+                 QStringLiteral(" - sprawdź, czy we wskazanym folderze znajduje się plik Errormsg.txt."));
 
     // Without a suite folder the files sit beside the program; an explanation is cut to 3,999 characters.
     FolderPakiet.clear();

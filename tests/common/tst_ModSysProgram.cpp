@@ -113,7 +113,7 @@ void TestModSysProgram::plikOtworz()
     desktop.defaultProgramResult = false;
     const QString hint = QStringLiteral("Zainstaluj przeglądarkę plików pomocy.");
     const QString check =
-        QStringLiteral("Sprawdź czy plik: %1 jest dostępny. Sprawdź foldery programu - menu "
+        QStringLiteral("Sprawdź, czy plik: %1 jest dostępny. Sprawdź foldery programu - menu "
                        "Narzędzia, polecenie Parametry programu.");
 
     QVERIFY(!PlikOtworz(QStringLiteral("Deruroraz.pdf"), dir.path(), hint));

@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QStyle>
@@ -40,6 +41,7 @@ private slots:
     void fokusKarty_data();
     void fokusKarty();
     void kolumnyMieszczaTeksty();
+    void kolumnyPoZmianieRejestru();
 };
 
 namespace {
@@ -75,6 +77,17 @@ struct Sklad
         return qint32(PrzedmiotyFixture::liczba(QStringLiteral("SELECT Max(indkvi) FROM kvkar")));
     }
 };
+
+// The width a cell of the grid needs to show the text whole, a pixel more for the grid line.
+int potrzebna(DataGrid* g, const QString& tekst)
+{
+    QStyleOptionViewItem o;
+    o.initFrom(g);
+    o.font = g->font();
+    o.features = QStyleOptionViewItem::HasDisplay;
+    o.text = tekst;
+    return g->style()->sizeFromContents(QStyle::CT_ItemViewItem, &o, QSize(), g).width() + 1;
+}
 
 QList<qint32> klucze(karKVKAR& okno)
 {
@@ -524,15 +537,6 @@ void TestKarKVKAR::kolumnyMieszczaTeksty()
                        "INSERT INTO kvkar (Indrkv, Nazwa, Indskv, Indgkv, Indpra, Ilosc, Miesiac, Rok) "
                        "SELECT ?, 'Monitor', ?, ?, ?, 1, 0, 0 FROM c"),
         {RejestrBiezacy.Indrkv, s.stan, s.grupa, wisniewski});
-    const auto potrzebna = [](DataGrid* g, const QString& tekst) {
-        QStyleOptionViewItem o;
-        o.initFrom(g);
-        o.font = g->font();
-        o.features = QStyleOptionViewItem::HasDisplay;
-        o.text = tekst;
-        // A pixel more for the grid line.
-        return g->style()->sizeFromContents(QStyle::CT_ItemViewItem, &o, QSize(), g).width() + 1;
-    };
     const QList<std::tuple<int, QString, int>> kolumny = {{4, QStringLiteral("Sprzęt komputerowy"), 1395},
                                                           {6, QStringLiteral("Wiśniewski Grzegorz"), 1605},
                                                           {11, QStringLiteral("W naprawie"), 1005}};
@@ -554,6 +558,78 @@ void TestKarKVKAR::kolumnyMieszczaTeksty()
         QCOMPARE(okno.grid()->Columns(11)->Width(), 700);
         ColumnsSaveWidth(okno.grid(), QStringLiteral("Przedmioty"), QStringLiteral("0"));
     }
+    QVERIFY2(f.bledy.isEmpty(), qPrintable(f.bledy.join(u',')));
+}
+
+// When the register changes, the list fits its columns to the new register's rows as the opening does:
+// group, owner and state show their texts whole, and the item's name too as far as the window's width
+// goes. A column the user sized keeps its width from then on.
+void TestKarKVKAR::kolumnyPoZmianieRejestru()
+{
+    PrzedmiotyFixture f;
+    Sklad s;
+    const qint32 nowak = f.pracownik(QStringLiteral("Nowak"));
+    s.dodaj(QStringLiteral("Biurko"), nowak);
+    const qint32 pierwszy = RejestrBiezacy.Indrkv;
+
+    const qint32 drugi = f.rejestr(QStringLiteral("S"));
+    const qint32 grupa = slownik("swgkv", "Indgkv", QStringLiteral("Sprzęt komputerowy"));
+    const qint32 naprawa = slownik("swskv", "Indskv", QStringLiteral("W naprawie"));
+    s.stan = slownik("swskv", "Indskv", QStringLiteral("Do likwidacji"));
+    BazaDatabase.Execute(QStringLiteral(
+        "INSERT INTO swpra (Nazwisko, Imie, Indgpc, Indkom) VALUES ('Wiśniewski', 'Grzegorz', 1, 1)"));
+    const qint32 wisniewski = qint32(f.liczba(QStringLiteral("SELECT Max(indpra) FROM swpra")));
+    s.dodaj(QStringLiteral("Monitor ciekłokrystaliczny z głośnikami i kamerą internetową"), wisniewski, 1.0,
+            jet::Value::null(), drugi, grupa);
+    s.dodaj(QStringLiteral("Drukarka"), 0, 1.0, jet::Value::null(), drugi);
+    BazaDatabase.Execute(QStringLiteral("UPDATE kvkar SET Indskv = ? WHERE Nazwa = 'Drukarka'"), {naprawa});
+
+    const qint32 trzeci = f.rejestr(QStringLiteral("S"));
+    s.dodaj(QString(255, u'W'), nowak, 1.0, jet::Value::null(), trzeci);
+
+    karKVKAR okno;
+    okno.resize(1600, 500);
+    okno.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&okno));
+    DataGrid* g = okno.grid();
+    const auto zmien = [&](qint32 rejestr) {
+        PrzedmiotyFixture::rejestrBiezacy(rejestr);
+        okno.RejestrChange();
+        QCoreApplication::processEvents();
+    };
+
+    zmien(drugi);
+    QCOMPARE(okno.DataSource()->Recordset()->FullCount(), 2);
+    const QList<std::pair<int, int>> kolumny = {{4, 1395}, {6, 1605}, {11, 1005}, {12, 3000}};
+    for (const auto& [kolumna, projekt] : kolumny) {
+        int najdluzszy = 0;
+        for (int r = 0; r < 2; ++r) {
+            const QString tekst = g->model()->index(r, kolumna).data().toString();
+            najdluzszy = std::max(najdluzszy, potrzebna(g, tekst));
+            QVERIFY2(g->columnWidth(kolumna) >= potrzebna(g, tekst),
+                     qPrintable(QStringLiteral("%1: %2").arg(tekst).arg(g->columnWidth(kolumna))));
+        }
+        // The texts are longer than the design widths: they were fitted, not merely left as designed.
+        QVERIFY2(TwipsToPixelsX(projekt) < najdluzszy, qPrintable(QString::number(kolumna)));
+    }
+    QVERIFY(g->columnWidth(12) < g->viewport()->width());
+
+    // A name longer than the window: the column takes the window's width, no more.
+    zmien(trzeci);
+    QVERIFY(potrzebna(g, QString(255, u'W')) > g->viewport()->width());
+    QVERIFY2(g->columnWidth(12) <= g->viewport()->width() && g->columnWidth(12) >= g->viewport()->width() - 1,
+             qPrintable(QStringLiteral("%1 / %2").arg(g->columnWidth(12)).arg(g->viewport()->width())));
+
+    // Back to the short texts: the columns are those of an opening again.
+    zmien(pierwszy);
+    QCOMPARE(g->Columns(12)->Width(), 3000);
+    QCOMPARE(g->Columns(11)->Width(), 1005);
+
+    // The user sizes a column: no register change refits any column any more.
+    g->horizontalHeader()->resizeSection(11, 40);
+    zmien(drugi);
+    QCOMPARE(g->columnWidth(11), 40);
+    QCOMPARE(g->Columns(12)->Width(), 3000);
     QVERIFY2(f.bledy.isEmpty(), qPrintable(f.bledy.join(u',')));
 }
 

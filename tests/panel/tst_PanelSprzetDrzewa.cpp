@@ -13,6 +13,7 @@
 #include "mdiMenu.h"
 
 #include <QDrag>
+#include <QListView>
 #include <QMenu>
 #include <QMimeData>
 #include <QTreeView>
@@ -35,6 +36,9 @@ private slots:
     void upuszczenie_data();
     void upuszczenie();
     void obceIPrzerwane();
+    void przeciagaNacisniety_data();
+    void przeciagaNacisniety();
+    void listaPracownikowWWidokach();
 
 private:
     qint32 pracownik(const QString& nazwisko);
@@ -464,6 +468,95 @@ void TestPanelSprzetDrzewa::obceIPrzerwane()
     QVERIFY(!wyslij<QDropEvent>(kosz->viewport(), punkt(kosz, q), stare));
     delete stare;
     QCOMPARE(PrzedmiotyFixture::wszystko(), przed);
+    QCOMPARE(f->bledy, QStringList{});
+}
+
+void TestPanelSprzetDrzewa::przeciagaNacisniety_data()
+{
+    QTest::addColumn<bool>("naWezle");
+    QTest::newRow("press in the bottom pixels of a row") << true;
+    QTest::newRow("press below the rows") << false;
+}
+
+// The drag takes the item the mouse was pressed on, not the one the pointer has reached when the drag
+// distance is passed; a press on no node drags nothing.
+void TestPanelSprzetDrzewa::przeciagaNacisniety()
+{
+    QFETCH(bool, naWezle);
+    const qint32 adamski = pracownik(QStringLiteral("Adamski"));
+    const qint32 a = f->przedmiot(QStringLiteral("A"), adamski);
+    const qint32 b = f->przedmiot(QStringLiteral("B"), adamski);
+    pokaz();
+    PanelDrzewoWidok* z = m_panel->treeSprzet();
+    QWidget* mag = m_panel->treeMagazyn()->viewport();
+    const QRect ra = z->visualRect(z->Model()->Indeks(z->WezelKlucza(a)));
+    const QRect rb = z->visualRect(z->Model()->Indeks(z->WezelKlucza(b)));
+    QVERIFY(ra.isValid() && rb.isValid());
+    QVERIFY(rb.top() > ra.bottom());
+    // Within the bottom 2 pixels of A's row, or in the empty space under the rows; the pointer then moves
+    // down onto the middle of B's row, well past the drag distance.
+    const QPoint nacisk = naWezle ? QPoint(ra.center().x(), ra.bottom() - 1)
+                                  : QPoint(ra.center().x(), rb.bottom() + 3 * rb.height());
+    const QPoint p1 = rb.center();
+    QVERIFY(nacisk.y() < z->viewport()->height());
+    QCOMPARE(z->WezelPod(nacisk), naWezle ? z->WezelKlucza(a) : -1);
+    QCOMPARE(z->WezelPod(p1), z->WezelKlucza(b));
+    QVERIFY((p1.y() - nacisk.y()) * ScreenTwipsPerPixelY() >= 20 || !naWezle);
+
+    bool przeciagniety = false;
+    PanelSprzetDrzewa::PrzeciagnijUstaw([&](QDrag& drag) {
+        przeciagniety = true;
+        const QPoint cel(5, mag->height() - 5);
+        wyslij<QDragEnterEvent>(mag, cel, drag.mimeData());
+        wyslij<QDragMoveEvent>(mag, cel, drag.mimeData());
+        wyslij<QDropEvent>(mag, cel, drag.mimeData());
+        return Qt::MoveAction;
+    });
+    QTest::mousePress(z->viewport(), Qt::LeftButton, {}, nacisk);
+    QMouseEvent ruch(QEvent::MouseMove, p1, z->viewport()->mapToGlobal(p1), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(z->viewport(), &ruch);
+    QTest::mouseRelease(z->viewport(), Qt::LeftButton, {}, p1);
+
+    QCOMPARE(przeciagniety, naWezle);
+    QCOMPARE(PrzedmiotyFixture::gdzie(a), naWezle ? QStringLiteral("0/") : QString::number(adamski) + u'/');
+    QCOMPARE(PrzedmiotyFixture::gdzie(b), QString::number(adamski) + u'/');
+    QCOMPARE(f->bledy, QStringList{});
+}
+
+// The employee list in every view takes the panel's drops and starts no drag of its own, also after the
+// icon view (which would make its icons movable) was shown.
+void TestPanelSprzetDrzewa::listaPracownikowWWidokach()
+{
+    const qint32 adamski = pracownik(QStringLiteral("Adamski"));
+    const qint32 m = f->przedmiot(QStringLiteral("M"), 0);
+    pokaz();
+    PanelPracownicy* p = m_panel->lstPracownik();
+    QListView* lista = p->Lista();
+    for (int widok : {0, 1, 2, 0, 3, 1}) {
+        p->UstawWidok(widok);
+        QVERIFY(!lista->dragEnabled());
+        QVERIFY(lista->viewport()->acceptDrops());
+        QVERIFY(p->Szczegoly()->viewport()->acceptDrops());
+    }
+    QCoreApplication::processEvents();
+    QAbstractItemView* v = lista;
+    const QPoint cel = v->visualRect(v->model()->index(p->Model()->WierszKlucza(adamski), 0)).center();
+    PanelSprzetDrzewa::PrzeciagnijUstaw([&](QDrag& drag) {
+        [&] {
+            QVERIFY(wyslij<QDragEnterEvent>(v->viewport(), cel, drag.mimeData()));
+            QVERIFY(wyslij<QDragMoveEvent>(v->viewport(), cel, drag.mimeData()));
+            QVERIFY(wyslij<QDropEvent>(v->viewport(), cel, drag.mimeData()));
+        }();
+        return Qt::MoveAction;
+    });
+    PanelDrzewoWidok* mag = m_panel->treeMagazyn();
+    const QPoint p0 = punkt(mag, m);
+    QTest::mousePress(mag->viewport(), Qt::LeftButton, {}, p0);
+    QMouseEvent ruch(QEvent::MouseMove, p0 + QPoint(3, 3), mag->viewport()->mapToGlobal(p0 + QPoint(3, 3)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(mag->viewport(), &ruch);
+    QCOMPARE(PrzedmiotyFixture::gdzie(m), QString::number(adamski) + u'/');
     QCOMPARE(f->bledy, QStringList{});
 }
 

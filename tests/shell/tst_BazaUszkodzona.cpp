@@ -210,8 +210,9 @@ private slots:
         QVERIFY2(fx->errors.isEmpty(), qPrintable(fx->errors.join(u'\n')));
         const QStringList powiedziane = uszkodzenia();
         QCOMPARE(powiedziane.size(), 1);
-        QVERIFY2(powiedziane.first().startsWith(QStringLiteral("Baza: ") + QDir::toNativeSeparators(alfa) +
-                                                QStringLiteral(" jest uszkodzona: ")),
+        QVERIFY2(powiedziane.first().startsWith(
+                     QStringLiteral("Baza: ") + QDir::toNativeSeparators(alfa) +
+                     QStringLiteral(" jest uszkodzona i części jej danych nie można odczytać.")),
                  qPrintable(powiedziane.first()));
         if (naprawic) {
             // The repair of the open database ran once the failing reading had returned.

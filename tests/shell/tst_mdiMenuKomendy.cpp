@@ -26,6 +26,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProcess>
@@ -467,7 +469,7 @@ private slots:
         for (const auto& komunikat : std::as_const(fx->desktop.msgBoxes)) {
             QVERIFY2(komunikat.text.startsWith(bezPrzegladarki), qPrintable(komunikat.text));
             QVERIFY(komunikat.text.contains(QStringLiteral("przeglądarka internetowa")));
-            QVERIFY(!komunikat.text.contains(QStringLiteral("Sprawdź czy plik")));
+            QVERIFY(!komunikat.text.contains(QStringLiteral("Sprawdź, czy plik")));
             QCOMPARE(komunikat.title, QStringLiteral("Brak programu do otwarcia pliku"));
         }
         fx->desktop.openUrlResult = true;
@@ -537,6 +539,55 @@ private slots:
                 QVERIFY2(pierwszeWiersze.contains(naglowek), qPrintable(naglowek));
         }
         QVERIFY(calosc.contains(QStringLiteral("Słowniki")));
+    }
+
+    // Every menu path the help pages name ("Baza › Ustaw › Styl raportu") is one the main window's menu
+    // bar shows, each step as the menu writes it (without its "&" and trailing dots), and a shortcut given
+    // in brackets after it is the command's own. Every "›" of a page belongs to such a path.
+    void sciezkiMenuWPomocy()
+    {
+        const auto tekst = [](QString t) {
+            t.remove(u'&');
+            while (t.endsWith(u'.') || t.endsWith(u'…'))
+                t.chop(1);
+            return t.trimmed();
+        };
+        const QRegularExpression sciezkaRe(
+            QStringLiteral("<b>([^<]+)</b>((?:\\s*›\\s*<b>[^<]+</b>)+)(?:\\s*\\(([^)]+)\\))?"));
+        const QRegularExpression krokRe(QStringLiteral("<b>([^<]+)</b>"));
+        const QDir zrodla(QStringLiteral(DZ_ZRODLA_POMOCY));
+        int sciezek = 0;
+        for (const QString& strona : zrodla.entryList({QStringLiteral("*.html")})) {
+            QFile html(zrodla.filePath(strona));
+            QVERIFY(html.open(QIODevice::ReadOnly));
+            const QString tresc = QString::fromUtf8(html.readAll());
+            qsizetype znakow = 0;
+            for (const QRegularExpressionMatch& s : sciezkaRe.globalMatch(tresc)) {
+                QStringList kroki{s.captured(1)};
+                for (const QRegularExpressionMatch& k : krokRe.globalMatch(s.captured(2)))
+                    kroki << k.captured(1);
+                znakow += kroki.size() - 1;
+                const QString nazwa = strona + QStringLiteral(": ") + kroki.join(QStringLiteral(" › "));
+                // The first step is a menu of the menu bar, each next one an entry of the menu before it.
+                QList<QAction*> pozycje = m()->menuBar()->actions();
+                QAction* znaleziona = nullptr;
+                for (const QString& krok : std::as_const(kroki)) {
+                    QVERIFY2(pozycje.size() > 0, qPrintable(nazwa));
+                    znaleziona = nullptr;
+                    for (QAction* a : std::as_const(pozycje))
+                        if (a->isVisible() && !a->isSeparator() && tekst(a->text()) == tekst(krok))
+                            znaleziona = a;
+                    QVERIFY2(znaleziona, qPrintable(nazwa + QStringLiteral(": brak „") + krok + u'"'));
+                    pozycje = znaleziona->menu() ? znaleziona->menu()->actions() : QList<QAction*>{};
+                }
+                QVERIFY2(!znaleziona->menu(), qPrintable(nazwa + QStringLiteral(": to podmenu")));
+                if (!s.captured(3).isEmpty())
+                    QCOMPARE(znaleziona->shortcut().toString(QKeySequence::PortableText), s.captured(3));
+                ++sciezek;
+            }
+            QCOMPARE(tresc.count(u'›'), znakow);
+        }
+        QVERIFY(sciezek > 5);
     }
 
     // Administrator commands refuse another user whatever route they come by.

@@ -288,7 +288,7 @@ void DataGrid::currentChanged(const QModelIndex& current, const QModelIndex& pre
         emit RowColChange();
 }
 
-void DataGrid::FitColumn(int col)
+void DataGrid::FitColumn(int col, int maxWidth)
 {
     DataGridColumn* c = Columns(col);
     if (!c || !c->Visible())
@@ -313,11 +313,15 @@ void DataGrid::FitColumn(int col)
     // The grid line takes a pixel of the cell.
     if (showGrid())
         ++needed;
+    if (maxWidth > 0)
+        needed = std::min(needed, maxWidth);
     if (needed <= columnWidth(col))
         return;
     int twips = PixelsToTwipsX(needed);
     while (TwipsToPixelsX(twips) < needed)
         ++twips;
+    while (maxWidth > 0 && TwipsToPixelsX(twips) > maxWidth)
+        --twips;
     c->setWidth(twips);
 }
 

@@ -44,8 +44,9 @@ public:
     int ColumnsCount() const { return static_cast<int>(m_columns.size()); }
     DataGridColumn* Columns(int index) const;
     // Widens a shown column so that its caption and its texts in the rows a screen shows from the first row
-    // shown on fit whole; only rows already read count (nothing further is read). Never narrows it.
-    void FitColumn(int col);
+    // shown on fit whole; only rows already read count (nothing further is read). Never narrows it; with
+    // maxWidth above 0 it widens it to no more than that many pixels.
+    void FitColumn(int col, int maxWidth = 0);
 
     // Current row (its bookmark; -1 when there is none). Setting it moves the data control too.
     int Bookmark() const;

@@ -10,7 +10,7 @@
 #include "JetSalvage.h"
 #include "JetSalvageNames.h"
 #include "JetSchema.h"
-#include "JetSideFiles.h"
+#include "JetSideLogs.h"
 #include "JetSqlInternal.h"
 #include "JetSqlite.h"
 #include "WorkspaceImpl.h"
@@ -43,6 +43,8 @@ namespace {
 const QString kEngine = QStringLiteral("DAO.DBEngine");
 // The mark in the names of this layer's temporary files: ".<target>.~dz~XXXXXX.<kind>".
 const QString kTempMark = QStringLiteral(".~dz~");
+// What the name of the original a repair keeps beside the file says after the file's base name.
+const QString kKeptOriginal = QStringLiteral(" przed naprawą");
 // The smallest page of a database: a first page still zero is at least this long.
 constexpr qint64 kFirstPageLeast = 512;
 
@@ -144,21 +146,6 @@ QString storedPassword(sqlite3* db)
     return s.step() ? s.text(0) : QString();
 }
 
-QStringList integrityProblems(sqlite3* db)
-{
-    QStringList out;
-    try {
-        Stmt s(db, "PRAGMA integrity_check", kEngine);
-        while (s.step())
-            out << s.text(0);
-    } catch (const DzError&) {
-        out << QStringLiteral("unreadable");
-    }
-    if (out == QStringList{QStringLiteral("ok")})
-        out.clear();
-    return out;
-}
-
 // The files SQLite keeps beside a database: they belong to it as it stands.
 constexpr const char* kJournals[] = {"-wal", "-shm", "-journal"};
 
@@ -201,7 +188,7 @@ AsFound readAsFound(const QString& path, const QList<TableDef>& structure)
         const int rc =
             sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) & 0xff;
         if (rc == SQLITE_OK)
-            found = integrityProblems(db).isEmpty() && detail::catalogueMatches(db, structure)
+            found = detail::integrityProblems(db).isEmpty() && detail::catalogueMatches(db, structure)
                         ? AsFound::Whole
                         : AsFound::Damaged;
         else if (rc == SQLITE_CORRUPT)
@@ -213,28 +200,31 @@ AsFound readAsFound(const QString& path, const QList<TableDef>& structure)
     return found;
 }
 
+// VACUUM INTO, on a file whose catalogue it can copy whole. An entry of a kind it does not know (a type
+// that reads "Table") would be left out, a table with every row of it, or would make it fail on the
+// indexes of that table; a catalogue naming what this connection lacks makes it fail. Either shows the
+// file damaged (3049), not the table or collation it stumbled on.
+void compactInto(sqlite3* db, const QString& src, const QString& temp)
+{
+    Stmt known(db, "SELECT 1 FROM sqlite_master WHERE type NOT IN ('table', 'index', 'view', 'trigger')",
+               kEngine);
+    if (known.step())
+        raise(ErrCannotOpenDatabase, kEngine, src);
+    Stmt v(db, "VACUUM INTO ?1", kEngine);
+    v.bind(1, temp);
+    try {
+        v.step();
+    } catch (const DzError&) {
+        const int rc = sqlite3_errcode(db) & 0xff;
+        if (rc == SQLITE_ERROR || rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB)
+            raise(ErrCannotOpenDatabase, kEngine, src);
+        throw;
+    }
+}
+
 } // namespace
 
 namespace detail {
-
-void requireRegularFile(const QString& path, const QString& source)
-{
-    struct stat st;
-    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0 || S_ISREG(st.st_mode))
-        return;
-    const QString kind = S_ISDIR(st.st_mode)                          ? QStringLiteral("folder")
-                         : S_ISFIFO(st.st_mode)                       ? QStringLiteral("kolejka FIFO")
-                         : S_ISSOCK(st.st_mode)                       ? QStringLiteral("gniazdo")
-                         : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? QStringLiteral("urządzenie")
-                                                                      : QStringLiteral("plik specjalny");
-    raise(ErrNotARegularFile, source, QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), kind);
-}
-
-void requireWritableFolder(const QString& folder, const QString& source)
-{
-    if (::faccessat(AT_FDCWD, QFile::encodeName(folder).constData(), W_OK | X_OK, AT_EACCESS) != 0)
-        raise(ErrFolderNotWritable, source, QDir::toNativeSeparators(folder));
-}
 
 bool headerVersionsKnown(const QByteArray& head)
 {
@@ -281,17 +271,24 @@ bool ownTemporary(const QString& path)
                        [&](const QByteArray& start) { return head.startsWith(start); });
 }
 
-QString tempFileBeside(const QString& target, const QString& modeFrom, const QString& kind)
+QString tempFileBeside(const QString& target, const char* kind)
 {
     const QFileInfo fi(target);
     requireWritableFolder(fi.absolutePath(), kEngine);
+    // Made private (0600): a copy is written whole before it gets the permissions of what it becomes,
+    // which may not let even its owner write (a register of 0444).
     QTemporaryFile tmp(fi.absolutePath() + QStringLiteral("/.") + fi.fileName() + kTempMark +
-                       QStringLiteral("XXXXXX.") + kind);
+                       QStringLiteral("XXXXXX.") + QLatin1String(kind));
     tmp.setAutoRemove(false);
     if (!tmp.open())
         raise(ErrFolderNotWritable, kEngine, QDir::toNativeSeparators(fi.absolutePath()));
     const QString name = tmp.fileName();
     tmp.close();
+    return name;
+}
+
+void giveMode(const QString& file, const QString& modeFrom)
+{
     // Temporary files are private; a database file that replaces or joins others must not be.
     mode_t mode = 0;
     struct stat st;
@@ -302,8 +299,8 @@ QString tempFileBeside(const QString& target, const QString& modeFrom, const QSt
         ::umask(mask);
         mode = 0666 & ~mask;
     }
-    ::chmod(QFile::encodeName(name).constData(), mode);
-    return name;
+    if (::chmod(QFile::encodeName(file).constData(), mode) != 0)
+        raise(ErrDiskOrNetwork, kEngine);
 }
 
 void syncPath(const QString& path)
@@ -317,8 +314,9 @@ void syncPath(const QString& path)
         raise(ErrDiskOrNetwork, kEngine);
 }
 
-void installNew(const QString& temp, const QString& target, bool replace)
+void installNew(const QString& temp, const QString& target, bool replace, const QString& modeFrom)
 {
+    giveMode(temp, !modeFrom.isEmpty() ? modeFrom : QFileInfo::exists(target) ? target : QString());
     syncPath(temp);
     const QByteArray from = QFile::encodeName(temp);
     const QByteArray to = QFile::encodeName(target);
@@ -408,6 +406,7 @@ void DBEngine::CompactDatabase(const QString& source, const QString& destination
         raise(ErrInvalidPath, kEngine, destination);
     if (dfi.exists())
         raise(ErrDatabaseExists, kEngine);
+    detail::settleSideLogs(src);
     const QString dst = FileLock::realPath(destination);
     requireWritableFolders({dst});
     FileLock lock;
@@ -417,7 +416,7 @@ void DBEngine::CompactDatabase(const QString& source, const QString& destination
     FileLock dstLock;
     if (!dstLock.acquire(dst, FileLock::Exclusive))
         raise(ErrFileInUse, kEngine, dst);
-    const QString temp = detail::tempFileBeside(dst, src);
+    const QString temp = detail::tempFileBeside(dst);
     try {
         {
             RawDb db;
@@ -425,11 +424,9 @@ void DBEngine::CompactDatabase(const QString& source, const QString& destination
             probe(db.db, src);
             const QString stored = storedPassword(db.db);
             detail::requirePassword(password, stored, kEngine);
-            Stmt v(db.db, "VACUUM INTO ?1", kEngine);
-            v.bind(1, temp);
-            v.step();
+            compactInto(db.db, src, temp);
         }
-        detail::installNew(temp, dst, false);
+        detail::installNew(temp, dst, false, src);
     } catch (...) {
         removeTemp(temp);
         throw;
@@ -448,13 +445,14 @@ void DBEngine::CopyDatabase(const QString& source, const QString& destination)
         raise(ErrInvalidArgument, kEngine);
     detail::requireRegularFile(destination, kEngine);
     requireWritableFolders({dst});
+    detail::settleSideLogs(src);
     FileLock srcLock;
     if (!srcLock.acquire(src, FileLock::Shared))
         raise(ErrFileInUse, kEngine, src);
     FileLock dstLock;
     if (!dstLock.acquire(dst, FileLock::Exclusive))
         raise(ErrFileInUse, kEngine, dst);
-    const QString temp = detail::tempFileBeside(dst, QFileInfo::exists(dst) ? dst : src);
+    const QString temp = detail::tempFileBeside(dst);
     try {
         {
             RawDb from;
@@ -470,7 +468,7 @@ void DBEngine::CopyDatabase(const QString& source, const QString& destination)
             if (rc != SQLITE_DONE)
                 raiseSqlite(to.db, rc, kEngine);
         }
-        detail::installNew(temp, dst, true);
+        detail::installNew(temp, dst, true, QFileInfo::exists(dst) ? dst : src);
     } catch (...) {
         removeTemp(temp);
         throw;
@@ -483,27 +481,39 @@ RepairResult DBEngine::RepairDatabase(const QString& path, const QList<TableDef>
     requireRepairableFile(path);
     const QString target = FileLock::realPath(path);
     requireWritableFolders({target});
+    // The repaired file is this user's: it never takes the place of another's.
+    detail::requireOwnFile(target, kEngine);
     FileLock lock;
     if (!lock.acquire(target, FileLock::Exclusive))
         raise(ErrFileInUse, kEngine, target);
-    // Nothing writes to the file or beside it before it is kept as found, its journals with it (unless a
-    // read that changes nothing shows it whole and no copy is asked for).
+    // The logs beside it are judged first: one that does not belong is kept aside under its own name,
+    // before anything else is written beside the file.
+    QStringList tables;
+    for (const TableDef& t : structure)
+        tables << t.Name;
+    const detail::SideLogs logs = detail::judgeSideLogs(target, tables);
+    // Those the route set aside before (its check of the file) are named with them.
+    result.setAside = detail::takeSetAside();
+    // Nothing writes to the file or beside it before it is kept as found, the logs that belong with it
+    // (unless a read that changes nothing shows it whole and no copy is asked for).
     const AsFound found = readAsFound(target, structure);
     if (keepAlways || found != AsFound::Whole) {
         const QFileInfo fi(target);
         result.original = CopyFileToNewName(
-            target,
-            fi.absolutePath() + QLatin1Char('/') + fi.completeBaseName() + QStringLiteral(" przed naprawą"),
+            target, fi.absolutePath() + QLatin1Char('/') + fi.completeBaseName() + kKeptOriginal,
             fi.suffix().isEmpty() ? QString() : QLatin1Char('.') + fi.suffix());
     }
-    // Journals are read only when they belong to the file; the file itself is never written to.
-    QStringList tables;
-    for (const TableDef& t : structure)
-        tables << t.Name;
-    const detail::SideFiles sides = detail::judgeSideFiles(target, tables);
-    for (const QString& suffix : sides.foreign)
-        result.setAside << result.original + suffix;
-    const QString temp = detail::tempFileBeside(target, target);
+    // The file itself is never written to: it is read through the logs that belong in a copy.
+    const QString through = detail::readThrough(target, logs);
+    const QString source = through.isEmpty() ? target : through;
+    QString temp;
+    try {
+        temp = detail::tempFileBeside(target);
+    } catch (...) {
+        if (!through.isEmpty())
+            QFile::remove(through);
+        throw;
+    }
     try {
         bool damaged;
         {
@@ -512,12 +522,12 @@ RepairResult DBEngine::RepairDatabase(const QString& path, const QList<TableDef>
             // (a damaged header) is read page by page all the same.
             damaged = found == AsFound::Damaged || found == AsFound::Refused;
             if (!damaged) {
-                from.openAsItStands(sides.source);
+                from.openAsItStands(source);
                 try {
                     probe(from.db, target);
                     // A file SQLite finds sound is copied as it is only when its catalogue says what its
                     // objects are.
-                    damaged = found != AsFound::Whole && (!integrityProblems(from.db).isEmpty() ||
+                    damaged = found != AsFound::Whole && (!detail::integrityProblems(from.db).isEmpty() ||
                                                           !detail::catalogueMatches(from.db, structure));
                 } catch (const DzError& e) {
                     if (e.number() != ErrCannotOpenDatabase && e.number() != ErrUnrecognizedFormat)
@@ -534,22 +544,22 @@ RepairResult DBEngine::RepairDatabase(const QString& path, const QList<TableDef>
         if (damaged) {
             RawDb to;
             to.open(temp, true);
-            result.losses = detail::salvage(sides.source, to.db, structure, result.omitted, result.corrected);
+            result.losses = detail::salvage(source, to.db, structure, result.omitted, result.corrected);
         }
         {
             RawDb check;
             check.open(temp, false);
-            if (!integrityProblems(check.db).isEmpty())
+            if (!detail::integrityProblems(check.db).isEmpty())
                 raise(ErrCannotOpenDatabase, kEngine, target);
             detail::exec(check.db, QStringLiteral("PRAGMA journal_mode = WAL"), kEngine);
         }
-        if (sides.temporary)
-            QFile::remove(sides.source);
+        if (!through.isEmpty())
+            QFile::remove(through);
         detail::installNew(temp, target, true);
     } catch (...) {
         removeTemp(temp);
-        if (sides.temporary)
-            QFile::remove(sides.source);
+        if (!through.isEmpty())
+            QFile::remove(through);
         throw;
     }
     return result;
@@ -616,10 +626,10 @@ void DBEngine::copyBytes(const QString& source, const QString& destination, bool
     FileLock dstLock;
     if (!dstLock.acquire(dst, FileLock::Exclusive))
         raise(ErrFileInUse, kEngine, dst);
-    const QString temp = detail::tempFileBeside(dst, sfi.absoluteFilePath());
+    const QString temp = detail::tempFileBeside(dst);
     try {
         detail::copyFileData(source, temp);
-        detail::installNew(temp, dst, replace);
+        detail::installNew(temp, dst, replace, sfi.absoluteFilePath());
     } catch (...) {
         removeTemp(temp);
         throw;
@@ -638,6 +648,7 @@ void DBEngine::RenameDatabase(const QString& from, const QString& to, bool repla
         return;
     detail::requireRegularFile(dst, kEngine);
     requireWritableFolders({src, dst});
+    detail::settleSideLogs(src);
     FileLock srcLock;
     if (!srcLock.acquire(src, FileLock::Exclusive))
         raise(ErrFileInUse, kEngine, src);
@@ -655,8 +666,9 @@ void DBEngine::RenameDatabase(const QString& from, const QString& to, bool repla
     const QByteArray a = QFile::encodeName(src);
     const QByteArray b = QFile::encodeName(dst);
     if (replace) {
-        QFile::remove(dst + QStringLiteral("-wal"));
-        QFile::remove(dst + QStringLiteral("-shm"));
+        // The replaced file's logs are no longer of the file at its name.
+        for (const char* suffix : kJournals)
+            QFile::remove(dst + QLatin1String(suffix));
         if (::rename(a.constData(), b.constData()) != 0)
             raise(ErrDiskOrNetwork, kEngine);
     } else {
@@ -669,7 +681,14 @@ void DBEngine::RenameDatabase(const QString& from, const QString& to, bool repla
 
 QString DBEngine::TemporaryBeside(const QString& target, const QString& kind)
 {
-    return detail::tempFileBeside(target, target, kind);
+    const QString name = detail::tempFileBeside(target, kind.toUtf8().constData());
+    try {
+        detail::giveMode(name, target);
+    } catch (...) {
+        QFile::remove(name);
+        throw;
+    }
+    return name;
 }
 
 int DBEngine::RemoveStaleTemporaries(const QString& folder, const QString& prefix)
@@ -678,6 +697,8 @@ int DBEngine::RemoveStaleTemporaries(const QString& folder, const QString& prefi
     if (folder.isEmpty())
         return 0;
     const QDir dir(folder);
+    // The original a repair of the file named by prefix keeps beside it: "<base name> przed naprawą <date>".
+    const QString kept = QFileInfo(prefix).completeBaseName() + kKeptOriginal + QLatin1Char(' ');
     int removed = 0;
     for (const QString& f : dir.entryList({QLatin1Char('*') + kTempMark + QLatin1Char('*')},
                                           QDir::Files | QDir::Hidden | QDir::System)) {
@@ -685,7 +706,8 @@ int DBEngine::RemoveStaleTemporaries(const QString& folder, const QString& prefi
         QStringList targets;
         for (QRegularExpressionMatch m = name.match(f); m.hasMatch(); m = name.match(targets.last()))
             targets << m.captured(1);
-        if (targets.isEmpty() || !targets.last().startsWith(prefix, Qt::CaseInsensitive))
+        if (targets.isEmpty() || !(targets.last().startsWith(prefix, Qt::CaseInsensitive) ||
+                                   targets.last().startsWith(kept, Qt::CaseInsensitive)))
             continue;
         // Temporary files are made only under the exclusive lock of their target.
         std::vector<FileLock> locks(size_t(targets.size()));
@@ -708,6 +730,16 @@ int DBEngine::RemoveStaleTemporaries(const QString& folder, const QString& prefi
 void DBEngine::RequireRegularFile(const QString& path)
 {
     detail::requireRegularFile(path, kEngine);
+}
+
+void DBEngine::RequireWritableFolder(const QString& folder)
+{
+    detail::requireWritableFolder(folder, kEngine);
+}
+
+QStringList DBEngine::TakeSetAsideLogs()
+{
+    return detail::takeSetAside();
 }
 
 bool DBEngine::IsDatabaseFile(const QString& path)

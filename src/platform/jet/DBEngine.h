@@ -104,8 +104,9 @@ public:
     // kind "tmp" or "odtwarzana"), with target's permissions. The caller holds target's lock.
     static QString TemporaryBeside(const QString& target, const QString& kind);
     // Removes from folder the temporary files a killed run left for targets whose names begin with
-    // prefix (the names TemporaryBeside gives, a temporary file's own temporaries included, with their
-    // journals), each only when no one holds any of its targets and it is a file of this user's that
+    // prefix, or that are the original a repair of the file named prefix keeps ("<base name> przed naprawą
+    // <date>..."); the names TemporaryBeside gives, a temporary file's own temporaries included, with their
+    // journals. Each goes only when no one holds any of its targets and it is a file of this user's that
     // starts as this layer's temporaries do (detail::ownTemporary). Lock files of this layer's that no one
     // holds go too. Gives the number of temporary files removed.
     static int RemoveStaleTemporaries(const QString& folder, const QString& prefix);
@@ -113,8 +114,13 @@ public:
     // Refuses (3992, naming it) a path that names a folder, a FIFO, a device or a socket instead of a
     // file, without opening it; every operation on a file checks so first. A missing path passes.
     static void RequireRegularFile(const QString& path);
+    // Refuses (3991, naming it) a folder this user cannot make files in (nor rename or replace them).
+    static void RequireWritableFolder(const QString& folder);
     // True when the file is a database this layer can open (no password check).
     static bool IsDatabaseFile(const QString& path);
+    // The files that -wal and -journal logs found beside databases and not belonging to them were kept
+    // under, since the last call (every route judges them before it opens, copies or changes a file).
+    static QStringList TakeSetAsideLogs();
 
 private:
     static void copyBytes(const QString& source, const QString& destination, bool replace);

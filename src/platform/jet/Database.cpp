@@ -8,6 +8,7 @@
 #include "JetFiles.h"
 #include "JetPassword.h"
 #include "JetSchema.h"
+#include "JetSideLogs.h"
 #include "JetSqlInternal.h"
 #include "JetSqlite.h"
 #include "RecordsetImpl.h"
@@ -135,6 +136,8 @@ std::shared_ptr<DatabaseImpl> DatabaseImpl::open(const QString& path, bool exclu
     const bool writable = fi.isWritable() && !untouched;
     if (!d->readOnly && !writable)
         raise(ErrFileLocked, kWs, d->path);
+    // The logs beside it are judged before SQLite or a lock file touches it.
+    detail::settleSideLogs(d->path);
     // A file not yet known to be the program's gets nothing made beside it: only its own lock.
     if (!d->lock.acquire(d->path, exclusive ? FileLock::Exclusive : FileLock::Shared, !untouched))
         raise(ErrFileInUse, kWs, d->path);

@@ -393,23 +393,33 @@ bool FileHold::heldHere(const QString& databasePath)
 
 namespace detail {
 
-QByteArray fileHead(const QString& path, int size)
+int openKeepingLocks(const QString& path)
 {
-    QByteArray head(size, '\0');
-    FileKey key;
     const QByteArray name = QFile::encodeName(path);
     struct stat st;
     if (::stat(name.constData(), &st) != 0 || !S_ISREG(st.st_mode))
-        return QByteArray();
-    // A descriptor this process keeps for the file is read (closing another one would drop the locks
-    // its connections hold on it).
-    if (auto it = fileFds().find(FileKey(quint64(st.st_dev), quint64(st.st_ino)));
-        it != fileFds().end() && !it->parked.empty()) {
-        const ssize_t n = ::pread(it->parked.front(), head.data(), size_t(size), 0);
-        head.resize(n < 0 ? 0 : qsizetype(n));
-        return head;
+        return -1;
+    FileKey key(quint64(st.st_dev), quint64(st.st_ino));
+    const auto it = fileFds().find(key);
+    if (it == fileFds().end())
+        return openRegular(name, O_RDONLY, key);
+    // A descriptor kept for the file serves; a new one is opened as a lock opens it, so that when it is
+    // kept in turn it serves an exclusive lock as well (one spare for each file, not one for each read).
+    if (!it->parked.empty()) {
+        const int fd = it->parked.back();
+        it->parked.pop_back();
+        return fd;
     }
-    const int fd = openRegular(name, O_RDONLY, key);
+    int fd = openRegular(name, O_RDWR, key);
+    if (fd < 0)
+        fd = openRegular(name, O_RDONLY, key);
+    return fd;
+}
+
+QByteArray fileHead(const QString& path, int size)
+{
+    QByteArray head(size, '\0');
+    const int fd = openKeepingLocks(path);
     if (fd < 0)
         return QByteArray();
     const ssize_t n = ::pread(fd, head.data(), size_t(size), 0);

@@ -66,5 +66,8 @@ constexpr long ErrPasswordRecordDamaged = 3990;
 constexpr long ErrFolderNotWritable = 3991;
 // Not an engine number: the path names a folder, a FIFO, a device or a socket, not a file.
 constexpr long ErrNotARegularFile = 3992;
+// Not an engine number: the file belongs to another user, and the operation would replace it with one of
+// this user's.
+constexpr long ErrNotOwner = 3993;
 
 } // namespace jet

@@ -108,6 +108,10 @@ const QHash<long, QString>& texts()
                         "folderze i czy dysk nie jest tylko do odczytu.")},
         {ErrNotARegularFile,
          QStringLiteral("Nie można otworzyć ani skopiować '|1': to nie jest plik, lecz |2.")},
+        {ErrNotOwner,
+         QStringLiteral("Nie można naprawić pliku '|1': należy on do użytkownika |2, a naprawa "
+                        "zastąpiłaby go plikiem innego właściciela. Naprawę może wykonać tylko właściciel "
+                        "pliku.")},
     };
     return t;
 }

@@ -69,8 +69,7 @@ void copyRange(int in, int out, off_t from, off_t to, std::vector<char>& buffer)
 void copyFileData(const QString& source, const QString& destination)
 {
     requireRegularFile(source, kEngine);
-    const int in =
-        ::open(QFile::encodeName(source).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const int in = openKeepingLocks(source);
     if (in < 0)
         raise(ErrFileLocked, kEngine, source);
     struct Close

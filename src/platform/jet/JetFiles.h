@@ -6,9 +6,10 @@
 namespace jet::detail {
 
 // A new empty file in the target's folder, named ".<target>.~dz~XXXXXX.<kind>" (the names the sweep of
-// leftovers knows), with the permissions of modeFrom (when it exists) or the usual ones for a new file.
-QString tempFileBeside(const QString& target, const QString& modeFrom = QString(),
-                       const QString& kind = QStringLiteral("tmp"));
+// leftovers knows), private to this user while it is written (installNew gives it its permissions).
+QString tempFileBeside(const QString& target, const char* kind = "tmp");
+// Gives file the permissions of modeFrom when that exists, else the usual ones for a new file.
+void giveMode(const QString& file, const QString& modeFrom);
 // The SQLite URI that reads a file without writing to it or beside it (open with SQLITE_OPEN_READONLY and
 // SQLITE_OPEN_URI): a hot rollback journal is neither applied nor removed (SQLite refuses the read), a
 // write-ahead log is read without checkpoint through its shared memory read-only, and a file in
@@ -26,20 +27,30 @@ bool ownTemporary(const QString& path);
 // without waiting on anything at the path and without closing a descriptor this layer's locks keep.
 QByteArray fileHead(const QString& path, int size);
 // Refuses (3992, naming it and what it is) a path that names something other than a regular file: a
-// folder, a FIFO, a device, a socket. Decided by stat alone, nothing is opened; a missing path passes.
+// folder, a FIFO, a device, a socket, links that lead round in a loop. Decided by stat alone, nothing is
+// opened; a missing path passes.
 void requireRegularFile(const QString& path, const QString& source);
+// Opens a regular file for reading without waiting (-1 when there is none at path or it cannot be opened).
+// While a lock of this process is on the file, a descriptor kept for it (closeKeepingLocks) is taken.
+int openKeepingLocks(const QString& path);
 // Closes a descriptor of a file; while a lock of this process is on the file it is kept open instead
-// (closing it would drop the locks the process's connections hold on the file).
+// (closing it would drop the locks the process's connections hold on the file) and serves the next open.
 void closeKeepingLocks(int fd);
 // Writes the bytes of source into the existing file destination, leaving holes where source has holes
 // or blocks of zeros (a sparse file's copy takes no more disk than the file).
 void copyFileData(const QString& source, const QString& destination);
+// Refuses (3993, naming the file and its owner) a file of another user: one that an operation would replace
+// by a file of this user's. A missing path passes.
+void requireOwnFile(const QString& path, const QString& source);
 // Refuses (3991, naming the folder) a folder this user cannot make files in.
 void requireWritableFolder(const QString& folder, const QString& source);
 // fsync of a file or a folder.
 void syncPath(const QString& path);
-// Syncs temp and moves it to target: replacing (rename) or only when target does not exist (3204).
-void installNew(const QString& temp, const QString& target, bool replace);
+// Gives the whole temp its permissions (those of modeFrom; by default those of the file it replaces, else
+// the usual ones for a new file), syncs it and moves it to target: replacing (rename) or only when target
+// does not exist (3204).
+void installNew(const QString& temp, const QString& target, bool replace,
+                const QString& modeFrom = QString());
 // Writes a new empty database file (3204 when it exists).
 void createDatabaseFile(const QString& path, const QString& password);
 

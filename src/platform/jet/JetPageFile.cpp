@@ -531,32 +531,52 @@ void PageFile::overflowPages(quint32 n, std::vector<quint32>& out) const
     }
 }
 
-std::vector<quint32> PageFile::freelist() const
+bool PageFile::trunkLeaves(quint32 trunk, quint32& next, std::vector<quint32>& leaves) const
 {
-    // Followed only while each trunk checks out: its next trunk and every page it lists within the file
-    // and given once, its count within what a trunk holds. A page of a b-tree taken for a trunk (the
-    // header's field damaged) gives a next trunk far past the file.
+    // A trunk's shape: its next trunk and every page it lists within the file, each given once and none
+    // itself, its count within what a trunk holds. A page of a b-tree gives a next trunk far past the file.
+    leaves.clear();
+    const uchar* t = page(trunk);
+    if (!t || trunk == 1)
+        return false;
+    next = be32(t);
+    const qint64 count = be32(t + 4);
+    if (next > m_expected || next == trunk || count > (m_usable - 8) / 4)
+        return false;
+    for (qint64 i = 0; i < count; ++i) {
+        const quint32 leaf = be32(t + 8 + 4 * i);
+        if (leaf < 2 || leaf > m_expected || leaf == trunk) {
+            leaves.clear();
+            return false;
+        }
+        leaves.push_back(leaf);
+    }
+    // Each page once, checked in n log n: every page of a file may be read for a trunk.
+    std::vector<quint32> sorted(leaves);
+    std::sort(sorted.begin(), sorted.end());
+    if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) {
+        leaves.clear();
+        return false;
+    }
+    return true;
+}
+
+std::vector<quint32> PageFile::freelist(qint64* listed) const
+{
+    // Followed from the header's trunk field only while each trunk checks out and lists no page given
+    // before.
     std::vector<quint32> out;
     std::unordered_set<quint32> seen;
     quint32 trunk = be32(m_data + 32);
-    const qint64 perTrunk = (m_usable - 8) / 4;
+    quint32 next = 0;
+    qint64 count = 0;
     std::vector<quint32> leaves;
-    while (const uchar* t = page(trunk)) {
-        const quint32 next = be32(t);
-        const qint64 count = be32(t + 4);
-        if (trunk == 1 || !seen.insert(trunk).second || next > m_expected || count > perTrunk)
-            break;
-        leaves.clear();
-        for (qint64 i = 0; i < count; ++i) {
-            const quint32 leaf = be32(t + 8 + 4 * i);
-            if (leaf < 2 || leaf > m_expected || leaf == trunk ||
-                std::find(leaves.begin(), leaves.end(), leaf) != leaves.end())
-                return out;
-            leaves.push_back(leaf);
-        }
+    while (trunk && !seen.count(trunk) && trunkLeaves(trunk, next, leaves)) {
         if (std::any_of(leaves.begin(), leaves.end(), [&](quint32 p) { return seen.count(p) > 0; }))
             break;
+        seen.insert(trunk);
         out.push_back(trunk);
+        count += 1 + qint64(leaves.size());
         for (const quint32 leaf : leaves) {
             seen.insert(leaf);
             if (leaf <= m_pages)
@@ -564,6 +584,8 @@ std::vector<quint32> PageFile::freelist() const
         }
         trunk = next;
     }
+    if (listed)
+        *listed = count;
     return out;
 }
 

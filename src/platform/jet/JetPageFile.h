@@ -88,8 +88,13 @@ public:
     void overflowPages(quint32 page, std::vector<quint32>& out) const;
     // True when a chain of a cell read so far continues on the page.
     bool overflowPage(quint32 page) const { return page < m_overflowOwner.size() && m_overflowOwner[page]; }
-    // The pages of the freelist as far as its trunks check out.
-    std::vector<quint32> freelist() const;
+    // The pages of the freelist as far as its trunks check out; listed (when given) is set to how many
+    // pages they list, those past the file's end too.
+    std::vector<quint32> freelist(qint64* listed = nullptr) const;
+    // The pages a freelist trunk lists, and its next trunk; false when the page has no trunk's shape.
+    bool trunkLeaves(quint32 trunk, quint32& next, std::vector<quint32>& leaves) const;
+    // The free pages the header counts.
+    quint32 freeCount() const { return be32At(36); }
     // The pages an auto-vacuum file keeps its pointer map on whose entries fit the file (none for other
     // files).
     std::vector<quint32> pointerMapPages() const;
@@ -99,6 +104,11 @@ public:
 
 private:
     const uchar* page(quint32 n) const;
+    quint32 be32At(int at) const
+    {
+        return (quint32(m_data[at]) << 24) | (quint32(m_data[at + 1]) << 16) |
+               (quint32(m_data[at + 2]) << 8) | quint32(m_data[at + 3]);
+    }
     int headerOffset(quint32 n) const { return n == 1 ? 100 : 0; }
     // The cell offsets of a b-tree page of the kind, each once; false when its header does not check
     // out.

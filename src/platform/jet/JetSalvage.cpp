@@ -106,8 +106,10 @@ public:
         loss.table = m_t.name;
         loss.saved = qint64(m_saved.size());
         // Rows known to have been there: read (whether or not they could be written) or listed by an
-        // index.
-        std::vector<qint64> known(m_t.indexKeys.begin(), m_t.indexKeys.end());
+        // index where the tree agrees.
+        std::vector<qint64> known;
+        std::set_difference(m_t.indexKeys.begin(), m_t.indexKeys.end(), m_t.doubtKeys.begin(),
+                            m_t.doubtKeys.end(), std::back_inserter(known));
         if (!m_t.indexWhole) {
             for (const std::vector<qint64>* keys : {&m_t.treeKeys, &m_t.orphanKeys}) {
                 std::vector<qint64> both;
@@ -125,7 +127,7 @@ public:
         qint64 missing = 0;
         for (const qint64 k : known)
             missing += has(m_saved, k) ? 0 : 1;
-        if (m_t.indexWhole || (!m_t.damaged && !m_t.unplaced)) {
+        if (!m_t.doubted && (m_t.indexWhole || (!m_t.damaged && !m_t.unplaced))) {
             loss.held = loss.saved + std::max(missing, m_displaced);
             return loss;
         }
@@ -169,6 +171,11 @@ public:
         if (bounded)
             loss.most = std::max(most, loss.lost());
         loss.exact = loss.most >= 0 && loss.most == loss.lost();
+        // Witnesses that disagree leave the loss open, however the bounds fall.
+        if (m_t.doubted && loss.exact) {
+            loss.exact = false;
+            loss.most = -1;
+        }
         return loss;
     }
 
@@ -401,17 +408,20 @@ QList<RepairLoss> salvage(const QString& path, sqlite3* to, const QList<TableDef
         corrected.append({QStringLiteral("encoding"), QString(), encodingName(file.textEncoding()),
                           encodingName(trees.textEncoding())});
     corrected.append(reconcileCatalogue(catalogue, expected, scratch.db));
-    // The file's own objects, then those of the expected structure a damaged catalogue no longer names.
+    // The file's own objects, then those of the expected structure the catalogue does not name. A
+    // catalogue that reads whole may still lack a page of entries (a pointer aimed at another leaf): a
+    // table it does not name is made all the same, and dropped when nothing in the file is its.
     std::vector<CatalogueEntry> objects = catalogue;
     std::vector<quint32> predicted(objects.size(), 0);
+    QSet<QString> unnamed; // tables a catalogue read whole does not name (case-folded)
     for (const CatalogueEntry& e : expected) {
         const std::size_t at = findEntry(objects, e.name);
         if (at < objects.size()) {
             predicted[at] = e.root;
             continue;
         }
-        if (catalogueWhole)
-            continue; // the file never had it
+        if (catalogueWhole && e.type == QLatin1String("table"))
+            unnamed.insert(e.name.toCaseFolded());
         CatalogueEntry missing = e;
         missing.root = 0;
         objects.push_back(missing);
@@ -475,7 +485,7 @@ QList<RepairLoss> salvage(const QString& path, sqlite3* to, const QList<TableDef
     bool countersWhole = false;
     const std::vector<std::pair<QString, qint64>> counters =
         trees.counters(sequenceRoot, sequencePredicted, countersWhole);
-    const QSet<QString> autoNumber = autoNumbered(to);
+    QSet<QString> autoNumber = autoNumbered(to);
     std::vector<std::unique_ptr<TableWrite>> writers(tables.size());
     std::vector<qint64> tops(tables.size(), -1);
     for (std::size_t i = 0; i < tables.size(); ++i) {
@@ -490,10 +500,29 @@ QList<RepairLoss> salvage(const QString& path, sqlite3* to, const QList<TableDef
         if (i < writers.size() && writers[i])
             writers[i]->take(row, orphan);
     });
+    // Program tables a catalogue read whole does not name: the file never had them, unless something in
+    // the file is one of theirs (then a page of its entries was lost, the others' with it).
+    const bool entriesLost = std::any_of(tables.begin(), tables.end(), [&](const SalvageTable& t) {
+        return unnamed.contains(t.name.toCaseFolded()) &&
+               (t.root || t.unplaced || !t.treeKeys.empty() || !t.orphanKeys.empty() || !t.indexKeys.empty());
+    });
     for (std::size_t i = 0; i < tables.size(); ++i) {
         if (!writers[i])
             continue;
         writers[i]->finish();
+        SalvageTable& t = tables[i];
+        if (!entriesLost && unnamed.contains(t.name.toCaseFolded())) {
+            writers[i].reset();
+            exec(to, QStringLiteral("DROP TABLE %1").arg(quoteName(t.name)), kEngine);
+            ownTables.removeAll(t.name.toLower());
+            autoNumber.remove(t.name.toCaseFolded());
+            continue;
+        }
+        // A tree read whole that no index read whole vouches for: an AutoNumber counter far above every key
+        // the file shows (more than two of its fullest leaves hold) says rows may be lost.
+        if (!t.damaged && !t.indexWhole && tops[i] > 0 &&
+            tops[i] - t.top > 2 * std::max<qint64>(t.leafRows, 1))
+            doubt(t);
         const RepairLoss loss = writers[i]->loss(tops[i]);
         if (loss.table.compare(QLatin1String(kFieldsTable), Qt::CaseInsensitive) != 0 &&
             (!loss.exact || loss.lost() > 0))

@@ -121,6 +121,7 @@ bool TreeSalvage::readCatalogue(std::vector<CatalogueEntry>& out)
         names.insert(folded);
         out.push_back(e);
     }
+    m_catalogueWhole = whole;
     return whole;
 }
 

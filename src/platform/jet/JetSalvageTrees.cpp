@@ -114,12 +114,21 @@ void keep(std::map<qint64, PageRow>& rows, PageRow&& r)
         it->second = std::move(r);
 }
 
+void doubt(SalvageTable& t)
+{
+    if (t.doubted)
+        return;
+    t.doubted = true;
+    t.holes.push_back({kLowest, kHighest});
+    t.holes = merged(std::move(t.holes));
+}
+
 TreeSalvage::TreeSalvage(const PageFile& file)
     : m_file(file), m_owner(file.pagesExpected() + 1, None), m_free(file.pagesExpected() + 1, false),
       m_reached(file.pagesExpected() + 1, 0), m_expanded(file.pagesExpected() + 1, false),
       m_encoding(file.textEncoding())
 {
-    for (const quint32 p : m_file.freelist())
+    for (const quint32 p : m_file.freelist(&m_listedFree))
         m_free[p] = true;
     for (const quint32 p : m_file.pointerMapPages())
         m_free[p] = true;
@@ -485,18 +494,17 @@ void TreeSalvage::read(std::vector<SalvageTable>& tables, const RowSink& sink)
         std::sort(t.treeKeys.begin(), t.treeKeys.end());
         t.treeKeys.erase(std::unique(t.treeKeys.begin(), t.treeKeys.end()), t.treeKeys.end());
         t.holes = merged(std::move(t.holes));
-        // An index proves the keys only where the tree agrees: it lists every key of the tree, and a key
-        // it lists lies in the tree or in a range the tree lost (else it is garbage).
+        // An index proves the keys only where it lists every key of the tree. A key it lists that lies
+        // neither in the tree nor in a range the tree lost says the tree, or the index, is wrong: rows may
+        // be lost anywhere, though that key alone proves none.
         if (!std::includes(t.indexKeys.begin(), t.indexKeys.end(), t.treeKeys.begin(), t.treeKeys.end()))
             t.indexWhole = false;
-        for (auto k = t.indexKeys.begin(); k != t.indexKeys.end();) {
-            if (std::binary_search(t.treeKeys.begin(), t.treeKeys.end(), *k) || inRanges(t.holes, *k)) {
-                ++k;
-            } else {
-                k = t.indexKeys.erase(k);
-                t.indexWhole = false;
-            }
+        for (const qint64 k : t.indexKeys) {
+            if (!std::binary_search(t.treeKeys.begin(), t.treeKeys.end(), k) && !inRanges(t.holes, k))
+                t.doubtKeys.insert(k);
         }
+        if (!t.doubtKeys.empty())
+            doubt(t);
         // Rows of the tree's leaves outside their range or key order.
         std::vector<Place> place;
         for (const SalvageTable::Stray& s : t.strayLeaves) {
@@ -509,6 +517,7 @@ void TreeSalvage::read(std::vector<SalvageTable>& tables, const RowSink& sink)
         }
         t.strayLeaves.clear();
     }
+    recoverFreelist();
     placeOrphans(tables);
     for (SalvageTable& t : tables) {
         std::sort(t.orphanKeys.begin(), t.orphanKeys.end());
@@ -604,11 +613,13 @@ void TreeSalvage::placeOrphans(std::vector<SalvageTable>& tables)
             }
         }
         // What the group's rows fit, read a page at a time: the tables whose shape every readable row
-        // has, those whose lost ranges hold every key, those each row gives every column of.
+        // has, those whose lost ranges hold every key, those each row gives every column of, those whose
+        // tree holds none of the keys.
         const std::size_t n = tables.size();
         std::vector<char> all(n, 1);
         std::vector<char> inHoles(n, 1);
         std::vector<char> full(n, 1);
+        std::vector<char> lacking(n, 1);
         qint64 readable = 0;
         qint64 shown = 0; // the highest key a page read whole shows
         for (const quint32 p : leaves) {
@@ -621,20 +632,30 @@ void TreeSalvage::placeOrphans(std::vector<SalvageTable>& tables)
                 if (whole)
                     shown = std::max(shown, r.rowid);
                 for (std::size_t i = 0; i < n; ++i) {
-                    all[i] = all[i] && fits(tables[i], r);
+                    const SalvageTable& t = tables[i];
+                    all[i] = all[i] && fits(t, r);
                     inHoles[i] = inHoles[i] && inRanges(holes[i], r.rowid);
-                    full[i] = full[i] && r.values.size() == tables[i].affinity.size();
+                    full[i] = full[i] && r.values.size() == t.affinity.size();
+                    lacking[i] =
+                        lacking[i] && !std::binary_search(t.treeKeys.begin(), t.treeKeys.end(), r.rowid);
                 }
             }
         }
         if (readable == 0)
             continue;
-        // The tables that may have lost these rows; a whole tree lost nothing: pages like its own are old
-        // copies.
+        // The tables that may have lost these rows: a tree that lost pages, or a tree that read whole and
+        // holds none of them (a page of it swapped or cut off). Pages like those of a whole tree whose
+        // keys it holds are old copies. Where the catalogue lost entries, the rows may be a table's it no
+        // longer names: a whole tree they fit may have lost them, and does not take them.
         std::vector<std::size_t> fitting;
+        std::vector<std::size_t> unsure;
         for (std::size_t i = 0; i < n; ++i) {
-            if (all[i] && tables[i].damaged)
+            if (!all[i])
+                continue;
+            if (tables[i].damaged || tables[i].doubted || (lacking[i] && m_catalogueWhole))
                 fitting.push_back(i);
+            else if (lacking[i])
+                unsure.push_back(i);
         }
         const auto narrow = [&](const std::vector<char>& keepIf) {
             std::vector<std::size_t> kept;
@@ -646,9 +667,15 @@ void TreeSalvage::placeOrphans(std::vector<SalvageTable>& tables)
         if (fitting.size() > 1)
             narrow(inHoles);
         if (fitting.size() > 1)
+            narrow(lacking);
+        if (fitting.size() > 1)
             narrow(full);
-        if (std::none_of(all.begin(), all.end(), [](char c) { return c != 0; }))
+        // Rows no table may have lost (none fits, or only trees that hold their keys) are counted.
+        if (fitting.empty()) {
             m_stray += readable;
+            for (const std::size_t i : unsure)
+                tables[i].unplaced = true;
+        }
         if (fitting.size() != 1) {
             // The keys they show may be any of these tables'.
             for (const std::size_t i : fitting) {
@@ -657,17 +684,58 @@ void TreeSalvage::placeOrphans(std::vector<SalvageTable>& tables)
             }
             continue;
         }
-        SalvageTable& t = tables[fitting.front()];
+        const std::size_t id = fitting.front();
+        SalvageTable& t = tables[id];
+        // Rows its tree lacks outside the ranges it lost: its tree does not tell where its rows are. An
+        // index read whole tells instead (a row it does not list was deleted; one it lists made the tree
+        // doubted already).
+        if (!inHoles[id] && !t.indexWhole) {
+            doubt(t);
+            holes[id] = t.holes;
+        }
+        // A free page the freelist no longer lists cannot be told from a lost one: its rows are counted
+        // in the loss, not put back, unless an index read whole tells each row.
+        if (m_freeUnknown && !t.indexWhole) {
+            raiseTop(t, shown);
+            continue;
+        }
         for (const quint32 p : leaves) {
             bool whole = true;
             m_file.tableRows(p, leaf, &whole);
             for (PageRow& r : leaf) {
                 r.sound = whole;
                 if (r.readable)
-                    giveOrphan(t, fitting.front(), r);
+                    giveOrphan(t, id, r);
             }
         }
     }
+}
+
+void TreeSalvage::recoverFreelist()
+{
+    const quint32 pages = m_file.pageCount();
+    // A page no tree or chain of overflow pages reached; pages past the file's end are not known.
+    const auto unreached = [&](quint32 p) {
+        return p > pages || (p >= 2 && m_owner[p] == None && !m_file.overflowPage(p));
+    };
+    qint64 found = m_listedFree;
+    std::vector<quint32> leaves;
+    for (quint32 p = 2; p <= pages; ++p) {
+        quint32 next = 0;
+        if (m_free[p] || !unreached(p) || m_file.kind(p) != PageFile::Other ||
+            !m_file.trunkLeaves(p, next, leaves) || (leaves.empty() && next == 0) ||
+            (next != 0 && !unreached(next)) || !std::all_of(leaves.begin(), leaves.end(), unreached))
+            continue;
+        m_free[p] = true;
+        ++found;
+        for (const quint32 l : leaves) {
+            if (l > pages || !m_free[l])
+                ++found;
+            if (l <= pages)
+                m_free[l] = true;
+        }
+    }
+    m_freeUnknown = found != qint64(m_file.freeCount());
 }
 
 void TreeSalvage::giveStray(SalvageTable& t, std::size_t id, const PageRow& r)

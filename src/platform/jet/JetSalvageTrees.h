@@ -38,6 +38,10 @@ struct SalvageTable
     qint64 limit = -1; // the highest key its AutoNumber counter, read whole, allows; -1: not known
 
     bool damaged = false;                         // pages of its tree could not be read whole
+    // Its tree read whole or not, another witness shows rows it lacks (an index's keys, rows on pages no
+    // tree reaches, its counter): rows may be lost anywhere, and its holes span every key.
+    bool doubted = false;
+    std::set<qint64> doubtKeys; // keys its indexes list that neither its tree nor a range it lost holds
     std::vector<std::pair<qint64, qint64>> holes; // their key ranges (lo, hi], disjoint after read
     std::map<qint64, PageRow> rows;               // read from its tree (read gives them to its sink)
     std::map<qint64, PageRow> orphans;            // read from pages cut off from it, within holes
@@ -65,6 +69,8 @@ struct SalvageTable
 
 // Keeps a row for its key; a row from a page whose every check held wins over one from a damaged page.
 void keep(std::map<qint64, PageRow>& rows, PageRow&& r);
+// Marks the table's rows as possibly lost at any key.
+void doubt(SalvageTable& t);
 
 // Reads a damaged file's tables from its pages: the catalogue, each table's tree from its root, each
 // index's keys, and the pages no tree reaches (placed by the parent chain and the shape of their
@@ -132,6 +138,9 @@ private:
     bool fits(const SalvageTable& t, const PageRow& r) const;
     bool catalogueRow(const PageRow& r) const;
     void placeOrphans(std::vector<SalvageTable>& tables);
+    // Adds the free pages the pages themselves show (trunks by their shape that no tree reached, listing
+    // pages no tree reached) and settles whether a free page may still be unlisted.
+    void recoverFreelist();
     void settle(SalvageTable& t, quint32 unclaimed) const;
     // Gives a cut-off row to the sink when it is within the table's holes and its tree lacks the key.
     void giveOrphan(SalvageTable& t, std::size_t id, const PageRow& r);
@@ -142,9 +151,13 @@ private:
     const PageFile& m_file;
     std::vector<int> m_owner; // per page: table index or Owner
     std::vector<bool> m_free;
+    qint64 m_listedFree = 0; // the pages the freelist lists, as far as it is known
+    // The header counts free pages the pages do not show: a cut-off leaf may be one.
+    bool m_freeUnknown = false;
     std::vector<quint8> m_reached; // 0, 1, 2: more than once
     std::vector<bool> m_expanded;  // pages whose pointers were counted
     bool m_catalogueCounted = false;
+    bool m_catalogueWhole = false; // every table of the file is known
     int m_encoding = 1;
     const RowSink* m_sink = nullptr; // during read
     qint64 m_stray = 0;

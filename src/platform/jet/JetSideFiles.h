@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFile>
 #include <QString>
 #include <QStringList>
 
@@ -13,26 +14,19 @@ namespace jet::detail {
 // cumulative checksum hold.
 struct SideLog
 {
-    bool sound = false; // the header holds (magic, page size, checksum)
+    bool sound = false;      // the header holds (magic, page size, checksum), or committed frames check out
+    bool headerWhole = true; // a log's header is as SQLite reads it (its version and checksum hold)
     int pageSize = 0;
-    quint32 pages = 0;             // the database's pages read through it; 0: as the file has them
-    std::map<quint32, qint64> at;  // page number -> offset of its content in the log
+    quint32 pages = 0;            // the database's pages read through it; 0: as the file has them
+    std::map<quint32, qint64> at; // page number -> offset of its content in the log
 };
 SideLog readJournal(const QString& path);
 SideLog readWal(const QString& path);
 
-// The journals beside a database and what was done with them: the file to read (the database as it
-// stands, or a temporary copy of it read through the journals that belong to it) and the suffixes of the
-// journals set aside (another file's, or their pages or checksums do not hold).
-struct SideFiles
-{
-    QString source;
-    bool temporary = false; // source is a temporary copy, removed by the caller
-    QStringList foreign;
-};
-// A journal belongs to the file when its page size is the file's, its checksums hold and the file read
-// through it is this layer's database (its metadata table or one of structureTables) holding, table by
-// table, at least the rows it holds without it. Nothing is written to or beside target.
-SideFiles judgeSideFiles(const QString& target, const QStringList& structureTables);
+// Writes the log's pages (a journal's original pages, a log's newest committed frames) into out, cut or
+// grown to the page count the log gives.
+void writeLogPages(QFile& out, const QString& logPath, const SideLog& log);
+// Writes target (an existing file) as file read through the log.
+void writeThrough(const QString& file, const QString& logPath, const SideLog& log, const QString& target);
 
 } // namespace jet::detail

@@ -170,7 +170,7 @@ bool rapExport::PlikMoznaZapisac(const QString& sciezka)
     // The old file stays until the new one is whole; here it is only checked that it may be replaced.
     if (!plik.isFile() || !plik.isWritable() || !QFileInfo(plik.absolutePath()).isWritable()) {
         Desktop().MsgBox(QStringLiteral("Brak dostępu do pliku: ") + sciezka +
-                             QStringLiteral(". Sprawdź czy plik nie jest otwarty przez inny program / "
+                             QStringLiteral(". Sprawdź, czy plik nie jest otwarty przez inny program / "
                                             "użytkownika. Usuń przyczynę błędu lub zmień nazwę pliku i "
                                             "spróbuj ponownie."),
                          Msg::OK | Msg::Information);

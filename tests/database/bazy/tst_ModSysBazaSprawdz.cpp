@@ -47,6 +47,8 @@ private slots:
     void otwartaWylacznie();
     void odrzuconaBezZmian_data();
     void odrzuconaBezZmian();
+    void dziennikiObok_data();
+    void dziennikiObok();
 
     void aktualizacjaUdana();
     void aktualizacjaNieudanaZostawiaPlik();
@@ -582,6 +584,66 @@ void TestModSysBazaSprawdz::narzedzieZawieszonePrzerwane()
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), przed);
     QCOMPARE(BazaWersja(p)->Minor, 2);
+}
+
+// The logs found beside a register of the program: another program's log is kept aside and named, the
+// register opens as it stands; the file's own unfinished transaction (a hot journal) is rolled back, the
+// file opens and no one is said to hold it.
+void TestModSysBazaSprawdz::dziennikiObok_data()
+{
+    QTest::addColumn<bool>("obcy");
+    QTest::newRow("-wal innego programu") << true;
+    QTest::newRow("własny gorący -journal") << false;
+}
+
+void TestModSysBazaSprawdz::dziennikiObok()
+{
+    QFETCH(bool, obcy);
+    const auto TestFileBytes = [](const QString& plik) {
+        QFile f(plik);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QString p = sciezka(QStringLiteral("Firma.mdb"));
+    QByteArray dziennik;
+    if (obcy) {
+        BazaUtworz(p);
+        const QString inna = sciezka(QStringLiteral("inna.db"));
+        obcaBaza(inna, QStringLiteral("wal z dziennikiem"));
+        QVERIFY(QFile::copy(inna + QStringLiteral("-wal"), p + QStringLiteral("-wal")));
+        dziennik = TestFileBytes(p + QStringLiteral("-wal"));
+    } else {
+        const QString zrodlo = BazaUtworz(sciezka(QStringLiteral("Zrodlo.mdb")));
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(zrodlo).constData(), &db), SQLITE_OK);
+        wykonaj(db,
+                "PRAGMA journal_mode = DELETE; PRAGMA cache_size = 2; BEGIN; CREATE TABLE niedokonczona (x);"
+                "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 3000) "
+                "INSERT INTO niedokonczona SELECT zeroblob(500) FROM c;");
+        // The program stops here: its file and its journal as they are now.
+        QVERIFY(QFile::copy(zrodlo, p));
+        QVERIFY(QFile::copy(zrodlo + QStringLiteral("-journal"), p + QStringLiteral("-journal")));
+        wykonaj(db, "ROLLBACK");
+        sqlite3_close(db);
+    }
+    QVERIFY2(sprawdz(p), qPrintable(teksty().join(QLatin1Char('\n'))));
+    QVERIFY(m_bledy.isEmpty());
+    if (!obcy) {
+        QVERIFY2(teksty().isEmpty(), qPrintable(teksty().join(QLatin1Char('\n'))));
+        QVERIFY(!QFile::exists(p + QStringLiteral("-journal")));
+        jet::Database db = jet::DBEngine::OpenDatabase(p, false, true);
+        QVERIFY(!db.TableDefs().Contains(QStringLiteral("niedokonczona")));
+        return;
+    }
+    const QStringList obce =
+        QDir(m_dir->path()).entryList({QStringLiteral("Firma dziennik obcy *.mdb-wal")}, QDir::Files);
+    QCOMPARE(obce.size(), 1);
+    const QString kopia = QDir::toNativeSeparators(sciezka(obce.first()));
+    QCOMPARE(TestFileBytes(kopia), dziennik);
+    QCOMPARE(teksty(),
+             QStringList(QStringLiteral("Baza: ") + QDir::toNativeSeparators(p) +
+                         QStringLiteral(". Plik Firma.mdb-wal znaleziony obok bazy nie należy do niej i "
+                                        "nie został użyty; zachowano go w pliku: ") +
+                         kopia + QLatin1Char('.')));
 }
 
 QTEST_MAIN(TestModSysBazaSprawdz)

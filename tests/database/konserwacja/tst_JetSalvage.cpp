@@ -210,6 +210,10 @@ void TestJetSalvage::uszkodzenia_data()
     QTest::newRow("strona wewnętrzna przedmiotów i strona każdego indeksu") << QStringLiteral("wewnetrzna");
     QTest::newRow("cały katalog wyzerowany") << QStringLiteral("katalog");
     QTest::newRow("korzeń pustej tabeli i tabeli słownika") << QStringLiteral("korzenie");
+    QTest::newRow("korzeń przedmiotów nadpisany korzeniem pustej tabeli") << QStringLiteral("korzen pusty");
+    QTest::newRow("korzeń przedmiotów nadpisany jego liściem") << QStringLiteral("korzen lisciem");
+    QTest::newRow("liść katalogu z przedmiotami nadpisany pustym liściem") << QStringLiteral("lisc katalogu");
+    QTest::newRow("wpis przedmiotów wskazuje korzeń pracowników") << QStringLiteral("wpis");
     QTest::newRow("5% stron losowo") << QStringLiteral("losowe");
     QTest::newRow("5% stron losowymi bajtami") << QStringLiteral("bajty");
 }
@@ -243,6 +247,54 @@ void TestJetSalvage::uszkodzenia()
             for (const int strona : m_strony[QStringLiteral("sqlite_schema")])
                 zeruj(strona);
             QVERIFY(zniszczone.size() > 1);
+        } else if (rodzaj.startsWith(QLatin1String("korzen ")) || rodzaj == QLatin1String("lisc katalogu")) {
+            // A page overwritten with another valid leaf: an empty table's root, or a leaf of the items.
+            int strona = m_strony[QStringLiteral("kvkar")].front();
+            if (rodzaj == QLatin1String("lisc katalogu")) {
+                // The catalogue's leaf holding the items' entry: the leaves in key order hold the entries in
+                // order.
+                Sql s(m_wzor);
+                qint64 przed =
+                    s.rows(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE rowid < (SELECT "
+                                          "rowid FROM sqlite_master WHERE name = 'kvkar')"))
+                        .front()
+                        .first;
+                for (const auto& [n, w] : s.rows(
+                         QStringLiteral("SELECT pageno, ncell FROM dbstat WHERE name = 'sqlite_schema' AND "
+                                        "pagetype = 'leaf' ORDER BY path"))) {
+                    przed -= w.mid(2).chopped(1).toInt();
+                    if (przed < 0) {
+                        strona = int(n);
+                        break;
+                    }
+                }
+                QVERIFY(strona != m_strony[QStringLiteral("kvkar")].front() && strona != 1);
+            }
+            const int z = rodzaj == QLatin1String("korzen lisciem")
+                              ? m_liscie[QStringLiteral("kvkar")].at(2000)
+                              : m_strony[QStringLiteral("swpko")].front();
+            QVERIFY(m_wiersze[QStringLiteral("swpko")].empty());
+            f.seek(qint64(z - 1) * m_strona);
+            const QByteArray bajty = f.read(m_strona);
+            f.seek(qint64(strona - 1) * m_strona);
+            f.write(bajty);
+            zniszczone.insert(strona);
+        } else if (rodzaj == QLatin1String("wpis")) {
+            // The root page field of the items' catalogue entry (after its type and names) given the
+            // employees' root, in as many bytes.
+            const int przedmioty = m_strony[QStringLiteral("kvkar")].front();
+            const int pracownicy = m_strony[QStringLiteral("swpra")].front();
+            QVERIFY((przedmioty < 128) == (pracownicy < 128) && pracownicy < 32768);
+            const QByteArray bajty = f.readAll();
+            const qsizetype at = bajty.indexOf("tablekvkarkvkar");
+            QVERIFY(at > 0 && bajty.indexOf("tablekvkarkvkar", at + 1) < 0);
+            QByteArray pole(przedmioty < 128 ? 1 : 2, '\0');
+            for (qsizetype i = 0; i < pole.size(); ++i)
+                pole[pole.size() - 1 - i] = char(pracownicy >> (8 * i));
+            QCOMPARE(int(uchar(bajty[at + 15 + pole.size() - 1])), przedmioty & 0xff);
+            f.seek(at + 15);
+            f.write(pole);
+            zniszczone.insert(0); // no page lost
         } else if (rodzaj == QLatin1String("korzenie")) {
             zeruj(m_strony[QStringLiteral("swpko")].front());
             zeruj(m_strony[QStringLiteral("swgkv")].front());
@@ -289,7 +341,9 @@ void TestJetSalvage::uszkodzenia()
         const Wiersze& ma = oczekiwane[t];
         // Without a catalogue, rows of tables of one shape cannot be told apart: they are kept out of
         // every table and the tables named.
-        const bool jedenKsztalt = rodzaj == QLatin1String("katalog") && JedenKsztalt.contains(t);
+        const bool katalog = rodzaj == QLatin1String("katalog") || rodzaj == QLatin1String("lisc katalogu") ||
+                             rodzaj == QLatin1String("wpis");
+        const bool jedenKsztalt = katalog && JedenKsztalt.contains(t);
         if (jedenKsztalt && jest.size() < ma.size())
             oczekiwane[t] = jest;
         QVERIFY2(jest.size() >= ma.size() || jedenKsztalt,
@@ -309,9 +363,9 @@ void TestJetSalvage::uszkodzenia()
             // Where the table's own tree lost pages and no index was read whole, a row deleted before the
             // damage cannot be told from one lost.
             const std::vector<int>& drzewo = m_strony[t];
-            const bool drzewoUszkodzone =
-                rodzaj == QLatin1String("katalog") ||
-                std::any_of(drzewo.begin(), drzewo.end(), [&](int s) { return zniszczone.count(s) > 0; });
+            const bool drzewoUszkodzone = katalog || std::any_of(drzewo.begin(), drzewo.end(), [&](int s) {
+                                              return zniszczone.count(s) > 0;
+                                          });
             if (strata != wynik.losses.end() && drzewoUszkodzone)
                 QVERIFY(!strata->exact && strata->lost() == 0);
             else
@@ -330,6 +384,9 @@ void TestJetSalvage::uszkodzenia()
     }
     if (rodzaj == QLatin1String("strona 1"))
         QVERIFY(wynik.losses.isEmpty());
+    // A tree that reads whole while its indexes and cut-off leaves show rows it lacks is never a success.
+    if (rodzaj.startsWith(QLatin1String("korzen ")))
+        QVERIFY(!wynik.whole());
     if (rodzaj == QLatin1String("katalog")) {
         // Its rules and field properties are the structure's.
         jet::Database db = jet::DBEngine::OpenDatabase(p);

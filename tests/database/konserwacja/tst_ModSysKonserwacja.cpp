@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sqlite3.h>
+
 #include <unistd.h>
 
 // Compacting and archive copies: the due rule, the names of the work files and copies, and the data
@@ -51,6 +53,9 @@ private slots:
     void archiwBladZostawiaPoprzednia();
     void archiwBezFolderu();
     void archiwDwieBazyOTejSamejNazwie();
+
+    void dziennikObcyNazwany_data();
+    void dziennikObcyNazwany();
 
 private:
     QString sciezka(const QString& nazwa) const { return m_dir->filePath(nazwa); }
@@ -460,7 +465,7 @@ void TestModSysKonserwacja::archiwBladZostawiaPoprzednia()
     RegSave(klucz, QStringLiteral("Kopia dzienna"), QStringLiteral("1"));
     const QList<QPair<const char*, QString>> kroki = {
         {"kopia",
-         QStringLiteral("Kopiowanie bazy: Firma nie powiodło się. Błąd kopiowania pliku. Sprawdź czy "
+         QStringLiteral("Kopiowanie bazy: Firma nie powiodło się. Błąd kopiowania pliku. Sprawdź, czy "
                         "baza nie jest otwarta przez innego użytkownika lub program. Sprawdź ilość "
                         "wolnego miejsca na dysku.")},
         {"kopia dzienna", QStringLiteral("Kopiowanie pliku dziennego bazy: Firma nie powiodło się. Błąd "
@@ -513,6 +518,52 @@ void TestModSysKonserwacja::archiwDwieBazyOTejSamejNazwie()
         wiersze << KonserwacjaWiersze(QDir(m_archiwum).filePath(f));
     std::sort(wiersze.begin(), wiersze.end());
     QCOMPARE(wiersze, (QList<qint64>{10, 2000}));
+}
+
+void TestModSysKonserwacja::dziennikObcyNazwany_data()
+{
+    QTest::addColumn<bool>("defragmentacja");
+    QTest::newRow("Defragmentuj") << true;
+    QTest::newRow("Utwórz kopię") << false;
+}
+
+// Another program's log found beside the register is kept aside under its own name before the run, and
+// the run's message names that file; the register's rows stay as they are.
+void TestModSysKonserwacja::dziennikObcyNazwany()
+{
+    QFETCH(bool, defragmentacja);
+    const QString inna = sciezka(QStringLiteral("inna.db"));
+    {
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(inna).constData(), &db), SQLITE_OK);
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        QCOMPARE(
+            sqlite3_exec(db,
+                         "PRAGMA journal_mode = WAL; CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT);"
+                         "INSERT INTO notes (body) VALUES ('notatka');",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+        sqlite3_close(db);
+    }
+    QVERIFY(QFile::copy(inna + QStringLiteral("-wal"), m_baza + QStringLiteral("-wal")));
+    const QByteArray dziennik = KonserwacjaSkrot(m_baza + QStringLiteral("-wal"));
+    m_desktop->msgAnswers = {MsgAnswer::Yes};
+    if (defragmentacja)
+        BaseDefrag(m_baza, QString(), true);
+    else
+        BaseArchiw(m_baza, QString(), true);
+    QVERIFY2(m_bledy.isEmpty(), qPrintable(m_bledy.join(' ')));
+    const QStringList obce = QDir(sciezka(QStringLiteral("dane")))
+                                 .entryList({QStringLiteral("Firma dziennik obcy *.mdb-wal")}, QDir::Files);
+    QCOMPARE(obce.size(), 1);
+    const QString obcy = sciezka(QStringLiteral("dane/") + obce.first());
+    QCOMPARE(KonserwacjaSkrot(obcy), dziennik);
+    QVERIFY(teksty().last().endsWith(
+        QStringLiteral(". Plik Firma.mdb-wal znaleziony obok bazy nie należy do niej i nie został użyty; "
+                       "zachowano go w pliku: ") +
+        QDir::toNativeSeparators(obcy) + QLatin1Char('.')));
+    QCOMPARE(m_desktop->msgBoxes.last().title, QStringLiteral("Sukces"));
+    QCOMPARE(KonserwacjaWiersze(m_baza), 2000);
 }
 
 QTEST_MAIN(TestModSysKonserwacja)

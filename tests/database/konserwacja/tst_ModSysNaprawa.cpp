@@ -14,6 +14,9 @@ private slots:
     void naprawaPlikuZDziennikiem();
     void naprawaZObcymDziennikiem();
     void naprawaBezWidoku();
+    void naprawaNieWykonana_data();
+    void naprawaNieWykonana();
+    void defragUszkodzonejProponujeNaprawe();
 };
 
 // A damaged file is repaired: every row that can still be read is saved, the rows that cannot are
@@ -181,6 +184,12 @@ void TestModSysNaprawa::naprawaZObcymDziennikiem()
     QVERIFY2(m_bledy.isEmpty(), qPrintable(m_bledy.join(' ')));
     const QString oryginal = jedynaKopia(m_baza);
     QVERIFY(!oryginal.isEmpty());
+    // The log is kept under a name that says it is another file's.
+    const QFileInfo fi(m_baza);
+    const QStringList obce =
+        fi.dir().entryList({fi.completeBaseName() + QStringLiteral(" dziennik obcy *.mdb-wal")}, QDir::Files);
+    QCOMPARE(obce.size(), 1);
+    const QString obcy = QDir::toNativeSeparators(fi.dir().filePath(obce.first()));
     QCOMPARE(
         teksty().last(),
         QStringLiteral("Operacja naprawy bazy: Firma.mdb zakończyła się sukcesem. Nienaruszona kopia bazy "
@@ -188,8 +197,8 @@ void TestModSysNaprawa::naprawaZObcymDziennikiem()
             oryginal +
             QStringLiteral(". Plik Firma.mdb-wal znaleziony obok bazy nie należy do niej i nie został "
                            "użyty; zachowano go w pliku: ") +
-            oryginal + QStringLiteral("-wal."));
-    QCOMPARE(KonserwacjaSkrot(oryginal + QStringLiteral("-wal")), dziennik);
+            obcy + QLatin1Char('.'));
+    QCOMPARE(KonserwacjaSkrot(obcy), dziennik);
     QVERIFY(BazaPolaczona);
     BaseDisconnect();
     QCOMPARE(KonserwacjaWiersze(m_baza), 2000);
@@ -213,6 +222,95 @@ void TestModSysNaprawa::naprawaBezWidoku()
     QVERIFY(BazaPolaczona);
     BaseDisconnect();
     QCOMPARE(KonserwacjaWiersze(m_baza), 2000);
+}
+
+void TestModSysNaprawa::naprawaNieWykonana_data()
+{
+    QTest::addColumn<QString>("powod");
+    QTest::newRow("plik innego użytkownika") << "właściciel";
+    QTest::newRow("baza otwarta gdzie indziej") << "otwarta";
+}
+
+// A repair that does not run leaves the file as it was, and nothing says the database was reopened after
+// a repair: another user's file is refused naming its owner (it stays his), a file open elsewhere is
+// refused as in use and its reopening fails as a plain reopening.
+void TestModSysNaprawa::naprawaNieWykonana()
+{
+    QFETCH(QString, powod);
+    BaseDisconnect();
+    const QByteArray plik = QFile::encodeName(m_baza);
+    jet::Database gdzieIndziej;
+    if (powod == QStringLiteral("właściciel"))
+        QVERIFY(::chown(plik.constData(), 65534, gid_t(-1)) == 0);
+    else
+        gdzieIndziej = jet::DBEngine::OpenDatabase(m_baza, true);
+    const QByteArray skrot = KonserwacjaSkrot(m_baza);
+    m_desktop->msgAnswers = {MsgAnswer::Yes};
+    BaseReapir(m_cmb);
+    for (const QString& t : teksty())
+        QVERIFY2(!t.contains(QStringLiteral("po naprawie")) && !t.contains(QStringLiteral("sukces")),
+                 qPrintable(t));
+    if (gdzieIndziej) {
+        QCOMPARE(m_bledy, QStringList{QStringLiteral("BaseConnect")}); // the reopening's own error
+        QCOMPARE(
+            teksty().last(),
+            QStringLiteral("Ponowne otwarcie bazy nie powiodło się. Zamknij i uruchom program ponownie."));
+        gdzieIndziej.Close();
+    } else {
+        QCOMPARE(m_bledy, QStringList{QStringLiteral("BaseReapir")});
+        QCOMPARE(m_numery, QList<long>{jet::ErrNotOwner});
+        QVERIFY(BazaPolaczona);
+        BaseDisconnect();
+        struct stat st;
+        QVERIFY(::stat(plik.constData(), &st) == 0 && st.st_uid == 65534);
+    }
+    QCOMPARE(KonserwacjaSkrot(m_baza), skrot);
+    QCOMPARE(QDir(sciezka(QStringLiteral("Firma"))).entryList({QStringLiteral("*przed naprawą*")}),
+             QStringList());
+}
+
+// Compacting a register whose catalogue names a table's type "Table" (its copy would lose that table or
+// fail on its indexes) tells the user the register is damaged and offers the repair, which makes the
+// table again with every row; no error names the compaction's own tables.
+void TestModSysNaprawa::defragUszkodzonejProponujeNaprawe()
+{
+    BaseDisconnect();
+    {
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(m_baza).constData(), &db), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(db,
+                              "PRAGMA writable_schema = ON; UPDATE sqlite_master SET type = 'Table' WHERE "
+                              "name IN ('kvkar', 'kvtest'); PRAGMA writable_schema = OFF;",
+                              nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        sqlite3_close(db);
+    }
+    m_desktop->msgAnswers = {MsgAnswer::Yes, MsgAnswer::Yes, MsgAnswer::OK};
+    BaseDefrag(m_baza, QString(), true);
+    QVERIFY2(m_bledy.isEmpty(), qPrintable(m_bledy.join(' ')));
+    QCOMPARE(teksty().size(), 3);
+    QCOMPARE(
+        teksty().at(1),
+        QStringLiteral("Baza: ") + m_baza +
+            QStringLiteral(" jest uszkodzona i nie może zostać zdefragmentowana. Naprawa odczyta z pliku "
+                           "wszystkie dane, które się zachowały; oryginał pliku zostanie zachowany w "
+                           "kopii. Naprawić bazę teraz? Bazę można też naprawić później (menu Baza, "
+                           "polecenie Napraw)."));
+    QVERIFY(!jedynaKopia(m_baza).isEmpty());
+    QCOMPARE(KonserwacjaWiersze(m_baza), 2000);
+    sqlite3* db = nullptr;
+    QCOMPARE(sqlite3_open_v2(QFile::encodeName(m_baza).constData(), &db, SQLITE_OPEN_READONLY, nullptr),
+             SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    QCOMPARE(sqlite3_prepare_v2(db,
+                                "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'kvkar'",
+                                -1, &st, nullptr),
+             SQLITE_OK);
+    QCOMPARE(sqlite3_step(st), SQLITE_ROW);
+    const int tabele = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    QCOMPARE(tabele, 1);
 }
 
 QTEST_MAIN(TestModSysNaprawa)

@@ -49,6 +49,8 @@ private slots:
     void niePlik();
     void folderBezZapisu_data();
     void folderBezZapisu();
+    void tylkoDoOdczytu_data();
+    void tylkoDoOdczytu();
 };
 // then from that saved file (the one the chosen copy would have been written over) brings it back.
 void TestModSysPlikBazy::odtworzZZapisanejWersji()
@@ -356,7 +358,6 @@ void TestModSysPlikBazy::oknoNieZamkniete()
     delete okno;
 }
 
-
 // Every maintenance operation in turn (compacting, archive copy, save as, restore, repair): afterwards the
 // folders hold exactly the files expected. The leftovers of a killed run that are this program's go, a
 // user's look-alike files (a lock file of another program too) stay, and no temporary or lock file of
@@ -524,6 +525,13 @@ void TestModSysPlikBazy::folderBezZapisu_data()
     QTest::newRow("Zapisz jako") << "Zapisz jako"
                                  << "BaseSaveAs"
                                  << "zapis";
+    // The compacted file and the new name take the database's place in its own folder.
+    QTest::newRow("Defragmentuj, folder bazy") << "Defragmentuj"
+                                               << "BaseDefrag"
+                                               << "Firma";
+    QTest::newRow("Zmień nazwę, folder bazy") << "Zmień nazwę"
+                                              << "BaseRename"
+                                              << "Firma";
 }
 
 // A folder the command writes in that cannot be written gets the folder's message, naming it, from every
@@ -559,6 +567,50 @@ void TestModSysPlikBazy::folderBezZapisu()
                  qPrintable(t));
     QCOMPARE(KonserwacjaSkrot(m_baza), skrot);
     QCOMPARE(QDir(zamkniety).entryList(QDir::Files | QDir::Hidden), byly);
+}
+
+void TestModSysPlikBazy::tylkoDoOdczytu_data()
+{
+    QTest::addColumn<QString>("polecenie");
+    QTest::addColumn<QString>("wynik"); // the file the command writes
+    QTest::newRow("Napraw") << "Napraw"
+                            << "Firma/Firma.mdb";
+    QTest::newRow("Utwórz kopię") << "Utwórz kopię"
+                                  << "archiwum/Kopia Firma.mdb";
+    QTest::newRow("Zapisz jako") << "Zapisz jako"
+                                 << "zapis/Nowa.mdb";
+    QTest::newRow("Defragmentuj") << "Defragmentuj"
+                                  << "Firma/Firma.mdb";
+    QTest::newRow("Otwórz kopię") << "Otwórz kopię"
+                                  << "Firma/Firma.mdb";
+}
+
+// The user's own register that he may only read (0444) is repaired, copied, saved as and compacted
+// without an error; every file written keeps the register's permissions and all its rows.
+void TestModSysPlikBazy::tylkoDoOdczytu()
+{
+    QFETCH(QString, polecenie);
+    QFETCH(QString, wynik);
+    BaseDisconnect();
+    QDir().mkpath(sciezka(QStringLiteral("zapis")));
+    QVERIFY(::chmod(QFile::encodeName(m_baza).constData(), 0444) == 0);
+    if (polecenie == QStringLiteral("Otwórz kopię"))
+        QVERIFY(QFile::copy(m_baza, QDir(m_archiwum).filePath(QStringLiteral("Kopia Firma.mdb"))));
+    RunAsAnotherUser(m_dir->path(), [&] {
+        ::polecenie(polecenie, m_cmb, *m_desktop, m_baza,
+                    polecenie == QStringLiteral("Otwórz kopię") ? m_archiwum
+                                                                : sciezka(QStringLiteral("zapis")));
+        BaseDisconnect();
+    });
+    QVERIFY2(m_bledy.isEmpty(), qPrintable(m_bledy.join(' ') + QLatin1Char(' ') + teksty().join('|')));
+    for (const QString& t : teksty())
+        QVERIFY2(!t.contains(QStringLiteral("nie powiod")), qPrintable(t));
+    for (const QString& plik : {m_baza, sciezka(wynik)}) {
+        struct stat st;
+        QVERIFY2(::stat(QFile::encodeName(plik).constData(), &st) == 0 && (st.st_mode & 07777) == 0444,
+                 qPrintable(plik));
+        QCOMPARE(KonserwacjaWiersze(plik), 2000);
+    }
 }
 
 QTEST_MAIN(TestModSysPlikBazy)

@@ -14,7 +14,9 @@
 #include <algorithm>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <functional>
+#include <pwd.h>
 #include <sqlite3.h>
 #include <sys/socket.h>
 #include <sys/stat.h>

@@ -183,15 +183,17 @@ private slots:
         QVERIFY_JET_ERROR(DBEngine::DefaultWorkspace().InspectDatabase(p), ErrFileInUse);
     }
 
-    // A folder, a FIFO, a socket or a device at the path is refused at once by every route, naming it,
-    // without waiting on it; the thing at the path stays as it was.
+    // A folder, a FIFO, a socket, a device or links that lead round in a loop at the path are refused at
+    // once by every route, naming what is there, without waiting on it; the thing at the path stays as it
+    // was.
     void specialFilesRefusedAtOnce_data()
     {
         QTest::addColumn<QString>("kind");
         QTest::newRow("kolejka FIFO") << "kolejka FIFO";
         QTest::newRow("folder") << "folder";
         QTest::newRow("gniazdo") << "gniazdo";
-        QTest::newRow("urządzenie") << "urządzenie";
+        QTest::newRow("urządzenie znakowe") << "urządzenie znakowe";
+        QTest::newRow("pętla dowiązań") << "pętla dowiązań symbolicznych";
     }
 
     void specialFilesRefusedAtOnce()
@@ -213,11 +215,14 @@ private slots:
             std::memcpy(a.sun_path, name.constData(), size_t(name.size()));
             QVERIFY(::bind(server, reinterpret_cast<sockaddr*>(&a), sizeof(a)) == 0);
             QVERIFY(::listen(server, 1) == 0);
-        } else {
+        } else if (kind == QStringLiteral("urządzenie znakowe")) {
             QVERIFY(QFile::link(QStringLiteral("/dev/zero"), p));
+        } else { // two links, each naming the other
+            QVERIFY(QFile::link(p + QStringLiteral(".2"), p));
+            QVERIFY(QFile::link(p, p + QStringLiteral(".2")));
         }
         struct stat was;
-        QCOMPARE(::stat(name.constData(), &was), 0);
+        QCOMPARE(::lstat(name.constData(), &was), 0);
         const QString db = filledDb();
         const QString to = path(QStringLiteral("cel%1.mdb").arg(m_n));
         const std::vector<std::pair<const char*, std::function<void()>>> routes = {
@@ -248,13 +253,14 @@ private slots:
         }
         QVERIFY(!DBEngine::IsDatabaseFile(p));
         struct stat now;
-        QCOMPARE(::stat(name.constData(), &now), 0);
+        QCOMPARE(::lstat(name.constData(), &now), 0);
         QVERIFY(now.st_ino == was.st_ino && now.st_mode == was.st_mode);
         QVERIFY(!QFile::exists(to));
         QVERIFY(!QFile::exists(FileLock::lockPathFor(p)));
         if (server >= 0)
             ::close(server);
         QVERIFY(kind == QLatin1String("folder") ? QDir().rmdir(p) : QFile::remove(p));
+        QFile::remove(p + QStringLiteral(".2"));
     }
 
     // A byte-for-byte copy of a sparse file takes no more disk than the file: its holes stay holes, and
@@ -285,6 +291,178 @@ private slots:
             QVERIFY2(allocated(c) <= allocated(p) + 65536, qPrintable(QString::number(allocated(c))));
             QVERIFY(contents(c) == contents(p));
         }
+    }
+
+    // A register its owner may only read (0444) is copied, compacted and repaired like any other: the
+    // new file is written whole before it gets its permissions, and keeps those of its source (or of
+    // the file it replaces).
+    void readOnlyFileOfItsOwner()
+    {
+        QTemporaryDir dir;
+        const QString p = dir.filePath(QStringLiteral("tylko do odczytu.mdb"));
+        QVERIFY(QFile::copy(filledDb(), p));
+        QVERIFY(::chmod(QFile::encodeName(p).constData(), 0444) == 0);
+        const QString other = dir.filePath(QStringLiteral("inna.mdb"));
+        QVERIFY(QFile::copy(filledDb(), other));
+        QVERIFY(::chmod(QFile::encodeName(other).constData(), 0640) == 0);
+        const auto mode = [](const QString& f) {
+            struct stat st;
+            return ::stat(QFile::encodeName(f).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+        };
+        const std::vector<std::tuple<const char*, std::function<QString()>, int>> routes = {
+            {"copy",
+             [&] {
+                 DBEngine::CopyDatabase(p, dir.filePath(QStringLiteral("kopia.mdb")));
+                 return dir.filePath(QStringLiteral("kopia.mdb"));
+             },
+             0444},
+            {"copy over another",
+             [&] {
+                 DBEngine::CopyDatabase(p, other);
+                 return other;
+             },
+             0640},
+            {"byte copy",
+             [&] {
+                 DBEngine::CopyFile(p, dir.filePath(QStringLiteral("bajty.mdb")));
+                 return dir.filePath(QStringLiteral("bajty.mdb"));
+             },
+             0444},
+            {"kept copy",
+             [&] {
+                 return DBEngine::CopyFileToNewName(p, dir.filePath(QStringLiteral("kopia")),
+                                                    QStringLiteral(".mdb"));
+             },
+             0444},
+            {"compact",
+             [&] {
+                 DBEngine::CompactDatabase(p, dir.filePath(QStringLiteral("zbita.mdb")));
+                 return dir.filePath(QStringLiteral("zbita.mdb"));
+             },
+             0444},
+            {"repair", [&] { return DBEngine::RepairDatabase(p, {}, true).original; }, 0444},
+        };
+        RunAsAnotherUser(dir.path(), [&] {
+            for (const auto& [route, run, expected] : routes) {
+                QString made;
+                try {
+                    made = run();
+                } catch (const DzError& e) {
+                    QFAIL(qPrintable(QLatin1String(route) + QStringLiteral(": ") + e.description()));
+                }
+                QVERIFY2(mode(made) == expected, route);
+                QVERIFY2(rows(made) == 100, route);
+            }
+        });
+        QCOMPARE(mode(p), 0444); // the repaired file took its place with its permissions
+        QCOMPARE(rows(p), 100);
+        QVERIFY(!QDir(dir.path())
+                     .entryList(QDir::Files | QDir::Hidden)
+                     .join(QLatin1Char('|'))
+                     .contains(QLatin1String(".tmp")));
+    }
+
+    // A repair never changes who owns the register: another user's file is refused before anything is
+    // written, naming its owner, and stays his as it was.
+    void repairOfAnotherUsersFile()
+    {
+        QTemporaryDir dir;
+        const QString p = dir.filePath(QStringLiteral("cudza.mdb"));
+        QVERIFY(QFile::copy(filledDb(), p));
+        const uid_t other = ::geteuid() == 65534 ? 65533 : 65534;
+        QVERIFY(::chown(QFile::encodeName(p).constData(), other, gid_t(-1)) == 0);
+        const QByteArray before = contents(p);
+        const QStringList made = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        struct passwd* pw = ::getpwuid(other);
+        const QString owner =
+            pw ? QString::fromLocal8Bit(pw->pw_name) : QStringLiteral("o numerze %1").arg(other);
+        try {
+            DBEngine::RepairDatabase(p, {}, true);
+            QFAIL("repaired");
+        } catch (const DzError& e) {
+            QCOMPARE(e.number(), ErrNotOwner);
+            QVERIFY2(e.description().startsWith(QStringLiteral("Nie można naprawić pliku '") + p +
+                                                QStringLiteral("': należy on do użytkownika ") + owner +
+                                                QLatin1Char(',')),
+                     qPrintable(e.description()));
+        }
+        struct stat st;
+        QCOMPARE(::stat(QFile::encodeName(p).constData(), &st), 0);
+        QCOMPARE(st.st_uid, other);
+        QCOMPARE(contents(p), before);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), made);
+    }
+
+    // The temporary file of the original a repair keeps beside the register, left by a repair killed
+    // while writing it, goes with the next sweep of the register's own name; another register's stays.
+    void staleTemporaryOfAKeptOriginal()
+    {
+        QTemporaryDir dir;
+        const QString p = dir.filePath(QStringLiteral("rejestr.mdb"));
+        QVERIFY(QFile::copy(filledDb(), p));
+        const QString kept = DBEngine::RepairDatabase(p, {}, true).original;
+        QVERIFY(QFileInfo(kept).fileName().startsWith(QStringLiteral("rejestr przed naprawą ")));
+        const QString stale =
+            dir.filePath(QLatin1Char('.') + QFileInfo(kept).fileName() + QStringLiteral(".~dz~AbC123.tmp"));
+        const QString others = dir.filePath(QStringLiteral(".inny przed naprawą 2026-12-16 01.02.03.mdb"
+                                                           ".~dz~AbC123.tmp"));
+        for (const QString& f : {stale, others}) {
+            QFile out(f);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(contents(kept).left(2 * 4096 + 10)); // cut short by the kill
+        }
+        QVERIFY(QFile::remove(kept));
+        QCOMPARE(DBEngine::RemoveStaleTemporaries(dir.path(), QStringLiteral("rejestr.mdb")), 1);
+        QVERIFY(!QFile::exists(stale));
+        QVERIFY(QFile::exists(others));
+        QCOMPARE(rows(p), 100);
+    }
+
+    // A byte copy of a file this process has open leaves SQLite's read lock on it in place, as another
+    // process sees it, and keeps at most one spare descriptor of it however many copies are made.
+    void copyOfAnOpenFileKeepsItsLocks()
+    {
+        const Watchdog watchdog(120);
+        const QString p = filledDb();
+        const QString copy = path(QStringLiteral("kopia otwartej.mdb"));
+        Database open = DBEngine::OpenDatabase(p);
+        QCOMPARE(open.OpenRecordset(QStringLiteral("SELECT count(*) FROM kvkar"), dbOpenSnapshot)
+                     .Fields(0)
+                     .Value()
+                     .toLongLong(),
+                 100);
+        // Another process asks whether a write lock on SQLite's shared bytes would be kept off.
+        const auto readLockSeen = [&] {
+            const pid_t child = ::fork();
+            if (child == 0) {
+                const int fd = ::open(QFile::encodeName(p).constData(), O_RDONLY | O_CLOEXEC);
+                struct flock fl = {};
+                fl.l_type = F_WRLCK;
+                fl.l_whence = SEEK_SET;
+                fl.l_start = 0x40000002; // SQLite's shared lock bytes, after its pending and reserved bytes
+                fl.l_len = 510;
+                ::_exit(fd >= 0 && ::fcntl(fd, F_GETLK, &fl) == 0 && fl.l_type == F_RDLCK ? 0 : 1);
+            }
+            int status = -1;
+            return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+                   WEXITSTATUS(status) == 0;
+        };
+        const auto descriptors = [] {
+            return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files).size();
+        };
+        QVERIFY(readLockSeen());
+        // SQLite keeps a descriptor of its own that another of its connections closed, for its next open.
+        QVERIFY(DBEngine::IsDatabaseFile(p));
+        const qsizetype before = descriptors();
+        for (int i = 0; i < 100; ++i) {
+            DBEngine::CopyFile(p, copy);
+            QVERIFY(DBEngine::IsDatabaseFile(p));
+        }
+        QVERIFY2(descriptors() <= before + 1,
+                 qPrintable(QString::number(descriptors() - before))); // one spare
+        QVERIFY(readLockSeen());
+        open.Close();
+        QCOMPARE(rows(copy), 100);
     }
 
     // A hold is refused while anyone has the file open; while held, this process's own steps pass.

@@ -63,6 +63,46 @@ private slots:
         QVERIFY(!files().join(QLatin1Char(' ')).contains(QLatin1String(".tmp")));
     }
 
+    // A catalogue entry whose type reads "Table" is damage: the compaction neither leaves that table out
+    // with its rows (a table without indexes) nor stumbles on its indexes naming it; it refuses the file
+    // as damaged and makes nothing.
+    void compactOfAMisspeltCatalogue_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::newRow("z indeksami") << "kvkar";
+        QTest::newRow("bez indeksów") << "notatki";
+    }
+
+    void compactOfAMisspeltCatalogue()
+    {
+        QFETCH(QString, table);
+        const QString src = filledDb();
+        {
+            sqlite3* db = nullptr;
+            QCOMPARE(sqlite3_open(QFile::encodeName(src).constData(), &db), SQLITE_OK);
+            const QByteArray sql =
+                "CREATE TABLE notatki (tekst TEXT); INSERT INTO notatki VALUES ('pierwsza');"
+                "PRAGMA writable_schema = ON;"
+                "UPDATE sqlite_master SET type = 'Table' WHERE name = '" +
+                table.toUtf8() + "'; PRAGMA writable_schema = OFF;";
+            QCOMPARE(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(db);
+        }
+        const QByteArray before = contents(src);
+        const QString dst = path(QStringLiteral("zbita %1.mdb").arg(table));
+        try {
+            DBEngine::CompactDatabase(src, dst);
+            QFAIL("compacted");
+        } catch (const DzError& e) {
+            QCOMPARE(e.number(), ErrCannotOpenDatabase);
+            QVERIFY2(e.description().contains(QFileInfo(src).absoluteFilePath()),
+                     qPrintable(e.description()));
+        }
+        QVERIFY(!QFile::exists(dst));
+        QCOMPARE(contents(src), before);
+        QVERIFY(!files().join(QLatin1Char(' ')).contains(QLatin1String(".tmp")));
+    }
+
     void copyOfALiveDatabase()
     {
         const QString src = filledDb();
@@ -228,11 +268,13 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(log);
         }
-        const QMap<QString, QByteArray> found = withJournals(p);
+        const QByteArray file = contents(p);
         const RepairResult result = DBEngine::RepairDatabase(p);
-        QVERIFY(!result.original.isEmpty());
-        QVERIFY(withJournals(result.original) == found);
-        QCOMPARE(result.setAside, QStringList{result.original + QStringLiteral("-wal")});
+        QCOMPARE(result.setAside.size(), 1);
+        QVERIFY(result.setAside.first().contains(QStringLiteral(" dziennik obcy ")));
+        QVERIFY(result.setAside.first().endsWith(QStringLiteral(".mdb-wal")));
+        QCOMPARE(contents(result.setAside.first()), log);
+        QVERIFY(result.original.isEmpty() || contents(result.original) == file);
         QVERIFY(result.whole());
         QVERIFY(!QFile::exists(p + QStringLiteral("-wal")));
         QCOMPARE(rows(p), 100);
@@ -356,7 +398,6 @@ private slots:
         QVERIFY(!QFile::exists(FileLock::lockPathFor(p)));
     }
 
-
     void refusesWhatItCannotRepair()
     {
         const QString text = path(QStringLiteral("notatki.mdb"));
@@ -372,7 +413,6 @@ private slots:
         Database open = DBEngine::OpenDatabase(p);
         QVERIFY_JET_ERROR(DBEngine::RepairDatabase(p), ErrFileInUse);
     }
-
 
     void renameMovesTheFileInOneStep()
     {

@@ -84,6 +84,14 @@ private slots:
     void twoCellsOneKey();
     void pageOfAnotherTable_data();
     void pageOfAnotherTable();
+    void rootReplaced_data();
+    void rootReplaced();
+    void rootSwappedWithFreePage_data();
+    void rootSwappedWithFreePage();
+    void freelistFromPages_data();
+    void freelistFromPages();
+    void lostEntryRowsFitAnother_data();
+    void lostEntryRowsFitAnother();
 
 private:
     // A new file of 1 KB pages made by the statements; gives its path and the rows of its tables.
@@ -336,6 +344,199 @@ void TestJetRepairRows::pageOfAnotherTable()
     RepairResult result;
     checkRepair(p, before, may, result);
     QVERIFY(!result.whole());
+}
+
+void TestJetRepairRows::rootReplaced_data()
+{
+    QTest::addColumn<bool>("ownLeaf");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("pustym liściem innej tabeli") << false << QStringLiteral("INTEGER PRIMARY KEY");
+    QTest::newRow("własnym liściem") << true << QStringLiteral("INTEGER PRIMARY KEY");
+    // Every key the counter gave is saved: the bounds meet, and still the witnesses disagreed.
+    QTest::newRow("własnym liściem, licznik") << true << QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
+}
+
+// A table's root (an interior page) overwritten with another valid leaf: its tree reads whole, yet its
+// leaves, cut off, hold rows it lacks. They go back to it, and the repair never says success.
+void TestJetRepairRows::rootReplaced()
+{
+    QFETCH(bool, ownLeaf);
+    QFETCH(QString, key);
+    std::map<QString, Rows> before;
+    const QString p =
+        make(QStringLiteral("korzeń %1").arg(QTest::currentDataTag()),
+             QStringLiteral("CREATE TABLE e (id INTEGER PRIMARY KEY, w TEXT);"
+                            "CREATE TABLE t (id %1, v INTEGER NOT NULL);"
+                            "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c "
+                            "WHERE x < 800) INSERT INTO t (id, v) SELECT x, x * 1000003 FROM c;")
+                 .arg(key),
+             {QStringLiteral("t"), QStringLiteral("e")}, before);
+    const std::vector<int> pages = Sql(p).pages(QStringLiteral("t"));
+    const std::vector<int> leaves = Sql(p).pages(QStringLiteral("t"), true);
+    const int from = ownLeaf ? leaves[leaves.size() / 2] : Sql(p).pages(QStringLiteral("e")).front();
+    Bytes f;
+    QVERIFY(f.load(p));
+    QVERIFY(!f.leaf(pages.front()) && f.leaf(from));
+    f.b.replace(f.at(pages.front()), kPage, f.b.mid(f.at(from), kPage));
+    QVERIFY(f.save(p));
+    RepairResult result;
+    checkRepair(p, before, {}, result);
+    QVERIFY(!result.whole());
+}
+
+void TestJetRepairRows::rootSwappedWithFreePage_data()
+{
+    // The key column, whether the root is swapped (else overwritten) and whether an index lists the rows.
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("swapped");
+    QTest::addColumn<bool>("index");
+    const QString counter = QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
+    const QString plain = QStringLiteral("INTEGER PRIMARY KEY");
+    QTest::newRow("zamiana, licznik") << counter << true << false;
+    QTest::newRow("zamiana, bez licznika") << plain << true << false;
+    QTest::newRow("nadpisanie, licznik") << counter << false << false;
+    QTest::newRow("nadpisanie, indeks") << plain << false << true;
+}
+
+// A small table's root leaf swapped with a free page holding an empty leaf (a dropped table's root), the
+// freelist's trunk no longer listing that page; or overwritten with an empty leaf, a leaf of another
+// table zeroed besides. Its tree reads whole and empty; its counter, its index or the page no tree
+// reaches shows the rows: the 5 rows are never lost under "success".
+void TestJetRepairRows::rootSwappedWithFreePage()
+{
+    QFETCH(QString, key);
+    QFETCH(bool, swapped);
+    QFETCH(bool, index);
+    std::map<QString, Rows> before;
+    const QString p =
+        make(QStringLiteral("zamiana %1").arg(QTest::currentDataTag()),
+             QStringLiteral("CREATE TABLE e1 (x); CREATE TABLE e2 (x);"
+                            "CREATE TABLE s (id %1, w TEXT NOT NULL);"
+                            "INSERT INTO s (w) VALUES ('a'), ('b'), ('c'), ('d'), ('e');%2"
+                            "CREATE TABLE big (id INTEGER PRIMARY KEY, a INTEGER NOT NULL, b TEXT);"
+                            "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c "
+                            "WHERE x < 300) INSERT INTO big (a, b) SELECT x, 'b' || x FROM c;")
+                 .arg(key, index ? QStringLiteral("CREATE INDEX s_w ON s (w);") : QString()),
+             {QStringLiteral("s"), QStringLiteral("big")}, before);
+    const int e2 = Sql(p).pages(QStringLiteral("e2")).front();
+    const int root = Sql(p).pages(QStringLiteral("s")).front();
+    const int bigLeaf = Sql(p).pages(QStringLiteral("big"), true).front();
+    std::map<QString, std::set<qint64>> may;
+    for (const auto& [k, v] : before[QStringLiteral("s")])
+        may[QStringLiteral("s")].insert(k);
+    if (swapped)
+        Sql(p, true).exec(QStringLiteral("PRAGMA secure_delete = OFF; DROP TABLE e1; DROP TABLE e2;"));
+    Bytes f;
+    QVERIFY(f.load(p));
+    QVERIFY(f.leaf(e2) && f.count(e2) == 0 && f.leaf(root) && f.count(root) == 5);
+    const QByteArray rows = f.b.mid(f.at(root), kPage);
+    f.b.replace(f.at(root), kPage, f.b.mid(f.at(e2), kPage));
+    if (swapped) {
+        const quint32 trunk = be32(f.b, 32);
+        QCOMPARE(be32(f.b, 36), 2U);
+        QCOMPARE(be32(f.b, f.at(int(trunk)) + 8), quint32(e2));
+        f.b.replace(f.at(e2), kPage, rows);
+        put32(f.b, f.at(int(trunk)) + 4, 0); // the trunk lists nothing
+    } else {
+        f.b.replace(f.at(bigLeaf), kPage, QByteArray(kPage, '\0'));
+        const std::vector<qint64> lost = Sql(p).leafKeys(QStringLiteral("big"))[bigLeaf];
+        may[QStringLiteral("big")].insert(lost.begin(), lost.end());
+    }
+    QVERIFY(f.save(p));
+    RepairResult result;
+    checkRepair(p, before, may, result);
+    QVERIFY(!result.whole());
+}
+
+void TestJetRepairRows::freelistFromPages_data()
+{
+    // How the freelist is damaged, and whether an index lists the rows.
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<bool>("index");
+    QTest::newRow("pole pierwszego pnia w nagłówku wyzerowane") << QStringLiteral("header") << false;
+    QTest::newRow("pole pierwszego pnia wskazuje żywy liść") << QStringLiteral("live leaf") << false;
+    QTest::newRow("pień listy wolnych wyzerowany") << QStringLiteral("trunk") << false;
+    QTest::newRow("pień listy wolnych wyzerowany, indeks") << QStringLiteral("trunk") << true;
+}
+
+// Free leaves still hold the rows deleted before the damage; the table's root is lost besides, so that its
+// live leaves are cut off. A deleted row never comes back: the freelist is taken from the pages where the
+// header's field disagrees with them; where the pages cannot tell a free leaf from a lost one, an index
+// read whole tells each row, else the rows are counted in the loss, not put back.
+void TestJetRepairRows::freelistFromPages()
+{
+    QFETCH(QString, damage);
+    QFETCH(bool, index);
+    std::map<QString, Rows> before;
+    const QString p =
+        make(QStringLiteral("lista wolnych %1").arg(QTest::currentDataTag()),
+             QStringLiteral("PRAGMA secure_delete = OFF;"
+                            "CREATE TABLE k (id INTEGER PRIMARY KEY, nazwa TEXT NOT NULL);%1"
+                            "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 900) "
+                            "INSERT INTO k (id, nazwa) SELECT x, 'kontrahent ' || x FROM c;"
+                            "DELETE FROM k WHERE id BETWEEN 300 AND 600;")
+                 .arg(index ? QStringLiteral("CREATE INDEX k_nazwa ON k (nazwa);") : QString()),
+             {QStringLiteral("k")}, before);
+    Bytes f;
+    QVERIFY(f.load(p));
+    const quint32 trunk = be32(f.b, 32);
+    QVERIFY(trunk != 0 && be32(f.b, f.at(int(trunk)) + 4) > 3);
+    const std::vector<int> pages = Sql(p).pages(QStringLiteral("k"));
+    const std::vector<int> leaves = Sql(p).pages(QStringLiteral("k"), true);
+    QVERIFY(!f.leaf(pages.front()));
+    f.b.replace(f.at(pages.front()), kPage, QByteArray(kPage, '\0'));
+    if (damage == QLatin1String("header"))
+        put32(f.b, 32, 0);
+    else if (damage == QLatin1String("live leaf"))
+        put32(f.b, 32, quint32(leaves.front()));
+    else
+        f.b.replace(f.at(int(trunk)), kPage, QByteArray(kPage, '\0'));
+    QVERIFY(f.save(p));
+    // Where the pages cannot tell, the live rows of the cut-off leaves may be counted instead of saved.
+    std::set<qint64> may;
+    if (damage == QLatin1String("trunk") && !index) {
+        for (const auto& [k, v] : before[QStringLiteral("k")])
+            may.insert(k);
+    }
+    RepairResult result;
+    checkRepair(p, before, {{QStringLiteral("k"), may}}, result);
+}
+
+void TestJetRepairRows::lostEntryRowsFitAnother_data()
+{
+    // The first key of y's rows.
+    QTest::addColumn<int>("from");
+    QTest::newRow("klucze innej tabeli") << 1;
+    QTest::newRow("klucze, których tabela nie ma") << 101;
+}
+
+// y's catalogue entry unreadable: its rows, of x's shape, are no row of x, whose tree reads whole, even
+// where x lacks their keys; they are counted as rows of no table.
+void TestJetRepairRows::lostEntryRowsFitAnother()
+{
+    QFETCH(int, from);
+    std::map<QString, Rows> before;
+    QString sql;
+    for (const char* t : {"x", "y"})
+        sql += QStringLiteral("CREATE TABLE %1 (id INTEGER PRIMARY KEY, name TEXT NOT NULL);"
+                              "WITH RECURSIVE c(k) AS (SELECT %2 UNION ALL SELECT k + 1 FROM c WHERE k < %2 + 59) "
+                              "INSERT INTO %1 (id, name) SELECT k, printf('%1 %03d ', k) || hex(zeroblob(8)) FROM c;")
+                   .arg(QLatin1String(t))
+                   .arg(*t == 'x' ? 1 : from);
+    const QString p = make(QStringLiteral("wpis %1").arg(from), sql, {QStringLiteral("x")}, before);
+    const qint64 entry = Sql(p).rows(QStringLiteral("SELECT rowid FROM sqlite_schema WHERE name = 'y'")).front().first;
+    Bytes f;
+    QVERIFY(f.load(p));
+    QVERIFY(f.leaf(1));
+    put16(f.b, f.pointer(1, int(entry - 1)), 0xfff0);
+    QVERIFY(f.save(p));
+    RepairResult result;
+    checkRepair(p, before, {}, result);
+    const auto stray = std::find_if(result.losses.begin(), result.losses.end(), [](const RepairLoss& l) {
+        return l.table.contains(QStringLiteral("żadnej tabeli"));
+    });
+    QVERIFY(stray != result.losses.end());
+    QCOMPARE(stray->lost(), 60);
 }
 
 QTEST_GUILESS_MAIN(TestJetRepairRows)

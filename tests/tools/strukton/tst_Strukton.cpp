@@ -24,6 +24,7 @@ private slots:
     void aktualizacja();
     void bazaInnegoProgramu();
     void aktualnaBazaBezZmian();
+    void dziennikInnegoProgramu();
     void nieudanaAktualizacjaZostawiaPlik_data();
     void nieudanaAktualizacjaZostawiaPlik();
     void bazaBezStrukturyPakietu();
@@ -783,6 +784,38 @@ void TestStrukton::lokalizacjaStartu()
     QFETCH(QStringList, argumenty);
     QCOMPARE(SondaLcNumeric({QStringLiteral("kontrola")}), QByteArray("pl_PL.UTF-8"));
     QCOMPARE(SondaLcNumeric(QStringList{QStringLiteral("strukton")} + argumenty), QByteArray("C"));
+}
+
+// The tool's update judges the logs beside the register first: another program's log is kept aside byte
+// for byte under its own name, and the register is read and left as it stands.
+void TestStrukton::dziennikInnegoProgramu()
+{
+    const QString plik = sciezka(QStringLiteral("zdziennikiem.mdb"));
+    StruktonUtworz(plik);
+    const QString inna = sciezka(QStringLiteral("inna.db"));
+    {
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(inna.toUtf8().constData(), &db), SQLITE_OK);
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        const int rc =
+            sqlite3_exec(db,
+                         "PRAGMA journal_mode = WAL; CREATE TABLE notes (id INTEGER PRIMARY KEY, b TEXT);"
+                         "INSERT INTO notes (b) VALUES ('notatka');",
+                         nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        QCOMPARE(rc, SQLITE_OK);
+    }
+    QVERIFY(QFile::copy(inna + QStringLiteral("-wal"), plik + QStringLiteral("-wal")));
+    const QByteArray dziennik = zawartosc(plik + QStringLiteral("-wal"));
+    const QByteArray przed = zawartosc(plik);
+    jet::DBEngine::TakeSetAsideLogs();
+    QCOMPARE(StruktonAktualizuj(plik), std::optional<SchemaWersja>(SchemaWersjaProgramu));
+    const QStringList obce = jet::DBEngine::TakeSetAsideLogs();
+    QCOMPARE(obce.size(), 1);
+    QVERIFY(QFileInfo(obce.first()).fileName().startsWith(QStringLiteral("zdziennikiem dziennik obcy ")));
+    QCOMPARE(zawartosc(obce.first()), dziennik);
+    QVERIFY(!QFile::exists(plik + QStringLiteral("-wal")));
+    QCOMPARE(zawartosc(plik), przed);
 }
 
 QTEST_GUILESS_MAIN(TestStrukton)

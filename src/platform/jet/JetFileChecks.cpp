@@ -1,0 +1,95 @@
+// The refusals of a path before anything is done with it: what it names, the folder it lies in, its owner.
+#include "JetErrorNumbers.h"
+#include "JetErrors.h"
+#include "JetFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace jet::detail {
+
+namespace {
+
+// What a stat mode names, in the words of the refusal ("to nie jest plik, lecz ...").
+QString kindOf(mode_t mode)
+{
+    switch (mode & S_IFMT) {
+    case S_IFDIR:
+        return QStringLiteral("folder");
+    case S_IFIFO:
+        return QStringLiteral("kolejka FIFO");
+    case S_IFSOCK:
+        return QStringLiteral("gniazdo");
+    case S_IFCHR:
+        return QStringLiteral("urządzenie znakowe");
+    case S_IFBLK:
+        return QStringLiteral("urządzenie blokowe");
+    case S_IFLNK:
+        return QStringLiteral("dowiązanie symboliczne");
+    case 0150000: // a door of Solaris
+        return QStringLiteral("punkt wywołań między procesami (door)");
+    case 0160000: // a whiteout of a union mount
+        return QStringLiteral("znacznik usuniętego pliku (whiteout)");
+    default:
+        return QStringLiteral("obiekt systemu plików nieznanego rodzaju (kod rodzaju 0%1)")
+            .arg(unsigned(mode & S_IFMT), 0, 8);
+    }
+}
+
+// The user's login name, or his number where the system knows no name for it.
+QString userName(uid_t uid)
+{
+    struct passwd pw;
+    struct passwd* found = nullptr;
+    std::vector<char> buffer(16384);
+    if (::getpwuid_r(uid, &pw, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_name &&
+        *found->pw_name)
+        return QString::fromLocal8Bit(found->pw_name);
+    return QStringLiteral("o numerze %1").arg(uid);
+}
+
+} // namespace
+
+void requireRegularFile(const QString& path, const QString& source)
+{
+    struct stat st;
+    if (path.isEmpty())
+        return;
+    QString kind;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
+        // Links that lead back to themselves name nothing that could ever be opened.
+        if (errno != ELOOP)
+            return;
+        kind = QStringLiteral("pętla dowiązań symbolicznych");
+    } else if (S_ISREG(st.st_mode)) {
+        return;
+    } else {
+        kind = kindOf(st.st_mode);
+    }
+    raise(ErrNotARegularFile, source, QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), kind);
+}
+
+void requireWritableFolder(const QString& folder, const QString& source)
+{
+    if (::faccessat(AT_FDCWD, QFile::encodeName(folder).constData(), W_OK | X_OK, AT_EACCESS) != 0)
+        raise(ErrFolderNotWritable, source, QDir::toNativeSeparators(folder));
+}
+
+void requireOwnFile(const QString& path, const QString& source)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || st.st_uid == ::geteuid())
+        return;
+    raise(ErrNotOwner, source, QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()),
+          userName(st.st_uid));
+}
+
+} // namespace jet::detail

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "JetSideFiles.h"
+
+#include <QString>
+#include <QStringList>
+
+struct sqlite3;
+
+namespace jet::detail {
+
+// The judgement of the -journal and -wal beside a database, made before anything opens, locks or copies
+// the file, and only when no process has it open.
+//
+// A log belongs when the file read through it (in a temporary copy) is a database of this layer (its
+// metadata table or one of the structure tables) whose catalogue keeps every table the file holds without
+// it, and which is consistent: SQLite's integrity check passes on the copy or, where the file is damaged
+// without the log too, every page the log gives is reached by the copy's trees and reads whole (its kind,
+// its keys within its parent's bounds, its rows of its table's shape). Row counts never decide.
+//
+// A log that belongs is applied as SQLite applies it: a hot -journal is rolled back (the original pages
+// written back, the file cut to its original size), a -wal is left for SQLite, which reads its committed
+// frames. One that does not is moved aside, byte for byte, under "<name> dziennik obcy <date>.<ext>-wal"
+// (or "-journal"); the -shm of a moved -wal is removed. A file that is not this layer's either way keeps
+// its logs: they are another program's business.
+struct SideLogs
+{
+    bool live = false;     // a process of this program has the file open: nothing was judged
+    QStringList setAside;  // the names the logs set aside were kept under
+    QStringList belonging; // suffixes ("-journal", "-wal") of the logs that belong, in place
+};
+
+// For every route but the repair: judges and settles the logs beside path (the resolved path of an
+// existing regular file). Raises 3045 when another program holds SQLite's locks on the file or its log.
+SideLogs settleSideLogs(const QString& path, const QStringList& structureTables = {});
+
+// For the repair, under its own exclusive lock of the file: judges the logs and sets aside those that
+// do not belong; those that belong stay where they are, for readThrough.
+SideLogs judgeSideLogs(const QString& path, const QStringList& structureTables);
+
+// A temporary copy (beside path) of the file read through the logs that belong; empty when none does.
+QString readThrough(const QString& path, const SideLogs& logs);
+
+// The problems SQLite's integrity check reports (empty: none).
+QStringList integrityProblems(sqlite3* db);
+
+// The names logs were set aside under since the last call (by any route of this process).
+QStringList takeSetAside();
+
+} // namespace jet::detail

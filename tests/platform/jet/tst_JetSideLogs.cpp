@@ -1,0 +1,355 @@
+// The -wal and -journal beside a database, judged on every route before anything opens, copies or changes
+// the file: one that belongs is applied as SQLite applies it, one that does not is kept aside and named,
+// a live one is left alone and the route refused.
+#include "JetMaintenanceFixture.h"
+
+#include <QtTest>
+
+#include "jet/JetPageFile.h"
+#include "jet/JetSalvageTrees.h"
+#include "jet/JetSideFiles.h"
+
+namespace {
+
+const char* const kJetPl = "JETPL";
+
+// The order the layer's collation gives the names written here (plain letters and digits).
+int plainOrder(void*, int n, const void* a, int m, const void* b)
+{
+    const int c = std::memcmp(a, b, size_t(std::min(n, m)));
+    return c != 0 ? c : n - m;
+}
+
+sqlite3* openRaw(const QString& p)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open(QFile::encodeName(p).constData(), &db) != SQLITE_OK)
+        return db;
+    sqlite3_create_collation(db, kJetPl, SQLITE_UTF8, nullptr, plainOrder);
+    return db;
+}
+
+bool run(sqlite3* db, const char* sql)
+{
+    char* message = nullptr;
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &message);
+    if (rc != SQLITE_OK)
+        qWarning("%s: %s", sql, message);
+    sqlite3_free(message);
+    return rc == SQLITE_OK;
+}
+
+// What the file's own log does: adds five items, edits one, deletes twenty.
+const char* const kOwnWork =
+    "PRAGMA wal_autocheckpoint = 0;"
+    "INSERT INTO kvkar (Nazwa, Ilosc) VALUES ('Zw1', 1), ('Zw2', 1), ('Zw3', 1), ('Zw4', 1), ('Zw5', 1);"
+    "UPDATE kvkar SET Uwagi = 'zmieniona w dzienniku' WHERE indkvi = 1;"
+    "DELETE FROM kvkar WHERE indkvi BETWEEN 31 AND 50;";
+constexpr qint64 kRowsThroughOwnLog = 100 + 5 - 20;
+
+} // namespace
+
+class TestJetSideLogs : public JetMaintenanceFixture
+{
+    Q_OBJECT
+
+    // A file's state at the moment a transaction has written part of its pages: the file and its hot
+    // journal copied to target while the transaction is open; the source is then rolled back.
+    static void copyWithHotJournal(const QString& source, const QString& target, const char* setUp,
+                                   const char* work)
+    {
+        sqlite3* db = openRaw(source);
+        QVERIFY(db);
+        QVERIFY(run(db, setUp));
+        QVERIFY(run(db, "PRAGMA journal_mode = DELETE; PRAGMA cache_size = 2; BEGIN;"));
+        QVERIFY(run(db, work));
+        QVERIFY(QFileInfo(source + QStringLiteral("-journal")).size() > 0);
+        QVERIFY(QFile::copy(source, target));
+        QVERIFY(QFile::copy(source + QStringLiteral("-journal"), target + QStringLiteral("-journal")));
+        QVERIFY(run(db, "ROLLBACK"));
+        sqlite3_close(db);
+    }
+
+    // Another program's database; its log (with wal) or the hot journal of an unfinished change of it.
+    QByteArray otherProgramsLog(bool wal)
+    {
+        const QString other = path(QStringLiteral("notatki%1.db").arg(++m_n));
+        sqlite3* db = openRaw(other);
+        if (wal) {
+            sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+            run(db, "PRAGMA journal_mode = WAL; CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT);"
+                    "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 300) "
+                    "INSERT INTO notes (body) SELECT printf('%0300d', x) FROM c;");
+            sqlite3_close(db);
+            return contents(other + QStringLiteral("-wal"));
+        }
+        run(db, "CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT);"
+                "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 300) "
+                "INSERT INTO notes (body) SELECT printf('%0300d', x) FROM c;");
+        sqlite3_close(db);
+        const QString copy = path(QStringLiteral("notatki%1.db").arg(++m_n));
+        copyWithHotJournal(other, copy, "SELECT 1", "UPDATE notes SET body = 'zmiana' || body;");
+        return contents(copy + QStringLiteral("-journal"));
+    }
+
+    static void write(const QString& p, const QByteArray& bytes)
+    {
+        QFile f(p);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write(bytes), bytes.size());
+    }
+
+    // The files kept aside in the folder.
+    QStringList keptAside()
+    {
+        QStringList out;
+        for (const QString& f : files())
+            if (f.contains(QLatin1String(" dziennik obcy ")))
+                out << path(f);
+        return out;
+    }
+
+    // A table leaf of the items that holds key and that the log at logPath does not write; 0: none.
+    static quint32 leafNotInLog(const QString& p, const QString& logPath, qint64 key)
+    {
+        const detail::SideLog log = detail::readWal(logPath);
+        detail::PageFile file;
+        if (!file.open(p))
+            return 0;
+        std::vector<detail::PageRow> rows;
+        for (quint32 n = 2; n <= file.pageCount(); ++n) {
+            if (log.at.count(n) || !file.tableRows(n, rows))
+                continue;
+            for (const detail::PageRow& r : rows)
+                if (r.rowid == key)
+                    return n;
+        }
+        return 0;
+    }
+
+    static qint64 count(const QString& p, const QString& where)
+    {
+        Database db = DBEngine::OpenDatabase(p, false, true);
+        Recordset rs =
+            db.OpenRecordset(QStringLiteral("SELECT count(*) FROM kvkar WHERE ") + where, dbOpenSnapshot);
+        return rs.Fields(0).Value().toLongLong();
+    }
+
+    // Runs a route on p; gives the file the route left the register in.
+    QString route(const QString& name, const QString& p)
+    {
+        const QString out = path(QStringLiteral("wynik%1.mdb").arg(++m_n));
+        if (name == QLatin1String("sprawdzenie")) {
+            Workspace ws = DBEngine::CreateWorkspace();
+            Database db = ws.InspectDatabase(p);
+            db.Close();
+            ws.Close();
+            return p;
+        }
+        if (name == QLatin1String("otwarcie")) {
+            DBEngine::OpenDatabase(p).Close();
+            return p;
+        }
+        if (name == QLatin1String("defragmentacja")) {
+            DBEngine::CompactDatabase(p, out);
+            return out;
+        }
+        if (name == QLatin1String("kopia")) {
+            DBEngine::CopyDatabase(p, out);
+            return out;
+        }
+        if (name == QLatin1String("zmiana nazwy")) {
+            DBEngine::RenameDatabase(p, out, false);
+            return out;
+        }
+        const RepairResult result = DBEngine::RepairDatabase(p, {itemTable()});
+        m_setAside = result.setAside;
+        return p;
+    }
+
+    QStringList m_setAside;
+
+private slots:
+    void initTestCase() { QVERIFY(m_dir.isValid()); }
+
+    // One table of logs, run on every route.
+    void logsOnEveryRoute_data()
+    {
+        QTest::addColumn<QString>("routeName");
+        QTest::addColumn<QString>("kind");
+        const QStringList routes = {QStringLiteral("sprawdzenie"),    QStringLiteral("otwarcie"),
+                                    QStringLiteral("defragmentacja"), QStringLiteral("kopia"),
+                                    QStringLiteral("zmiana nazwy"),   QStringLiteral("naprawa")};
+        const QStringList kinds = {
+            QStringLiteral("-wal innego programu"),
+            QStringLiteral("-journal innego programu"),
+            QStringLiteral("-wal innego rejestru"),
+            QStringLiteral("własny -wal"),
+            QStringLiteral("własny gorący -journal"),
+            QStringLiteral("własny -wal z uszkodzoną wersją"),
+            QStringLiteral("żywy -wal innego procesu"),
+            QStringLiteral("własny -wal, uszkodzony liść"),
+            QStringLiteral("-wal innego rejestru, uszkodzony liść"),
+        };
+        for (const QString& r : routes)
+            for (const QString& k : kinds)
+                // A damaged file is taken by the repair alone.
+                if (r == QLatin1String("naprawa") || !k.contains(QStringLiteral("liść")))
+                    QTest::newRow(qPrintable(r + QStringLiteral(": ") + k)) << r << k;
+    }
+
+    void logsOnEveryRoute()
+    {
+        QFETCH(QString, routeName);
+        QFETCH(QString, kind);
+        m_setAside.clear();
+        for (const QString& f : keptAside())
+            QFile::remove(f);
+        DBEngine::TakeSetAsideLogs();
+        QString p = filledDb();
+        QString suffix = QStringLiteral("-wal");
+        bool foreign = false;
+        if (kind == QLatin1String("-wal innego programu")) {
+            write(p + suffix, otherProgramsLog(true));
+            foreign = true;
+        } else if (kind == QLatin1String("-journal innego programu")) {
+            suffix = QStringLiteral("-journal");
+            write(p + suffix, otherProgramsLog(false));
+            foreign = true;
+        } else if (kind.startsWith(QLatin1String("-wal innego rejestru"))) {
+            const QString other = filledDb(QString(), 600);
+            leftInTheLog(other, kOwnWork);
+            write(p + suffix, contents(other + suffix));
+            foreign = true;
+        } else if (kind.startsWith(QStringLiteral("własny -wal")) ||
+                   kind == QStringLiteral("żywy -wal innego procesu")) {
+            leftInTheLog(p, kOwnWork);
+        } else if (kind == QStringLiteral("własny gorący -journal")) {
+            suffix = QStringLiteral("-journal");
+            const QString copy = path(QStringLiteral("gorąca%1.mdb").arg(++m_n));
+            copyWithHotJournal(
+                p, copy, "SELECT 1",
+                "CREATE TABLE niedokonczona (x);"
+                "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 3000) "
+                "INSERT INTO niedokonczona SELECT zeroblob(500) FROM c;"
+                "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 3000) "
+                "INSERT INTO kvkar (Nazwa, Ilosc, Uwagi) SELECT 'Zj', 1, printf('%0300d', x) "
+                "FROM c;");
+            p = copy;
+        }
+        if (kind.contains(QStringLiteral("wersją"))) {
+            // The log's header damaged after its writer was killed: SQLite reads none of it.
+            QByteArray log = contents(p + suffix);
+            log[5] = char(log.at(5) ^ 0x40);
+            write(p + suffix, log);
+        }
+        if (kind.contains(QStringLiteral("liść"))) {
+            const quint32 leaf = leafNotInLog(p, p + suffix, 80);
+            QVERIFY(leaf > 0);
+            QFile f(p);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.seek(qint64(leaf - 1) * 4096 + 8));
+            f.write(QByteArray(64, '\xff')); // its cell pointers point out of the page
+        }
+        const QByteArray log = contents(p + suffix);
+        const QByteArray file = contents(p);
+
+        // Another process has the file open in a write transaction: its log is live.
+        int toChild[2] = {-1, -1};
+        int fromChild[2] = {-1, -1};
+        pid_t child = -1;
+        if (kind.startsWith(QStringLiteral("żywy"))) {
+            QCOMPARE(::pipe(toChild), 0);
+            QCOMPARE(::pipe(fromChild), 0);
+            const QByteArray name = QFile::encodeName(p);
+            child = ::fork();
+            QVERIFY(child >= 0);
+            if (child == 0) {
+                ::close(toChild[1]);
+                ::close(fromChild[0]);
+                ::alarm(60); // never outlives a test that failed to end it
+                sqlite3* db = openRaw(QString::fromLocal8Bit(name));
+                const bool ok = run(db, "BEGIN IMMEDIATE; UPDATE kvkar SET Ilosc = 2 WHERE indkvi = 2;");
+                char c = ok ? '1' : '0';
+                [[maybe_unused]] ssize_t n = ::write(fromChild[1], &c, 1);
+                n = ::read(toChild[0], &c, 1); // until the test ends
+                _exit(0);
+            }
+            ::close(toChild[0]);
+            ::close(fromChild[1]);
+            char c = 0;
+            QCOMPARE(::read(fromChild[0], &c, 1), ssize_t(1));
+            QCOMPARE(c, '1');
+        }
+        const auto endChild = [&] {
+            if (child <= 0)
+                return;
+            ::close(toChild[1]);
+            ::close(fromChild[0]);
+            int status = 0;
+            ::waitpid(child, &status, 0);
+            child = -1;
+        };
+
+        QString result;
+        long error = 0;
+        try {
+            result = route(routeName, p);
+        } catch (const DzError& e) {
+            error = e.number();
+        }
+        if (child > 0) {
+            // Left alone, the route refused as the file in use.
+            QCOMPARE(error, ErrFileInUse);
+            QCOMPARE(contents(p + suffix), log);
+            QCOMPARE(contents(p), file);
+            QVERIFY(keptAside().isEmpty());
+            endChild();
+            return;
+        }
+        if (kind.contains(QStringLiteral("wersją")) && routeName != QLatin1String("naprawa")) {
+            // SQLite cannot read the log: the file is damaged for every route but the repair.
+            QCOMPARE(error, ErrCannotOpenDatabase);
+            QCOMPARE(contents(p + suffix), log);
+            QVERIFY(keptAside().isEmpty());
+            return;
+        }
+        QCOMPARE(error, 0L);
+        if (foreign) {
+            // Kept aside byte for byte under its own name, named, and the register as it stands.
+            const QStringList kept = keptAside();
+            QCOMPARE(kept.size(), 1);
+            QVERIFY(kept.first().endsWith(QStringLiteral(".mdb") + suffix));
+            QCOMPARE(contents(kept.first()), log);
+            QVERIFY(!QFileInfo::exists(p + suffix));
+            QCOMPARE(routeName == QLatin1String("naprawa") ? m_setAside : DBEngine::TakeSetAsideLogs(), kept);
+            if (!kind.contains(QStringLiteral("liść")))
+                QCOMPARE(rows(result), 100);
+            QCOMPARE(count(result, QStringLiteral("Nazwa LIKE 'Zw*' OR indkvi > 100")), 0);
+            QCOMPARE(count(result, QStringLiteral("indkvi BETWEEN 31 AND 50")), 20);
+            return;
+        }
+        QVERIFY(keptAside().isEmpty());
+        QVERIFY(m_setAside.isEmpty());
+        QVERIFY(DBEngine::TakeSetAsideLogs().isEmpty());
+        if (suffix == QLatin1String("-journal")) {
+            // Rolled back: none of the unfinished insert stays.
+            QVERIFY(!QFileInfo::exists(p + suffix));
+            QCOMPARE(rows(result), 100);
+            QCOMPARE(count(result, QStringLiteral("Nazwa = 'Zj'")), 0);
+            QVERIFY(!DBEngine::OpenDatabase(result, false, true)
+                         .TableDefs()
+                         .Contains(QStringLiteral("niedokonczona")));
+            return;
+        }
+        // The file as SQLite reads it through its log (apart from the damaged leaf's rows).
+        if (!kind.contains(QStringLiteral("liść")))
+            QCOMPARE(rows(result), kRowsThroughOwnLog);
+        QCOMPARE(count(result, QStringLiteral("Nazwa LIKE 'Zw*'")), 5);
+        QCOMPARE(count(result, QStringLiteral("indkvi BETWEEN 31 AND 50")), 0);
+        QCOMPARE(count(result, QStringLiteral("Uwagi = 'zmieniona w dzienniku'")), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestJetSideLogs)
+#include "tst_JetSideLogs.moc"
