@@ -16,6 +16,25 @@ ErrorHandler& handler()
     return h;
 }
 
+ErrorFilter& filter()
+{
+    static ErrorFilter f;
+    return f;
+}
+
+// The filter took the error: it told the user itself. A failing filter leaves the error to the reporter.
+bool filtered(const QString& procName, const ErrInfo& err)
+{
+    if (!filter())
+        return false;
+    try {
+        return filter()(procName, err);
+    } catch (...) {
+        ErrIgnore("the filter failed; the reporter shows the error instead");
+        return false;
+    }
+}
+
 } // namespace
 
 void ErrorShow(const QString& procName)
@@ -30,6 +49,8 @@ void ErrorShow(const QString& procName, const QString&)
 
 void ErrorShow(const QString& procName, const ErrInfo& err)
 {
+    if (filtered(procName, err))
+        return;
     // A failing reporter must never take the program down with it.
     try {
         handler()(procName, err);
@@ -43,5 +64,12 @@ ErrorHandler ErrorShowSetHandler(ErrorHandler h)
 {
     ErrorHandler old = std::move(handler());
     handler() = h ? std::move(h) : ErrorHandler(defaultHandler);
+    return old;
+}
+
+ErrorFilter ErrorShowSetFilter(ErrorFilter f)
+{
+    ErrorFilter old = std::move(filter());
+    filter() = std::move(f);
     return old;
 }

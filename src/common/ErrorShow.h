@@ -19,3 +19,9 @@ void ErrorShow(const QString& procName, const ErrInfo& err);
 // error dialog and the log with ErrorReporterInstall() (dlgError.h), tests install a recorder.
 using ErrorHandler = std::function<void(const QString& procName, const ErrInfo& err)>;
 ErrorHandler ErrorShowSetHandler(ErrorHandler handler);
+
+// Looks at each error before the reporter; true when it has told the user itself (the shell names a
+// damaged database as damage, once, with the offer of its repair), and the reporter then shows nothing.
+// Gives the previous one.
+using ErrorFilter = std::function<bool(const QString& procName, const ErrInfo& err)>;
+ErrorFilter ErrorShowSetFilter(ErrorFilter filter);

@@ -27,6 +27,8 @@
 namespace {
 
 const QString TytulOtwarcie = QStringLiteral("Błąd otwarcia bazy");
+// How long the test reads the file's pages: a larger file is read as far as this goes.
+constexpr int SprawdzenieStronMs = 5000;
 
 // The status bar is a helper of the user interface: a missing main window is no failure here.
 void status(const QString& text)
@@ -364,6 +366,8 @@ bool BaseCheck(const QString& sciezka, QString& haslo, bool& tylkoOdczyt, QStrin
         wynik = otworz(p, haslo) && tabelePakietu(p);
         if (wynik) {
             try {
+                // A damaged page of any table is found before the file is taken as sound.
+                p.db.CheckPages(SprawdzenieStronMs);
                 wynik = strukturaSprawdz(p, haslo, komunikatStruktura, wymusStrukture);
                 if (wynik) {
                     // The login may store missing parameters: the file is opened for writing only now.

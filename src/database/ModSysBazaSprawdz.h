@@ -20,8 +20,9 @@
 bool BaseCheck(const QString& sciezka, QString& haslo, bool& tylkoOdczyt, QString& uzytkownik,
                bool zamknijOkna, bool komunikatStruktura, bool wymusStrukture);
 
-// A damaged file of this program that fails the test is offered a repair at once ("Tak" repairs it and the
-// test starts again) and is remembered as the damaged file that failed to open.
+// A damaged file of this program that fails the test (a damaged page of any of its tables included) is
+// offered a repair at once ("Tak" repairs it and the test starts again) and is remembered as the damaged
+// file that failed to open.
 
 // That file ("" none): Baza > Napraw acts on it, with or without a database open, until it is repaired or
 // passes a test.

@@ -33,8 +33,9 @@ void BaseFromArchiw(IBazaSelektor& cmbBaza);
 // Writes a copy of the open database under a name the user picks; the program stays on its database.
 void BaseSaveAs(IBazaSelektor& cmbBaza);
 
-// Repairs the open database on a copy (a safety copy of the original stays in the work folder).
-void BaseReapir(IBazaSelektor& cmbBaza);
+// Repairs the open database on a copy (a safety copy of the original stays in the work folder); asks first
+// when pytaj (the user who has just accepted the offer of the repair is not asked again).
+void BaseReapir(IBazaSelektor& cmbBaza, bool pytaj = true);
 // Repairs a database file that is not open (one that failed its test as damaged) in the same way; asks
 // first, naming the file, when pytaj. True when the file was repaired.
 bool BaseReapirPlik(const QString& sciezka, bool pytaj);
@@ -43,6 +44,8 @@ bool BaseReapirPlik(const QString& sciezka, bool pytaj);
 // zostać otwarta"), titled tytul, and offers the repair (Yes/No); on Yes repairs it (BaseReapirPlik). True
 // when the file was repaired.
 bool BaseReapirZaproponuj(const QString& sciezka, const QString& stan, const QString& tytul);
+// The offer's question alone, for a file the caller repairs itself (the open database): true on Yes.
+bool BaseReapirPytaj(const QString& sciezka, const QString& stan, const QString& tytul);
 
 // Renames the file of the open database within its folder, its settings key and its quick-list entry.
 // True when the file now bears the new name (or the names are equal).

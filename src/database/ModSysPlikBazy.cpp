@@ -135,7 +135,7 @@ bool naprawPlik(const QString& sciezka)
 
 } // namespace
 
-void BaseReapir(IBazaSelektor& cmbBaza)
+void BaseReapir(IBazaSelektor& cmbBaza, bool pytaj)
 {
     const QString sciezka = cmbBaza.Value();
     const QString plik = QFileInfo(sciezka).fileName();
@@ -145,9 +145,9 @@ void BaseReapir(IBazaSelektor& cmbBaza)
         status(QString());
         return;
     }
-    if (Desktop().MsgBox(QStringLiteral("Wykonana zostanie próba naprawy bazy danych ") + plik +
-                             QStringLiteral(". Naprawić bazę danych?"),
-                         Msg::YesNo | Msg::Question) != MsgAnswer::Yes)
+    if (pytaj && Desktop().MsgBox(QStringLiteral("Wykonana zostanie próba naprawy bazy danych ") + plik +
+                                      QStringLiteral(". Naprawić bazę danych?"),
+                                  Msg::YesNo | Msg::Question) != MsgAnswer::Yes)
         return;
     if (!oknaZamknij(QStringLiteral("Przed wykonaniem naprawy bazy wymagane jest zamknięcie wszystkich okien "
                                     "programu. Zamknąć okna i kontynuować?")))
@@ -192,17 +192,21 @@ bool BaseReapirPlik(const QString& sciezka, bool pytaj)
     return wynik;
 }
 
-bool BaseReapirZaproponuj(const QString& sciezka, const QString& stan, const QString& tytul)
+bool BaseReapirPytaj(const QString& sciezka, const QString& stan, const QString& tytul)
 {
     MousePointerDefault();
-    if (Desktop().MsgBox(QStringLiteral("Baza: ") + QDir::toNativeSeparators(sciezka) +
-                             QStringLiteral(" jest uszkodzona i ") + stan +
-                             QStringLiteral(". Naprawa odczyta z pliku wszystkie dane, które się zachowały; "
-                                            "oryginał pliku zostanie zachowany w kopii. Naprawić bazę teraz? "
-                                            "Bazę można też naprawić później (menu Baza, polecenie Napraw)."),
-                         Msg::YesNo | Msg::Exclamation, tytul) != MsgAnswer::Yes)
-        return false;
-    return BaseReapirPlik(sciezka, false);
+    return Desktop().MsgBox(
+               QStringLiteral("Baza: ") + QDir::toNativeSeparators(sciezka) +
+                   QStringLiteral(" jest uszkodzona i ") + stan +
+                   QStringLiteral(". Naprawa odczyta z pliku wszystkie dane, które się zachowały; "
+                                  "oryginał pliku zostanie zachowany w kopii. Naprawić bazę teraz? "
+                                  "Bazę można też naprawić później (menu Baza, polecenie Napraw)."),
+               Msg::YesNo | Msg::Exclamation, tytul) == MsgAnswer::Yes;
+}
+
+bool BaseReapirZaproponuj(const QString& sciezka, const QString& stan, const QString& tytul)
+{
+    return BaseReapirPytaj(sciezka, stan, tytul) && BaseReapirPlik(sciezka, false);
 }
 
 bool BaseRename(IBazaSelektor& cmbBaza, const QString& sciezka, const QString& staraNazwa,

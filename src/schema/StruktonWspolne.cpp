@@ -4,7 +4,7 @@
 #include "ModSysSettings.h"
 #include "jet/DBEngine.h"
 #include "jet/Database.h"
-#include "jet/JetErrorNumbers.h"
+#include "jet/JetErrors.h"
 #include "jet/JetSalvage.h"
 #include "jet/Workspace.h"
 
@@ -59,7 +59,7 @@ QString DziennikiObceTekst(const QString& plik, const QStringList& zachowane)
 
 bool StruktonBladUszkodzenia(long numer)
 {
-    return numer == jet::ErrCannotOpenDatabase || numer == jet::ErrUnrecognizedFormat;
+    return jet::DamageError(numer);
 }
 
 BazaRodzaj StruktonBazaRodzaj(const QString& sciezka, long blad)

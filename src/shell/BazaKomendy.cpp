@@ -1,5 +1,6 @@
 #include "BazaKomendy.h"
 
+#include "ErrorShow.h"
 #include "IRegisterServices.h"
 #include "ModPrgBazy.h"
 #include "ModSysBaza.h"
@@ -10,7 +11,10 @@
 #include "VorComboBazaSelektor.h"
 #include "dlgBazaRejestr.h"
 #include "dlgBazaWlas.h"
+#include "jet/JetErrors.h"
 #include "mdiMenu.h"
+
+#include <QDebug>
 
 #include <functional>
 
@@ -33,19 +37,52 @@ void zSelektorem(mdiMenu& m, const std::function<void(IBazaSelektor&)>& operacja
 }
 
 // Napraw: the damaged file that last failed to open, else the open database. A file repaired here opens as
-// Baza > Otwórz opens one.
-void naprawa(mdiMenu& m)
+// Baza > Otwórz opens one. pytaj: the repair is asked for first (not after the offer of the repair).
+void naprawa(mdiMenu& m, bool pytaj = true)
 {
     const QString uszkodzona = BazaUszkodzona();
     if (uszkodzona.isEmpty() || (BazaPolaczona && KonserwacjaTenSamPlik(uszkodzona, BazaOtwartaSciezka()))) {
-        zSelektorem(m, [](IBazaSelektor& s) { BaseReapir(s); });
+        zSelektorem(m, [pytaj](IBazaSelektor& s) { BaseReapir(s, pytaj); });
         return;
     }
-    if (!BaseReapirPlik(uszkodzona, true) || !m.cmbBaza())
+    if (!BaseReapirPlik(uszkodzona, pytaj) || !m.cmbBaza())
         return;
     VorComboBazaSelektor selektor(m.cmbBaza());
     if (BaseOpenPlik(selektor, uszkodzona))
         m.BazaZmien(true);
+}
+
+// The damaged database the user was last told about.
+QString& zgloszona()
+{
+    static QString sciezka;
+    return sciezka;
+}
+
+// Damage of the working database met anywhere (a list, a card, a dictionary, a report, its test) reaches
+// the user once, as damage, with the offer of the repair, in place of the error dialog; the failing
+// procedure gives up as it does on any error. Further damage of the same file, while it stays the damaged
+// one Napraw acts on, is not told again. The repair runs once the failing procedure has returned, since it
+// closes the windows. Without a working connection (the maintenance closes it) errors go to the reporter.
+bool uszkodzenie(const QString& procedura, const ErrInfo& blad)
+{
+    mdiMenu* m = mdiMenu::Instance();
+    if (!m || !jet::DamageError(blad.Number) || blad.File.isEmpty() || !BazaPolaczona ||
+        !KonserwacjaTenSamPlik(blad.File, BazaOtwartaSciezka()))
+        return false;
+    const QString sciezka = BazaOtwartaSciezka();
+    if (zgloszona() == sciezka && BazaUszkodzona() == sciezka) {
+        qDebug().noquote() << QStringLiteral("Uszkodzenie bazy %1 zgłoszone już użytkownikowi: %2 [%3]")
+                                  .arg(sciezka, blad.Description, procedura);
+        return true;
+    }
+    zgloszona() = sciezka;
+    BazaUszkodzonaUstaw(sciezka);
+    if (BaseReapirPytaj(sciezka, QStringLiteral("części jej danych nie można odczytać"),
+                        QStringLiteral("Błąd odczytu bazy")))
+        QMetaObject::invokeMethod(
+            m, [m] { naprawa(*m, false); }, Qt::QueuedConnection);
+    return true;
 }
 
 } // namespace
@@ -58,7 +95,8 @@ void BazaKomendyInstaluj()
     });
     mdiMenu::CommandHandlerSet(QStringLiteral("mnuNarzZapisz"),
                                [](mdiMenu& m) { zSelektorem(m, [](IBazaSelektor& s) { BaseSaveAs(s); }); });
-    mdiMenu::CommandHandlerSet(QStringLiteral("mnuNarzNapraw"), naprawa);
+    mdiMenu::CommandHandlerSet(QStringLiteral("mnuNarzNapraw"), [](mdiMenu& m) { naprawa(m); });
+    ErrorShowSetFilter(uszkodzenie);
     mdiMenu::CommandHandlerSet(QStringLiteral("mnuBazaZab"), [](mdiMenu& m) {
         if (BazaPolaczona)
             zSelektorem(m, [&m](IBazaSelektor& s) { BazaWlasPokaz(s, &m); });

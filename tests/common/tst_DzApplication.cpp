@@ -26,7 +26,9 @@ private slots:
     void init();
     void cleanup();
     void bladWObsludzeZdarzenia();
+    void listaZBlednymWierszem_data();
     void listaZBlednymWierszem();
+    void listaPoZamknieciuBazy();
     void skokNaKoniecZBlednymWierszem_data();
     void skokNaKoniecZBlednymWierszem();
     void odbiorcaUsunietyWObsludze();
@@ -52,10 +54,11 @@ protected:
 
 namespace {
 
-// Numbered rows read in chunks; reading row 300 fails.
+// Numbered rows read in chunks; reading row 300 fails with the error number given.
 class ZrodloZBledem : public GridRowSource
 {
 public:
+    explicit ZrodloZBledem(long numer) : m_numer(numer) {}
     int FieldCount() const override { return 1; }
     QString FieldName(int) const override { return QStringLiteral("indkvi"); }
     int RowsRead() const override { return m_read; }
@@ -66,13 +69,14 @@ public:
         m_read = std::min(cel, 300);
         ++m_odczyty;
         if (cel > 300)
-            throw DzError(3049, QStringLiteral("Wiersz 300 jest uszkodzony."));
+            throw DzError(m_numer, QStringLiteral("Wiersz 300 jest uszkodzony."));
     }
     QVariant Value(int row, int) const override { return row + 1; }
 
     int m_odczyty = 0;
 
 private:
+    long m_numer;
     int m_read = 0;
 };
 
@@ -112,35 +116,91 @@ void TestDzApplication::bladWObsludzeZdarzenia()
     QCOMPARE(m_bledy.size(), 1);
 }
 
+void TestDzApplication::listaZBlednymWierszem_data()
+{
+    QTest::addColumn<long>("numer");
+    QTest::addColumn<int>("wiersze"); // the rows the grid shows after the failure
+    QTest::newRow("a read error: the rows read stay") << long(3043) << 300;
+    QTest::newRow("the file is damaged: nothing is shown") << long(3049) << 0;
+    QTest::newRow("no database file: nothing is shown") << long(3343) << 0;
+}
+
 // Scrolling a list whose row 300 cannot be read: the error is reported once, the grid keeps the rows it
-// read and asks for no more.
+// read (or, when the file is damaged, shows nothing) and asks for no more.
 void TestDzApplication::listaZBlednymWierszem()
 {
+    QFETCH(long, numer);
+    QFETCH(int, wiersze);
     DataControl dane;
     DataGrid siatka;
     siatka.addColumn(QStringLiteral("Lp."), QStringLiteral("indkvi"), 600);
     siatka.setDataSource(&dane);
-    auto zrodlo = std::make_unique<ZrodloZBledem>();
+    auto zrodlo = std::make_unique<ZrodloZBledem>(numer);
     ZrodloZBledem* z = zrodlo.get();
     dane.setSource(std::move(zrodlo));
     siatka.resize(300, 200);
     siatka.show();
     QVERIFY(QTest::qWaitForWindowExposed(&siatka));
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 5 && dane.source() == z; ++i) {
         siatka.verticalScrollBar()->setValue(siatka.verticalScrollBar()->maximum());
         QTest::qWait(20);
     }
     QTRY_COMPARE(m_bledy.size(), 1);
     QVERIFY2(m_bledy.first().endsWith(QStringLiteral("|Wiersz 300 jest uszkodzony.")),
              qPrintable(m_bledy.first()));
-    QCOMPARE(siatka.recordsetModel()->rowCount(), 300);
+    QTRY_COMPARE(siatka.recordsetModel()->rowCount(), wiersze);
     QVERIFY(!siatka.recordsetModel()->canFetchMore(QModelIndex()));
-    const int odczyty = z->m_odczyty;
-    siatka.verticalScrollBar()->setValue(siatka.verticalScrollBar()->maximum());
-    QTest::qWait(50);
-    QCOMPARE(z->m_odczyty, odczyty);
+    if (wiersze > 0) {
+        const int odczyty = z->m_odczyty;
+        siatka.verticalScrollBar()->setValue(siatka.verticalScrollBar()->maximum());
+        QTest::qWait(50);
+        QCOMPARE(z->m_odczyty, odczyty);
+        QCOMPARE(siatka.recordsetModel()->data(siatka.recordsetModel()->index(299, 0)).toInt(), 300);
+    } else {
+        QVERIFY(!dane.source());
+        siatka.viewport()->repaint();
+        QTest::qWait(50);
+    }
     QCOMPARE(m_bledy.size(), 1);
-    QCOMPARE(siatka.recordsetModel()->data(siatka.recordsetModel()->index(299, 0)).toInt(), 300);
+}
+
+// The connection of a list's rows is closed (the working database was switched) and reading them again
+// fails: the list shows nothing, and painting it reports nothing.
+void TestDzApplication::listaPoZamknieciuBazy()
+{
+    QTemporaryDir dir;
+    jet::Database db = jet::DBEngine::CreateDatabase(dir.filePath(QStringLiteral("lista.mdb")));
+    jet::TableDef t;
+    t.Name = QStringLiteral("kvkar");
+    t.Fields << jet::FieldDef::AutoNumber(QStringLiteral("indkvi"))
+             << jet::FieldDef::Text(QStringLiteral("Nazwa"), 50);
+    db.CreateTable(t);
+    for (int i = 1; i <= 50; ++i)
+        db.Execute(QStringLiteral("INSERT INTO kvkar (Nazwa) VALUES (?)"), {QStringLiteral("N%1").arg(i)});
+    DataControl dane;
+    dane.setDatabase(db);
+    DataGrid siatka;
+    siatka.addColumn(QStringLiteral("Lp."), QStringLiteral("indkvi"), 600);
+    siatka.addColumn(QStringLiteral("Nazwa"), QStringLiteral("Nazwa"), 1200);
+    siatka.setDataSource(&dane);
+    dane.setRecordSource(QStringLiteral("SELECT indkvi, Nazwa FROM kvkar"), QStringLiteral("1"), {});
+    dane.Refresh();
+    siatka.resize(400, 300);
+    siatka.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&siatka));
+    QCOMPARE(siatka.recordsetModel()->rowCount(), 50);
+
+    db.Close();
+    siatka.viewport()->repaint();
+    QTest::qWait(20);
+    QVERIFY2(m_bledy.isEmpty(), qPrintable(m_bledy.join(u'\n')));
+    QVERIFY_THROWS_EXCEPTION(DzError, dane.Refresh());
+    QCOMPARE(siatka.recordsetModel()->rowCount(), 0);
+    for (int i = 0; i < 3; ++i) {
+        siatka.viewport()->repaint();
+        QTest::qWait(20);
+    }
+    QVERIFY2(m_bledy.isEmpty(), qPrintable(m_bledy.join(u'\n')));
 }
 
 void TestDzApplication::skokNaKoniecZBlednymWierszem_data()

@@ -46,7 +46,7 @@ private:
     QTemporaryDir* m_dir = nullptr;
     FakeDesktop* m_desktop = nullptr;
     const ErrInfo m_err{jet::ErrDuplicateKey, QStringLiteral("Duplicate value"),
-                        QStringLiteral("DAO.Recordset")};
+                        QStringLiteral("DAO.Recordset"), QString()};
 };
 
 void TestDlgError::init()
@@ -116,7 +116,7 @@ void TestDlgError::showsTheErrorWithDetailsOnDemand()
         QVERIFY2(inView(&dlg, child<QWidget>(&dlg, name)), name);
 
     // The program's own errors look up the section "Program".
-    dlg.ErrorSet(QStringLiteral("P"), ErrInfo{91, QStringLiteral("x"), AppProductName()});
+    dlg.ErrorSet(QStringLiteral("P"), ErrInfo{91, QStringLiteral("x"), AppProductName(), QString()});
     QCOMPARE(child<QPlainTextEdit>(&dlg, "txtErrorPolski")->toPlainText(), QStringLiteral("Brak obiektu."));
 }
 

@@ -5,6 +5,7 @@
 #include "jet/Database.h"
 
 #include <QFile>
+#include <QList>
 #include <QString>
 
 #include <sqlite3.h>
@@ -79,4 +80,40 @@ inline bool WidokZepsuj(const QString& sciezka)
     if (gdzie < 0 || bajty.lastIndexOf(tekst) != gdzie || !f.seek(gdzie + 10))
         return false;
     return f.write("X", 1) == 1;
+}
+
+// Zeroes one leaf page of a table in a closed database file: the leaf ktory in key order (-1: the last).
+// False when the table has no such leaf or the file cannot be written.
+inline bool LiscWyzeruj(const QString& sciezka, const QString& tabela, int ktory = -1)
+{
+    QList<qint64> liscie;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(sciezka).constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+        SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(
+                db, "SELECT pageno FROM dbstat WHERE name = ?1 AND pagetype = 'leaf' ORDER BY path", -1, &st,
+                nullptr) == SQLITE_OK) {
+            const QByteArray nazwa = tabela.toUtf8();
+            sqlite3_bind_text(st, 1, nazwa.constData(), int(nazwa.size()), SQLITE_TRANSIENT);
+            while (sqlite3_step(st) == SQLITE_ROW)
+                liscie << sqlite3_column_int64(st, 0);
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    if (ktory < 0)
+        ktory = int(liscie.size()) - 1;
+    if (ktory < 0 || ktory >= liscie.size())
+        return false;
+    QFile f(sciezka);
+    if (!f.open(QIODevice::ReadWrite))
+        return false;
+    const QByteArray naglowek = f.read(18);
+    if (naglowek.size() < 18)
+        return false;
+    int strona = (uchar(naglowek.at(16)) << 8) | uchar(naglowek.at(17));
+    if (strona == 1)
+        strona = 65536;
+    return f.seek((liscie.at(ktory) - 1) * strona) && f.write(QByteArray(strona, '\0')) == strona;
 }

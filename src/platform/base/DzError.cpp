@@ -19,13 +19,13 @@ ErrInfo ErrCurrent()
     try {
         throw;
     } catch (const DzError& e) {
-        return {e.number(), e.description(), e.source()};
+        return {e.number(), e.description(), e.source(), e.file()};
     } catch (const std::bad_alloc&) {
-        return {7, QStringLiteral("Out of memory"), AppProductName()};
+        return {7, QStringLiteral("Out of memory"), AppProductName(), QString()};
     } catch (const std::exception& e) {
-        return {5, QString::fromUtf8(e.what()), AppProductName()};
+        return {5, QString::fromUtf8(e.what()), AppProductName(), QString()};
     } catch (...) {
-        return {5, QStringLiteral("Unknown error"), AppProductName()};
+        return {5, QStringLiteral("Unknown error"), AppProductName(), QString()};
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <exception>
+#include <utility>
 
 // A failure as an error trap sees it: a number, a description and a source. The database layer raises
 // Jet numbers with a source beginning "DAO"; the program's own errors carry the product name.
@@ -13,12 +14,20 @@ public:
     long number() const noexcept { return m_number; }
     const QString& description() const noexcept { return m_description; }
     const QString& source() const noexcept { return m_source; }
+    // The file a failure of a file concerns (the database found damaged); "" when none is named.
+    const QString& file() const noexcept { return m_file; }
+    DzError& withFile(QString file)
+    {
+        m_file = std::move(file);
+        return *this;
+    }
     const char* what() const noexcept override { return m_what.constData(); }
 
 private:
     long m_number;
     QString m_description;
     QString m_source;
+    QString m_file;
     QByteArray m_what;
 };
 
@@ -28,6 +37,7 @@ struct ErrInfo
     long Number = 0;
     QString Description;
     QString Source;
+    QString File; // the file a failure of a file concerns ("" none named)
 };
 
 // Reads the exception being handled (call only inside a catch block). DzError keeps its fields;

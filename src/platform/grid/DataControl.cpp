@@ -5,6 +5,7 @@
 #include "JetWindowSource.h"
 
 #include "jet/Database.h"
+#include "jet/JetErrors.h"
 
 DataControl::DataControl(QObject* parent) : QObject(parent) {}
 
@@ -38,7 +39,15 @@ void DataControl::Refresh()
     if (!m_opener)
         throw DzError(91, QStringLiteral("Kontrolka danych nie ma połączenia z bazą danych."),
                       QStringLiteral("DataControl"));
-    std::unique_ptr<GridRowSource> source = m_opener(m_recordSource);
+    std::unique_ptr<GridRowSource> source;
+    try {
+        source = m_opener(m_recordSource);
+    } catch (...) {
+        // Rows that can no longer be read, or that came from a damaged file, are not shown on.
+        if (m_source && (!m_source->Open() || jet::DamageError(ErrCurrent().Number)))
+            setSource(nullptr);
+        throw;
+    }
     setSource(std::move(source));
 }
 
@@ -65,14 +74,30 @@ void DataControl::setSource(std::unique_ptr<GridRowSource> source)
         m_recordset->MoveFirst();
 }
 
+void DataControl::readingFailed()
+{
+    m_readFailed = true;
+    if (!jet::DamageError(ErrCurrent().Number))
+        return;
+    // The caller may be reading through this result still: it goes when the caller has returned, unless
+    // another has replaced it by then.
+    QMetaObject::invokeMethod(
+        this,
+        [this, failed = m_source.get()] {
+            if (m_source.get() == failed)
+                setSource(nullptr);
+        },
+        Qt::QueuedConnection);
+}
+
 void DataControl::prepare(int first, int last)
 {
-    if (!m_source || m_readFailed)
+    if (!m_source || m_readFailed || !m_source->Open())
         return;
     try {
         m_source->Prepare(first, last);
     } catch (...) {
-        m_readFailed = true;
+        readingFailed();
         throw;
     }
 }
@@ -91,7 +116,7 @@ void DataControl::readMore(int count)
         m_source->ReadMore(count);
     } catch (...) {
         // The rows read before the failure stay; this result is read no further.
-        m_readFailed = true;
+        readingFailed();
         announce();
         throw;
     }

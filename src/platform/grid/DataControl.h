@@ -61,7 +61,9 @@ public:
     void setDatabase(const jet::Database& database);
 
     // Opens the record source anew; the first rows are read and the first row becomes current. Throws
-    // DzError when there is no opener or the source fails; the previous result then stays.
+    // DzError when there is no opener or the source fails; the previous result then stays, unless it can
+    // no longer be read (its connection closed) or the failure found the database damaged: the control is
+    // then empty.
     void Refresh();
 
     // Shows a result opened elsewhere (nullptr closes the present one).
@@ -76,12 +78,12 @@ public:
     GridRowSource* source() const { return m_source.get(); }
 
     // Reads up to count further rows (all when count < 0) and announces them. When the source fails, the
-    // rows read before stay, the error goes on to the caller and the result is read no further.
+    // rows read before stay, the error goes on to the caller and the result is read no further; when the
+    // failure found the database damaged, the control is emptied once the caller has returned.
     void readMore(int count);
-    // No further rows will come: nothing is open, every row is read or reading failed.
-    bool allRead() const { return !m_source || m_source->AllRead() || m_readFailed; }
-    // Reads what the rows first to last need to be shown (GridRowSource::Prepare). When the source fails,
-    // the rows read before stay, the error goes on to the caller and the result is read no further.
+    // No further rows will come: nothing is open or readable, every row is read or reading failed.
+    bool allRead() const { return !m_source || !m_source->Open() || m_source->AllRead() || m_readFailed; }
+    // Reads what the rows first to last need to be shown (GridRowSource::Prepare). Fails as readMore does.
     void prepare(int first, int last);
     bool readFailed() const { return m_readFailed; }
 
@@ -98,6 +100,9 @@ signals:
 
 private:
     friend class DataRecordset;
+    // Reading the result failed (call in the catch block): it is read no further, and a damaged database
+    // shows nothing of it.
+    void readingFailed();
     QString m_recordSource;
     QString m_select;
     QString m_order;

@@ -37,6 +37,10 @@ public:
         Q_UNUSED(last);
     }
 
+    // Whether the result can still be read: one whose recordset was closed with its connection cannot, and
+    // its rows show nothing.
+    virtual bool Open() const { return true; }
+
     // The data control's current row moved (-1: before the first row; RowsRead() with AllRead(): past the
     // last); a source over a database recordset keeps that recordset's current record in step.
     virtual void SetCurrent(int row) { Q_UNUSED(row); }

@@ -22,6 +22,7 @@ public:
     void ReadMore(int count) override;
     QVariant Value(int row, int field) const override;
     void SetCurrent(int row) override;
+    bool Open() const override { return m_rs.IsOpen(); }
 
     jet::Recordset recordset() const { return m_rs; }
 

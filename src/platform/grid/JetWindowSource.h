@@ -36,6 +36,7 @@ public:
     // The forward recordset follows the current row among the rows it has read; a row reached from the
     // end leaves it where it was.
     void SetCurrent(int row) override;
+    bool Open() const override { return m_head->Open(); }
 
     // The recordset of the forward reading.
     jet::Recordset recordset() const { return m_head->recordset(); }

@@ -223,7 +223,8 @@ void RecordsetModel::setNumberFormat(int column, const QString& format)
 
 QVariant RecordsetModel::rawValue(int row, int column) const
 {
-    if (!m_control || !m_control->source() || column < 0 || column >= columnSpecCount())
+    if (!m_control || !m_control->source() || !m_control->source()->Open() || column < 0 ||
+        column >= columnSpecCount())
         return {};
     const int field = m_columns[static_cast<size_t>(column)].Field;
     if (field < 0 || row < 0 || row >= m_control->source()->RowsRead())

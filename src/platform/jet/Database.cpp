@@ -15,6 +15,7 @@
 #include "RecordsetImpl.h"
 #include "WorkspaceImpl.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -50,16 +51,46 @@ bool hasMetadata(sqlite3* db)
     return s.step() && s.int64(0) == 2;
 }
 
-// Every page of the file checks out (its indexes are not compared with their tables).
+// What SQLite's quick check finds in the pages of a file's trees (its indexes are not compared with their
+// tables). Unknown: the check ran out of its time (budgetMs; below 0 no limit) or failed otherwise than on
+// damage (a lock).
+enum class Pages { Whole, Damaged, Unknown };
+
+Pages pagesCheck(sqlite3* db, int budgetMs)
+{
+    struct Budget
+    {
+        QElapsedTimer clock;
+        int ms = 0;
+    } budget;
+    budget.clock.start();
+    budget.ms = budgetMs;
+    if (budgetMs >= 0)
+        sqlite3_progress_handler(
+            db, 1000,
+            [](void* p) -> int {
+                const auto* b = static_cast<const Budget*>(p);
+                return b->clock.elapsed() > b->ms ? 1 : 0;
+            },
+            &budget);
+    Pages found = Pages::Damaged;
+    try {
+        Stmt s(db, "PRAGMA quick_check(1)", kWs);
+        found = s.step() && s.text(0) == QLatin1String("ok") && !s.step() ? Pages::Whole : Pages::Damaged;
+    } catch (const DzError& e) {
+        found = DamageError(e.number()) ? Pages::Damaged : Pages::Unknown;
+        ErrIgnore(found == Pages::Damaged ? "a check that cannot read the file finds it damaged"
+                                          : "a check that ran out of time or met a lock finds nothing");
+    }
+    if (budgetMs >= 0)
+        sqlite3_progress_handler(db, 0, nullptr, nullptr);
+    return found;
+}
+
+// Every page of the file checks out.
 bool pagesWhole(sqlite3* db)
 {
-    try {
-        Stmt s(db, "PRAGMA quick_check", kWs);
-        return s.step() && s.text(0) == QLatin1String("ok") && !s.step();
-    } catch (const DzError&) {
-        ErrIgnore("a check that cannot read the file finds it damaged");
-        return false;
-    }
+    return pagesCheck(db, -1) == Pages::Whole;
 }
 
 // A source text that names a table rather than holding a statement.
@@ -202,8 +233,8 @@ void DatabaseImpl::connect(bool readOnly, bool writable, const QString& password
         const qsizetype engine = e.source().indexOf(QLatin1String(" ["));
         const QString where = kWs + (engine >= 0 ? e.source().mid(engine) : QString());
         if (e.number() == ErrUnrecognizedFormat || e.number() == ErrCannotOpenDatabase)
-            throw DzError(e.number(), ErrorDescription(e.number(), d->path), where);
-        throw DzError(e.number(), e.description(), where);
+            throw DzError(e.number(), ErrorDescription(e.number(), d->path), where).withFile(d->path);
+        throw DzError(e.number(), e.description(), where).withFile(e.file());
     }
 }
 
@@ -531,6 +562,14 @@ bool Database::Exclusive() const
 bool Database::ReadOnly() const
 {
     return d().readOnly;
+}
+
+void Database::CheckPages(int budgetMs) const
+{
+    DatabaseImpl& impl = d();
+    impl.ensureOpen(kDb);
+    if (pagesCheck(impl.db, budgetMs) == Pages::Damaged)
+        raise(ErrCannotOpenDatabase, kDb, impl.path);
 }
 
 void Database::Execute(const QString& sql, RecordsetOptionEnum options)

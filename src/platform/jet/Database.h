@@ -38,6 +38,11 @@ public:
     bool ReadOnly() const;
     bool Updatable() const { return !ReadOnly(); }
 
+    // Reads the pages of every table and index as SQLite's quick check does, for at most budgetMs
+    // milliseconds: raises 3049 naming the file when a page is damaged. A check that runs out of time or
+    // meets a lock finds nothing.
+    void CheckPages(int budgetMs) const;
+
     // Runs an action query (INSERT, UPDATE, DELETE, DDL). A statement either succeeds whole or fails
     // whole; dbFailOnError is accepted for compatibility (errors are always raised). The option and type
     // parameters take the enumerations, so that Execute(sql, {value}) always means parameters.

@@ -160,9 +160,17 @@ QString ErrorDescription(long number, const QString& arg1, const QString& arg2)
     return t;
 }
 
+bool DamageError(long number)
+{
+    return number == ErrCannotOpenDatabase || number == ErrUnrecognizedFormat;
+}
+
 void raise(long number, const QString& source, const QString& arg1, const QString& arg2)
 {
-    throw DzError(number, ErrorDescription(number, arg1, arg2), source);
+    DzError e(number, ErrorDescription(number, arg1, arg2), source);
+    if (DamageError(number))
+        e.withFile(arg1);
+    throw e;
 }
 
 long JetNumberForSqlite(sqlite3* db, int rc, QString* arg1, QString* arg2)
@@ -299,6 +307,7 @@ void raiseSqlite(sqlite3* db, int rc, const QString& source)
     const long n = JetNumberForSqlite(db, rc, &a1, &a2);
     QString description = ErrorDescription(n ? n : ErrInvalidArgument, a1, a2);
     QString where = source;
+    QString file;
     switch (rc & 0xff) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
@@ -311,7 +320,7 @@ void raiseSqlite(sqlite3* db, int rc, const QString& source)
     case SQLITE_PERM:
     case SQLITE_NOMEM: {
         // Failures of the file: the user reads which file; the engine's own words go to the source.
-        const QString file = fileName(db);
+        file = fileName(db);
         if (!file.isEmpty() && !description.contains(file))
             description += QStringLiteral(" Plik: '%1'.").arg(file);
         const int ext = db ? sqlite3_extended_errcode(db) : rc;
@@ -321,7 +330,7 @@ void raiseSqlite(sqlite3* db, int rc, const QString& source)
     default:
         break;
     }
-    throw DzError(n ? n : ErrInvalidArgument, description, where);
+    throw DzError(n ? n : ErrInvalidArgument, description, where).withFile(file);
 }
 
 } // namespace jet

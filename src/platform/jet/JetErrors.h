@@ -11,10 +11,15 @@ namespace jet {
 // The description for a number; "|1" and "|2" are replaced by the arguments.
 QString ErrorDescription(long number, const QString& arg1 = QString(), const QString& arg2 = QString());
 
+// Errors that say a database file is damaged or no database (SQLite's CORRUPT and NOTADB): 3049, 3343.
+bool DamageError(long number);
+
+// Raises the error; one that says a file is damaged names that file (arg1) as the error's file.
 [[noreturn]] void raise(long number, const QString& source, const QString& arg1 = QString(),
                         const QString& arg2 = QString());
 
-// Raises the Jet error that matches SQLite's last error on db (rc: the failing result code).
+// Raises the Jet error that matches SQLite's last error on db (rc: the failing result code); a failure of
+// the file names db's file as the error's file.
 [[noreturn]] void raiseSqlite(sqlite3* db, int rc, const QString& source);
 
 // The Jet number for an SQLite failure (0 when rc is not an error).

@@ -50,7 +50,8 @@ void TestDzError::errorShowReachesHandlerAndSurvivesAFailingOne()
     QCOMPARE(seenNumber, 91L);
 
     ErrorShowSetHandler([](const QString&, const ErrInfo&) { throw std::runtime_error("x"); });
-    ErrorShow(QStringLiteral("P"), ErrInfo{1, QStringLiteral("d"), QStringLiteral("s")}); // must not throw
+    ErrorShow(QStringLiteral("P"),
+              ErrInfo{1, QStringLiteral("d"), QStringLiteral("s"), QString()}); // must not throw
     ErrorShowSetHandler(old);
 }
 
