@@ -19,7 +19,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-
 #include <unistd.h>
 
 // Compacting and archive copies: the due rule, the names of the work files and copies, and the data
