@@ -10,18 +10,25 @@
 
 #include <sqlite3.h>
 
+// Opens a database file for writing and reads the page size from its header; 0 when it cannot.
+inline int PlikOtworzStrony(QFile& f)
+{
+    if (!f.open(QIODevice::ReadWrite))
+        return 0;
+    const QByteArray naglowek = f.read(18);
+    if (naglowek.size() < 18)
+        return 0;
+    const int strona = (uchar(naglowek.at(16)) << 8) | uchar(naglowek.at(17));
+    return strona == 1 ? 65536 : strona;
+}
+
 // Cuts off the last tenth of a database file's pages (at least 20 pages long); false when it cannot.
 inline bool PlikUtnij(const QString& sciezka)
 {
     QFile f(sciezka);
-    if (!f.open(QIODevice::ReadWrite))
+    const int strona = PlikOtworzStrony(f);
+    if (strona == 0)
         return false;
-    const QByteArray naglowek = f.read(18);
-    if (naglowek.size() < 18)
-        return false;
-    int strona = (uchar(naglowek.at(16)) << 8) | uchar(naglowek.at(17));
-    if (strona == 1)
-        strona = 65536;
     const qint64 stron = f.size() / strona;
     return stron >= 20 && f.resize(stron * 9 / 10 * strona);
 }
@@ -107,13 +114,8 @@ inline bool LiscWyzeruj(const QString& sciezka, const QString& tabela, int ktory
     if (ktory < 0 || ktory >= liscie.size())
         return false;
     QFile f(sciezka);
-    if (!f.open(QIODevice::ReadWrite))
+    const int strona = PlikOtworzStrony(f);
+    if (strona == 0)
         return false;
-    const QByteArray naglowek = f.read(18);
-    if (naglowek.size() < 18)
-        return false;
-    int strona = (uchar(naglowek.at(16)) << 8) | uchar(naglowek.at(17));
-    if (strona == 1)
-        strona = 65536;
     return f.seek((liscie.at(ktory) - 1) * strona) && f.write(QByteArray(strona, '\0')) == strona;
 }

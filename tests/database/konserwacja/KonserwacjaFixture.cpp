@@ -108,6 +108,20 @@ QByteArray KonserwacjaSkrot(const QString& sciezka)
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1).toHex();
 }
 
+bool KonserwacjaDziennikObcy(const QString& baza, const QString& inna)
+{
+    sqlite3* db = nullptr;
+    bool ok = sqlite3_open(QFile::encodeName(inna).constData(), &db) == SQLITE_OK;
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    ok = ok &&
+         sqlite3_exec(db,
+                      "PRAGMA journal_mode = WAL; CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT);"
+                      "INSERT INTO notes (body) VALUES ('notatka');",
+                      nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return ok && QFile::copy(inna + QStringLiteral("-wal"), baza + QStringLiteral("-wal"));
+}
+
 BazaInfo KonserwacjaWpis(const QString& sciezka, const QString& haslo)
 {
     BazaInfo b;

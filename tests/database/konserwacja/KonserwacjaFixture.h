@@ -24,6 +24,10 @@ void KonserwacjaDodaj(const QString& sciezka, int n);
 // A hash of the file's bytes ("" when it cannot be read).
 QByteArray KonserwacjaSkrot(const QString& sciezka);
 
+// Another program's log beside the database: a file of notes in WAL mode is made at inna and its log, never
+// written into it, is copied beside the database as the database's own. False when it cannot be made.
+bool KonserwacjaDziennikObcy(const QString& baza, const QString& inna);
+
 struct BazaInfo;
 // A quick-list entry of a database file (name = the file name).
 BazaInfo KonserwacjaWpis(const QString& sciezka, const QString& haslo = QString());

@@ -164,20 +164,7 @@ void TestModSysNaprawa::naprawaPlikuZDziennikiem()
 void TestModSysNaprawa::naprawaZObcymDziennikiem()
 {
     BaseDisconnect();
-    const QString inna = sciezka(QStringLiteral("notatki.db"));
-    {
-        sqlite3* db = nullptr;
-        QCOMPARE(sqlite3_open(QFile::encodeName(inna).constData(), &db), SQLITE_OK);
-        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-        QCOMPARE(
-            sqlite3_exec(db,
-                         "PRAGMA journal_mode = WAL; CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT);"
-                         "INSERT INTO notes (body) VALUES ('notatka');",
-                         nullptr, nullptr, nullptr),
-            SQLITE_OK);
-        sqlite3_close(db);
-    }
-    QVERIFY(QFile::copy(inna + QStringLiteral("-wal"), m_baza + QStringLiteral("-wal")));
+    QVERIFY(KonserwacjaDziennikObcy(m_baza, sciezka(QStringLiteral("notatki.db"))));
     const QByteArray dziennik = KonserwacjaSkrot(m_baza + QStringLiteral("-wal"));
     m_desktop->msgAnswers = {MsgAnswer::Yes};
     BaseReapir(m_cmb);

@@ -1,0 +1,223 @@
+#include "Database.h"
+
+#include "DatabaseImpl.h"
+#include "DzError.h"
+#include "JetErrorNumbers.h"
+#include "JetErrors.h"
+#include "JetFiles.h"
+#include "JetPassword.h"
+#include "JetSchema.h"
+#include "JetSideLogs.h"
+#include "JetSqlInternal.h"
+#include "JetSqlite.h"
+#include "JetWorkBound.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
+
+#include <sqlite3.h>
+
+// Opening a database file: the checks before SQLite sees it, the connection, and the check of its pages.
+
+namespace jet {
+
+using detail::Stmt;
+
+namespace {
+const QString kDb = QStringLiteral("DAO.Database");
+const QString kWs = QStringLiteral("DAO.Workspace");
+constexpr int kBusyTimeoutMs = 5000;
+
+// The layer's tables are in the file.
+bool hasMetadata(sqlite3* db)
+{
+    Stmt s(
+        db,
+        "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN ('dzsys_props', 'dzsys_fields')",
+        kWs);
+    return s.step() && s.int64(0) == 2;
+}
+
+// What SQLite's quick check finds in the pages of a file's trees (its indexes are not compared with their
+// tables). Unknown: the check ran out of its time (budgetMs; below 0 no limit) or failed otherwise than on
+// damage (a lock).
+enum class Pages { Whole, Damaged, Unknown };
+
+Pages pagesCheck(sqlite3* db, int budgetMs)
+{
+    struct Budget
+    {
+        QElapsedTimer clock;
+        int ms = 0;
+    } budget;
+    budget.clock.start();
+    budget.ms = budgetMs;
+    if (budgetMs >= 0)
+        sqlite3_progress_handler(
+            db, 1000,
+            [](void* p) -> int {
+                const auto* b = static_cast<const Budget*>(p);
+                return b->clock.elapsed() > b->ms ? 1 : 0;
+            },
+            &budget);
+    Pages found = Pages::Damaged;
+    try {
+        Stmt s(db, "PRAGMA quick_check(1)", kWs);
+        found = s.step() && s.text(0) == QLatin1String("ok") && !s.step() ? Pages::Whole : Pages::Damaged;
+    } catch (const DzError& e) {
+        found = DamageError(e.number()) ? Pages::Damaged : Pages::Unknown;
+        ErrIgnore(found == Pages::Damaged ? "a check that cannot read the file finds it damaged"
+                                          : "a check that ran out of time or met a lock finds nothing");
+    }
+    if (budgetMs >= 0)
+        sqlite3_progress_handler(db, 0, nullptr, nullptr);
+    return found;
+}
+
+// Every page of the file checks out.
+bool pagesWhole(sqlite3* db)
+{
+    return pagesCheck(db, -1) == Pages::Whole;
+}
+} // namespace
+
+std::shared_ptr<DatabaseImpl> DatabaseImpl::open(const QString& path, bool exclusive, bool readOnly,
+                                                 const QString& password, bool untouched)
+{
+    const QFileInfo fi(path);
+    if (path.trimmed().isEmpty())
+        raise(ErrFileNotFound, kWs, path);
+    detail::requireRegularFile(path, kWs);
+    if (!fi.exists())
+        raise(ErrFileNotFound, kWs, path);
+    auto d = std::make_shared<DatabaseImpl>();
+    d->path = fi.absoluteFilePath();
+    d->exclusive = exclusive;
+    d->readOnly = readOnly || untouched;
+    d->untouched = untouched;
+    // A file that is not an SQLite database (an empty file included) is refused before SQLite sees it,
+    // and before any lock file is made beside it.
+    const QByteArray head = detail::fileHead(d->path, 20);
+    if (head.isEmpty() && fi.size() > 0)
+        raise(ErrFileLocked, kWs, d->path);
+    if (!head.startsWith(QByteArray("SQLite format 3\0", 16)))
+        raise(ErrUnrecognizedFormat, kWs, d->path);
+    // Format versions SQLite never writes: a damaged header, which settling the journal mode would
+    // rewrite before the file could be kept as found.
+    if (!detail::headerVersionsKnown(head))
+        raise(ErrCannotOpenDatabase, kWs, d->path);
+    const bool writable = fi.isWritable() && !untouched;
+    if (!d->readOnly && !writable)
+        raise(ErrFileLocked, kWs, d->path);
+    // The logs beside it are judged before SQLite or a lock file touches it.
+    detail::settleSideLogs(d->path);
+    // A file not yet known to be the program's gets nothing made beside it: only its own lock.
+    if (!d->lock.acquire(d->path, exclusive ? FileLock::Exclusive : FileLock::Shared, !untouched))
+        raise(ErrFileInUse, kWs, d->path);
+    try {
+        d->connect(d->readOnly, writable, password);
+    } catch (...) {
+        // A refused file keeps no lock file of ours beside it.
+        d->lock.release();
+        FileLock::removeUnused(d->path);
+        throw;
+    }
+    return d;
+}
+
+void DatabaseImpl::connect(bool readOnly, bool writable, const QString& password)
+{
+    DatabaseImpl* d = this;
+    const QFileInfo log(d->path + QStringLiteral("-wal"));
+    const bool logFound = log.exists() && log.size() > 0;
+    QByteArray name = QFile::encodeName(d->path);
+    int flags = (writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_NOMUTEX;
+    if (untouched) {
+        name = detail::untouchedUri(d->path);
+        flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
+    }
+    int rc = sqlite3_open_v2(name.constData(), &d->db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const long n = JetNumberForSqlite(d->db, rc);
+        sqlite3_close_v2(d->db);
+        d->db = nullptr;
+        raise(n == ErrCannotOpenDatabase || n == ErrUnrecognizedFormat ? n : ErrFileLocked, kWs, d->path);
+    }
+    sqlite3_extended_result_codes(d->db, 1);
+    sqlite3_busy_timeout(d->db, kBusyTimeoutMs);
+    detail::registerFunctions(d->db);
+    // A larger page cache (taken as pages are read) keeps the tables of a big list in memory.
+    sqlite3_exec(d->db, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
+    try {
+        try {
+            detail::readCatalogueBounded(d->db, d->path, kWs);
+        } catch (const DzError& e) {
+            if (writable || untouched || e.number() != ErrFileLocked)
+                throw;
+            // A read-only file in WAL mode without its shared-memory file: read it as immutable.
+            sqlite3_close_v2(d->db);
+            d->db = nullptr;
+            const QByteArray uri = "file:" + QUrl::toPercentEncoding(d->path, "/") + "?immutable=1";
+            rc = sqlite3_open_v2(uri.constData(), &d->db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+            if (rc != SQLITE_OK)
+                raise(ErrFileLocked, kWs, d->path);
+            sqlite3_extended_result_codes(d->db, 1);
+            detail::registerFunctions(d->db);
+            detail::readCatalogueBounded(d->db, d->path, kWs);
+        }
+        const QString stored = d->property(QStringLiteral("pwd"));
+        detail::requirePassword(password, stored, kWs);
+        if (readOnly) {
+            detail::exec(d->db, QStringLiteral("PRAGMA query_only = 1"), kWs);
+        } else {
+            bool wal = false;
+            {
+                Stmt mode(d->db, "PRAGMA journal_mode", kWs);
+                wal = mode.step() && mode.text(0).compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
+            }
+            const bool metadata = hasMetadata(d->db);
+            // Settling the journal mode and the layer's tables writes into the file's header and
+            // catalogue: only into a file whose pages check out (a damaged one stays as it was, for
+            // its repair).
+            if ((!wal || !metadata) && !pagesWhole(d->db))
+                raise(ErrCannotOpenDatabase, kWs, d->path);
+            if (!wal) {
+                try {
+                    detail::exec(d->db, QStringLiteral("PRAGMA journal_mode = WAL"), kWs);
+                } catch (const DzError&) {
+                    ErrIgnore("another connection holds the file in the old journal mode; it stays as it is");
+                }
+            }
+            if (!metadata)
+                detail::ensureMetadata(d->db);
+        }
+    } catch (const DzError& e) {
+        // An interrupted transaction of another program (a hot journal) is not rolled back here, and a
+        // log left beside a refused file is not written into it.
+        const bool hotJournal = untouched && sqlite3_extended_errcode(d->db) == SQLITE_READONLY_ROLLBACK;
+        if (logFound)
+            sqlite3_db_config(d->db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        sqlite3_close_v2(d->db);
+        d->db = nullptr;
+        if (hotJournal)
+            raise(ErrFileLocked, kWs, d->path);
+        // The workspace raises it; the engine's own words stay in the source.
+        const qsizetype engine = e.source().indexOf(QLatin1String(" ["));
+        const QString where = kWs + (engine >= 0 ? e.source().mid(engine) : QString());
+        if (e.number() == ErrUnrecognizedFormat || e.number() == ErrCannotOpenDatabase)
+            throw DzError(e.number(), ErrorDescription(e.number(), d->path), where).withFile(d->path);
+        throw DzError(e.number(), e.description(), where).withFile(e.file());
+    }
+}
+
+void Database::CheckPages(int budgetMs) const
+{
+    DatabaseImpl& impl = d();
+    impl.ensureOpen(kDb);
+    if (pagesCheck(impl.db, budgetMs) == Pages::Damaged)
+        raise(ErrCannotOpenDatabase, kDb, impl.path);
+}
+
+} // namespace jet
