@@ -6,6 +6,7 @@
 #include "IDesktop.h"
 #include "IMainWindow.h"
 #include "ModSysBaza.h"
+#include "ModSysBazaStrony.h"
 #include "ModSysFile.h"
 #include "ModSysKonserwacja.h"
 #include "ModSysLogin.h"
@@ -27,8 +28,6 @@
 namespace {
 
 const QString TytulOtwarcie = QStringLiteral("Błąd otwarcia bazy");
-// How long the test reads the file's pages: a larger file is read as far as this goes.
-constexpr int SprawdzenieStronMs = 5000;
 
 // The status bar is a helper of the user interface: a missing main window is no failure here.
 void status(const QString& text)
@@ -298,6 +297,9 @@ QString BazaUszkodzona()
 
 void BazaUszkodzonaUstaw(const QString& sciezka)
 {
+    // Damage met is remembered beyond this run: the next opening of the file reads all its pages.
+    if (!sciezka.isEmpty())
+        BazaStronyPowodUstaw(sciezka, BazaStronyPowody::Uszkodzenie);
     if (sciezka == g_uszkodzona)
         return;
     g_uszkodzona = sciezka;
@@ -359,6 +361,10 @@ bool BaseCheck(const QString& sciezka, QString& haslo, bool& tylkoOdczyt, QStrin
     p.sciezka = sciezka;
     QString folder;
     PathSplit(sciezka, folder, p.plik);
+    // A file left open by a program that ended without closing it: seen before its logs are judged (they
+    // may be rolled back or set aside on the opening), and kept until a check of its pages passes.
+    if (jet::FileLock::leftOpen(sciezka))
+        BazaStronyPowodUstaw(sciezka, BazaStronyPowody::NieZamknieta);
 
     bool wynik = false;
     do {
@@ -366,8 +372,10 @@ bool BaseCheck(const QString& sciezka, QString& haslo, bool& tylkoOdczyt, QStrin
         wynik = otworz(p, haslo) && tabelePakietu(p);
         if (wynik) {
             try {
-                // A damaged page of any table is found before the file is taken as sound.
-                p.db.CheckPages(SprawdzenieStronMs);
+                // With a reason to doubt the file, a damaged page of any table is found before it is
+                // taken as sound; a clean file is read only as far as its opening needs.
+                if (!BazaStronyPowod(sciezka).isEmpty())
+                    BazaStronySprawdz(p.db, sciezka);
                 wynik = strukturaSprawdz(p, haslo, komunikatStruktura, wymusStrukture);
                 if (wynik) {
                     // The login may store missing parameters: the file is opened for writing only now.
@@ -384,8 +392,9 @@ bool BaseCheck(const QString& sciezka, QString& haslo, bool& tylkoOdczyt, QStrin
         }
         p.Zamknij();
     } while (p.ponow);
-    // A file that passes is no longer the damaged one Napraw acts on.
-    if (wynik && !g_uszkodzona.isEmpty() && KonserwacjaTenSamPlik(g_uszkodzona, sciezka))
+    // A file whose check passed is no longer the damaged one Napraw acts on.
+    if (wynik && !g_uszkodzona.isEmpty() && KonserwacjaTenSamPlik(g_uszkodzona, sciezka) &&
+        BazaStronyPowod(sciezka).isEmpty())
         BazaUszkodzonaUstaw(QString());
 
     // Journals found beside the file that did not belong to it were kept aside: the user is told where.

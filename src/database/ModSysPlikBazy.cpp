@@ -8,6 +8,7 @@
 #include "KonserwacjaKroki.h"
 #include "ModSysBaza.h"
 #include "ModSysBazaSprawdz.h"
+#include "ModSysBazaStrony.h"
 #include "ModSysBazy.h"
 #include "ModSysFile.h"
 #include "ModSysRegKeys.h"
@@ -117,6 +118,8 @@ bool naprawPlik(const QString& sciezka)
         krok("naprawa");
         const jet::RepairResult wynik = jet::DBEngine::RepairDatabase(sciezka, SchemaTabeleDef(), true);
         MousePointerDefault();
+        // The repaired file was read and written whole: no reason to read it all again.
+        BazaStronyPowodUstaw(sciezka, QString());
         if (!BazaUszkodzona().isEmpty() && KonserwacjaTenSamPlik(BazaUszkodzona(), sciezka))
             BazaUszkodzonaUstaw(QString());
         if (wynik.whole())

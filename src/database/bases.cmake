@@ -7,6 +7,7 @@ list(APPEND DATABASE_SOURCES
     IBazaKonserwacja.cpp IBazaKonserwacja.h)
 list(APPEND DATABASE_GUI_SOURCES
     ModSysBazaSprawdz.cpp ModSysBazaSprawdz.h
+    ModSysBazaStrony.cpp ModSysBazaStrony.h
     ModSysBazy.cpp ModSysBazy.h
     VorComboBazaSelektor.cpp VorComboBazaSelektor.h
     ParBazyPanel.cpp ParBazyPanel.h ParBazyPanel.ui)

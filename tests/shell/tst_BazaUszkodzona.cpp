@@ -110,8 +110,8 @@ private slots:
         QTest::newRow("repair accepted") << true;
     }
 
-    // Baza > Otwórz of a register whose departments table has one zeroed leaf, while the item list is open:
-    // the check finds it before the register opens as if sound and offers the repair once; no error box.
+    // Baza > Otwórz of a register left open by a killed program, whose departments table has one zeroed leaf,
+    // while the item list is open: the check finds it before the register opens as if sound and offers the repair once; no error box.
     void otwarcieZUszkodzonymSlownikiem()
     {
         QFETCH(bool, naprawic);
@@ -123,6 +123,8 @@ private slots:
                            {QString::fromUtf8(dzial)});
             db.Close();
         }
+        // A program killed while it had the register open left it damaged: the next opening reads every page.
+        QVERIFY(BazaPorzuc(gamma));
         QVERIFY(LiscWyzeruj(gamma, QStringLiteral("swkom")));
         const QPointer<karKVKAR> okno = lista();
         QVERIFY(okno);

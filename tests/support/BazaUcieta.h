@@ -119,3 +119,15 @@ inline bool LiscWyzeruj(const QString& sciezka, const QString& tabela, int ktory
         return false;
     return f.seek((liscie.at(ktory) - 1) * strona) && f.write(QByteArray(strona, '\0')) == strona;
 }
+
+// Leaves a closed database file as a program killed while it had the file open leaves it: the lock file
+// the program made beside it outlives its holder. False when it cannot be made.
+inline bool BazaPorzuc(const QString& sciezka)
+{
+    const QString blokada = sciezka + QStringLiteral(".lck");
+    const QString kopia = sciezka + QStringLiteral(".lck porzucona");
+    jet::Database db = jet::DBEngine::OpenDatabase(sciezka);
+    const bool skopiowana = QFile::copy(blokada, kopia);
+    db.Close();
+    return skopiowana && !QFile::exists(blokada) && QFile::rename(kopia, blokada);
+}

@@ -11,6 +11,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace jet {
@@ -38,10 +39,11 @@ public:
     bool ReadOnly() const;
     bool Updatable() const { return !ReadOnly(); }
 
-    // Reads the pages of every table and index as SQLite's quick check does, for at most budgetMs
-    // milliseconds: raises 3049 naming the file when a page is damaged. A check that runs out of time or
-    // meets a lock finds nothing.
-    void CheckPages(int budgetMs) const;
+    // Reads the pages of every table and its indexes as SQLite's quick check does, table by table, for at
+    // most budgetMs milliseconds (below 0 no limit), telling progress(tables done, tables) between tables:
+    // raises 3049 naming the file when a page is damaged. False when the check stopped at its budget or
+    // met a lock before it was done: the file is then neither found sound nor damaged.
+    bool CheckPages(int budgetMs, const std::function<void(int, int)>& progress = {}) const;
 
     // Runs an action query (INSERT, UPDATE, DELETE, DDL). A statement either succeeds whole or fails
     // whole; dbFailOnError is accepted for compatibility (errors are always raised). The option and type

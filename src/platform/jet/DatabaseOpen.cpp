@@ -17,6 +17,11 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 #include <sqlite3.h>
 
 // Opening a database file: the checks before SQLite sees it, the connection, and the check of its pages.
@@ -41,45 +46,107 @@ bool hasMetadata(sqlite3* db)
 }
 
 // What SQLite's quick check finds in the pages of a file's trees (its indexes are not compared with their
-// tables). Unknown: the check ran out of its time (budgetMs; below 0 no limit) or failed otherwise than on
-// damage (a lock).
+// tables). Unknown: the check was stopped at its budget or failed otherwise than on damage (a lock).
 enum class Pages { Whole, Damaged, Unknown };
 
-Pages pagesCheck(sqlite3* db, int budgetMs)
+Pages checkStatement(sqlite3* db, const QString& sql)
 {
-    struct Budget
-    {
-        QElapsedTimer clock;
-        int ms = 0;
-    } budget;
-    budget.clock.start();
-    budget.ms = budgetMs;
-    if (budgetMs >= 0)
-        sqlite3_progress_handler(
-            db, 1000,
-            [](void* p) -> int {
-                const auto* b = static_cast<const Budget*>(p);
-                return b->clock.elapsed() > b->ms ? 1 : 0;
-            },
-            &budget);
-    Pages found = Pages::Damaged;
     try {
-        Stmt s(db, "PRAGMA quick_check(1)", kWs);
-        found = s.step() && s.text(0) == QLatin1String("ok") && !s.step() ? Pages::Whole : Pages::Damaged;
+        Stmt s(db, sql, kWs);
+        return s.step() && s.text(0) == QLatin1String("ok") && !s.step() ? Pages::Whole : Pages::Damaged;
     } catch (const DzError& e) {
-        found = DamageError(e.number()) ? Pages::Damaged : Pages::Unknown;
-        ErrIgnore(found == Pages::Damaged ? "a check that cannot read the file finds it damaged"
-                                          : "a check that ran out of time or met a lock finds nothing");
+        const bool damaged = DamageError(e.number());
+        ErrIgnore(damaged ? "a check that cannot read the file finds it damaged"
+                          : "a check that was stopped or met a lock finds nothing");
+        return damaged ? Pages::Damaged : Pages::Unknown;
     }
-    if (budgetMs >= 0)
-        sqlite3_progress_handler(db, 0, nullptr, nullptr);
-    return found;
+}
+
+// Interrupts the connection's statements once its budget has passed, until it is stopped. SQLite's
+// integrity check calls no progress handler while it walks a tree, but it looks at the interrupt on every
+// page it takes; an interrupt that comes between two statements is lost, so it is repeated.
+class CheckBudget
+{
+public:
+    CheckBudget(sqlite3* db, int budgetMs) : m_db(db)
+    {
+        m_clock.start();
+        m_ms = budgetMs;
+        if (budgetMs >= 0)
+            m_thread = std::thread([this] { watch(); });
+    }
+    ~CheckBudget()
+    {
+        {
+            const std::lock_guard<std::mutex> g(m_mutex);
+            m_done = true;
+        }
+        m_wake.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    CheckBudget(const CheckBudget&) = delete;
+    CheckBudget& operator=(const CheckBudget&) = delete;
+
+    bool spent() const { return m_ms >= 0 && m_clock.elapsed() >= m_ms; }
+
+private:
+    void watch()
+    {
+        std::unique_lock<std::mutex> g(m_mutex);
+        if (m_wake.wait_for(g, std::chrono::milliseconds(m_ms), [this] { return m_done; }))
+            return;
+        while (!m_done) {
+            sqlite3_interrupt(m_db);
+            m_wake.wait_for(g, std::chrono::milliseconds(5), [this] { return m_done; });
+        }
+    }
+
+    sqlite3* m_db;
+    QElapsedTimer m_clock;
+    int m_ms = -1;
+    bool m_done = false;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::thread m_thread;
+};
+
+// The quick check of each table with its indexes in turn, so that the progress is told between tables
+// and the budget (below 0 none) stops the work where it stands.
+Pages tablesCheck(sqlite3* db, int budgetMs, const std::function<void(int, int)>& progress)
+{
+    QStringList tables;
+    try {
+        Stmt s(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND rootpage > 0 ORDER BY rootpage",
+               kWs);
+        while (s.step())
+            tables << s.text(0);
+    } catch (const DzError& e) {
+        const bool damaged = DamageError(e.number());
+        ErrIgnore(damaged ? "a catalogue that cannot be read is damage" : "a lock leaves the check unfinished");
+        return damaged ? Pages::Damaged : Pages::Unknown;
+    }
+    const CheckBudget budget(db, budgetMs);
+    for (qsizetype i = 0; i < tables.size(); ++i) {
+        if (progress)
+            progress(int(i), int(tables.size()));
+        if (budget.spent())
+            return Pages::Unknown;
+        QString name = tables.at(i);
+        name.replace(QLatin1Char('\''), QLatin1String("''"));
+        const Pages found = checkStatement(db, QStringLiteral("PRAGMA quick_check('") + name + QStringLiteral("')"));
+        if (found == Pages::Damaged || found == Pages::Unknown)
+            return found == Pages::Unknown || budget.spent() ? Pages::Unknown : Pages::Damaged;
+    }
+    if (progress)
+        progress(int(tables.size()), int(tables.size()));
+    return Pages::Whole;
 }
 
 // Every page of the file checks out.
 bool pagesWhole(sqlite3* db)
 {
-    return pagesCheck(db, -1) == Pages::Whole;
+    return checkStatement(db, QStringLiteral("PRAGMA quick_check(1)")) == Pages::Whole;
 }
 } // namespace
 
@@ -212,12 +279,14 @@ void DatabaseImpl::connect(bool readOnly, bool writable, const QString& password
     }
 }
 
-void Database::CheckPages(int budgetMs) const
+bool Database::CheckPages(int budgetMs, const std::function<void(int, int)>& progress) const
 {
     DatabaseImpl& impl = d();
     impl.ensureOpen(kDb);
-    if (pagesCheck(impl.db, budgetMs) == Pages::Damaged)
+    const Pages found = tablesCheck(impl.db, budgetMs, progress);
+    if (found == Pages::Damaged)
         raise(ErrCannotOpenDatabase, kDb, impl.path);
+    return found == Pages::Whole;
 }
 
 } // namespace jet

@@ -350,6 +350,31 @@ int FileLock::removeUnusedIn(const QString& folder)
     return removed;
 }
 
+bool FileLock::leftOpen(const QString& databasePath)
+{
+    const QString real = realPath(databasePath);
+    const int fd = detail::openKeepingLocks(real);
+    if (fd < 0)
+        return false;
+    // A holder (another process, or another open of this one) keeps its log and its lock file there.
+    const bool held = othersHold(fd);
+    detail::closeKeepingLocks(fd);
+    if (held)
+        return false;
+    for (const char* log : {"-wal", "-journal"}) {
+        const QFileInfo fi(real + QLatin1String(log));
+        if (fi.isFile() && fi.size() > 0)
+            return true;
+    }
+    const QByteArray lockPath = QFile::encodeName(real + QStringLiteral(".lck"));
+    const int lockFd = ::open(lockPath.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
+    if (lockFd < 0)
+        return false;
+    const bool ours = ownLockFile(lockFd, lockPath);
+    ::close(lockFd);
+    return ours;
+}
+
 void FileLock::release()
 {
     m_borrowed = false;

@@ -45,6 +45,10 @@ public:
     // Removes the lock file of a database when no one holds it and this layer made it (a lock file in
     // use or another program's stays).
     static void removeUnused(const QString& databasePath);
+    // The file was left open by a program that did not close it (killed, or its machine stopped): no one
+    // holds the file now, yet a log of SQLite with content (-wal, -journal) or a lock file this layer made
+    // lies beside it. Reads only: nothing is made, locked or removed.
+    static bool leftOpen(const QString& databasePath);
     // Removes every lock file in folder that this layer made and no one holds (left by a killed run,
     // also of a name whose file has since moved). Gives the number removed.
     static int removeUnusedIn(const QString& folder);

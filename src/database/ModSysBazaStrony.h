@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+namespace jet {
+class Database;
+}
+
+// The full read of a register's pages, run on its opening only with a reason: the register was not closed
+// cleanly, SQLite met damage in it while working, or a check of it did not finish. The reason is kept in
+// the settings store, so that it outlives the run that found it, until a check of the file passes or the
+// file is repaired.
+
+// The reasons kept.
+namespace BazaStronyPowody {
+inline const QString NieZamknieta = QStringLiteral("NieZamknieta");
+inline const QString Uszkodzenie = QStringLiteral("Uszkodzenie");
+inline const QString Niedokonczone = QStringLiteral("Niedokonczone");
+} // namespace BazaStronyPowody
+
+// The reason kept for the file ("" none). Every name of one file shares it.
+QString BazaStronyPowod(const QString& sciezka);
+// Keeps the reason (a failure of the store is reported); an empty one forgets it.
+void BazaStronyPowodUstaw(const QString& sciezka, const QString& powod);
+
+// Setting of the program key: the longest time, in milliseconds, the check on opening reads pages.
+inline const QString BazaStronyLimitNazwa = QStringLiteral("Sprawdzanie stron limit ms");
+constexpr int BazaStronyLimitDomyslny = 60000;
+
+// Reads every page of the open file, with its progress in the main window's progress bar and status text,
+// for at most the limit. True when every page was read sound: the reason is then forgotten. Raises the
+// engine's error for a damaged page. A check that stopped at the limit leaves the file neither sound nor
+// damaged: the user is told so, the reason is kept, and the file opens (False).
+bool BazaStronySprawdz(const jet::Database& db, const QString& sciezka);

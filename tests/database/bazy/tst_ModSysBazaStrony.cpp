@@ -1,0 +1,297 @@
+#include "BazaUcieta.h"
+#include "BazyFixture.h"
+#include "ErrorShow.h"
+#include "FakeDesktop.h"
+#include "FakeMainWindow.h"
+#include "ModSysBaza.h"
+#include "ModSysBazaSprawdz.h"
+#include "ModSysBazaStrony.h"
+#include "ModSysRegistry.h"
+#include "ModSysSettings.h"
+#include "ModSysUzytkownik.h"
+#include "MousePointer.h"
+#include "jet/DBEngine.h"
+#include "jet/Workspace.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sqlite3.h>
+
+// The full read of a register's pages on its opening: only with a reason, bounded, with its progress.
+// Work is counted in bytes the process reads (/proc/self/io), not timed.
+class TestModSysBazaStrony : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void odczytNaOtwarciu_data();
+    void odczytNaOtwarciu();
+    void niedokonczone_data();
+    void niedokonczone();
+    void uszkodzenieZnalezione();
+    void limitPrzerywaSprawdzanieTabeli();
+
+private:
+    // The main window's progress bar, every value it showed.
+    class Okno : public FakeMainWindow
+    {
+    public:
+        void ProgressSetValue(int value) override
+        {
+            wartosci << value;
+            FakeMainWindow::ProgressSetValue(value);
+        }
+        QList<int> wartosci;
+    };
+
+    // A copy of the large register with the reason the case names made beside it or in the settings.
+    QString przygotuj(const QString& powod);
+    bool sprawdz(const QString& plik)
+    {
+        return BaseCheck(plik, m_haslo, m_tylkoOdczyt, m_uzytkownik, true, true, true);
+    }
+
+    QTemporaryDir m_wzor; // the large register, made once
+    QString m_duza;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    Okno* m_okno = nullptr;
+    FakeDesktop* m_desktop = nullptr;
+    QStringList m_bledy;
+    ErrorHandler m_poprzedni;
+    QString m_haslo;
+    bool m_tylkoOdczyt = false;
+    QString m_uzytkownik;
+};
+
+namespace {
+
+constexpr int Przedmioty = 40000;
+
+// Bytes this process has read through read() and pread() so far (the page cache included).
+qint64 przeczytane()
+{
+    QFile f(QStringLiteral("/proc/self/io"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& linia : f.readAll().split('\n'))
+        if (linia.startsWith("rchar:"))
+            return linia.mid(6).trimmed().toLongLong();
+    return -1;
+}
+
+void wypelnij(const QString& sciezka, int przedmioty)
+{
+    jet::Database db = jet::DBEngine::OpenDatabase(sciezka);
+    db.Execute(QStringLiteral("INSERT INTO swrkv (Nazwa, Rodzaj) VALUES ('Sprzęt', 'L')"));
+    db.Execute(QStringLiteral("INSERT INTO swgkv (Nazwa) VALUES ('Grupa')"));
+    db.Execute(QStringLiteral("INSERT INTO swskv (Nazwa) VALUES ('Stan')"));
+    db.Execute(QStringLiteral("WITH RECURSIVE c(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM c WHERE i + 1 < ?) "
+                              "INSERT INTO kvkar (Indrkv, Nazwa, Indskv, Indgkv, Indpra, Ilosc, Cenazak, "
+                              "Numkvi, Numser, Miesiac, Rok) SELECT 1, 'Przedmiot ' & i, 1, 1, 0, 1, 10, "
+                              "i & '/2024', 'S' & i, 0, 0 FROM c"),
+               {przedmioty});
+    db.Close();
+}
+
+} // namespace
+
+void TestModSysBazaStrony::initTestCase()
+{
+    RegPakietKeyCreate();
+    RegPakietKeyOpen();
+    QVERIFY(przeczytane() >= 0);
+    m_duza = m_wzor.filePath(QStringLiteral("Duza.mdb"));
+    BazaUtworz(m_duza);
+    wypelnij(m_duza, Przedmioty);
+    QVERIFY(!QFileInfo::exists(m_duza + QStringLiteral("-wal")));
+    QVERIFY(!QFileInfo::exists(m_duza + QStringLiteral(".lck")));
+    QVERIFY2(QFileInfo(m_duza).size() > 4 * 1024 * 1024, "the register is too small to tell reads apart");
+}
+
+void TestModSysBazaStrony::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_okno = new Okno;
+    m_desktop = new FakeDesktop;
+    m_bledy.clear();
+    m_poprzedni = ErrorShowSetHandler([this](const QString& proc, const ErrInfo&) { m_bledy << proc; });
+    RegSave(ProgramKey, QStringLiteral("Uzytkownik"), QStringLiteral("AD"));
+    RegSave(ProgramKey, BazaStronyLimitNazwa, QString::number(BazaStronyLimitDomyslny));
+    UzytIndoso = QStringLiteral("XX");
+    m_haslo.clear();
+}
+
+void TestModSysBazaStrony::cleanup()
+{
+    QVERIFY(!MousePointerIsBusy());
+    QCOMPARE(m_bledy, QStringList());
+    BazaUszkodzonaUstaw(QString());
+    ErrorShowSetHandler(m_poprzedni);
+    delete m_desktop;
+    delete m_okno;
+}
+
+QString TestModSysBazaStrony::przygotuj(const QString& powod)
+{
+    const QString p = m_dir->filePath(QStringLiteral("Firma.mdb"));
+    if (!QFile::copy(m_duza, p))
+        return QString();
+    if (powod == QStringLiteral("blokada po przerwanym programie")) {
+        if (!BazaPorzuc(p))
+            return QString();
+    } else if (powod == QStringLiteral("własny dziennik -wal")) {
+        // The file and its log as a program killed after its last commit left them.
+        const QString robocza = m_dir->filePath(QStringLiteral("Robocza.mdb"));
+        QFile::copy(m_duza, robocza);
+        jet::Database db = jet::DBEngine::OpenDatabase(robocza);
+        db.Execute(QStringLiteral("INSERT INTO swgkv (Nazwa) VALUES ('Ostatnia praca')"));
+        QFile::remove(p);
+        QFile::copy(robocza, p);
+        QFile::copy(robocza + QStringLiteral("-wal"), p + QStringLiteral("-wal"));
+        db.Close();
+    } else if (powod == QStringLiteral("uszkodzenie spotkane w pracy")) {
+        // Damage met by an earlier run: its memory outlives that run.
+        BazaUszkodzonaUstaw(p);
+        BazaUszkodzonaUstaw(QString());
+    } else if (powod == QStringLiteral("niedokończone sprawdzanie")) {
+        BazaStronyPowodUstaw(p, BazaStronyPowody::Niedokonczone);
+    }
+    return p;
+}
+
+void TestModSysBazaStrony::odczytNaOtwarciu_data()
+{
+    QTest::addColumn<QString>("powod");
+    QTest::addColumn<bool>("calosc");
+    QTest::newRow("zamknięta poprawnie") << QString() << false;
+    QTest::newRow("blokada po przerwanym programie") << QStringLiteral("blokada po przerwanym programie") << true;
+    QTest::newRow("uszkodzenie spotkane w pracy") << QStringLiteral("uszkodzenie spotkane w pracy") << true;
+    QTest::newRow("niedokończone sprawdzanie") << QStringLiteral("niedokończone sprawdzanie") << true;
+}
+
+// A register closed cleanly is read only as far as its opening needs, whatever its size; with a reason
+// every page is read once, its progress shown, and a check that passes forgets the reason.
+void TestModSysBazaStrony::odczytNaOtwarciu()
+{
+    QFETCH(QString, powod);
+    QFETCH(bool, calosc);
+    const QString p = przygotuj(powod);
+    QVERIFY(!p.isEmpty());
+    const qint64 rozmiar = QFileInfo(p).size();
+
+    const qint64 przed = przeczytane();
+    QVERIFY(sprawdz(p));
+    const qint64 odczyt = przeczytane() - przed;
+
+    QVERIFY(m_desktop->msgBoxes.isEmpty());
+    QCOMPARE(BazaStronyPowod(p), QString());
+    if (calosc) {
+        QVERIFY2(odczyt >= rozmiar, qPrintable(QStringLiteral("%1 of %2 bytes").arg(odczyt).arg(rozmiar)));
+        QVERIFY(!m_okno->wartosci.isEmpty());
+        QVERIFY(m_okno->wartosci.contains(m_okno->ProgressMaximum()));
+        // Once passed, the next opening reads as a clean one.
+        const qint64 znowu = przeczytane();
+        QVERIFY(sprawdz(p));
+        QVERIFY(przeczytane() - znowu < rozmiar / 10);
+    } else {
+        QVERIFY2(odczyt < rozmiar / 10, qPrintable(QStringLiteral("%1 of %2 bytes").arg(odczyt).arg(rozmiar)));
+        QVERIFY(m_okno->wartosci.isEmpty());
+    }
+}
+
+void TestModSysBazaStrony::niedokonczone_data()
+{
+    QTest::addColumn<QString>("powod");
+    QTest::addColumn<bool>("sprawdzana");
+    QTest::newRow("zamknięta poprawnie") << QString() << false;
+    QTest::newRow("blokada po przerwanym programie") << QStringLiteral("blokada po przerwanym programie") << true;
+    QTest::newRow("własny dziennik -wal") << QStringLiteral("własny dziennik -wal") << true;
+    QTest::newRow("uszkodzenie spotkane w pracy") << QStringLiteral("uszkodzenie spotkane w pracy") << true;
+}
+
+// A check that cannot finish within its limit calls the file neither sound nor damaged: the register
+// opens, the user is told, and the reason stays for the next opening. Without a reason nothing is read.
+void TestModSysBazaStrony::niedokonczone()
+{
+    QFETCH(QString, powod);
+    QFETCH(bool, sprawdzana);
+    const QString p = przygotuj(powod);
+    QVERIFY(!p.isEmpty());
+    RegSave(ProgramKey, BazaStronyLimitNazwa, QStringLiteral("1"));
+
+    QVERIFY(sprawdz(p));
+    QCOMPARE(BazaUszkodzona(), QString());
+    if (!sprawdzana) {
+        QVERIFY(m_desktop->msgBoxes.isEmpty());
+        QCOMPARE(BazaStronyPowod(p), QString());
+        return;
+    }
+    QCOMPARE(m_desktop->msgBoxes.size(), 1);
+    QVERIFY(m_desktop->msgBoxes.first().text.contains(QStringLiteral(" nie zostało ukończone ")));
+    QVERIFY(m_desktop->msgBoxes.first().text.contains(QStringLiteral("nie wiadomo, czy baza jest uszkodzona")));
+    QCOMPARE(BazaStronyPowod(p), BazaStronyPowody::Niedokonczone);
+    // The next opening, with time enough, finishes it.
+    RegSave(ProgramKey, BazaStronyLimitNazwa, QString::number(BazaStronyLimitDomyslny));
+    QVERIFY(sprawdz(p));
+    QCOMPARE(m_desktop->msgBoxes.size(), 1);
+    QCOMPARE(BazaStronyPowod(p), QString());
+}
+
+// With a reason, a damaged page of the items table that the opening itself never reads is found before
+// the register is taken: the repair is offered once; declined, the file is refused and remembered.
+void TestModSysBazaStrony::uszkodzenieZnalezione()
+{
+    const QString p = przygotuj(QStringLiteral("blokada po przerwanym programie"));
+    QVERIFY(!p.isEmpty());
+    // A leaf of the items table: none of its rows is read by the opening itself.
+    QVERIFY(LiscWyzeruj(p, QStringLiteral("kvkar"), 10));
+    m_desktop->msgAnswers = {MsgAnswer::No};
+    QVERIFY(!sprawdz(p));
+    QCOMPARE(m_desktop->msgBoxes.size(), 1);
+    QVERIFY(m_desktop->msgBoxes.first().text.contains(QStringLiteral(" jest uszkodzona ")));
+    QCOMPARE(BazaUszkodzona(), p);
+    QCOMPARE(BazaStronyPowod(p), BazaStronyPowody::Uszkodzenie);
+}
+
+// The limit stops the check inside one table's tree, where SQLite's check calls no progress handler.
+void TestModSysBazaStrony::limitPrzerywaSprawdzanieTabeli()
+{
+    const QString p = m_dir->filePath(QStringLiteral("jedna tabela.db"));
+    sqlite3* db = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(p).constData(), &db), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(db,
+                          "CREATE TABLE t(a INTEGER PRIMARY KEY, b BLOB); CREATE INDEX ib ON t(b);"
+                          "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 150000) "
+                          "INSERT INTO t SELECT i, randomblob(100) FROM c;",
+                          nullptr, nullptr, nullptr),
+             SQLITE_OK);
+    sqlite3_close(db);
+
+    jet::Workspace ws = jet::DBEngine::CreateWorkspace();
+    jet::Database plik = ws.InspectDatabase(p);
+    QList<int> postep;
+    QVERIFY(plik.CheckPages(-1, [&](int gotowe, int) { postep << gotowe; }));
+    QCOMPARE(postep, QList<int>({0, 1}));
+    // Timed with the pages in the connection's cache, as the limited check then reads them.
+    QElapsedTimer t;
+    t.start();
+    QVERIFY(plik.CheckPages(-1));
+    const qint64 caly = t.elapsed();
+
+    const int limit = int(std::max<qint64>(1, caly / 10));
+    t.restart();
+    QVERIFY(!plik.CheckPages(limit));
+    const qint64 przerwany = t.elapsed();
+    QVERIFY2(przerwany < caly / 2, qPrintable(QStringLiteral("%1 ms of %2 ms").arg(przerwany).arg(caly)));
+    plik.Close();
+    ws.Close();
+}
+
+QTEST_MAIN(TestModSysBazaStrony)
+#include "tst_ModSysBazaStrony.moc"
