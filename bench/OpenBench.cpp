@@ -22,13 +22,13 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <fcntl.h>
 #include <functional>
 #include <memory>
-#include <vector>
-#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -173,7 +173,8 @@ int child(const QString& state, const QString& path)
     bool tylkoOdczyt = false;
     karKVKAR* okno = nullptr;
     const bool ok =
-        measure("check", [&] { return BaseCheck(path, haslo, tylkoOdczyt, uzytkownik, false, false, true); }) &&
+        measure("check",
+                [&] { return BaseCheck(path, haslo, tylkoOdczyt, uzytkownik, false, false, true); }) &&
         measure("connect", [&] { return BaseConnect(path, haslo, tylkoOdczyt); }) &&
         measure("first screen", [&] {
             RejestrBiezacy.Indrkv = 1;
@@ -229,11 +230,10 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "the fixture cannot be made: a register of %d items\n", items);
             return 1;
         }
-        std::printf("items %d, file %.1f MB, load %.2f\n", items, QFileInfo(path).size() / 1048576.0,
-                    [] {
-                        double l[1] = {0};
-                        return getloadavg(l, 1) == 1 ? l[0] : -1;
-                    }());
+        std::printf("items %d, file %.1f MB, load %.2f\n", items, QFileInfo(path).size() / 1048576.0, [] {
+            double l[1] = {0};
+            return getloadavg(l, 1) == 1 ? l[0] : -1;
+        }());
         std::fflush(stdout);
         for (const char* state : {"zimna", "ciepla", "zimna", "ciepla"}) {
             QProcess p;

@@ -111,7 +111,8 @@ private slots:
     }
 
     // Baza > Otwórz of a register left open by a killed program, whose departments table has one zeroed leaf,
-    // while the item list is open: the check finds it before the register opens as if sound and offers the repair once; no error box.
+    // while the item list is open: the check finds it before the register opens as if sound and offers the
+    // repair once; no error box.
     void otwarcieZUszkodzonymSlownikiem()
     {
         QFETCH(bool, naprawic);

@@ -123,7 +123,8 @@ Pages tablesCheck(sqlite3* db, int budgetMs, const std::function<void(int, int)>
             tables << s.text(0);
     } catch (const DzError& e) {
         const bool damaged = DamageError(e.number());
-        ErrIgnore(damaged ? "a catalogue that cannot be read is damage" : "a lock leaves the check unfinished");
+        ErrIgnore(damaged ? "a catalogue that cannot be read is damage"
+                          : "a lock leaves the check unfinished");
         return damaged ? Pages::Damaged : Pages::Unknown;
     }
     const CheckBudget budget(db, budgetMs);
@@ -134,7 +135,8 @@ Pages tablesCheck(sqlite3* db, int budgetMs, const std::function<void(int, int)>
             return Pages::Unknown;
         QString name = tables.at(i);
         name.replace(QLatin1Char('\''), QLatin1String("''"));
-        const Pages found = checkStatement(db, QStringLiteral("PRAGMA quick_check('") + name + QStringLiteral("')"));
+        const Pages found =
+            checkStatement(db, QStringLiteral("PRAGMA quick_check('") + name + QStringLiteral("')"));
         if (found == Pages::Damaged || found == Pages::Unknown)
             return found == Pages::Unknown || budget.spent() ? Pages::Unknown : Pages::Damaged;
     }

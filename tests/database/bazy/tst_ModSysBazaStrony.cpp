@@ -34,6 +34,7 @@ private slots:
     void odczytNaOtwarciu();
     void niedokonczone_data();
     void niedokonczone();
+    void uszkodzenieZnalezione_data();
     void uszkodzenieZnalezione();
     void limitPrzerywaSprawdzanieTabeli();
 
@@ -91,11 +92,12 @@ void wypelnij(const QString& sciezka, int przedmioty)
     db.Execute(QStringLiteral("INSERT INTO swrkv (Nazwa, Rodzaj) VALUES ('Sprzęt', 'L')"));
     db.Execute(QStringLiteral("INSERT INTO swgkv (Nazwa) VALUES ('Grupa')"));
     db.Execute(QStringLiteral("INSERT INTO swskv (Nazwa) VALUES ('Stan')"));
-    db.Execute(QStringLiteral("WITH RECURSIVE c(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM c WHERE i + 1 < ?) "
-                              "INSERT INTO kvkar (Indrkv, Nazwa, Indskv, Indgkv, Indpra, Ilosc, Cenazak, "
-                              "Numkvi, Numser, Miesiac, Rok) SELECT 1, 'Przedmiot ' & i, 1, 1, 0, 1, 10, "
-                              "i & '/2024', 'S' & i, 0, 0 FROM c"),
-               {przedmioty});
+    db.Execute(
+        QStringLiteral("WITH RECURSIVE c(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM c WHERE i + 1 < ?) "
+                       "INSERT INTO kvkar (Indrkv, Nazwa, Indskv, Indgkv, Indpra, Ilosc, Cenazak, "
+                       "Numkvi, Numser, Miesiac, Rok) SELECT 1, 'Przedmiot ' & i, 1, 1, 0, 1, 10, "
+                       "i & '/2024', 'S' & i, 0, 0 FROM c"),
+        {przedmioty});
     db.Close();
 }
 
@@ -170,7 +172,8 @@ void TestModSysBazaStrony::odczytNaOtwarciu_data()
     QTest::addColumn<QString>("powod");
     QTest::addColumn<bool>("calosc");
     QTest::newRow("zamknięta poprawnie") << QString() << false;
-    QTest::newRow("blokada po przerwanym programie") << QStringLiteral("blokada po przerwanym programie") << true;
+    QTest::newRow("blokada po przerwanym programie")
+        << QStringLiteral("blokada po przerwanym programie") << true;
     QTest::newRow("uszkodzenie spotkane w pracy") << QStringLiteral("uszkodzenie spotkane w pracy") << true;
     QTest::newRow("niedokończone sprawdzanie") << QStringLiteral("niedokończone sprawdzanie") << true;
 }
@@ -200,7 +203,8 @@ void TestModSysBazaStrony::odczytNaOtwarciu()
         QVERIFY(sprawdz(p));
         QVERIFY(przeczytane() - znowu < rozmiar / 10);
     } else {
-        QVERIFY2(odczyt < rozmiar / 10, qPrintable(QStringLiteral("%1 of %2 bytes").arg(odczyt).arg(rozmiar)));
+        QVERIFY2(odczyt < rozmiar / 10,
+                 qPrintable(QStringLiteral("%1 of %2 bytes").arg(odczyt).arg(rozmiar)));
         QVERIFY(m_okno->wartosci.isEmpty());
     }
 }
@@ -210,7 +214,8 @@ void TestModSysBazaStrony::niedokonczone_data()
     QTest::addColumn<QString>("powod");
     QTest::addColumn<bool>("sprawdzana");
     QTest::newRow("zamknięta poprawnie") << QString() << false;
-    QTest::newRow("blokada po przerwanym programie") << QStringLiteral("blokada po przerwanym programie") << true;
+    QTest::newRow("blokada po przerwanym programie")
+        << QStringLiteral("blokada po przerwanym programie") << true;
     QTest::newRow("własny dziennik -wal") << QStringLiteral("własny dziennik -wal") << true;
     QTest::newRow("uszkodzenie spotkane w pracy") << QStringLiteral("uszkodzenie spotkane w pracy") << true;
 }
@@ -234,7 +239,8 @@ void TestModSysBazaStrony::niedokonczone()
     }
     QCOMPARE(m_desktop->msgBoxes.size(), 1);
     QVERIFY(m_desktop->msgBoxes.first().text.contains(QStringLiteral(" nie zostało ukończone ")));
-    QVERIFY(m_desktop->msgBoxes.first().text.contains(QStringLiteral("nie wiadomo, czy baza jest uszkodzona")));
+    QVERIFY(
+        m_desktop->msgBoxes.first().text.contains(QStringLiteral("nie wiadomo, czy baza jest uszkodzona")));
     QCOMPARE(BazaStronyPowod(p), BazaStronyPowody::Niedokonczone);
     // The next opening, with time enough, finishes it.
     RegSave(ProgramKey, BazaStronyLimitNazwa, QString::number(BazaStronyLimitDomyslny));
@@ -243,23 +249,40 @@ void TestModSysBazaStrony::niedokonczone()
     QCOMPARE(BazaStronyPowod(p), QString());
 }
 
+void TestModSysBazaStrony::uszkodzenieZnalezione_data()
+{
+    QTest::addColumn<bool>("naprawic");
+    QTest::newRow("naprawa odrzucona") << false;
+    QTest::newRow("naprawa przyjęta") << true;
+}
+
 // With a reason, a damaged page of the items table that the opening itself never reads is found before
-// the register is taken: the repair is offered once; declined, the file is refused and remembered.
+// the register is taken and the repair is offered once. Declined, the file is refused and remembered;
+// repaired, it opens, and the reason goes with the damage.
 void TestModSysBazaStrony::uszkodzenieZnalezione()
 {
+    QFETCH(bool, naprawic);
     const QString p = przygotuj(QStringLiteral("blokada po przerwanym programie"));
     QVERIFY(!p.isEmpty());
     // A leaf of the items table: none of its rows is read by the opening itself.
     QVERIFY(LiscWyzeruj(p, QStringLiteral("kvkar"), 10));
-    m_desktop->msgAnswers = {MsgAnswer::No};
-    QVERIFY(!sprawdz(p));
-    QCOMPARE(m_desktop->msgBoxes.size(), 1);
-    QVERIFY(m_desktop->msgBoxes.first().text.contains(QStringLiteral(" jest uszkodzona ")));
-    QCOMPARE(BazaUszkodzona(), p);
-    QCOMPARE(BazaStronyPowod(p), BazaStronyPowody::Uszkodzenie);
+    m_desktop->onMsgBox = [naprawic](const FakeDesktop::MsgBoxCall& k) -> std::optional<MsgAnswer> {
+        if (k.text.contains(QStringLiteral(" jest uszkodzona ")))
+            return naprawic ? MsgAnswer::Yes : MsgAnswer::No;
+        return MsgAnswer::OK;
+    };
+    QCOMPARE(sprawdz(p), naprawic);
+    QStringList uszkodzona;
+    for (const auto& k : m_desktop->msgBoxes)
+        if (k.text.contains(QStringLiteral(" jest uszkodzona ")))
+            uszkodzona << k.text;
+    QCOMPARE(uszkodzona.size(), 1);
+    QCOMPARE(BazaUszkodzona(), naprawic ? QString() : p);
+    QCOMPARE(BazaStronyPowod(p), naprawic ? QString() : BazaStronyPowody::Uszkodzenie);
 }
 
-// The limit stops the check inside one table's tree, where SQLite's check calls no progress handler.
+// The limit stops the check inside one table's tree, where SQLite's check calls no progress handler: a
+// check on a new connection reads the whole file, one stopped at its limit reads a part of it.
 void TestModSysBazaStrony::limitPrzerywaSprawdzanieTabeli()
 {
     const QString p = m_dir->filePath(QStringLiteral("jedna tabela.db"));
@@ -267,30 +290,51 @@ void TestModSysBazaStrony::limitPrzerywaSprawdzanieTabeli()
     QCOMPARE(sqlite3_open(QFile::encodeName(p).constData(), &db), SQLITE_OK);
     QCOMPARE(sqlite3_exec(db,
                           "CREATE TABLE t(a INTEGER PRIMARY KEY, b BLOB); CREATE INDEX ib ON t(b);"
-                          "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 150000) "
-                          "INSERT INTO t SELECT i, randomblob(100) FROM c;",
+                          "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 300000) "
+                          "INSERT INTO t SELECT i, printf('%060d', i) FROM c;",
                           nullptr, nullptr, nullptr),
              SQLITE_OK);
     sqlite3_close(db);
+    const qint64 rozmiar = QFileInfo(p).size();
 
-    jet::Workspace ws = jet::DBEngine::CreateWorkspace();
-    jet::Database plik = ws.InspectDatabase(p);
+    struct Wynik
+    {
+        bool cala;
+        qint64 odczyt;
+        qint64 ms;
+    };
+    const auto sprawdzPlik = [&](int limit, QList<int>* postep) {
+        jet::Workspace ws = jet::DBEngine::CreateWorkspace();
+        jet::Database plik = ws.InspectDatabase(p);
+        QElapsedTimer t;
+        t.start();
+        const qint64 przed = przeczytane();
+        Wynik w{};
+        w.cala = plik.CheckPages(limit, [postep](int gotowe, int) {
+            if (postep)
+                *postep << gotowe;
+        });
+        w.odczyt = przeczytane() - przed;
+        w.ms = t.elapsed();
+        plik.Close();
+        ws.Close();
+        return w;
+    };
     QList<int> postep;
-    QVERIFY(plik.CheckPages(-1, [&](int gotowe, int) { postep << gotowe; }));
+    const Wynik caly = sprawdzPlik(-1, &postep);
+    QVERIFY(caly.cala);
     QCOMPARE(postep, QList<int>({0, 1}));
-    // Timed with the pages in the connection's cache, as the limited check then reads them.
-    QElapsedTimer t;
-    t.start();
-    QVERIFY(plik.CheckPages(-1));
-    const qint64 caly = t.elapsed();
+    QVERIFY2(
+        caly.odczyt >= rozmiar * 9 / 10,
+        qPrintable(QStringLiteral("%1 of %2 bytes in %3 ms").arg(caly.odczyt).arg(rozmiar).arg(caly.ms)));
 
-    const int limit = int(std::max<qint64>(1, caly / 10));
-    t.restart();
-    QVERIFY(!plik.CheckPages(limit));
-    const qint64 przerwany = t.elapsed();
-    QVERIFY2(przerwany < caly / 2, qPrintable(QStringLiteral("%1 ms of %2 ms").arg(przerwany).arg(caly)));
-    plik.Close();
-    ws.Close();
+    const Wynik przerwany = sprawdzPlik(int(std::max<qint64>(1, caly.ms / 10)), nullptr);
+    QVERIFY(!przerwany.cala);
+    QVERIFY2(przerwany.odczyt < rozmiar / 2, qPrintable(QStringLiteral("%1 of %2 bytes in %3 ms of %4 ms")
+                                                            .arg(przerwany.odczyt)
+                                                            .arg(rozmiar)
+                                                            .arg(przerwany.ms)
+                                                            .arg(caly.ms)));
 }
 
 QTEST_MAIN(TestModSysBazaStrony)
