@@ -3,7 +3,7 @@
 // 20,000, 100,000 and 1,000,000 items (or the counts given), with a cold page cache (the file synced and
 // dropped from the cache with posix_fadvise) and a warm one (the file read whole just before). Each
 // opening runs in its own process: time of each step and its peak memory, and the peak of the whole open.
-// Usage: dz_bench_open [items...]                       (makes the registers, runs the children)
+// Usage: dz_bench_open [--runs n] [items...]            (makes the registers, runs the children)
 //        dz_bench_open --krok zimna|ciepla <database>
 #include "FakeDesktop.h"
 #include "ModSysBaza.h"
@@ -18,9 +18,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
 #include <functional>
@@ -144,6 +146,7 @@ bool fill(const QString& path, int items)
 int child(const QString& state, const QString& path)
 {
     FakeDesktop desktop;
+    RegPakietKeyCreate();
     RegPakietKeyOpen();
     const bool cold = state == QLatin1String("zimna");
     if (cold ? !cool(path) : !warm(path)) {
@@ -194,9 +197,19 @@ int child(const QString& state, const QString& path)
         total += s.ms;
     }
     std::printf("  | total %8.1f ms, peak %ld MB\n", total, peakAll / 1024);
+    std::printf("%.2f %.2f %.2f %.2f %ld\n", steps[0].ms, steps[1].ms, steps[2].ms, total, peakAll / 1024);
     delete okno;
     BaseDisconnect();
     return 0;
+}
+
+double median(QList<QList<double>> rows, int column)
+{
+    QList<double> v;
+    for (const QList<double>& r : rows)
+        v << r.value(column);
+    std::sort(v.begin(), v.end());
+    return v.isEmpty() ? 0 : v.at(v.size() / 2);
 }
 
 } // namespace
@@ -220,8 +233,13 @@ int main(int argc, char** argv)
     RegPakietKeyOpen();
     RegSave(ProgramKey, QStringLiteral("Uzytkownik"), QStringLiteral("AD"));
     QList<int> sizes;
-    for (int i = 1; i < argc; ++i)
-        sizes << std::atoi(argv[i]);
+    int runs = 5;
+    for (int i = 1; i < argc; ++i) {
+        if (QByteArray(argv[i]) == "--runs" && i + 1 < argc)
+            runs = std::max(1, std::atoi(argv[++i]));
+        else
+            sizes << std::atoi(argv[i]);
+    }
     if (sizes.isEmpty())
         sizes = {20000, 100000, 1000000};
     for (int items : sizes) {
@@ -235,13 +253,33 @@ int main(int argc, char** argv)
             return getloadavg(l, 1) == 1 ? l[0] : -1;
         }());
         std::fflush(stdout);
-        for (const char* state : {"zimna", "ciepla", "zimna", "ciepla"}) {
-            QProcess p;
-            p.setProcessChannelMode(QProcess::ForwardedChannels);
-            p.start(app.applicationFilePath(), {QStringLiteral("--krok"), QLatin1String(state), path});
-            if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-                return 1;
+        // Cold and warm in turn, each several times: the medians of each step and of the peak.
+        QMap<QString, QList<QList<double>>> figures;
+        for (int run = 0; run < runs; ++run) {
+            for (const char* state : {"zimna", "ciepla"}) {
+                QProcess p;
+                p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+                p.start(app.applicationFilePath(), {QStringLiteral("--krok"), QLatin1String(state), path});
+                if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+                    return 1;
+                // The child's report, then its figures alone on the last line.
+                QList<QByteArray> lines = p.readAllStandardOutput().trimmed().split('\n');
+                QList<double> row;
+                for (const QByteArray& v : lines.takeLast().split(' '))
+                    row << v.toDouble();
+                for (const QByteArray& line : lines)
+                    std::printf("%s\n", line.constData());
+                figures[QLatin1String(state)] << row;
+            }
         }
+        for (const QString& state : figures.keys()) {
+            std::printf(
+                "median %-6s check %8.1f ms  connect %8.1f ms  first screen %8.1f ms  total %8.1f ms  "
+                "peak %4.0f MB\n",
+                qPrintable(state), median(figures[state], 0), median(figures[state], 1),
+                median(figures[state], 2), median(figures[state], 3), median(figures[state], 4));
+        }
+        std::fflush(stdout);
         QFile::remove(path);
     }
     return 0;
