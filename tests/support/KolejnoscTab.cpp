@@ -4,10 +4,13 @@
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QScrollBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTextEdit>
 #include <QToolButton>
@@ -23,18 +26,32 @@ bool zlozona(const QWidget* w)
            qobject_cast<const QPlainTextEdit*>(w);
 }
 
-bool czescInnej(const QWidget* w, const QWidget* okno)
+// Tab stops once in a group of exclusive radio buttons (arrows move within it): the group's stop is named by
+// its first shown button.
+QWidget* przystanek(QWidget* w)
 {
-    for (const QWidget* p = w->parentWidget(); p && p != okno; p = p->parentWidget())
-        if (zlozona(p))
-            return true;
-    return false;
+    auto* r = qobject_cast<QRadioButton*>(w);
+    if (!r)
+        return w;
+    QList<QAbstractButton*> grupa;
+    if (const QButtonGroup* g = r->group()) {
+        if (g->exclusive())
+            grupa = g->buttons();
+    } else if (r->autoExclusive() && r->parentWidget()) {
+        for (QRadioButton* b : r->parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly))
+            if (b->autoExclusive() && !b->group())
+                grupa << b;
+    }
+    for (QAbstractButton* b : grupa)
+        if (b->isVisible() && b->isEnabled())
+            return b;
+    return w;
 }
 
 // An input a user expects to reach by Tab, whatever its focus policy says.
-bool pole(const QWidget* w, const QWidget* okno)
+bool pole(QWidget* w)
 {
-    if (w->window() != okno || !w->isVisible() || !w->isEnabled() || w->focusProxy() || czescInnej(w, okno))
+    if (!w->isEnabled() || w->focusProxy() || przystanek(w) != w)
         return false;
     if (w->focusPolicy() & Qt::TabFocus)
         return true;
@@ -42,6 +59,46 @@ bool pole(const QWidget* w, const QWidget* okno)
         return false;
     return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractButton*>(w) || zlozona(w) ||
            qobject_cast<const QAbstractSlider*>(w);
+}
+
+// The fields below `rodzic` in screen order. Its children stand in bands, a band being the children whose
+// tops lie above the lowest bottom of the band so far; a band is read left to right, and a child holding
+// fields (a frame, a tab's page, a composite control) is read whole where it stands.
+QList<QWidget*> uloz(QWidget* rodzic, QWidget* okno)
+{
+    struct Miejsce
+    {
+        QRect r;
+        QList<QWidget*> pola;
+    };
+    QList<Miejsce> miejsca;
+    for (QWidget* w : rodzic->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!w->isVisible() || w->isWindow())
+            continue;
+        QList<QWidget*> pola;
+        if (pole(w))
+            pola << w;
+        else if (!zlozona(w))
+            pola = uloz(w, okno);
+        if (!pola.isEmpty())
+            miejsca.append({QRect(w->mapTo(okno, QPoint(0, 0)), w->size()), pola});
+    }
+    std::stable_sort(miejsca.begin(), miejsca.end(), [](const Miejsce& a, const Miejsce& b) {
+        return a.r.top() != b.r.top() ? a.r.top() < b.r.top() : a.r.left() < b.r.left();
+    });
+    QList<QWidget*> wynik;
+    for (qsizetype i = 0; i < miejsca.size();) {
+        qsizetype j = i + 1;
+        int dol = miejsca[i].r.bottom();
+        while (j < miejsca.size() && miejsca[j].r.top() < dol)
+            dol = std::max(dol, miejsca[j++].r.bottom());
+        std::stable_sort(miejsca.begin() + i, miejsca.begin() + j,
+                         [](const Miejsce& a, const Miejsce& b) { return a.r.left() < b.r.left(); });
+        for (qsizetype k = i; k < j; ++k)
+            wynik << miejsca[k].pola;
+        i = j;
+    }
+    return wynik;
 }
 
 QString nazwy(const QList<QWidget*>& lista)
@@ -69,31 +126,7 @@ QString NazwaPola(const QWidget* w)
 
 QList<QWidget*> PolaNaEkranie(QWidget* okno)
 {
-    struct Miejsce
-    {
-        QWidget* w;
-        QRect r;
-    };
-    QList<Miejsce> miejsca;
-    for (QWidget* w : okno->findChildren<QWidget*>())
-        if (pole(w, okno))
-            miejsca.append({w, QRect(w->mapTo(okno, QPoint(0, 0)), w->size())});
-    std::stable_sort(miejsca.begin(), miejsca.end(), [](const Miejsce& a, const Miejsce& b) {
-        return a.r.top() != b.r.top() ? a.r.top() < b.r.top() : a.r.left() < b.r.left();
-    });
-    // A row: the widgets whose middle lies beside the first one, taken left to right.
-    QList<QWidget*> wynik;
-    for (qsizetype i = 0; i < miejsca.size();) {
-        qsizetype j = i + 1;
-        while (j < miejsca.size() && miejsca[j].r.center().y() <= miejsca[i].r.bottom())
-            ++j;
-        std::stable_sort(miejsca.begin() + i, miejsca.begin() + j,
-                         [](const Miejsce& a, const Miejsce& b) { return a.r.left() < b.r.left(); });
-        for (qsizetype k = i; k < j; ++k)
-            wynik << miejsca[k].w;
-        i = j;
-    }
-    return wynik;
+    return uloz(okno, okno);
 }
 
 QList<QWidget*> LancuchTab(QWidget* start, int ile, bool wstecz)
@@ -108,7 +141,8 @@ QList<QWidget*> LancuchTab(QWidget* start, int ile, bool wstecz)
             QTest::keyClick(f, Qt::Key_Backtab, Qt::ShiftModifier);
         else
             QTest::keyClick(f, Qt::Key_Tab);
-        wynik << QApplication::focusWidget();
+        QWidget* teraz = QApplication::focusWidget();
+        wynik << (teraz ? przystanek(teraz) : nullptr);
     }
     return wynik;
 }
@@ -137,4 +171,20 @@ QString KolejnoscTabRozbieznosc(QWidget* okno)
                     .arg(NazwaPola(pola.first()), nazwy(wstecz), nazwy(shiftTab));
     pola.first()->setFocus(Qt::OtherFocusReason);
     return blad;
+}
+
+QString KolejnoscTabNaZakladkach(QWidget* okno)
+{
+    QString blad;
+    const QList<QTabWidget*> karty = okno->findChildren<QTabWidget*>();
+    for (QTabWidget* t : karty) {
+        for (int i = 0; i < t->count(); ++i) {
+            t->setCurrentIndex(i);
+            const QString tu = KolejnoscTabRozbieznosc(okno);
+            if (!tu.isEmpty())
+                blad += QStringLiteral("zakładka „%1”: %2").arg(t->tabText(i), tu);
+        }
+        t->setCurrentIndex(0);
+    }
+    return karty.isEmpty() ? KolejnoscTabRozbieznosc(okno) : blad;
 }
