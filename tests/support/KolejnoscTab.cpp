@@ -48,6 +48,18 @@ QWidget* przystanek(QWidget* w)
     return w;
 }
 
+// A text shown for reading only (read-only, and no focus policy of its own asks for Tab).
+bool tylkoDoCzytania(const QWidget* w)
+{
+    if (const auto* e = qobject_cast<const QLineEdit*>(w))
+        return e->isReadOnly();
+    if (const auto* e = qobject_cast<const QPlainTextEdit*>(w))
+        return e->isReadOnly();
+    if (const auto* e = qobject_cast<const QTextEdit*>(w))
+        return e->isReadOnly();
+    return false;
+}
+
 // An input a user expects to reach by Tab, whatever its focus policy says.
 bool pole(QWidget* w)
 {
@@ -55,7 +67,7 @@ bool pole(QWidget* w)
         return false;
     if (w->focusPolicy() & Qt::TabFocus)
         return true;
-    if (qobject_cast<const QToolButton*>(w) || qobject_cast<const QScrollBar*>(w))
+    if (qobject_cast<const QToolButton*>(w) || qobject_cast<const QScrollBar*>(w) || tylkoDoCzytania(w))
         return false;
     return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractButton*>(w) || zlozona(w) ||
            qobject_cast<const QAbstractSlider*>(w);

@@ -10,7 +10,8 @@
 // within a row, a frame or a tab's page read whole where it stands. A field is a visible, enabled input (or
 // any widget that takes the focus by Tab): the inner parts of a selector, number box or list are not fields
 // of their own, a composite control counts as the widget its focus goes to, a group of exclusive radio
-// buttons is one field (Tab stops in it once), and a tool button that takes no focus is left to the mouse.
+// buttons is one field (Tab stops in it once), and a tool button or a read-only text that takes no focus is
+// left to the mouse.
 QList<QWidget*> PolaNaEkranie(QWidget* okno);
 
 // The widgets the focus stands on after each of `ile` presses of Tab (Shift+Tab when `wstecz`), sent as key
