@@ -89,14 +89,6 @@ void dokSWPRA::zbuduj()
         e->setObjectName(QLatin1String(nazwa));
         return e;
     };
-    txtIndpra = tekst("txtIndpra");
-    txtNazwisko = tekst("txtNazwisko");
-    txtImie = tekst("txtImie");
-    txtNumpok = tekst("txtNumpok");
-    txtTelefon = tekst("txtTelefon");
-    txtEmail = new VorClick(ogolne);
-    txtEmail->setObjectName(QStringLiteral("txtEmail"));
-    txtEmail->setToolTip(QStringLiteral("Wyślij..."));
     const auto combo = [this, ogolne](const char* nazwa, const char* sql, const char* slownik) {
         auto* c = new VorCombo(ogolne);
         c->setObjectName(QLatin1String(nazwa));
@@ -106,8 +98,17 @@ void dokSWPRA::zbuduj()
         c->installEventFilter(this);
         return c;
     };
+    // The fields are made in the order they stand on the card: Tab follows the order of making.
+    txtIndpra = tekst("txtIndpra");
+    txtNazwisko = tekst("txtNazwisko");
+    txtImie = tekst("txtImie");
     cmbKomorka = combo("cmbKomorka", "SELECT indkom, nazwa FROM swkom ORDER BY nazwa", "SWKOM");
     cmbGrupa = combo("cmbGrupa", "SELECT Indgpc, Nazwa FROM swgpc ORDER BY Nazwa", "SWGPC");
+    txtNumpok = tekst("txtNumpok");
+    txtTelefon = tekst("txtTelefon");
+    txtEmail = new VorClick(ogolne);
+    txtEmail->setObjectName(QStringLiteral("txtEmail"));
+    txtEmail->setToolTip(QStringLiteral("Wyślij..."));
     const auto liczba = [ogolne](const char* nazwa) {
         auto* n = new VorNumber(ogolne);
         n->setObjectName(QLatin1String(nazwa));
@@ -134,6 +135,7 @@ void dokSWPRA::zbuduj()
 
     txtUwagi = new QPlainTextEdit(notatki);
     txtUwagi->setObjectName(QStringLiteral("txtUwagi"));
+    txtUwagi->setTabChangesFocus(true);
     auto* n = new QVBoxLayout(notatki);
     n->addWidget(txtUwagi);
 

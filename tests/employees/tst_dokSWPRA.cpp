@@ -1,5 +1,7 @@
 #include "../registers/RejestryFixture.h"
 #include "IKarRefreshRow.h"
+#include "Klawiatura.h"
+#include "KolejnoscTab.h"
 #include "ModSysForm.h"
 #include "ModSysSettings.h"
 #include "ModalDriver.h"
@@ -11,10 +13,13 @@
 #include "dokSWPRA.h"
 #include "sloSlownik.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 
 namespace {
 
@@ -79,6 +84,7 @@ private slots:
     void email_data();
     void email();
     void insertOtwieraSlownik();
+    void tabPoPolachNaEkranie();
 };
 
 void TestDokSWPRA::odczytIJednaKarta()
@@ -384,6 +390,41 @@ void TestDokSWPRA::insertOtwieraSlownik()
     // The card's selector offers the new group at once; the card keeps the employee it shows.
     QCOMPARE(k->cmbGrupa->findText(QStringLiteral("Magazyn")) >= 0, true);
     QCOMPARE(k->txtNazwisko->text(), QStringLiteral("Nowak"));
+    QVERIFY(f.bledy.isEmpty());
+}
+
+// Tab and Shift+Tab go round the card's fields in the order they stand on it, the dictionary lists
+// included, on either tab; what the user types after the Tabs lands in the field they reached.
+void TestDokSWPRA::tabPoPolachNaEkranie()
+{
+    KartaFixture f;
+    PracownikKartaPokaz(&f.lista, QStringLiteral("Nowy"), 0);
+    dokSWPRA* k = karta();
+    QVERIFY(k);
+    const QList<QWidget*> naEkranie{k->SSTab1->tabBar(), k->txtNazwisko, k->txtImie,    k->cmbKomorka,
+                                    k->cmbGrupa,         k->txtNumpok,   k->txtTelefon, k->txtEmail->Edit(),
+                                    k->txtWzrost,        k->txtKolnierz, k->txtObuwie,  k->cbAktywny,
+                                    k->cmdZapisz,        k->cmdAnuluj};
+    QCOMPARE(PolaNaEkranie(k), naEkranie);
+    QString rozbieznosc = KolejnoscTabRozbieznosc(k);
+    QVERIFY2(rozbieznosc.isEmpty(), qPrintable(rozbieznosc));
+
+    // From the first name three Tabs reach the room number, two Shift+Tabs from there the department.
+    k->txtImie->setFocus();
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    Pisz(QApplication::focusWidget(), QStringLiteral("12"));
+    QCOMPARE(k->txtNumpok->text(), QStringLiteral("12"));
+    QCOMPARE(k->txtEmail->Text(), QString());
+    for (int i = 0; i < 2; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), k->cmbKomorka);
+
+    k->SSTab1->setCurrentIndex(1);
+    QCOMPARE(PolaNaEkranie(k),
+             (QList<QWidget*>{k->SSTab1->tabBar(), k->txtUwagi, k->cbAktywny, k->cmdZapisz, k->cmdAnuluj}));
+    rozbieznosc = KolejnoscTabRozbieznosc(k);
+    QVERIFY2(rozbieznosc.isEmpty(), qPrintable(rozbieznosc));
     QVERIFY(f.bledy.isEmpty());
 }
 

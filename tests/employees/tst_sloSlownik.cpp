@@ -1,6 +1,7 @@
 #include "../registers/RejestryFixture.h"
 #include "ModSysForm.h"
 #include "Klawiatura.h"
+#include "KolejnoscTab.h"
 #include "ModSysUzytkownik.h"
 #include "SlownikiOkna.h"
 #include "VorList.h"
@@ -69,6 +70,8 @@ private slots:
     void tylkoPodgladIPoziomD();
     void zamykanie();
     void otwarcieZMenuRazIModalnie();
+    void kolejnoscTab_data();
+    void kolejnoscTab();
 };
 
 void TestSloSlownik::etykiety_data()
@@ -445,6 +448,32 @@ void TestSloSlownik::otwarcieZMenuRazIModalnie()
     QVERIFY(FormUnload(s));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(WindowRegistry::FormsOfKind(QStringLiteral("slo")).isEmpty());
+}
+
+void TestSloSlownik::kolejnoscTab_data()
+{
+    etykiety_data();
+}
+
+// Tab and Shift+Tab go round every dictionary's fields in the order they stand on screen, an entry chosen.
+void TestSloSlownik::kolejnoscTab()
+{
+    QFETCH(QString, okno);
+    RejestryFixture f;
+    const SlownikKonfig& k = *SlownikKonfigDla(okno);
+    BazaDatabase.Execute(
+        k.kluczTekstowy
+            ? QStringLiteral("INSERT INTO %1 (%2, Nazwa) VALUES ('A', 'A')").arg(k.tabela, k.klucz)
+            : QStringLiteral("INSERT INTO %1 (Nazwa) VALUES ('A')").arg(k.tabela));
+    sloSlownik s(k);
+    s.lista()->SetListIndex(0);
+    QVERIFY(s.txtNazwa()->isEnabled());
+    QString rozbieznosc = KolejnoscTabRozbieznosc(&s);
+    QVERIFY2(rozbieznosc.isEmpty(), qPrintable(rozbieznosc));
+    s.cmdNowy()->click();
+    rozbieznosc = KolejnoscTabRozbieznosc(&s);
+    QVERIFY2(rozbieznosc.isEmpty(), qPrintable(rozbieznosc));
+    QVERIFY(f.bledy.isEmpty());
 }
 
 QTEST_MAIN(TestSloSlownik)

@@ -1,6 +1,7 @@
 #include "FakeMainWindow.h"
 #include "IKarRefreshRow.h"
 #include "Klawiatura.h"
+#include "KolejnoscTab.h"
 #include "ModSysForm.h"
 #include "ModSysUprawnienia.h"
 #include "PrzedmiotDane.h"
@@ -125,6 +126,7 @@ private slots:
     void polaTylkoZPrawem_data();
     void polaTylkoZPrawem();
     void dlugoscPol();
+    void kolejnoscTab();
 };
 
 void TestDokKVKAR::nowyZDomyslnymi()
@@ -704,6 +706,17 @@ void TestDokKVKAR::dlugoscPol()
     }
 }
 
+// Tab and Shift+Tab go round each page of the card in the order its fields stand on screen, the
+// dictionary lists included.
+void TestDokKVKAR::kolejnoscTab()
+{
+    KartaFixture f;
+    PrzedmiotKartaPokaz(&f.lista, QStringLiteral("Nowy"), 0, nullptr, 0);
+    dokKVKAR* k = f.karta();
+    QVERIFY(k);
+    const QString rozbieznosc = KolejnoscTabNaZakladkach(k);
+    QVERIFY2(rozbieznosc.isEmpty(), qPrintable(rozbieznosc));
+}
 
 QTEST_MAIN(TestDokKVKAR)
 #include "tst_dokKVKAR.moc"

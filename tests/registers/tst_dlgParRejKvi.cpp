@@ -1,4 +1,5 @@
 #include "FakeMainWindow.h"
+#include "KolejnoscTab.h"
 #include "ModPrgRejestr.h"
 #include "ModSysForm.h"
 #include "RejestrZapis.h"
@@ -49,6 +50,7 @@ private slots:
     void tylkoPodglad();
     void odwolanyZListaDostepu();
     void menuOtwieraIPrzeladowuje();
+    void kolejnoscTab();
 };
 
 void TestDlgParRejKvi::wczytanieIZapisBezZmian()
@@ -339,6 +341,19 @@ void TestDlgParRejKvi::menuOtwieraIPrzeladowuje()
         QVERIFY(!FormFind(QStringLiteral("kreRejkvi"), w));
         QCOMPARE(f.desktop.msgBoxes.size(), komunikaty + 1);
     }
+}
+
+// Tab and Shift+Tab go round each page of the dialog in the order its fields stand on screen.
+void TestDlgParRejKvi::kolejnoscTab()
+{
+    RejestryFixture f;
+    const qint32 r = f.rejestr(QStringLiteral("Sprzęt"), QStringLiteral("S"), QStringLiteral("Rok[2]-Numer"));
+    dlgParRejKvi d;
+    d.SetNumRejestr(r);
+    d.RejestrChange();
+    const QString rozbieznosc = KolejnoscTabNaZakladkach(&d);
+    QVERIFY2(rozbieznosc.isEmpty(), qPrintable(rozbieznosc));
+    QVERIFY(f.bledy.isEmpty());
 }
 
 QTEST_MAIN(TestDlgParRejKvi)

@@ -32,9 +32,11 @@
 #include <QMdiSubWindow>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTest>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <functional>
 
 namespace {
 
@@ -145,6 +147,51 @@ public:
         return wybrany;
     }
 };
+
+// A menu entry's text as the help writes it: without its "&" and trailing dots.
+QString tekstMenu(QString t)
+{
+    t.remove(u'&');
+    while (t.endsWith(u'.') || t.endsWith(u'…'))
+        t.chop(1);
+    return t.trimmed();
+}
+
+// The command the menu bar reaches by these steps, the first a menu of the bar and each next one an entry
+// of the menu before it; nullptr with the reason when a step is missing or the path ends at a submenu.
+QAction* polecenieMenu(QMenuBar* pasek, const QStringList& kroki, QString& blad)
+{
+    QList<QAction*> pozycje = pasek->actions();
+    QAction* znaleziona = nullptr;
+    for (const QString& krok : kroki) {
+        znaleziona = nullptr;
+        for (QAction* a : std::as_const(pozycje))
+            if (a->isVisible() && !a->isSeparator() && tekstMenu(a->text()) == tekstMenu(krok))
+                znaleziona = a;
+        if (!znaleziona) {
+            blad = QStringLiteral("brak „") + krok + u'"';
+            return nullptr;
+        }
+        pozycje = znaleziona->menu() ? znaleziona->menu()->actions() : QList<QAction*>{};
+    }
+    if (znaleziona && znaleziona->menu()) {
+        blad = QStringLiteral("to podmenu");
+        return nullptr;
+    }
+    return znaleziona;
+}
+
+// A help page's text: bold names between \x01 and \x02, other tags taken away, entities read.
+QString tekstStrony(QString html)
+{
+    html.replace(QStringLiteral("<b>"), QStringLiteral("\x01"))
+        .replace(QStringLiteral("</b>"), QStringLiteral("\x02"));
+    html.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+    return html.replace(QStringLiteral("&gt;"), QStringLiteral(">"))
+        .replace(QStringLiteral("&lt;"), QStringLiteral("<"))
+        .replace(QStringLiteral("&nbsp;"), QStringLiteral(" "))
+        .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+}
 
 } // namespace
 
@@ -546,12 +593,6 @@ private slots:
     // in brackets after it is the command's own. Every "›" of a page belongs to such a path.
     void sciezkiMenuWPomocy()
     {
-        const auto tekst = [](QString t) {
-            t.remove(u'&');
-            while (t.endsWith(u'.') || t.endsWith(u'…'))
-                t.chop(1);
-            return t.trimmed();
-        };
         const QRegularExpression sciezkaRe(
             QStringLiteral("<b>([^<]+)</b>((?:\\s*›\\s*<b>[^<]+</b>)+)(?:\\s*\\(([^)]+)\\))?"));
         const QRegularExpression krokRe(QStringLiteral("<b>([^<]+)</b>"));
@@ -568,24 +609,103 @@ private slots:
                     kroki << k.captured(1);
                 znakow += kroki.size() - 1;
                 const QString nazwa = strona + QStringLiteral(": ") + kroki.join(QStringLiteral(" › "));
-                // The first step is a menu of the menu bar, each next one an entry of the menu before it.
-                QList<QAction*> pozycje = m()->menuBar()->actions();
-                QAction* znaleziona = nullptr;
-                for (const QString& krok : std::as_const(kroki)) {
-                    QVERIFY2(pozycje.size() > 0, qPrintable(nazwa));
-                    znaleziona = nullptr;
-                    for (QAction* a : std::as_const(pozycje))
-                        if (a->isVisible() && !a->isSeparator() && tekst(a->text()) == tekst(krok))
-                            znaleziona = a;
-                    QVERIFY2(znaleziona, qPrintable(nazwa + QStringLiteral(": brak „") + krok + u'"'));
-                    pozycje = znaleziona->menu() ? znaleziona->menu()->actions() : QList<QAction*>{};
-                }
-                QVERIFY2(!znaleziona->menu(), qPrintable(nazwa + QStringLiteral(": to podmenu")));
+                QString blad;
+                QAction* znaleziona = polecenieMenu(m()->menuBar(), kroki, blad);
+                QVERIFY2(znaleziona, qPrintable(nazwa + QStringLiteral(": ") + blad));
                 if (!s.captured(3).isEmpty())
                     QCOMPARE(znaleziona->shortcut().toString(QKeySequence::PortableText), s.captured(3));
                 ++sciezek;
             }
             QCOMPARE(tresc.count(u'›'), znakow);
+        }
+        QVERIFY(sciezek > 5);
+    }
+
+    // However a page writes a command ("Baza › Ustaw › Styl raportu", "Baza > Ustaw > Marginesy", "menu
+    // Baza, polecenie Podręczna lista baz", "polecenie Sumuj z menu Kartoteka"), its path is one of the menu
+    // bar and a shortcut named beside it is the command's own. A bold name that is an entry of the bar's
+    // menus never stands without its menu: the help names a command where the user finds it ("okno X"
+    // names a window).
+    void poleceniaPomocyZeSwoimMenu()
+    {
+        QSet<QString> pozycje;
+        const std::function<void(QMenu*)> zbierz = [&](QMenu* menu) {
+            for (QAction* a : menu->actions())
+                if (a->isVisible() && !a->isSeparator()) {
+                    pozycje.insert(tekstMenu(a->text()));
+                    if (a->menu())
+                        zbierz(a->menu());
+                }
+        };
+        for (QAction* a : m()->menuBar()->actions())
+            if (a->menu())
+                zbierz(a->menu());
+        QVERIFY(pozycje.contains(QStringLiteral("Styl raportu")));
+
+        const QString b = QStringLiteral("\\x01([^\\x02]+)\\x02");
+        const QRegularExpression boldRe(b);
+        // Steps joined by "›" or ">", a shortcut in brackets or after a comma.
+        const QRegularExpression strzalkiRe(
+            QStringLiteral("(?:%1\\s*[›>]\\s*)+%1(?:\\s*\\(((?:Ctrl|Alt|Shift)\\+[^)\\s]+|F\\d+)\\)|,\\s*((?:"
+                           "Ctrl|Alt|Shift)\\+[^\\s),.;]+))?")
+                .arg(QStringLiteral("\\x01[^\\x02]+\\x02")));
+        const QRegularExpression menuPolecenieRe(
+            QStringLiteral("\\bmenu\\s+%1\\s*,?\\s*polecenie\\s+%1").arg(b),
+            QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpression polecenieMenuRe(
+            QStringLiteral("\\bpolecenie\\s+%1\\s+(?:z\\s+|w\\s+)?menu\\s+%1").arg(b),
+            QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpression oknoRe(QStringLiteral("\\bokno\\s*$"),
+                                        QRegularExpression::CaseInsensitiveOption);
+
+        const QDir zrodla(QStringLiteral(DZ_ZRODLA_POMOCY));
+        int sciezek = 0;
+        for (const QString& strona : zrodla.entryList({QStringLiteral("*.html")})) {
+            QFile html(zrodla.filePath(strona));
+            QVERIFY(html.open(QIODevice::ReadOnly));
+            const QString tekst = tekstStrony(QString::fromUtf8(html.readAll()));
+            QSet<qsizetype> wSciezce; // where the bold names of the paths start
+            qsizetype strzalek = 0;
+            const auto sprawdz = [&](const QStringList& kroki, const QRegularExpressionMatch& s,
+                                     const QString& skrot) -> QString {
+                const QString nazwa = strona + QStringLiteral(": ") + kroki.join(QStringLiteral(" › "));
+                QString blad;
+                QAction* polecenie = polecenieMenu(m()->menuBar(), kroki, blad);
+                if (!polecenie)
+                    return nazwa + QStringLiteral(": ") + blad;
+                if (!skrot.isEmpty() && polecenie->shortcut().toString(QKeySequence::PortableText) != skrot)
+                    return nazwa + QStringLiteral(": skrót ") + polecenie->shortcut().toString();
+                for (const QRegularExpressionMatch& k : boldRe.globalMatch(s.captured(0)))
+                    wSciezce.insert(s.capturedStart(0) + k.capturedStart(0));
+                ++sciezek;
+                return QString();
+            };
+            for (const QRegularExpressionMatch& s : strzalkiRe.globalMatch(tekst)) {
+                QStringList kroki;
+                for (const QRegularExpressionMatch& k : boldRe.globalMatch(s.captured(0)))
+                    kroki << k.captured(1);
+                strzalek += kroki.size() - 1;
+                const QString blad = sprawdz(kroki, s, s.captured(1) + s.captured(2));
+                QVERIFY2(blad.isEmpty(), qPrintable(blad));
+            }
+            for (const QRegularExpressionMatch& s : menuPolecenieRe.globalMatch(tekst)) {
+                const QString blad = sprawdz({s.captured(1), s.captured(2)}, s, QString());
+                QVERIFY2(blad.isEmpty(), qPrintable(blad));
+            }
+            for (const QRegularExpressionMatch& s : polecenieMenuRe.globalMatch(tekst)) {
+                const QString blad = sprawdz({s.captured(2), s.captured(1)}, s, QString());
+                QVERIFY2(blad.isEmpty(), qPrintable(blad));
+            }
+            QVERIFY2(tekst.count(u'›') + tekst.count(u'>') == strzalek,
+                     qPrintable(strona + QStringLiteral(": strzałka poza ścieżką menu")));
+            for (const QRegularExpressionMatch& k : boldRe.globalMatch(tekst)) {
+                const QString nazwa = tekstMenu(k.captured(1));
+                if (wSciezce.contains(k.capturedStart(0)) || !pozycje.contains(nazwa) ||
+                    oknoRe.match(tekst.left(k.capturedStart(0))).hasMatch())
+                    continue;
+                QFAIL(qPrintable(strona + QStringLiteral(": „") + nazwa +
+                                 QStringLiteral("” bez swojego menu")));
+            }
         }
         QVERIFY(sciezek > 5);
     }
