@@ -4,6 +4,7 @@
 #include "JetErrors.h"
 #include "JetPageFile.h"
 #include "JetSalvageNames.h"
+#include "JetSalvageSchema.h"
 #include "JetSqlite.h"
 
 #include <QFileInfo>
@@ -24,7 +25,7 @@ std::atomic<std::uint64_t> g_hits{0};
 
 } // namespace
 
-bool treesSound(const QString& path)
+bool treesSound(const QString& path, const std::map<quint32, SalvageTable>* shapes)
 {
     PageFile file;
     if (!file.open(path))
@@ -34,10 +35,16 @@ bool treesSound(const QString& path)
     std::vector<PageFile::Child> children;
     std::vector<quint32> indexChildren;
     std::vector<PageRow> rows;
-    // Walks the tree at root; the catalogue's leaves give the roots of the other trees.
+    // Walks the tree at root; the catalogue's leaves give the roots of the other trees, and each leaf of
+    // a table whose shape is given holds only rows of that shape.
     const auto walk = [&](quint32 root, bool catalogue) {
         const PageFile::Kind top = file.kind(root);
         const bool table = top == PageFile::TableLeaf || top == PageFile::TableInterior;
+        const SalvageTable* shape = nullptr;
+        if (shapes && !catalogue) {
+            const auto it = shapes->find(root);
+            shape = it == shapes->end() ? nullptr : &it->second;
+        }
         std::vector<quint32> stack{root};
         while (!stack.empty()) {
             const quint32 p = stack.back();
@@ -55,10 +62,16 @@ bool treesSound(const QString& path)
                     return false;
                 stack.insert(stack.end(), indexChildren.begin(), indexChildren.end());
             } else if (table && k == PageFile::TableLeaf) {
+                if (!catalogue && !shape)
+                    continue;
+                bool whole = true;
+                if (!file.tableRows(p, rows, &whole) || (shape && !whole))
+                    return false;
+                if (shape && !std::all_of(rows.begin(), rows.end(),
+                                          [&](const PageRow& r) { return TreeSalvage::accepts(*shape, r); }))
+                    return false;
                 if (!catalogue)
                     continue;
-                if (!file.tableRows(p, rows))
-                    return false;
                 for (const PageRow& r : rows) {
                     if (r.values.size() > 3 && r.values[3].kind == PageValue::Int && r.values[3].i != 0) {
                         if (r.values[3].i < 0 || r.values[3].i > qint64(file.pageCount()))
@@ -75,6 +88,21 @@ bool treesSound(const QString& path)
     if (!walk(1, true))
         return false;
     return std::all_of(roots.begin(), roots.end(), [&](quint32 r) { return walk(r, false); });
+}
+
+bool recordsFit(sqlite3* db, const QString& path, const QString& source)
+{
+    std::map<quint32, SalvageTable> shapes;
+    {
+        Stmt s(db, "SELECT name, rootpage FROM sqlite_master WHERE type = 'table' AND rootpage > 0", source);
+        while (s.step()) {
+            SalvageTable& t = shapes[quint32(s.int64(1))];
+            if (!t.affinity.empty()) // two entries of one root: not a file SQLite made
+                return false;
+            describeTable(db, s.text(0), t);
+        }
+    }
+    return treesSound(path, &shapes);
 }
 
 WorkBound::WorkBound(sqlite3* db, const QString& path) : m_db(db)
