@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 
 packages=(cmake ninja-build g++ ccache pkg-config
           qt6-base-dev qt6-qpa-plugins qt6-translations-l10n
-          libsqlite3-dev sqlite3 libicu-dev libxlsxwriter-dev zlib1g-dev
+          libsqlite3-dev libicu-dev libxlsxwriter-dev zlib1g-dev
           fonts-dejavu-core fonts-liberation2
           xdg-utils poppler-utils unzip xvfb xauth locales)
 sudo=""

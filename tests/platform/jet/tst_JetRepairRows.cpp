@@ -6,7 +6,6 @@
 #include "PageBytes.h"
 #include "jet/JetPageFile.h"
 
-#include <QProcess>
 #include <QtTest>
 
 #include <limits>
@@ -79,25 +78,39 @@ qint64 nextKey(const QString& path, const QString& insert, const QString& table)
 }
 
 
-// The rows of table (three columns, the first its key) that SQLite's own recovery (the sqlite3 tool's
-// .recover) gives back as they were: in the table or among the rows of no table it keeps aside.
-Rows recovered(const QString& path, const QString& table, const Rows& before)
+// The rows of before that SQLite's own recovery can give back: those whose cells SQLite reads as they
+// were on a table leaf of the file that the freelist, as far as its trunks read, does not list. Each such
+// page is read by SQLite as the root of a table of three columns (the first its key) in a file of its
+// own; a page SQLite cannot read gives nothing.
+Rows recoverable(const QString& path, const Rows& before)
 {
-    const QString out = path + QStringLiteral(".odzysk");
-    QFile::remove(out);
-    QProcess dump;
-    QProcess load;
-    dump.setStandardOutputProcess(&load);
-    dump.start(QStringLiteral("sqlite3"), {path, QStringLiteral(".recover")});
-    load.start(QStringLiteral("sqlite3"), {out});
-    if (!dump.waitForFinished(60000) || !load.waitForFinished(60000) || load.exitCode() != 0)
-        qFatal("sqlite3 .recover failed: %s", load.readAllStandardError().constData());
-    Sql s(out);
+    Bytes f;
+    if (!f.load(path))
+        qFatal("cannot read %s", qPrintable(path));
+    const int pages = int(f.b.size() / kPage);
+    std::set<int> listed;
+    for (int trunk = int(be32(f.b, 32)); trunk > 0 && trunk <= pages && !listed.count(trunk);) {
+        listed.insert(trunk);
+        const int n = int(be32(f.b, f.at(trunk) + 4));
+        for (int i = 0; i < n && i < kPage / 4 - 2; ++i)
+            listed.insert(int(be32(f.b, f.at(trunk) + 8 + 4 * i)));
+        trunk = int(be32(f.b, f.at(trunk)));
+    }
+    const QString one = path + QStringLiteral(".strona");
+    QFile::remove(one);
+    Sql(one, true).exec(QStringLiteral("PRAGMA page_size = 1024; PRAGMA journal_mode = DELETE;"
+                                       "CREATE TABLE t (id INTEGER PRIMARY KEY, a, b);"));
+    Bytes page;
+    if (!page.load(one) || page.b.size() != 2 * kPage)
+        qFatal("cannot make a file of one page");
     Rows found;
-    for (const QString& q :
-         {QStringLiteral("SELECT _rowid_, * FROM %1").arg(table),
-          QStringLiteral("SELECT id, id, c1, c2 FROM lost_and_found WHERE nfield = 3 AND id IS NOT NULL")}) {
-        for (const auto& [k, v] : s.rows(q)) {
+    for (int n = 2; n <= pages; ++n) {
+        if (listed.count(n) || uchar(f.b[f.at(n)]) != 13)
+            continue;
+        page.b.replace(kPage, kPage, f.b.mid(f.at(n), kPage));
+        if (!page.save(one))
+            qFatal("cannot write %s", qPrintable(one));
+        for (const auto& [k, v] : Sql(one).rows(QStringLiteral("SELECT _rowid_, * FROM t"))) {
             const auto was = before.find(k);
             if (was != before.end() && was->second == v)
                 found[k] = v;
@@ -605,12 +618,12 @@ void TestJetRepairRows::damageAgainstRecovery()
         QStringLiteral("odzysk %1").arg(QTest::currentDataTag()),
         QStringLiteral("PRAGMA secure_delete = OFF;"
                        "CREATE TABLE k (id INTEGER PRIMARY KEY, nazwa TEXT NOT NULL, pokoj INTEGER);"
-                       "CREATE TABLE g (id INTEGER PRIMARY KEY, a INTEGER NOT NULL, b INTEGER NOT NULL);"
+                       "CREATE TABLE g (id INTEGER PRIMARY KEY, a INTEGER NOT NULL, b TEXT NOT NULL);"
                        "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 3000) "
                        "INSERT INTO k (id, nazwa, pokoj) SELECT x, printf('pracownik %05d ', x) || "
                        "hex(zeroblob(12)), x % 40 FROM c;"
                        "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 300) "
-                       "INSERT INTO g (a, b) SELECT x, x * 3 FROM c;"
+                       "INSERT INTO g (a, b) SELECT x, 'grupa ' || x FROM c;"
                        "DELETE FROM k WHERE id BETWEEN 1201 AND 1800;"),
         {QStringLiteral("k"), QStringLiteral("g")}, before);
     const QString k = QStringLiteral("k");
@@ -664,10 +677,10 @@ void TestJetRepairRows::damageAgainstRecovery()
         f.b.replace(f.at(root), kPage, QByteArray(kPage, '\0'));
     }
     QVERIFY(f.save(p));
-    // What SQLite's recovery does not save may be lost.
+    // What SQLite's recovery cannot save may be lost.
     std::map<QString, std::set<qint64>> may;
     for (const auto& [t, rows] : before) {
-        const Rows floor = recovered(p, t, rows);
+        const Rows floor = recoverable(p, rows);
         for (const auto& [key, v] : rows)
             if (!floor.count(key))
                 may[t].insert(key);
