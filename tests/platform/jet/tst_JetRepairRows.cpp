@@ -146,6 +146,8 @@ private slots:
     void lostEntryRowsFitAnother();
     void damageAgainstRecovery_data();
     void damageAgainstRecovery();
+    void indexShowsCutOffLeaf_data();
+    void indexShowsCutOffLeaf();
 
 private:
     // A new file of 1 KB pages made by the statements; gives its path and the rows of its tables.
@@ -696,6 +698,60 @@ void TestJetRepairRows::damageAgainstRecovery()
         for (const auto& [key, v] : s.table(k))
             QVERIFY2(!deleted(key), qPrintable(QStringLiteral("deleted row %1 back").arg(key)));
     }
+}
+
+void TestJetRepairRows::indexShowsCutOffLeaf_data()
+{
+    QTest::addColumn<bool>("index");
+    QTest::newRow("indeks") << true;
+    QTest::newRow("bez indeksu") << false;
+}
+
+// A leaf of x cut off: its parent's pointer aims at an empty leaf added to the file, so that x's tree
+// reads whole; another table's catalogue entry is unreadable, so that the leaf's rows may be that
+// table's. x's index, read whole, lists their keys: the tree is doubted and they go back to it. Without
+// the index they may be lost, never under success.
+void TestJetRepairRows::indexShowsCutOffLeaf()
+{
+    QFETCH(bool, index);
+    std::map<QString, Rows> before;
+    const QString p = make(
+        QStringLiteral("liść odcięty %1").arg(index),
+        QStringLiteral("CREATE TABLE x (id INTEGER PRIMARY KEY, name TEXT NOT NULL);%1"
+                       "WITH RECURSIVE c(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM c WHERE k < 300) "
+                       "INSERT INTO x (id, name) SELECT k, printf('x %03d ', k) || hex(zeroblob(8)) FROM c;"
+                       "CREATE TABLE y (id INTEGER PRIMARY KEY, name TEXT NOT NULL);"
+                       "INSERT INTO y (id, name) VALUES (1, 'y');")
+            .arg(index ? QStringLiteral("CREATE INDEX x_name ON x (name);") : QString()),
+        {QStringLiteral("x")}, before);
+    const int root = Sql(p).pages(QStringLiteral("x")).front();
+    const std::vector<int> leaves = Sql(p).pages(QStringLiteral("x"), true);
+    const int cut = leaves[leaves.size() / 2];
+    const std::vector<qint64> keys = Sql(p).leafKeys(QStringLiteral("x"))[cut];
+    const qint64 entry = Sql(p).rows(QStringLiteral("SELECT rowid FROM sqlite_schema WHERE name = 'y'")).front().first;
+    Bytes f;
+    QVERIFY(f.load(p));
+    QVERIFY(!f.leaf(root) && f.leaf(1));
+    int pointer = -1;
+    for (int c = 0; c < f.count(root); ++c)
+        if (int(be32(f.b, f.cell(root, c))) == cut)
+            pointer = f.cell(root, c);
+    QVERIFY(pointer > 0);
+    QByteArray empty(kPage, '\0');
+    empty[0] = char(13);
+    put16(empty, 5, kPage);
+    f.b += empty;
+    const int added = int(f.b.size() / kPage);
+    put32(f.b, 28, quint32(added));
+    put32(f.b, pointer, quint32(added));
+    put16(f.b, f.pointer(1, int(entry - 1)), 0xfff0);
+    QVERIFY(f.save(p));
+    std::map<QString, std::set<qint64>> may;
+    if (!index)
+        may[QStringLiteral("x")].insert(keys.begin(), keys.end());
+    RepairResult result;
+    checkRepair(p, before, may, result);
+    QVERIFY(!result.whole());
 }
 
 QTEST_GUILESS_MAIN(TestJetRepairRows)
