@@ -80,9 +80,9 @@ qint64 nextKey(const QString& path, const QString& insert, const QString& table)
 
 // The rows of before that SQLite's own recovery can give back: those whose cells SQLite reads as they
 // were on a table leaf of the file that the freelist, as far as its trunks read, does not list. Each such
-// page is read by SQLite as the root of a table of three columns (the first its key) in a file of its
+// page is read by SQLite as the root of a table of as many columns (the first its key) in a file of its
 // own; a page SQLite cannot read gives nothing.
-Rows recoverable(const QString& path, const Rows& before)
+Rows recoverable(const QString& path, const Rows& before, int columns)
 {
     Bytes f;
     if (!f.load(path))
@@ -98,8 +98,12 @@ Rows recoverable(const QString& path, const Rows& before)
     }
     const QString one = path + QStringLiteral(".strona");
     QFile::remove(one);
+    QString table = QStringLiteral("id INTEGER PRIMARY KEY");
+    for (int c = 1; c < columns; ++c)
+        table += QStringLiteral(", c%1").arg(c);
     Sql(one, true).exec(QStringLiteral("PRAGMA page_size = 1024; PRAGMA journal_mode = DELETE;"
-                                       "CREATE TABLE t (id INTEGER PRIMARY KEY, a, b);"));
+                                       "CREATE TABLE t (%1);")
+                            .arg(table));
     Bytes page;
     if (!page.load(one) || page.b.size() != 2 * kPage)
         qFatal("cannot make a file of one page");
@@ -605,6 +609,8 @@ void TestJetRepairRows::damageAgainstRecovery_data()
     QTest::newRow("liść uszkodzony") << QStringLiteral("leaf");
     QTest::newRow("wpis wolnego liścia w pniu nadpisany") << QStringLiteral("slot");
     QTest::newRow("wolny liść zamieniony z żywym") << QStringLiteral("swap");
+    // SQLite finds the file consistent: the free leaf's keys lie within the range of g's first leaf.
+    QTest::newRow("wolny liść zamieniony z żywym innej tabeli") << QStringLiteral("swap other");
     QTest::newRow("pień listy wolnych i korzeń stracone") << QStringLiteral("trunk and root");
     QTest::newRow("licznik wolnych stron w nagłówku zawyżony") << QStringLiteral("count");
 }
@@ -620,12 +626,12 @@ void TestJetRepairRows::damageAgainstRecovery()
         QStringLiteral("odzysk %1").arg(QTest::currentDataTag()),
         QStringLiteral("PRAGMA secure_delete = OFF;"
                        "CREATE TABLE k (id INTEGER PRIMARY KEY, nazwa TEXT NOT NULL, pokoj INTEGER);"
-                       "CREATE TABLE g (id INTEGER PRIMARY KEY, a INTEGER NOT NULL, b TEXT NOT NULL);"
+                       "CREATE TABLE g (id INTEGER PRIMARY KEY, a INTEGER NOT NULL);"
                        "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 3000) "
                        "INSERT INTO k (id, nazwa, pokoj) SELECT x, printf('pracownik %05d ', x) || "
                        "hex(zeroblob(12)), x % 40 FROM c;"
                        "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 300) "
-                       "INSERT INTO g (a, b) SELECT x, 'grupa ' || x FROM c;"
+                       "INSERT INTO g (id, a) SELECT x * 100, x FROM c;"
                        "DELETE FROM k WHERE id BETWEEN 1201 AND 1800;"),
         {QStringLiteral("k"), QStringLiteral("g")}, before);
     const QString k = QStringLiteral("k");
@@ -667,9 +673,10 @@ void TestJetRepairRows::damageAgainstRecovery()
         f.b.replace(f.pointer(liveLeaf, 2), 2 * (f.count(liveLeaf) - 2), QByteArray(2 * (f.count(liveLeaf) - 2), '\xaa'));
     } else if (damage == QLatin1String("slot")) {
         put32(f.b, slot, quint32(Sql(p).pages(QStringLiteral("g"), true).front()));
-    } else if (damage == QLatin1String("swap")) {
-        const QByteArray live = f.b.mid(f.at(liveLeaf), kPage);
-        f.b.replace(f.at(liveLeaf), kPage, f.b.mid(f.at(freeLeaf), kPage));
+    } else if (damage.startsWith(QLatin1String("swap"))) {
+        const int other = damage == QLatin1String("swap") ? liveLeaf : Sql(p).pages(QStringLiteral("g"), true).front();
+        const QByteArray live = f.b.mid(f.at(other), kPage);
+        f.b.replace(f.at(other), kPage, f.b.mid(f.at(freeLeaf), kPage));
         f.b.replace(f.at(freeLeaf), kPage, live);
     } else if (damage == QLatin1String("trunk and root")) {
         f.b.replace(f.at(trunk), kPage, QByteArray(kPage, '\0'));
@@ -679,10 +686,16 @@ void TestJetRepairRows::damageAgainstRecovery()
         f.b.replace(f.at(root), kPage, QByteArray(kPage, '\0'));
     }
     QVERIFY(f.save(p));
+    if (damage == QLatin1String("swap other"))
+        QCOMPARE(Sql(p).rows(QStringLiteral("SELECT count(*) FROM pragma_integrity_check "
+                                            "WHERE integrity_check <> 'ok'"))
+                     .front()
+                     .first,
+                 0);
     // What SQLite's recovery cannot save may be lost.
     std::map<QString, std::set<qint64>> may;
     for (const auto& [t, rows] : before) {
-        const Rows floor = recoverable(p, rows);
+        const Rows floor = recoverable(p, rows, t == k ? 3 : 2);
         for (const auto& [key, v] : rows)
             if (!floor.count(key))
                 may[t].insert(key);
@@ -693,8 +706,10 @@ void TestJetRepairRows::damageAgainstRecovery()
     RepairResult result;
     checkRepair(p, before, may, result, gone);
     Sql s(p);
+    if (damage == QLatin1String("swap other"))
+        QVERIFY(!result.whole());
     // Where a free leaf lost its place, the pages show it: none of its rows is back.
-    if (damage == QLatin1String("slot") || damage == QLatin1String("swap")) {
+    if (damage == QLatin1String("slot") || damage.startsWith(QLatin1String("swap"))) {
         for (const auto& [key, v] : s.table(k))
             QVERIFY2(!deleted(key), qPrintable(QStringLiteral("deleted row %1 back").arg(key)));
     }
