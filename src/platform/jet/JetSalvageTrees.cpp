@@ -96,15 +96,21 @@ TreeSalvage::TreeSalvage(const PageFile& file)
         m_free[p] = true;
 }
 
-void TreeSalvage::countReached(const std::vector<quint32>& roots, bool table)
+bool TreeSalvage::countReached(const std::vector<quint32>& roots, bool table, std::vector<quint32>* leaves)
 {
     const auto family = [&](quint32 p) {
         const PageFile::Kind k = m_file.kind(p);
         return table ? isTablePage(k) : isIndexPage(k);
     };
+    bool sound = true;
     const auto reach = [&](quint32 p) {
-        if (p >= 1 && p < m_reached.size() && family(p) && m_reached[p] < 2)
+        if (p < 1 || p >= m_reached.size() || !family(p)) {
+            sound = false;
+            return;
+        }
+        if (m_reached[p] < 2)
             ++m_reached[p];
+        sound = sound && m_reached[p] == 1;
     };
     std::vector<bool>& expanded = m_expanded;
     std::vector<quint32> stack;
@@ -120,18 +126,68 @@ void TreeSalvage::countReached(const std::vector<quint32>& roots, bool table)
         if (p < 1 || p >= expanded.size() || expanded[p] || !family(p))
             continue;
         expanded[p] = true;
-        if (table && m_file.tableChildren(p, children)) {
+        const PageFile::Kind k = m_file.kind(p);
+        if (k == PageFile::TableLeaf || k == PageFile::IndexLeaf) {
+            if (leaves)
+                leaves->push_back(p);
+            continue;
+        }
+        bool whole = true;
+        if (table && m_file.tableChildren(p, children, &whole)) {
             for (const PageFile::Child& c : children) {
                 reach(c.page);
                 stack.push_back(c.page);
             }
-        } else if (!table && m_file.indexChildren(p, indexChildren)) {
+        } else if (!table && m_file.indexChildren(p, indexChildren, &whole)) {
             for (const quint32 c : indexChildren) {
                 reach(c);
                 stack.push_back(c);
             }
+        } else {
+            whole = false;
+        }
+        sound = sound && whole;
+    }
+    return sound;
+}
+
+bool TreeSalvage::treesSound(const std::map<quint32, SalvageTable>* shapes)
+{
+    std::vector<quint32> leaves;
+    if (m_catalogueCounted || !countReached({1}, true, &leaves))
+        return false;
+    m_catalogueCounted = true;
+    // The catalogue's leaves give the roots of the other trees.
+    std::vector<quint32> roots;
+    std::vector<PageRow> rows;
+    for (const quint32 p : leaves) {
+        if (!m_file.tableRows(p, rows))
+            return false;
+        for (const PageRow& r : rows) {
+            if (r.values.size() > 3 && r.values[3].kind == PageValue::Int && r.values[3].i != 0) {
+                if (r.values[3].i < 0 || r.values[3].i > qint64(m_file.pageCount()))
+                    return false;
+                roots.push_back(quint32(r.values[3].i));
+            }
         }
     }
+    for (const quint32 root : roots) {
+        const auto shape = shapes ? shapes->find(root) : std::map<quint32, SalvageTable>::const_iterator();
+        const bool table = isTablePage(m_file.kind(root));
+        const bool fitted = table && shapes && shape != shapes->end();
+        leaves.clear();
+        if (!countReached({root}, table, fitted ? &leaves : nullptr))
+            return false;
+        // Each leaf of a table whose shape is given reads whole and holds only records of that shape.
+        for (const quint32 p : leaves) {
+            bool whole = true;
+            if (!m_file.tableRows(p, rows, &whole) || !whole ||
+                !std::all_of(rows.begin(), rows.end(),
+                             [&](const PageRow& r) { return accepts(shape->second, r); }))
+                return false;
+        }
+    }
+    return true;
 }
 
 void TreeSalvage::lose(SalvageTable& t, const Visit& v)

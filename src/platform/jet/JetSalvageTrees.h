@@ -103,6 +103,12 @@ public:
     // found twice whose rows fit more than one.
     qint64 strayRows() const { return m_stray; }
 
+    // True when the catalogue's tree and the tree of every root page it names are trees as the page
+    // reader reads them (countReached, on a TreeSalvage that has walked nothing yet): each page reached
+    // once, by pointers of its own tree's kind. With shapes (by root page), each leaf of those tables reads
+    // whole and holds only records that fit its table (accepts).
+    bool treesSound(const std::map<quint32, SalvageTable>* shapes = nullptr);
+
     // A row of the table's shape: no more values than its columns, none of a kind its column cannot hold
     // (a number in a text column, a value where the row key stands, NULL where it is refused) (fits); or
     // any row when its columns are not known (accepts).
@@ -142,8 +148,10 @@ private:
     bool walkIndex(quint32 root, std::set<qint64>& keys);
     // Adds to the one record of how often each page is reached (table pages by table pages, index pages
     // by index pages) the roots and every page under them not counted yet; each page's pointers are read
-    // once per repair. Runs before every walk, so that a page reached twice is read by no walk.
-    void countReached(const std::vector<quint32>& roots, bool table);
+    // once per repair. Runs before every walk, so that a page reached twice is read by no walk. True when
+    // every page it reached is of the trees' kind, reached once, its pointers read whole; the leaves it
+    // reached go to leaves when given.
+    bool countReached(const std::vector<quint32>& roots, bool table, std::vector<quint32>* leaves = nullptr);
     bool catalogueRow(const PageRow& r) const;
     // What a group of cut-off leaves fits, per table, read a page at a time: every readable row's shape,
     // its lost ranges holding every key, each row giving every column, its tree holding none of the keys.

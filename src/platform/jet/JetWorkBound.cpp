@@ -28,66 +28,7 @@ std::atomic<std::uint64_t> g_hits{0};
 bool treesSound(const QString& path, const std::map<quint32, SalvageTable>* shapes)
 {
     PageFile file;
-    if (!file.open(path))
-        return false;
-    std::vector<quint8> reached(std::size_t(file.pageCount()) + 1, 0);
-    std::vector<quint32> roots;
-    std::vector<PageFile::Child> children;
-    std::vector<quint32> indexChildren;
-    std::vector<PageRow> rows;
-    // Walks the tree at root; the catalogue's leaves give the roots of the other trees, and each leaf of
-    // a table whose shape is given holds only rows of that shape.
-    const auto walk = [&](quint32 root, bool catalogue) {
-        const PageFile::Kind top = file.kind(root);
-        const bool table = top == PageFile::TableLeaf || top == PageFile::TableInterior;
-        const SalvageTable* shape = nullptr;
-        if (shapes && !catalogue) {
-            const auto it = shapes->find(root);
-            shape = it == shapes->end() ? nullptr : &it->second;
-        }
-        std::vector<quint32> stack{root};
-        while (!stack.empty()) {
-            const quint32 p = stack.back();
-            stack.pop_back();
-            if (p < 1 || p > file.pageCount() || reached[p]++)
-                return false;
-            const PageFile::Kind k = file.kind(p);
-            if (table && k == PageFile::TableInterior) {
-                if (!file.tableChildren(p, children))
-                    return false;
-                for (const PageFile::Child& c : children)
-                    stack.push_back(c.page);
-            } else if (!table && k == PageFile::IndexInterior) {
-                if (!file.indexChildren(p, indexChildren))
-                    return false;
-                stack.insert(stack.end(), indexChildren.begin(), indexChildren.end());
-            } else if (table && k == PageFile::TableLeaf) {
-                if (!catalogue && !shape)
-                    continue;
-                bool whole = true;
-                if (!file.tableRows(p, rows, &whole) || (shape && !whole))
-                    return false;
-                if (shape && !std::all_of(rows.begin(), rows.end(),
-                                          [&](const PageRow& r) { return TreeSalvage::accepts(*shape, r); }))
-                    return false;
-                if (!catalogue)
-                    continue;
-                for (const PageRow& r : rows) {
-                    if (r.values.size() > 3 && r.values[3].kind == PageValue::Int && r.values[3].i != 0) {
-                        if (r.values[3].i < 0 || r.values[3].i > qint64(file.pageCount()))
-                            return false;
-                        roots.push_back(quint32(r.values[3].i));
-                    }
-                }
-            } else if (table || k != PageFile::IndexLeaf) {
-                return false;
-            }
-        }
-        return true;
-    };
-    if (!walk(1, true))
-        return false;
-    return std::all_of(roots.begin(), roots.end(), [&](quint32 r) { return walk(r, false); });
+    return file.open(path) && TreeSalvage(file).treesSound(shapes);
 }
 
 bool recordsFit(sqlite3* db, const QString& path, const QString& source)
