@@ -229,6 +229,8 @@ QString NaprawaStratyTekst(const QString& plik, const jet::RepairResult& wynik)
             ile = QStringLiteral("co najmniej ") + QString::number(s.lost());
         else
             ile = QStringLiteral("liczba nieznana");
+        if (s.mayBeOld)
+            ile += QStringLiteral(", a wśród odzyskanych mogą być wiersze usunięte przed uszkodzeniem");
         tabele << SchemaTabelaTytul(s.table) + QStringLiteral(": ") + ile;
     }
     QStringList elementy;

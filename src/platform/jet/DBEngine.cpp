@@ -192,8 +192,10 @@ AsFound readAsFound(const QString& path, const QList<TableDef>& structure)
             const detail::WorkBound bound(db, path);
             rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) & 0xff;
         }
+        // Whole also needs every leaf's records to be of its table's shape, which SQLite never checks.
         if (rc == SQLITE_OK)
-            found = detail::integrityProblems(db).isEmpty() && detail::catalogueMatches(db, structure)
+            found = detail::integrityProblems(db).isEmpty() && detail::catalogueMatches(db, structure) &&
+                            detail::recordsFit(db, path, kEngine)
                         ? AsFound::Whole
                         : AsFound::Damaged;
         // A header field SQLite refuses (its schema format) or a read past the work bound: the pages
@@ -207,18 +209,21 @@ AsFound readAsFound(const QString& path, const QList<TableDef>& structure)
     return found;
 }
 
-// Copies a file SQLite reads as it stands into temp (made empty), when SQLite finds it sound and its
-// catalogue says what its objects are (known already when whole). False, with temp empty again, when
-// not, or when anything on the way fails: the file is then read page by page, never refused.
+// Copies a file SQLite reads as it stands into temp (made empty), when SQLite finds it sound, its
+// catalogue says what its objects are and every leaf holds records of its table's shape (known already
+// when whole). False, with temp empty again, when not, or when anything on the way fails: the file is
+// then read page by page, never refused.
 bool copyAsItStands(RawDb& from, const QString& source, const QString& target, const QString& temp,
                     bool whole, const QList<TableDef>& structure)
 {
+    // SQLite walks only trees the page reader found sound.
+    if (!whole && !detail::treesSound(source))
+        return false;
     try {
         from.openAsItStands(source);
         probe(from.db, target);
-        // SQLite walks only trees the page reader found sound.
-        if (!whole && (!detail::treesSound(source) || !detail::integrityProblems(from.db).isEmpty() ||
-                       !detail::catalogueMatches(from.db, structure)))
+        if (!whole && (!detail::integrityProblems(from.db).isEmpty() ||
+                       !detail::catalogueMatches(from.db, structure) || !detail::recordsFit(from.db, source, kEngine)))
             return false;
         Stmt v(from.db, "VACUUM INTO ?1", kEngine);
         v.bind(1, temp);

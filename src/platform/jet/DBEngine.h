@@ -18,6 +18,8 @@ struct RepairLoss
     qint64 saved = 0;
     bool exact = true;
     qint64 most = -1;
+    // Rows were saved from pages that cannot be told from free ones: some may have been deleted before.
+    bool mayBeOld = false;
     qint64 lost() const { return held < 0 ? -1 : held - saved; }
 };
 

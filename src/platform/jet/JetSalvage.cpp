@@ -127,6 +127,9 @@ public:
         qint64 missing = 0;
         for (const qint64 k : known)
             missing += has(m_saved, k) ? 0 : 1;
+        // Rows that may be old leave the loss open.
+        loss.mayBeOld = m_t.mayBeOld;
+        loss.exact = !loss.mayBeOld;
         if (!m_t.doubted && (m_t.indexWhole || (!m_t.damaged && !m_t.unplaced))) {
             loss.held = loss.saved + std::max(missing, m_displaced);
             return loss;
@@ -172,7 +175,7 @@ public:
             loss.most = std::max(most, loss.lost());
         loss.exact = loss.most >= 0 && loss.most == loss.lost();
         // Witnesses that disagree leave the loss open, however the bounds fall.
-        if (m_t.doubted && loss.exact) {
+        if ((m_t.doubted || loss.mayBeOld) && loss.exact) {
             loss.exact = false;
             loss.most = -1;
         }

@@ -178,6 +178,26 @@ char affinityOf(const QString& declared)
     return 'i';
 }
 
+// Describes the columns in t (affinity, NOT NULL, key column) in their order; gives their quoted names.
+QStringList describe(const std::vector<Column>& order, SalvageTable& t)
+{
+    QStringList names;
+    int keys = 0;
+    int intKey = -1;
+    for (const Column& c : order) {
+        names << quoteName(c.name);
+        t.affinity.push_back(affinityOf(c.type));
+        t.notNull.push_back(c.notNull);
+        if (c.key) {
+            ++keys;
+            if (c.type.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
+                intKey = int(names.size()) - 1;
+        }
+    }
+    t.keyColumn = keys == 1 ? intKey : -1;
+    return names;
+}
+
 // A declared type read from a file, kept only in its plain form ("VARCHAR(255)").
 QString plainType(const QString& type)
 {
@@ -316,21 +336,12 @@ QStringList createSalvageTable(sqlite3* to, sqlite3* scratch, const CatalogueEnt
             return {};
         order = columnsOf(to, e.name);
     }
-    QStringList names;
-    int keys = 0;
-    int intKey = -1;
-    for (const Column& c : order) {
-        names << quoteName(c.name);
-        t.affinity.push_back(affinityOf(c.type));
-        t.notNull.push_back(c.notNull);
-        if (c.key) {
-            ++keys;
-            if (c.type.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
-                intKey = int(names.size()) - 1;
-        }
-    }
-    t.keyColumn = keys == 1 ? intKey : -1;
-    return names;
+    return describe(order, t);
+}
+
+void describeTable(sqlite3* db, const QString& table, SalvageTable& t)
+{
+    describe(columnsOf(db, table), t);
 }
 
 } // namespace jet::detail

@@ -39,4 +39,8 @@ bool indexListsEveryRow(const CatalogueEntry& e);
 QStringList createSalvageTable(sqlite3* to, sqlite3* scratch, const CatalogueEntry& e,
                                const CatalogueEntry* own, SalvageTable& t);
 
+// Describes a table of the file db has open in t (affinity, NOT NULL, key column), as createSalvageTable
+// does.
+void describeTable(sqlite3* db, const QString& table, SalvageTable& t);
+
 } // namespace jet::detail

@@ -1,6 +1,7 @@
 #include "JetSalvageTrees.h"
 
 #include "JetSalvageNames.h"
+#include "JetSalvageRanges.h"
 
 #include <QSet>
 
@@ -9,19 +10,9 @@
 
 namespace jet::detail {
 
+using namespace salvage;
+
 namespace {
-
-constexpr qint64 kLowest = std::numeric_limits<qint64>::min();
-constexpr qint64 kHighest = std::numeric_limits<qint64>::max();
-constexpr int kGrouped = -5; // a cut-off page taken into a group
-constexpr qint64 kLongMax = std::numeric_limits<qint32>::max(); // the largest AutoNumber key
-
-// Raises a table's top by a key the file shows; a key an AutoNumber cannot hold is garbage.
-void raiseTop(SalvageTable& t, qint64 key)
-{
-    if (key <= kLongMax)
-        t.top = std::max(t.top, key);
-}
 
 // Which of the keys make the longest strictly rising run, in their order.
 std::vector<bool> rising(const std::vector<qint64>& keys)
@@ -71,39 +62,6 @@ void classify(const std::vector<PageRow>& leaf, qint64 lo, qint64 hi, const Acce
         out[at[j]] = in[j] ? Taken : OutOfPlace;
 }
 
-bool isTablePage(PageFile::Kind k)
-{
-    return k == PageFile::TableLeaf || k == PageFile::TableInterior;
-}
-
-bool isIndexPage(PageFile::Kind k)
-{
-    return k == PageFile::IndexLeaf || k == PageFile::IndexInterior;
-}
-
-using Range = std::pair<qint64, qint64>;
-
-// The ranges (lo, hi] merged into disjoint ones in order.
-std::vector<Range> merged(std::vector<Range> in)
-{
-    std::sort(in.begin(), in.end());
-    std::vector<Range> out;
-    for (const Range& r : in) {
-        if (!out.empty() && r.first <= out.back().second)
-            out.back().second = std::max(out.back().second, r.second);
-        else
-            out.push_back(r);
-    }
-    return out;
-}
-
-bool inRanges(const std::vector<Range>& ranges, qint64 key)
-{
-    auto it = std::upper_bound(ranges.begin(), ranges.end(), key,
-                               [](qint64 k, const Range& r) { return k <= r.second; });
-    return it != ranges.end() && key > it->first && key <= it->second;
-}
-
 } // namespace
 
 // Keeps a row for its key; a row from a page whose every check held wins over one from a damaged page.
@@ -128,21 +86,31 @@ TreeSalvage::TreeSalvage(const PageFile& file)
       m_reached(file.pagesExpected() + 1, 0), m_expanded(file.pagesExpected() + 1, false),
       m_encoding(file.textEncoding())
 {
-    for (const quint32 p : m_file.freelist(&m_listedFree))
+    const std::vector<quint32> listed = m_file.freelist(&m_listedFree);
+    for (const quint32 p : listed)
         m_free[p] = true;
+    // In a file of every page its header counts, a slot naming a page past its end lost a free page.
+    if (m_file.pagesExpected() == m_file.pageCount())
+        m_freeLost += m_listedFree - qint64(listed.size());
     for (const quint32 p : m_file.pointerMapPages())
         m_free[p] = true;
 }
 
-void TreeSalvage::countReached(const std::vector<quint32>& roots, bool table)
+bool TreeSalvage::countReached(const std::vector<quint32>& roots, bool table, std::vector<quint32>* leaves)
 {
     const auto family = [&](quint32 p) {
         const PageFile::Kind k = m_file.kind(p);
         return table ? isTablePage(k) : isIndexPage(k);
     };
+    bool sound = true;
     const auto reach = [&](quint32 p) {
-        if (p >= 1 && p < m_reached.size() && family(p) && m_reached[p] < 2)
+        if (p < 1 || p >= m_reached.size() || !family(p)) {
+            sound = false;
+            return;
+        }
+        if (m_reached[p] < 2)
             ++m_reached[p];
+        sound = sound && m_reached[p] == 1;
     };
     std::vector<bool>& expanded = m_expanded;
     std::vector<quint32> stack;
@@ -158,18 +126,68 @@ void TreeSalvage::countReached(const std::vector<quint32>& roots, bool table)
         if (p < 1 || p >= expanded.size() || expanded[p] || !family(p))
             continue;
         expanded[p] = true;
-        if (table && m_file.tableChildren(p, children)) {
+        const PageFile::Kind k = m_file.kind(p);
+        if (k == PageFile::TableLeaf || k == PageFile::IndexLeaf) {
+            if (leaves)
+                leaves->push_back(p);
+            continue;
+        }
+        bool whole = true;
+        if (table && m_file.tableChildren(p, children, &whole)) {
             for (const PageFile::Child& c : children) {
                 reach(c.page);
                 stack.push_back(c.page);
             }
-        } else if (!table && m_file.indexChildren(p, indexChildren)) {
+        } else if (!table && m_file.indexChildren(p, indexChildren, &whole)) {
             for (const quint32 c : indexChildren) {
                 reach(c);
                 stack.push_back(c);
             }
+        } else {
+            whole = false;
+        }
+        sound = sound && whole;
+    }
+    return sound;
+}
+
+bool TreeSalvage::treesSound(const std::map<quint32, SalvageTable>* shapes)
+{
+    std::vector<quint32> leaves;
+    if (m_catalogueCounted || !countReached({1}, true, &leaves))
+        return false;
+    m_catalogueCounted = true;
+    // The catalogue's leaves give the roots of the other trees.
+    std::vector<quint32> roots;
+    std::vector<PageRow> rows;
+    for (const quint32 p : leaves) {
+        if (!m_file.tableRows(p, rows))
+            return false;
+        for (const PageRow& r : rows) {
+            if (r.values.size() > 3 && r.values[3].kind == PageValue::Int && r.values[3].i != 0) {
+                if (r.values[3].i < 0 || r.values[3].i > qint64(m_file.pageCount()))
+                    return false;
+                roots.push_back(quint32(r.values[3].i));
+            }
         }
     }
+    for (const quint32 root : roots) {
+        const auto shape = shapes ? shapes->find(root) : std::map<quint32, SalvageTable>::const_iterator();
+        const bool table = isTablePage(m_file.kind(root));
+        const bool fitted = table && shapes && shape != shapes->end();
+        leaves.clear();
+        if (!countReached({root}, table, fitted ? &leaves : nullptr))
+            return false;
+        // Each leaf of a table whose shape is given reads whole and holds only records of that shape.
+        for (const quint32 p : leaves) {
+            bool whole = true;
+            if (!m_file.tableRows(p, rows, &whole) || !whole ||
+                !std::all_of(rows.begin(), rows.end(),
+                             [&](const PageRow& r) { return accepts(shape->second, r); }))
+                return false;
+        }
+    }
+    return true;
 }
 
 void TreeSalvage::lose(SalvageTable& t, const Visit& v)
@@ -192,10 +210,11 @@ void TreeSalvage::walkTable(SalvageTable& t, int id, quint32 root, const Accept&
         const quint32 p = it.page;
         const bool inFile = p >= 1 && p < m_owner.size();
         const PageFile::Kind k = m_file.kind(p);
-        // A leaf the free list or pointer map names is read when its parent alone reaches it (takeLeaf).
+        // A page the free list or pointer map names is read when its parent alone reaches it and it reads
+        // whole in the range the parent gives (takeLeaf for a leaf).
         const bool listedFree = inFile && m_free[p];
-        if (!inFile || m_owner[p] != None || (listedFree && k != PageFile::TableLeaf) || m_reached[p] > 1 ||
-            !isTablePage(k) || it.lo >= it.hi) {
+        if (!inFile || m_owner[p] != None || m_reached[p] > 1 || !isTablePage(k) || it.lo >= it.hi ||
+            (listedFree && !it.sound)) {
             lose(t, it);
             continue;
         }
@@ -212,12 +231,19 @@ void TreeSalvage::walkTable(SalvageTable& t, int id, quint32 root, const Accept&
         }
         bool whole = it.sound;
         m_file.tableChildren(p, children, &whole);
+        // A key outside the range the parent gives is damage; the ranges below stay inside it.
+        for (std::size_t c = 0; c + 1 < children.size(); ++c)
+            whole = whole && children[c].key > it.lo && children[c].key <= it.hi;
+        if (listedFree) {
+            if (!whole || children.empty()) {
+                lose(t, it);
+                continue;
+            }
+            listedLive(p);
+        }
         m_owner[p] = id;
         qint64 lo = it.lo;
         for (const PageFile::Child& c : children) {
-            // A key outside the range the parent gives is damage; the ranges below stay inside it.
-            if (&c != &children.back() && (c.key <= it.lo || c.key > it.hi))
-                whole = false;
             const qint64 hi = std::clamp(c.key, it.lo, it.hi);
             stack.push_back({c.page, lo, hi, true});
             lo = std::max(lo, hi);
@@ -239,17 +265,25 @@ void TreeSalvage::takeLeaf(SalvageTable& t, int id, const Visit& v, const Accept
     std::vector<Place> place;
     classify(leaf, v.lo, v.hi, accept, place);
     const auto readable = std::count_if(leaf.begin(), leaf.end(), [](const PageRow& r) { return r.readable; });
-    if (readable > 0 && std::count(place.begin(), place.end(), NoPlace) == std::ptrdiff_t(leaf.size())) {
-        lose(t, v); // another table's page: left for the cut-off pages
+    // Another table's page, or (in a table's tree) one whose every row lies outside the range the parent
+    // gives: not the page the parent names, left for the cut-off pages. A parent read whole shows the
+    // range it lost.
+    const auto takenCount = std::count(place.begin(), place.end(), Taken);
+    const bool noneFits = std::count(place.begin(), place.end(), NoPlace) == std::ptrdiff_t(leaf.size());
+    if (readable > 0 && (id >= 0 ? takenCount == 0 : noneFits)) {
+        if (v.sound && (v.lo != kLowest || v.hi != kHighest))
+            t.foreign.push_back({v.lo, v.hi});
+        lose(t, v);
         return;
     }
     // A page with live rows that a parent reaches is never free: every row fits, within the range the
     // parent gives, on a page read whole. Else it is a free page a damaged parent points at.
-    if (listedFree && !(whole && !leaf.empty() && std::count(place.begin(), place.end(), Taken) ==
-                                                       std::ptrdiff_t(leaf.size()))) {
+    if (listedFree && !(whole && !leaf.empty() && takenCount == std::ptrdiff_t(leaf.size()))) {
         lose(t, v);
         return;
     }
+    if (listedFree)
+        listedLive(v.page);
     m_owner[v.page] = id;
     qint64 strayLo = kHighest;
     qint64 strayHi = kLowest;
@@ -415,7 +449,7 @@ bool TreeSalvage::walkIndex(quint32 root, std::set<qint64>& keys)
     return whole;
 }
 
-bool TreeSalvage::fits(const SalvageTable& t, const PageRow& r) const
+bool TreeSalvage::fits(const SalvageTable& t, const PageRow& r)
 {
     const std::size_t n = r.values.size();
     if (!r.readable || n == 0 || n > t.affinity.size())
@@ -518,6 +552,7 @@ void TreeSalvage::read(std::vector<SalvageTable>& tables, const RowSink& sink)
         t.strayLeaves.clear();
     }
     recoverFreelist();
+    takeListedLive(tables);
     placeOrphans(tables);
     for (SalvageTable& t : tables) {
         std::sort(t.orphanKeys.begin(), t.orphanKeys.end());
@@ -559,198 +594,9 @@ void TreeSalvage::settle(SalvageTable& t, quint32 unclaimed) const
     t.keyMargin = std::max<qint64>(std::min<qint64>(qint64(unclaimed) * perPage * 2, qint64(1) << 40), 1000);
 }
 
-void TreeSalvage::placeOrphans(std::vector<SalvageTable>& tables)
-{
-    const quint32 pages = m_file.pageCount();
-    std::vector<quint32> parent(m_owner.size(), 0);
-    std::vector<PageFile::Child> children;
-    const auto loose = [&](quint32 p) {
-        return p >= 1 && p <= pages && m_owner[p] == None && !m_free[p] && isTablePage(m_file.kind(p));
-    };
-    for (quint32 p = 1; p <= pages; ++p) {
-        if (loose(p) && m_file.kind(p) == PageFile::TableInterior && m_file.tableChildren(p, children)) {
-            for (const PageFile::Child& c : children) {
-                if (c.page != p && loose(c.page) && !parent[c.page])
-                    parent[c.page] = p;
-            }
-        }
-    }
-    // Groups: every loose page under a top; then each leaf that no top reaches (in a loop of pointers)
-    // alone.
-    std::vector<quint32> tops;
-    for (quint32 p = 1; p <= pages; ++p) {
-        if (loose(p) && !parent[p])
-            tops.push_back(p);
-    }
-    const std::size_t topCount = tops.size();
-    for (quint32 p = 1; p <= pages; ++p)
-        tops.push_back(p);
-    // Holes are final here.
-    std::vector<std::vector<Range>> holes;
-    for (const SalvageTable& t : tables)
-        holes.push_back(merged(t.holes));
-    std::vector<PageRow> leaf;
-    std::vector<quint32> leaves;
-    for (std::size_t g = 0; g < tops.size(); ++g) {
-        const quint32 top = tops[g];
-        if (!loose(top) || (g >= topCount && m_file.kind(top) != PageFile::TableLeaf))
-            continue;
-        leaves.clear();
-        std::vector<quint32> stack{top};
-        while (!stack.empty()) {
-            const quint32 p = stack.back();
-            stack.pop_back();
-            if (!loose(p))
-                continue;
-            m_owner[p] = kGrouped;
-            if (m_file.kind(p) == PageFile::TableLeaf) {
-                leaves.push_back(p);
-            } else if (g < topCount && m_file.tableChildren(p, children)) {
-                for (const PageFile::Child& c : children) {
-                    if (c.page < parent.size() && parent[c.page] == p)
-                        stack.push_back(c.page);
-                }
-            }
-        }
-        // What the group's rows fit, read a page at a time: the tables whose shape every readable row
-        // has, those whose lost ranges hold every key, those each row gives every column of, those whose
-        // tree holds none of the keys.
-        const std::size_t n = tables.size();
-        std::vector<char> all(n, 1);
-        std::vector<char> inHoles(n, 1);
-        std::vector<char> full(n, 1);
-        std::vector<char> lacking(n, 1);
-        qint64 readable = 0;
-        qint64 shown = 0; // the highest key a page read whole shows
-        for (const quint32 p : leaves) {
-            bool whole = true;
-            m_file.tableRows(p, leaf, &whole);
-            for (const PageRow& r : leaf) {
-                if (!r.readable)
-                    continue;
-                ++readable;
-                if (whole)
-                    shown = std::max(shown, r.rowid);
-                for (std::size_t i = 0; i < n; ++i) {
-                    const SalvageTable& t = tables[i];
-                    all[i] = all[i] && fits(t, r);
-                    inHoles[i] = inHoles[i] && inRanges(holes[i], r.rowid);
-                    full[i] = full[i] && r.values.size() == t.affinity.size();
-                    lacking[i] =
-                        lacking[i] && !std::binary_search(t.treeKeys.begin(), t.treeKeys.end(), r.rowid);
-                }
-            }
-        }
-        if (readable == 0)
-            continue;
-        // The tables that may have lost these rows: a tree that lost pages, or a tree that read whole and
-        // holds none of them (a page of it swapped or cut off). Pages like those of a whole tree whose
-        // keys it holds are old copies. Where the catalogue lost entries, the rows may be a table's it no
-        // longer names: a whole tree they fit may have lost them, and does not take them.
-        std::vector<std::size_t> fitting;
-        std::vector<std::size_t> unsure;
-        for (std::size_t i = 0; i < n; ++i) {
-            if (!all[i])
-                continue;
-            if (tables[i].damaged || tables[i].doubted || (lacking[i] && m_catalogueWhole))
-                fitting.push_back(i);
-            else if (lacking[i])
-                unsure.push_back(i);
-        }
-        const auto narrow = [&](const std::vector<char>& keepIf) {
-            std::vector<std::size_t> kept;
-            std::copy_if(fitting.begin(), fitting.end(), std::back_inserter(kept),
-                         [&](std::size_t i) { return keepIf[i] != 0; });
-            if (!kept.empty())
-                fitting = kept;
-        };
-        if (fitting.size() > 1)
-            narrow(inHoles);
-        if (fitting.size() > 1)
-            narrow(lacking);
-        if (fitting.size() > 1)
-            narrow(full);
-        // Rows no table may have lost (none fits, or only trees that hold their keys) are counted.
-        if (fitting.empty()) {
-            m_stray += readable;
-            for (const std::size_t i : unsure)
-                tables[i].unplaced = true;
-        }
-        if (fitting.size() != 1) {
-            // The keys they show may be any of these tables'.
-            for (const std::size_t i : fitting) {
-                tables[i].unplaced = true;
-                raiseTop(tables[i], shown);
-            }
-            continue;
-        }
-        const std::size_t id = fitting.front();
-        SalvageTable& t = tables[id];
-        // Rows its tree lacks outside the ranges it lost: its tree does not tell where its rows are. An
-        // index read whole tells instead (a row it does not list was deleted; one it lists made the tree
-        // doubted already).
-        if (!inHoles[id] && !t.indexWhole) {
-            doubt(t);
-            holes[id] = t.holes;
-        }
-        // A free page the freelist no longer lists cannot be told from a lost one: its rows are counted
-        // in the loss, not put back, unless an index read whole tells each row.
-        if (m_freeUnknown && !t.indexWhole) {
-            raiseTop(t, shown);
-            continue;
-        }
-        for (const quint32 p : leaves) {
-            bool whole = true;
-            m_file.tableRows(p, leaf, &whole);
-            for (PageRow& r : leaf) {
-                r.sound = whole;
-                if (r.readable)
-                    giveOrphan(t, id, r);
-            }
-        }
-    }
-}
-
-void TreeSalvage::recoverFreelist()
-{
-    const quint32 pages = m_file.pageCount();
-    // A page no tree or chain of overflow pages reached; pages past the file's end are not known.
-    const auto unreached = [&](quint32 p) {
-        return p > pages || (p >= 2 && m_owner[p] == None && !m_file.overflowPage(p));
-    };
-    qint64 found = m_listedFree;
-    std::vector<quint32> leaves;
-    for (quint32 p = 2; p <= pages; ++p) {
-        quint32 next = 0;
-        if (m_free[p] || !unreached(p) || m_file.kind(p) != PageFile::Other ||
-            !m_file.trunkLeaves(p, next, leaves) || (leaves.empty() && next == 0) ||
-            (next != 0 && !unreached(next)) || !std::all_of(leaves.begin(), leaves.end(), unreached))
-            continue;
-        m_free[p] = true;
-        ++found;
-        for (const quint32 l : leaves) {
-            if (l > pages || !m_free[l])
-                ++found;
-            if (l <= pages)
-                m_free[l] = true;
-        }
-    }
-    m_freeUnknown = found != qint64(m_file.freeCount());
-}
-
 void TreeSalvage::giveStray(SalvageTable& t, std::size_t id, const PageRow& r)
 {
     t.orphanKeys.push_back(r.rowid);
-    (*m_sink)(id, r, true);
-}
-
-void TreeSalvage::giveOrphan(SalvageTable& t, std::size_t id, const PageRow& r)
-{
-    if (std::binary_search(t.treeKeys.begin(), t.treeKeys.end(), r.rowid) || !inRanges(t.holes, r.rowid))
-        return;
-    t.orphanKeys.push_back(r.rowid);
-    if (r.sound)
-        raiseTop(t, r.rowid);
     (*m_sink)(id, r, true);
 }
 

@@ -43,6 +43,8 @@ struct SalvageTable
     bool doubted = false;
     std::set<qint64> doubtKeys; // keys its indexes list that neither its tree nor a range it lost holds
     std::vector<std::pair<qint64, qint64>> holes; // their key ranges (lo, hi], disjoint after read
+    // Ranges a parent read whole gives to a page that holds no row of the table there (within holes).
+    std::vector<std::pair<qint64, qint64>> foreign;
     std::map<qint64, PageRow> rows;               // read from its tree (read gives them to its sink)
     std::map<qint64, PageRow> orphans;            // read from pages cut off from it, within holes
     // What read keeps of the rows it gives to its sink: the keys of the tree's rows (ascending once read
@@ -60,6 +62,8 @@ struct SalvageTable
     std::set<qint64> indexKeys;
     bool indexWhole = false; // one index was read whole and lists every key of the tree
     bool unplaced = false;                        // cut-off pages that may be its were not placed
+    // Rows were saved from cut-off pages the pages cannot tell from free ones: some may have been deleted.
+    bool mayBeOld = false;
     qint64 leafRows = 0;                          // the most rows on one of its leaves read whole
     // The highest key the file shows for it (rows, index keys, bounds of holes, cut-off rows that may be
     // its), AutoNumber keys only (up to 2^31 - 1).
@@ -99,6 +103,18 @@ public:
     // found twice whose rows fit more than one.
     qint64 strayRows() const { return m_stray; }
 
+    // True when the catalogue's tree and the tree of every root page it names are trees as the page
+    // reader reads them (countReached, on a TreeSalvage that has walked nothing yet): each page reached
+    // once, by pointers of its own tree's kind. With shapes (by root page), each leaf of those tables reads
+    // whole and holds only records that fit its table (accepts).
+    bool treesSound(const std::map<quint32, SalvageTable>* shapes = nullptr);
+
+    // A row of the table's shape: no more values than its columns, none of a kind its column cannot hold
+    // (a number in a text column, a value where the row key stands, NULL where it is refused) (fits); or
+    // any row when its columns are not known (accepts).
+    static bool fits(const SalvageTable& t, const PageRow& r);
+    static bool accepts(const SalvageTable& t, const PageRow& r) { return t.affinity.empty() || fits(t, r); }
+
     QString text(const PageValue& v) const;
     // The encoding texts are read in: the header's until readCatalogue finds the catalogue's texts read
     // as CREATE statements in another only.
@@ -123,7 +139,6 @@ private:
     void takeLeaf(SalvageTable& t, int id, const Visit& v, const Accept& accept, bool listedFree = false);
     // Marks the range of a page that could not be read whole lost.
     static void lose(SalvageTable& t, const Visit& v);
-    bool accepts(const SalvageTable& t, const PageRow& r) const { return t.affinity.empty() || fits(t, r); }
     // Groups the table leaves of the file whose bytes are the same (a page copied over another).
     void findTwins();
     // Gives each group of same leaves reached by the trees to the one place where its rows are the
@@ -133,14 +148,52 @@ private:
     bool walkIndex(quint32 root, std::set<qint64>& keys);
     // Adds to the one record of how often each page is reached (table pages by table pages, index pages
     // by index pages) the roots and every page under them not counted yet; each page's pointers are read
-    // once per repair. Runs before every walk, so that a page reached twice is read by no walk.
-    void countReached(const std::vector<quint32>& roots, bool table);
-    bool fits(const SalvageTable& t, const PageRow& r) const;
+    // once per repair. Runs before every walk, so that a page reached twice is read by no walk. True when
+    // every page it reached is of the trees' kind, reached once, its pointers read whole; the leaves it
+    // reached go to leaves when given.
+    bool countReached(const std::vector<quint32>& roots, bool table, std::vector<quint32>* leaves = nullptr);
     bool catalogueRow(const PageRow& r) const;
+    // What a group of cut-off leaves fits, per table, read a page at a time: every readable row's shape,
+    // its lost ranges holding every key, each row giving every column, its tree holding none of the keys.
+    struct GroupFit
+    {
+        std::vector<char> all;
+        std::vector<char> inHoles;
+        std::vector<char> full;
+        std::vector<char> lacking;
+        qint64 readable = 0;
+        qint64 shown = 0; // the highest key a page read whole shows
+    };
+    // Places the pages no tree reaches: each group of them (a loose interior page with the pages under
+    // it, or a leaf alone) goes to the one table that may have lost its rows, or is counted.
     void placeOrphans(std::vector<SalvageTable>& tables);
+    // A table page of the file that no tree, group or freelist claims.
+    bool loose(quint32 p) const
+    {
+        return p >= 1 && p <= m_file.pageCount() && m_owner[p] == None && !m_free[p] &&
+               (m_file.kind(p) == PageFile::TableLeaf || m_file.kind(p) == PageFile::TableInterior);
+    }
+    // The loose interior page each loose page is first listed under (0: none).
+    std::vector<quint32> looseParents() const;
+    // The leaves of the group under top (marked grouped); gives how many pages it has.
+    qint64 gatherGroup(quint32 top, bool underTop, const std::vector<quint32>& parent,
+                       std::vector<quint32>& leaves);
+    GroupFit fitGroup(const std::vector<quint32>& leaves, const std::vector<SalvageTable>& tables,
+                      const std::vector<std::vector<std::pair<qint64, qint64>>>& holes) const;
+    // The tables that may have lost the group's rows, narrowed to the likeliest; unsure gets whole trees
+    // the rows fit whose keys they lack where the catalogue may have lost entries.
+    std::vector<std::size_t> mayHaveLost(const std::vector<SalvageTable>& tables, const GroupFit& fit,
+                                         std::vector<std::size_t>& unsure) const;
+    void placeGroup(std::vector<SalvageTable>& tables, std::vector<std::vector<std::pair<qint64, qint64>>>& holes,
+                    const std::vector<quint32>& leaves, qint64 pages, const GroupFit& fit);
     // Adds the free pages the pages themselves show (trunks by their shape that no tree reached, listing
     // pages no tree reached) and settles whether a free page may still be unlisted.
     void recoverFreelist();
+    // A page the freelist lists that is a live page: the free page its slot stood for is unlisted.
+    void listedLive(quint32 page);
+    // Takes back the listed free leaves that are a table's lost page: every row of its shape, within
+    // one range its tree gave to a page holding none of its rows there (the two pages swapped).
+    void takeListedLive(std::vector<SalvageTable>& tables);
     void settle(SalvageTable& t, quint32 unclaimed) const;
     // Gives a cut-off row to the sink when it is within the table's holes and its tree lacks the key.
     void giveOrphan(SalvageTable& t, std::size_t id, const PageRow& r);
@@ -152,8 +205,11 @@ private:
     std::vector<int> m_owner; // per page: table index or Owner
     std::vector<bool> m_free;
     qint64 m_listedFree = 0; // the pages the freelist lists, as far as it is known
-    // The header counts free pages the pages do not show: a cut-off leaf may be one.
-    bool m_freeUnknown = false;
+    // Free pages the freelist lost, as the pages show them (its slots naming live pages, pages past the
+    // end of a whole file): a cut-off leaf a tree read whole lacks may be one.
+    qint64 m_freeLost = 0;
+    // The header counts free pages other than those the pages show: a cut-off leaf may be one.
+    bool m_freeUnsure = false;
     std::vector<quint8> m_reached; // 0, 1, 2: more than once
     std::vector<bool> m_expanded;  // pages whose pointers were counted
     bool m_catalogueCounted = false;

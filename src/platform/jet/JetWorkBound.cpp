@@ -4,6 +4,7 @@
 #include "JetErrors.h"
 #include "JetPageFile.h"
 #include "JetSalvageNames.h"
+#include "JetSalvageSchema.h"
 #include "JetSqlite.h"
 
 #include <QFileInfo>
@@ -24,57 +25,25 @@ std::atomic<std::uint64_t> g_hits{0};
 
 } // namespace
 
-bool treesSound(const QString& path)
+bool treesSound(const QString& path, const std::map<quint32, SalvageTable>* shapes)
 {
     PageFile file;
-    if (!file.open(path))
-        return false;
-    std::vector<quint8> reached(std::size_t(file.pageCount()) + 1, 0);
-    std::vector<quint32> roots;
-    std::vector<PageFile::Child> children;
-    std::vector<quint32> indexChildren;
-    std::vector<PageRow> rows;
-    // Walks the tree at root; the catalogue's leaves give the roots of the other trees.
-    const auto walk = [&](quint32 root, bool catalogue) {
-        const PageFile::Kind top = file.kind(root);
-        const bool table = top == PageFile::TableLeaf || top == PageFile::TableInterior;
-        std::vector<quint32> stack{root};
-        while (!stack.empty()) {
-            const quint32 p = stack.back();
-            stack.pop_back();
-            if (p < 1 || p > file.pageCount() || reached[p]++)
+    return file.open(path) && TreeSalvage(file).treesSound(shapes);
+}
+
+bool recordsFit(sqlite3* db, const QString& path, const QString& source)
+{
+    std::map<quint32, SalvageTable> shapes;
+    {
+        Stmt s(db, "SELECT name, rootpage FROM sqlite_master WHERE type = 'table' AND rootpage > 0", source);
+        while (s.step()) {
+            SalvageTable& t = shapes[quint32(s.int64(1))];
+            if (!t.affinity.empty()) // two entries of one root: not a file SQLite made
                 return false;
-            const PageFile::Kind k = file.kind(p);
-            if (table && k == PageFile::TableInterior) {
-                if (!file.tableChildren(p, children))
-                    return false;
-                for (const PageFile::Child& c : children)
-                    stack.push_back(c.page);
-            } else if (!table && k == PageFile::IndexInterior) {
-                if (!file.indexChildren(p, indexChildren))
-                    return false;
-                stack.insert(stack.end(), indexChildren.begin(), indexChildren.end());
-            } else if (table && k == PageFile::TableLeaf) {
-                if (!catalogue)
-                    continue;
-                if (!file.tableRows(p, rows))
-                    return false;
-                for (const PageRow& r : rows) {
-                    if (r.values.size() > 3 && r.values[3].kind == PageValue::Int && r.values[3].i != 0) {
-                        if (r.values[3].i < 0 || r.values[3].i > qint64(file.pageCount()))
-                            return false;
-                        roots.push_back(quint32(r.values[3].i));
-                    }
-                }
-            } else if (table || k != PageFile::IndexLeaf) {
-                return false;
-            }
+            describeTable(db, s.text(0), t);
         }
-        return true;
-    };
-    if (!walk(1, true))
-        return false;
-    return std::all_of(roots.begin(), roots.end(), [&](quint32 r) { return walk(r, false); });
+    }
+    return treesSound(path, &shapes);
 }
 
 WorkBound::WorkBound(sqlite3* db, const QString& path) : m_db(db)

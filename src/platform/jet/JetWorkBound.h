@@ -1,8 +1,11 @@
 #pragma once
 
+#include "JetSalvageTrees.h"
+
 #include <QString>
 
 #include <cstdint>
+#include <map>
 
 struct sqlite3;
 
@@ -14,8 +17,14 @@ namespace jet::detail {
 
 // True when the catalogue's tree and the tree of every root page it names are trees as the page reader
 // reads them: each page reached once, by pointers of its own tree's kind. SQLite's walks of the file are
-// then as long as the file. False for a file the page reader cannot open.
-bool treesSound(const QString& path);
+// then as long as the file. With shapes (by root page), each leaf of those tables reads whole and holds
+// only records that fit its table (TreeSalvage::accepts). False for a file the page reader cannot open.
+bool treesSound(const QString& path, const std::map<quint32, SalvageTable>* shapes = nullptr);
+
+// True when every table leaf of a file SQLite has open and found consistent holds only records of the
+// table whose tree reaches it (a page of another table, or a free page with old rows, in its place
+// makes it false); its trees as treesSound reads them. Runs once treesSound(path) held.
+bool recordsFit(sqlite3* db, const QString& path, const QString& source);
 
 // Bounds the work SQLite does reading a file's catalogue: past a budget that a sound catalogue of the
 // file's size never needs, the running statement stops with SQLITE_INTERRUPT and the file counts as

@@ -214,6 +214,8 @@ void TestJetSalvage::uszkodzenia_data()
     QTest::newRow("korzeń przedmiotów nadpisany jego liściem") << QStringLiteral("korzen lisciem");
     QTest::newRow("liść katalogu z przedmiotami nadpisany pustym liściem") << QStringLiteral("lisc katalogu");
     QTest::newRow("wpis przedmiotów wskazuje korzeń pracowników") << QStringLiteral("wpis");
+    QTest::newRow("licznik wolnych stron w nagłówku zawyżony, korzeń przedmiotów i strona każdego indeksu")
+        << QStringLiteral("licznik wolnych");
     QTest::newRow("5% stron losowo") << QStringLiteral("losowe");
     QTest::newRow("5% stron losowymi bajtami") << QStringLiteral("bajty");
 }
@@ -295,6 +297,20 @@ void TestJetSalvage::uszkodzenia()
             f.seek(at + 15);
             f.write(pole);
             zniszczone.insert(0); // no page lost
+        } else if (rodzaj == QLatin1String("licznik wolnych")) {
+            // The leaves of the items, cut off, cannot be told from free pages the list lost: no index of
+            // theirs reads whole.
+            zeruj(m_strony[QStringLiteral("kvkar")].front());
+            for (const auto& [nazwa, strony] : m_strony) {
+                if (nazwa.startsWith(QLatin1String("kvkar:")) ||
+                    nazwa.startsWith(QLatin1String("sqlite_autoindex_kvkar")))
+                    zeruj(strony[strony.size() / 2]);
+            }
+            f.seek(36);
+            QByteArray licznik = f.read(4);
+            licznik[3] = char(uchar(licznik[3]) + 3);
+            f.seek(36);
+            f.write(licznik);
         } else if (rodzaj == QLatin1String("korzenie")) {
             zeruj(m_strony[QStringLiteral("swpko")].front());
             zeruj(m_strony[QStringLiteral("swgkv")].front());
@@ -402,6 +418,13 @@ void TestJetSalvage::uszkodzenia()
         // Tables by the names the user knows.
         const QString tekst = NaprawaStratyTekst(QStringLiteral("uszkodzona.mdb"), wynik);
         QVERIFY2(tekst.contains(QLatin1String("Przedmioty: ")) && !tekst.contains(QLatin1String("kvkar")),
+                 qPrintable(tekst));
+    }
+    if (rodzaj == QLatin1String("licznik wolnych")) {
+        // Every item saved, and the message says some may have been deleted before.
+        const QString tekst = NaprawaStratyTekst(QStringLiteral("uszkodzona.mdb"), wynik);
+        QVERIFY2(tekst.contains(QStringLiteral("Przedmioty: ")) &&
+                     tekst.contains(QStringLiteral("mogą być wiersze usunięte przed uszkodzeniem")),
                  qPrintable(tekst));
     }
 

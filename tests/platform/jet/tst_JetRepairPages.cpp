@@ -61,6 +61,47 @@ QByteArray interiorPage(const std::vector<std::pair<quint32, qint64>>& children,
     return page;
 }
 
+
+// The database files SQLite opens while it lives: a VFS over the default one, made the default.
+class OpenedFiles
+{
+public:
+    OpenedFiles()
+    {
+        s_base = sqlite3_vfs_find(nullptr);
+        m_vfs = *s_base;
+        m_vfs.pNext = nullptr;
+        m_vfs.zName = "dz-otwarte";
+        m_vfs.xOpen = &OpenedFiles::open;
+        s_names.clear();
+        sqlite3_vfs_register(&m_vfs, 1);
+    }
+    ~OpenedFiles()
+    {
+        sqlite3_vfs_unregister(&m_vfs);
+        sqlite3_vfs_register(s_base, 1);
+    }
+    OpenedFiles(const OpenedFiles&) = delete;
+    OpenedFiles& operator=(const OpenedFiles&) = delete;
+    bool opened(const QString& path) const
+    {
+        const QString canonical = QFileInfo(path).canonicalFilePath();
+        return std::any_of(s_names.begin(), s_names.end(),
+                           [&](const QString& n) { return QFileInfo(n).canonicalFilePath() == canonical; });
+    }
+
+private:
+    static int open(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* out)
+    {
+        if (name && (flags & SQLITE_OPEN_MAIN_DB))
+            s_names << QString::fromUtf8(name);
+        return s_base->xOpen(s_base, name, file, flags, out);
+    }
+    sqlite3_vfs m_vfs;
+    static inline sqlite3_vfs* s_base = nullptr;
+    static inline QStringList s_names;
+};
+
 } // namespace
 
 class TestJetRepairPages : public QObject
@@ -685,7 +726,12 @@ void TestJetRepairPages::pointersToOneLeaf()
         ws.Close();
         QCOMPARE(jet::detail::WorkBound::hits(), hits + 1);
     }
-    QVERIFY(repairInTime(p));
+    {
+        // Neither the repair's check nor its copy path lets SQLite read the file.
+        const OpenedFiles sqlite;
+        QVERIFY(repairInTime(p));
+        QVERIFY2(!sqlite.opened(p), "SQLite read a file whose trees the page reader found unsound");
+    }
     Sql s(p);
     std::set<qint64> onLeaf;
     for (const auto& [k, page] : m_leaf[QStringLiteral("a")]) {

@@ -4,6 +4,7 @@
 // stands above every key the file shows and below where a new row fails.
 #include "JetTestDb.h"
 #include "PageBytes.h"
+#include "jet/JetPageFile.h"
 
 #include <QtTest>
 
@@ -15,10 +16,12 @@ using namespace pagebytes;
 
 namespace {
 
-// Every saved row is its table's own with its own values; rows of intact pages are saved; the loss
-// said is never below the loss and exact only when it is the loss.
+// Every saved row is its table's own with its own values (or, where the loss says rows may be old, a
+// row deleted before the damage, of the keys deleted); rows of intact pages are saved; the loss said is
+// never below the loss and exact only when it is the loss.
 void checkRepair(const QString& path, const std::map<QString, Rows>& before,
-                 const std::map<QString, std::set<qint64>>& mayLose, RepairResult& result)
+                 const std::map<QString, std::set<qint64>>& mayLose, RepairResult& result,
+                 const std::set<qint64>& deleted = {})
 {
     try {
         result = DBEngine::RepairDatabase(path);
@@ -28,19 +31,26 @@ void checkRepair(const QString& path, const std::map<QString, Rows>& before,
     Sql s(path);
     for (const auto& [t, rows] : before) {
         const Rows now = s.table(t);
+        const auto said = std::find_if(result.losses.begin(), result.losses.end(),
+                                       [&](const RepairLoss& l) { return l.table == t; });
+        qint64 kept = 0;
         for (const auto& [k, v] : now) {
+            if (!rows.count(k) && deleted.count(k)) {
+                QVERIFY2(said != result.losses.end() && said->mayBeOld,
+                         qPrintable(QStringLiteral("%1: deleted row %2 back, not said").arg(t).arg(k)));
+                continue;
+            }
             QVERIFY2(rows.count(k), qPrintable(QStringLiteral("%1: row %2 never was there").arg(t).arg(k)));
             QVERIFY2(v == rows.at(k), qPrintable(QStringLiteral("%1: row %2 holds %3").arg(t).arg(k).arg(
                                           QString::fromUtf8(v))));
+            ++kept;
         }
         const std::set<qint64> none;
         const std::set<qint64>& may = mayLose.count(t) ? mayLose.at(t) : none;
         for (const auto& [k, v] : rows)
             QVERIFY2(now.count(k) || may.count(k),
                      qPrintable(QStringLiteral("%1: row %2 not saved").arg(t).arg(k)));
-        const qint64 lost = qint64(rows.size() - now.size());
-        const auto said = std::find_if(result.losses.begin(), result.losses.end(),
-                                       [&](const RepairLoss& l) { return l.table == t; });
+        const qint64 lost = qint64(rows.size()) - kept;
         if (lost == 0) {
             if (said != result.losses.end())
                 QVERIFY2(!said->exact && said->lost() == 0, qPrintable(t + QStringLiteral(": a loss said")));
@@ -65,6 +75,52 @@ qint64 nextKey(const QString& path, const QString& insert, const QString& table)
     db.Close();
     Sql s(path);
     return s.rows(QStringLiteral("SELECT max(_rowid_) FROM %1").arg(table)).front().first;
+}
+
+
+// The rows of before that SQLite's own recovery can give back: those whose cells SQLite reads as they
+// were on a table leaf of the file that the freelist, as far as its trunks read, does not list. Each such
+// page is read by SQLite as the root of a table of as many columns (the first its key) in a file of its
+// own; a page SQLite cannot read gives nothing.
+Rows recoverable(const QString& path, const Rows& before, int columns)
+{
+    Bytes f;
+    if (!f.load(path))
+        qFatal("cannot read %s", qPrintable(path));
+    const int pages = int(f.b.size() / kPage);
+    std::set<int> listed;
+    for (int trunk = int(be32(f.b, 32)); trunk > 0 && trunk <= pages && !listed.count(trunk);) {
+        listed.insert(trunk);
+        const int n = int(be32(f.b, f.at(trunk) + 4));
+        for (int i = 0; i < n && i < kPage / 4 - 2; ++i)
+            listed.insert(int(be32(f.b, f.at(trunk) + 8 + 4 * i)));
+        trunk = int(be32(f.b, f.at(trunk)));
+    }
+    const QString one = path + QStringLiteral(".strona");
+    QFile::remove(one);
+    QString table = QStringLiteral("id INTEGER PRIMARY KEY");
+    for (int c = 1; c < columns; ++c)
+        table += QStringLiteral(", c%1").arg(c);
+    Sql(one, true).exec(QStringLiteral("PRAGMA page_size = 1024; PRAGMA journal_mode = DELETE;"
+                                       "CREATE TABLE t (%1);")
+                            .arg(table));
+    Bytes page;
+    if (!page.load(one) || page.b.size() != 2 * kPage)
+        qFatal("cannot make a file of one page");
+    Rows found;
+    for (int n = 2; n <= pages; ++n) {
+        if (listed.count(n) || uchar(f.b[f.at(n)]) != 13)
+            continue;
+        page.b.replace(kPage, kPage, f.b.mid(f.at(n), kPage));
+        if (!page.save(one))
+            qFatal("cannot write %s", qPrintable(one));
+        for (const auto& [k, v] : Sql(one).rows(QStringLiteral("SELECT _rowid_, * FROM t"))) {
+            const auto was = before.find(k);
+            if (was != before.end() && was->second == v)
+                found[k] = v;
+        }
+    }
+    return found;
 }
 
 } // namespace
@@ -92,6 +148,10 @@ private slots:
     void freelistFromPages();
     void lostEntryRowsFitAnother_data();
     void lostEntryRowsFitAnother();
+    void damageAgainstRecovery_data();
+    void damageAgainstRecovery();
+    void indexShowsCutOffLeaf_data();
+    void indexShowsCutOffLeaf();
 
 private:
     // A new file of 1 KB pages made by the statements; gives its path and the rows of its tables.
@@ -462,7 +522,7 @@ void TestJetRepairRows::freelistFromPages_data()
 // Free leaves still hold the rows deleted before the damage; the table's root is lost besides, so that its
 // live leaves are cut off. A deleted row never comes back: the freelist is taken from the pages where the
 // header's field disagrees with them; where the pages cannot tell a free leaf from a lost one, an index
-// read whole tells each row, else the rows are counted in the loss, not put back.
+// read whole tells each row, else the rows are saved and the loss says some may be old.
 void TestJetRepairRows::freelistFromPages()
 {
     QFETCH(QString, damage);
@@ -492,14 +552,15 @@ void TestJetRepairRows::freelistFromPages()
     else
         f.b.replace(f.at(int(trunk)), kPage, QByteArray(kPage, '\0'));
     QVERIFY(f.save(p));
-    // Where the pages cannot tell, the live rows of the cut-off leaves may be counted instead of saved.
-    std::set<qint64> may;
+    // Where the pages cannot tell, every live row is saved, and deleted ones may come back with it as
+    // the loss says.
+    std::set<qint64> old;
     if (damage == QLatin1String("trunk") && !index) {
-        for (const auto& [k, v] : before[QStringLiteral("k")])
-            may.insert(k);
+        for (qint64 k = 300; k <= 600; ++k)
+            old.insert(k);
     }
     RepairResult result;
-    checkRepair(p, before, {{QStringLiteral("k"), may}}, result);
+    checkRepair(p, before, {}, result, old);
 }
 
 void TestJetRepairRows::lostEntryRowsFitAnother_data()
@@ -537,6 +598,175 @@ void TestJetRepairRows::lostEntryRowsFitAnother()
     });
     QVERIFY(stray != result.losses.end());
     QCOMPARE(stray->lost(), 60);
+}
+
+void TestJetRepairRows::damageAgainstRecovery_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::newRow("plik ucięty o jedną dziesiątą") << QStringLiteral("cut");
+    QTest::newRow("strona wewnętrzna stracona") << QStringLiteral("interior");
+    QTest::newRow("korzeń stracony") << QStringLiteral("root");
+    QTest::newRow("liść uszkodzony") << QStringLiteral("leaf");
+    QTest::newRow("wpis wolnego liścia w pniu nadpisany") << QStringLiteral("slot");
+    QTest::newRow("wolny liść zamieniony z żywym") << QStringLiteral("swap");
+    // SQLite finds the file consistent: the free leaf's keys lie within the range of g's first leaf.
+    QTest::newRow("wolny liść zamieniony z żywym innej tabeli") << QStringLiteral("swap other");
+    QTest::newRow("pień listy wolnych i korzeń stracone") << QStringLiteral("trunk and root");
+    QTest::newRow("licznik wolnych stron w nagłówku zawyżony") << QStringLiteral("count");
+}
+
+// Employees of whom a run of keys was deleted before the damage, their old rows still on free leaves;
+// one kind of damage at a time. The repair saves every row SQLite's own recovery saves, brings back a
+// deleted row only where it says rows may be old, and tells a loss true.
+void TestJetRepairRows::damageAgainstRecovery()
+{
+    QFETCH(QString, damage);
+    std::map<QString, Rows> before;
+    const QString p = make(
+        QStringLiteral("odzysk %1").arg(QTest::currentDataTag()),
+        QStringLiteral("PRAGMA secure_delete = OFF;"
+                       "CREATE TABLE k (id INTEGER PRIMARY KEY, nazwa TEXT NOT NULL, pokoj INTEGER);"
+                       "CREATE TABLE g (id INTEGER PRIMARY KEY, a INTEGER NOT NULL);"
+                       "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 3000) "
+                       "INSERT INTO k (id, nazwa, pokoj) SELECT x, printf('pracownik %05d ', x) || "
+                       "hex(zeroblob(12)), x % 40 FROM c;"
+                       "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 300) "
+                       "INSERT INTO g (id, a) SELECT x * 100, x FROM c;"
+                       "DELETE FROM k WHERE id BETWEEN 1201 AND 1800;"),
+        {QStringLiteral("k"), QStringLiteral("g")}, before);
+    const QString k = QStringLiteral("k");
+    const std::vector<int> pages = Sql(p).pages(k);
+    const std::map<int, std::vector<qint64>> leafKeys = Sql(p).leafKeys(k);
+    const auto deleted = [](qint64 key) { return key >= 1201 && key <= 1800; };
+    // A free leaf holding only deleted rows, and the trunk slot naming it.
+    jet::detail::PageFile pf;
+    QVERIFY(pf.open(p));
+    int freeLeaf = 0;
+    for (const quint32 f : pf.freelist()) {
+        std::vector<jet::detail::PageRow> rows;
+        if (!freeLeaf && pf.kind(f) == jet::detail::PageFile::TableLeaf && pf.tableRows(f, rows) &&
+            rows.size() > 3 && std::all_of(rows.begin(), rows.end(), [&](const auto& r) { return deleted(r.rowid); }))
+            freeLeaf = int(f);
+    }
+    QVERIFY(freeLeaf);
+    Bytes f;
+    QVERIFY(f.load(p));
+    const int trunk = int(be32(f.b, 32));
+    int slot = -1;
+    for (int i = 0; i < int(be32(f.b, f.at(trunk) + 4)); ++i)
+        if (int(be32(f.b, f.at(trunk) + 8 + 4 * i)) == freeLeaf)
+            slot = f.at(trunk) + 8 + 4 * i;
+    QVERIFY(slot > 0);
+    const int root = pages.front();
+    QVERIFY(!f.leaf(root));
+    const int liveLeaf = std::next(leafKeys.begin(), int(leafKeys.size()) / 4)->first;
+    if (damage == QLatin1String("cut")) {
+        f.b.truncate(f.b.size() / kPage * 9 / 10 * kPage);
+    } else if (damage == QLatin1String("interior")) {
+        const auto inner = std::find_if(pages.begin() + 1, pages.end(), [&](int n) { return !f.leaf(n); });
+        QVERIFY(inner != pages.end());
+        f.b.replace(f.at(*inner), kPage, QByteArray(kPage, '\0'));
+    } else if (damage == QLatin1String("root")) {
+        f.b.replace(f.at(root), kPage, QByteArray(kPage, '\0'));
+    } else if (damage == QLatin1String("leaf")) {
+        // Its cell pointers, the first two rows' apart, point nowhere.
+        f.b.replace(f.pointer(liveLeaf, 2), 2 * (f.count(liveLeaf) - 2), QByteArray(2 * (f.count(liveLeaf) - 2), '\xaa'));
+    } else if (damage == QLatin1String("slot")) {
+        put32(f.b, slot, quint32(Sql(p).pages(QStringLiteral("g"), true).front()));
+    } else if (damage.startsWith(QLatin1String("swap"))) {
+        const int other = damage == QLatin1String("swap") ? liveLeaf : Sql(p).pages(QStringLiteral("g"), true).front();
+        const QByteArray live = f.b.mid(f.at(other), kPage);
+        f.b.replace(f.at(other), kPage, f.b.mid(f.at(freeLeaf), kPage));
+        f.b.replace(f.at(freeLeaf), kPage, live);
+    } else if (damage == QLatin1String("trunk and root")) {
+        f.b.replace(f.at(trunk), kPage, QByteArray(kPage, '\0'));
+        f.b.replace(f.at(root), kPage, QByteArray(kPage, '\0'));
+    } else {
+        put32(f.b, 36, be32(f.b, 36) + 5);
+        f.b.replace(f.at(root), kPage, QByteArray(kPage, '\0'));
+    }
+    QVERIFY(f.save(p));
+    if (damage == QLatin1String("swap other"))
+        QCOMPARE(Sql(p).rows(QStringLiteral("SELECT count(*) FROM pragma_integrity_check "
+                                            "WHERE integrity_check <> 'ok'"))
+                     .front()
+                     .first,
+                 0);
+    // What SQLite's recovery cannot save may be lost.
+    std::map<QString, std::set<qint64>> may;
+    for (const auto& [t, rows] : before) {
+        const Rows floor = recoverable(p, rows, t == k ? 3 : 2);
+        for (const auto& [key, v] : rows)
+            if (!floor.count(key))
+                may[t].insert(key);
+    }
+    std::set<qint64> gone;
+    for (qint64 key = 1201; key <= 1800; ++key)
+        gone.insert(key);
+    RepairResult result;
+    checkRepair(p, before, may, result, gone);
+    Sql s(p);
+    if (damage == QLatin1String("swap other"))
+        QVERIFY(!result.whole());
+    // Where a free leaf lost its place, the pages show it: none of its rows is back.
+    if (damage == QLatin1String("slot") || damage.startsWith(QLatin1String("swap"))) {
+        for (const auto& [key, v] : s.table(k))
+            QVERIFY2(!deleted(key), qPrintable(QStringLiteral("deleted row %1 back").arg(key)));
+    }
+}
+
+void TestJetRepairRows::indexShowsCutOffLeaf_data()
+{
+    QTest::addColumn<bool>("index");
+    QTest::newRow("indeks") << true;
+    QTest::newRow("bez indeksu") << false;
+}
+
+// A leaf of x cut off: its parent's pointer aims at an empty leaf added to the file, so that x's tree
+// reads whole; another table's catalogue entry is unreadable, so that the leaf's rows may be that
+// table's. x's index, read whole, lists their keys: the tree is doubted and they go back to it. Without
+// the index they may be lost, never under success.
+void TestJetRepairRows::indexShowsCutOffLeaf()
+{
+    QFETCH(bool, index);
+    std::map<QString, Rows> before;
+    const QString p = make(
+        QStringLiteral("liść odcięty %1").arg(index),
+        QStringLiteral("CREATE TABLE x (id INTEGER PRIMARY KEY, name TEXT NOT NULL);%1"
+                       "WITH RECURSIVE c(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM c WHERE k < 300) "
+                       "INSERT INTO x (id, name) SELECT k, printf('x %03d ', k) || hex(zeroblob(8)) FROM c;"
+                       "CREATE TABLE y (id INTEGER PRIMARY KEY, name TEXT NOT NULL);"
+                       "INSERT INTO y (id, name) VALUES (1, 'y');")
+            .arg(index ? QStringLiteral("CREATE INDEX x_name ON x (name);") : QString()),
+        {QStringLiteral("x")}, before);
+    const int root = Sql(p).pages(QStringLiteral("x")).front();
+    const std::vector<int> leaves = Sql(p).pages(QStringLiteral("x"), true);
+    const int cut = leaves[leaves.size() / 2];
+    const std::vector<qint64> keys = Sql(p).leafKeys(QStringLiteral("x"))[cut];
+    const qint64 entry = Sql(p).rows(QStringLiteral("SELECT rowid FROM sqlite_schema WHERE name = 'y'")).front().first;
+    Bytes f;
+    QVERIFY(f.load(p));
+    QVERIFY(!f.leaf(root) && f.leaf(1));
+    int pointer = -1;
+    for (int c = 0; c < f.count(root); ++c)
+        if (int(be32(f.b, f.cell(root, c))) == cut)
+            pointer = f.cell(root, c);
+    QVERIFY(pointer > 0);
+    QByteArray empty(kPage, '\0');
+    empty[0] = char(13);
+    put16(empty, 5, kPage);
+    f.b += empty;
+    const int added = int(f.b.size() / kPage);
+    put32(f.b, 28, quint32(added));
+    put32(f.b, pointer, quint32(added));
+    put16(f.b, f.pointer(1, int(entry - 1)), 0xfff0);
+    QVERIFY(f.save(p));
+    std::map<QString, std::set<qint64>> may;
+    if (!index)
+        may[QStringLiteral("x")].insert(keys.begin(), keys.end());
+    RepairResult result;
+    checkRepair(p, before, may, result);
+    QVERIFY(!result.whole());
 }
 
 QTEST_GUILESS_MAIN(TestJetRepairRows)

@@ -1,0 +1,273 @@
+// The pages no tree reaches: free pages the freelist no longer names, and the table pages each goes to.
+#include "JetSalvageRanges.h"
+#include "JetSalvageTrees.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace jet::detail {
+
+using namespace salvage;
+
+std::vector<quint32> TreeSalvage::looseParents() const
+{
+    const quint32 pages = m_file.pageCount();
+    std::vector<quint32> parent(m_owner.size(), 0);
+    std::vector<PageFile::Child> children;
+    for (quint32 p = 1; p <= pages; ++p) {
+        if (loose(p) && m_file.kind(p) == PageFile::TableInterior && m_file.tableChildren(p, children)) {
+            for (const PageFile::Child& c : children) {
+                if (c.page != p && loose(c.page) && !parent[c.page])
+                    parent[c.page] = p;
+            }
+        }
+    }
+    return parent;
+}
+
+qint64 TreeSalvage::gatherGroup(quint32 top, bool underTop, const std::vector<quint32>& parent,
+                                std::vector<quint32>& leaves)
+{
+    leaves.clear();
+    qint64 pages = 0;
+    std::vector<PageFile::Child> children;
+    std::vector<quint32> stack{top};
+    while (!stack.empty()) {
+        const quint32 p = stack.back();
+        stack.pop_back();
+        if (!loose(p))
+            continue;
+        m_owner[p] = kGrouped;
+        ++pages;
+        if (m_file.kind(p) == PageFile::TableLeaf) {
+            leaves.push_back(p);
+        } else if (underTop && m_file.tableChildren(p, children)) {
+            for (const PageFile::Child& c : children) {
+                if (c.page < parent.size() && parent[c.page] == p)
+                    stack.push_back(c.page);
+            }
+        }
+    }
+    return pages;
+}
+
+TreeSalvage::GroupFit TreeSalvage::fitGroup(const std::vector<quint32>& leaves,
+                                            const std::vector<SalvageTable>& tables,
+                                            const std::vector<std::vector<Range>>& holes) const
+{
+    const std::size_t n = tables.size();
+    GroupFit fit{std::vector<char>(n, 1), std::vector<char>(n, 1), std::vector<char>(n, 1),
+                 std::vector<char>(n, 1)};
+    std::vector<PageRow> leaf;
+    for (const quint32 p : leaves) {
+        bool whole = true;
+        m_file.tableRows(p, leaf, &whole);
+        for (const PageRow& r : leaf) {
+            if (!r.readable)
+                continue;
+            ++fit.readable;
+            if (whole)
+                fit.shown = std::max(fit.shown, r.rowid);
+            for (std::size_t i = 0; i < n; ++i) {
+                const SalvageTable& t = tables[i];
+                fit.all[i] = fit.all[i] && fits(t, r);
+                fit.inHoles[i] = fit.inHoles[i] && inRanges(holes[i], r.rowid);
+                fit.full[i] = fit.full[i] && r.values.size() == t.affinity.size();
+                fit.lacking[i] =
+                    fit.lacking[i] && !std::binary_search(t.treeKeys.begin(), t.treeKeys.end(), r.rowid);
+            }
+        }
+    }
+    return fit;
+}
+
+std::vector<std::size_t> TreeSalvage::mayHaveLost(const std::vector<SalvageTable>& tables, const GroupFit& fit,
+                                                  std::vector<std::size_t>& unsure) const
+{
+    // A tree that lost pages, or a tree that read whole and holds none of the rows (a page of it swapped
+    // or cut off). Pages like those of a whole tree whose keys it holds are old copies. Where the
+    // catalogue lost entries, the rows may be a table's it no longer names: a whole tree they fit may
+    // have lost them, and does not take them.
+    std::vector<std::size_t> fitting;
+    for (std::size_t i = 0; i < tables.size(); ++i) {
+        if (!fit.all[i])
+            continue;
+        if (tables[i].damaged || tables[i].doubted || (fit.lacking[i] && m_catalogueWhole))
+            fitting.push_back(i);
+        else if (fit.lacking[i])
+            unsure.push_back(i);
+    }
+    for (const std::vector<char>* keepIf : {&fit.inHoles, &fit.lacking, &fit.full}) {
+        if (fitting.size() <= 1)
+            break;
+        std::vector<std::size_t> kept;
+        std::copy_if(fitting.begin(), fitting.end(), std::back_inserter(kept),
+                     [&](std::size_t i) { return (*keepIf)[i] != 0; });
+        if (!kept.empty())
+            fitting = kept;
+    }
+    return fitting;
+}
+
+void TreeSalvage::placeOrphans(std::vector<SalvageTable>& tables)
+{
+    const quint32 pages = m_file.pageCount();
+    const std::vector<quint32> parent = looseParents();
+    // Groups: every loose page under a top; then each leaf that no top reaches (in a loop of pointers)
+    // alone.
+    std::vector<quint32> tops;
+    for (quint32 p = 1; p <= pages; ++p) {
+        if (loose(p) && !parent[p])
+            tops.push_back(p);
+    }
+    const std::size_t topCount = tops.size();
+    for (quint32 p = 1; p <= pages; ++p)
+        tops.push_back(p);
+    // Holes are final here.
+    std::vector<std::vector<Range>> holes;
+    for (const SalvageTable& t : tables)
+        holes.push_back(merged(t.holes));
+    std::vector<quint32> leaves;
+    for (std::size_t g = 0; g < tops.size(); ++g) {
+        const quint32 top = tops[g];
+        if (!loose(top) || (g >= topCount && m_file.kind(top) != PageFile::TableLeaf))
+            continue;
+        const qint64 groupPages = gatherGroup(top, g < topCount, parent, leaves);
+        const GroupFit fit = fitGroup(leaves, tables, holes);
+        if (fit.readable > 0)
+            placeGroup(tables, holes, leaves, groupPages, fit);
+    }
+}
+
+void TreeSalvage::placeGroup(std::vector<SalvageTable>& tables, std::vector<std::vector<Range>>& holes,
+                             const std::vector<quint32>& leaves, qint64 pages, const GroupFit& fit)
+{
+    std::vector<std::size_t> unsure;
+    const std::vector<std::size_t> fitting = mayHaveLost(tables, fit, unsure);
+    // Rows no table may have lost (none fits, or only trees that hold their keys) are counted.
+    if (fitting.empty()) {
+        m_stray += fit.readable;
+        for (const std::size_t i : unsure)
+            tables[i].unplaced = true;
+    }
+    if (fitting.size() != 1) {
+        // The keys they show may be any of these tables'.
+        for (const std::size_t i : fitting) {
+            tables[i].unplaced = true;
+            raiseTop(tables[i], fit.shown);
+        }
+        return;
+    }
+    const std::size_t id = fitting.front();
+    SalvageTable& t = tables[id];
+    if (!t.indexWhole && !fit.inHoles[id]) {
+        // Rows its tree lacks where it read whole, while the freelist shows it lost free pages: those
+        // pages, their rows deleted before the damage.
+        if (!t.doubted && pages <= m_freeLost) {
+            m_freeLost -= pages;
+            raiseTop(t, fit.shown);
+            return;
+        }
+        // Else its tree does not tell where its rows are. An index read whole tells instead (a row it
+        // does not list was deleted; one it lists made the tree doubted already).
+        doubt(t);
+        holes[id] = t.holes;
+    }
+    // Pages the freelist may have lost cannot be told from lost ones: their rows are saved, and may be old
+    // (unless an index read whole tells each row).
+    if (!t.indexWhole && (m_freeUnsure || m_freeLost > 0))
+        t.mayBeOld = true;
+    std::vector<PageRow> leaf;
+    for (const quint32 p : leaves) {
+        bool whole = true;
+        m_file.tableRows(p, leaf, &whole);
+        for (PageRow& r : leaf) {
+            r.sound = whole;
+            if (r.readable)
+                giveOrphan(t, id, r);
+        }
+    }
+}
+
+void TreeSalvage::recoverFreelist()
+{
+    const quint32 pages = m_file.pageCount();
+    // A page no tree or chain of overflow pages reached; pages past the file's end are not known.
+    const auto unreached = [&](quint32 p) {
+        return p > pages || (p >= 2 && m_owner[p] == None && !m_file.overflowPage(p));
+    };
+    qint64 found = m_listedFree;
+    std::vector<quint32> leaves;
+    for (quint32 p = 2; p <= pages; ++p) {
+        quint32 next = 0;
+        if (m_free[p] || !unreached(p) || m_file.kind(p) != PageFile::Other ||
+            !m_file.trunkLeaves(p, next, leaves) || (leaves.empty() && next == 0) ||
+            (next != 0 && !unreached(next)) || !std::all_of(leaves.begin(), leaves.end(), unreached))
+            continue;
+        m_free[p] = true;
+        ++found;
+        for (const quint32 l : leaves) {
+            if (l > pages || !m_free[l])
+                ++found;
+            if (l <= pages)
+                m_free[l] = true;
+        }
+    }
+    m_freeUnsure = found != qint64(m_file.freeCount());
+}
+
+void TreeSalvage::listedLive(quint32 page)
+{
+    if (m_free[page]) {
+        m_free[page] = false;
+        ++m_freeLost;
+    }
+}
+
+void TreeSalvage::takeListedLive(std::vector<SalvageTable>& tables)
+{
+    std::vector<PageRow> leaf;
+    for (quint32 p = 2; p <= m_file.pageCount(); ++p) {
+        bool whole = true;
+        if (!m_free[p] || m_owner[p] != None || m_file.kind(p) != PageFile::TableLeaf ||
+            !m_file.tableRows(p, leaf, &whole) || !whole || leaf.empty())
+            continue;
+        std::size_t chosen = tables.size();
+        for (std::size_t i = 0; i < tables.size(); ++i) {
+            const SalvageTable& t = tables[i];
+            const bool swapped = std::any_of(t.foreign.begin(), t.foreign.end(), [&](const Range& range) {
+                return std::all_of(leaf.begin(), leaf.end(), [&](const PageRow& r) {
+                    return fits(t, r) && r.rowid > range.first && r.rowid <= range.second &&
+                           !std::binary_search(t.treeKeys.begin(), t.treeKeys.end(), r.rowid);
+                });
+            });
+            if (!swapped)
+                continue;
+            if (chosen != tables.size()) { // two tables: neither
+                chosen = tables.size();
+                break;
+            }
+            chosen = i;
+        }
+        if (chosen == tables.size())
+            continue;
+        listedLive(p);
+        m_owner[p] = int(chosen);
+        for (PageRow& r : leaf) {
+            r.sound = true;
+            giveOrphan(tables[chosen], chosen, r);
+        }
+    }
+}
+
+void TreeSalvage::giveOrphan(SalvageTable& t, std::size_t id, const PageRow& r)
+{
+    if (std::binary_search(t.treeKeys.begin(), t.treeKeys.end(), r.rowid) || !inRanges(t.holes, r.rowid))
+        return;
+    t.orphanKeys.push_back(r.rowid);
+    if (r.sound)
+        raiseTop(t, r.rowid);
+    (*m_sink)(id, r, true);
+}
+
+} // namespace jet::detail
