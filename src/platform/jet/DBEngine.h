@@ -79,8 +79,8 @@ public:
     // verified rebuilt copy and is never written to before. Unless a read that changes nothing finds it
     // whole (no journal beside it holding anything), or always with keepAlways, it is first kept as found
     // beside itself, byte for byte with its journals, as "<name> przed naprawą <date and time>[ (n)].<ext>"
-    // (CopyFileToNewName). A journal beside it is read only when it belongs to it (JetSideFiles.h); one
-    // that does not is set aside. A damaged file's rows are read from its pages; structure gives the
+    // (CopyFileToNewName). A journal beside it is read only when it belongs to it (JetSideLogs.h), in a
+    // copy of the file; one that does not is set aside. A damaged file's rows are read from its pages; structure gives the
     // tables the file is expected to hold, for the parts of its catalogue that cannot be read.
     static RepairResult RepairDatabase(const QString& path, const QList<TableDef>& structure = {},
                                        bool keepAlways = false);
