@@ -66,7 +66,7 @@ bool TreeSalvage::catalogueRow(const PageRow& r) const
            (v[4].kind == PageValue::Text || v[4].kind == PageValue::Null) && typed();
 }
 
-void TreeSalvage::emptyCatalogueLeaves(std::vector<std::pair<qint64, qint64>>& lost)
+void TreeSalvage::emptyCatalogueLeaves(std::vector<std::pair<qint64, qint64>>& lost) const
 {
     std::vector<std::tuple<quint32, qint64, qint64>> stack{
         {1, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max()}};
@@ -83,13 +83,8 @@ void TreeSalvage::emptyCatalogueLeaves(std::vector<std::pair<qint64, qint64>>& l
             const bool inFile = c.page >= 2 && c.page < m_owner.size();
             if (inFile && m_owner[c.page] == Catalogue && m_file.kind(c.page) == PageFile::TableLeaf) {
                 const QByteArrayView b = m_file.bytes(c.page);
-                if (b.size() > 4 && !b[3] && !b[4] && from < to) {
+                if (b.size() > 4 && !b[3] && !b[4] && from < to)
                     lost.emplace_back(from, to);
-                    // Not the catalogue's page: the tree it belongs to may still reach it.
-                    m_owner[c.page] = None;
-                    if (m_reached[c.page] == 1)
-                        m_reached[c.page] = 0;
-                }
             } else if (inFile) {
                 stack.emplace_back(c.page, from, to);
             }

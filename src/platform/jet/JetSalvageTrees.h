@@ -141,8 +141,8 @@ private:
     bool fits(const SalvageTable& t, const PageRow& r) const;
     bool catalogueRow(const PageRow& r) const;
     // Adds the key ranges of the catalogue's leaves below its root that hold no entry (SQLite leaves no
-    // page but a root empty: a pointer aimed at another tree's leaf) and gives those leaves back.
-    void emptyCatalogueLeaves(std::vector<std::pair<qint64, qint64>>& lost);
+    // page but a root empty: a pointer aimed at another tree's leaf).
+    void emptyCatalogueLeaves(std::vector<std::pair<qint64, qint64>>& lost) const;
     // Takes the rows of catalogue pages no tree reached whose keys are in lost, and claims every such
     // page; true when each range got an entry.
     bool cutOffCatalogue(std::map<qint64, PageRow>& rows,
