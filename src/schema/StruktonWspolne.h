@@ -35,11 +35,13 @@ std::optional<SchemaWersja> StruktonWersja(jet::Database& db);
 QString StruktonStatusKlucz();   // SuiteKey + "\Strukton bazy"
 QString StruktonStatusWartosc(); // "Aktualizacja status"
 
-// What a database file is, read without writing to it or beside it. NieBaza: no file, or no file of the
-// database format. Obca: another program's database (its catalogue names none of this program's tables:
-// the suite's dbprg, or the layer's dzsys_props beside a table of the program's structure). Nasza: this
-// program's database. NaszaUszkodzona: this program's database that SQLite cannot read (its catalogue is
-// then read from its pages), or one whose reading gave the damage error blad.
+// What a database file is, read by InspectDatabase (its logs settled first: one that belongs applied,
+// a foreign one moved aside) or, where SQLite cannot read it, from its pages. NieBaza: no file, or no
+// file of the database format. Obca: another program's database (its catalogue names none of this
+// program's tables: the suite's dbprg, or the layer's dzsys_props beside a table of the program's
+// structure). Nasza: this program's database. NaszaUszkodzona: this program's database that SQLite
+// cannot read (its catalogue is then read from its pages), or one whose reading gave the damage error
+// blad.
 enum class BazaRodzaj { NieBaza, Obca, Nasza, NaszaUszkodzona };
 BazaRodzaj StruktonBazaRodzaj(const QString& sciezka, long blad = 0);
 // Errors of the database layer that say a file is damaged (3049, 3343).

@@ -16,3 +16,6 @@ foreach(test tst_ModSysKonserwacja tst_ModSysPlikBazy tst_ModSysNaprawa tst_dlgB
   add_dependencies(${test} KonserwacjaPomocnik strukton)
 endforeach()
 dz_add_test(tst_JetSalvage SOURCES ${CMAKE_CURRENT_LIST_DIR}/konserwacja/tst_JetSalvage.cpp LIBS dz_konserwacja_fixture)
+dz_add_test(tst_JetSalvageKatalog SOURCES ${CMAKE_CURRENT_LIST_DIR}/konserwacja/tst_JetSalvageKatalog.cpp
+            LIBS dz_konserwacja_fixture)
+target_include_directories(tst_JetSalvageKatalog PRIVATE ${CMAKE_SOURCE_DIR}/tests/platform/jet)

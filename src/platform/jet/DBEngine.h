@@ -78,12 +78,14 @@ public:
     static void CompactDatabase(const QString& source, const QString& destination,
                                 const QString& password = QString());
     // Checks a file and rebuilds it from every row that can be read; the file is replaced only by a
-    // verified rebuilt copy and is never written to before. Unless a read that changes nothing finds it
-    // whole (no journal beside it holding anything), or always with keepAlways, it is first kept as found
-    // beside itself, byte for byte with its journals, as "<name> przed naprawą <date and time>[ (n)].<ext>"
-    // (CopyFileToNewName). A journal beside it is read only when it belongs to it (JetSideFiles.h); one
-    // that does not is set aside. A damaged file's rows are read from its pages; structure gives the
-    // tables the file is expected to hold, for the parts of its catalogue that cannot be read.
+    // verified rebuilt copy and is never written to before. The journals beside it are judged first
+    // (JetSideLogs.h): one that does not belong to it is set aside under its own name. Unless a read that
+    // changes nothing then finds it whole (no journal beside it holding anything), or always with
+    // keepAlways, it is kept as found beside itself, byte for byte with the journals that belong, as
+    // "<name> przed naprawą <date and time>[ (n)].<ext>" (CopyFileToNewName); those journals are read
+    // only in a copy of the file. A damaged file's rows are read from its pages; structure gives the
+    // tables the file is expected to hold, for the parts of its catalogue that cannot be read or that
+    // its catalogue lost.
     static RepairResult RepairDatabase(const QString& path, const QList<TableDef>& structure = {},
                                        bool keepAlways = false);
     // A consistent copy of a database that may be open elsewhere (online backup); destination is

@@ -29,7 +29,8 @@ public:
     ~DatabaseImpl();
 
     // Opens a file (the errors of Workspace::OpenDatabase, source "DAO.Workspace").
-    // untouched: read-only without writing to the file or beside it (see Workspace::InspectDatabase).
+    // untouched: read-only, SQLite writing nothing to the file or beside it once its logs are settled
+    // (see Workspace::InspectDatabase).
     static std::shared_ptr<DatabaseImpl> open(const QString& path, bool exclusive, bool readOnly,
                                               const QString& password, bool untouched = false);
     // The SQLite side of open, under the file's lock: connects, checks the password and, for a writable

@@ -391,6 +391,232 @@ QString encodingName(int encoding)
                            : QStringLiteral("UTF-8");
 }
 
+// The steps of rebuilding a damaged file's objects and rows in the new file, in the order salvage runs
+// them.
+class Rebuild
+{
+public:
+    Rebuild(sqlite3* to, const QList<TableDef>& structure, TreeSalvage& trees, sqlite3* scratch)
+        : m_to(to), m_structure(structure), m_trees(trees), m_scratch(scratch)
+    {
+    }
+
+    // The file's own objects, then those of the expected structure the catalogue does not name. A
+    // table a catalogue read whole does not name is made all the same, and dropped when nothing in the
+    // file is its.
+    void plan(const std::vector<CatalogueEntry>& catalogue, const std::vector<CatalogueEntry>& expected,
+              bool catalogueWhole)
+    {
+        m_catalogue = &catalogue;
+        m_expected = &expected;
+        m_objects = catalogue;
+        m_predicted.assign(m_objects.size(), 0);
+        for (const CatalogueEntry& e : expected) {
+            const std::size_t at = findEntry(m_objects, e.name);
+            if (at < m_objects.size()) {
+                m_predicted[at] = e.root;
+                continue;
+            }
+            if (catalogueWhole && e.type == QLatin1String("table"))
+                m_unnamed.insert(e.name.toCaseFolded());
+            CatalogueEntry missing = e;
+            missing.root = 0;
+            m_objects.push_back(missing);
+            m_predicted.push_back(e.root);
+        }
+    }
+
+    // Each table: the program's from its structure, another from its text; one that cannot be made is
+    // lost whole.
+    void createTables()
+    {
+        for (std::size_t i = 0; i < m_objects.size(); ++i) {
+            const CatalogueEntry& e = m_objects[i];
+            if (e.type != QLatin1String("table"))
+                continue;
+            if (e.name.compare(QLatin1String("sqlite_sequence"), Qt::CaseInsensitive) == 0) {
+                m_sequenceRoot = e.root ? e.root : m_predicted[i];
+                m_sequencePredicted = e.root == 0;
+            }
+            if (e.name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
+                continue;
+            SalvageTable t;
+            t.name = e.name;
+            t.root = e.root;
+            t.predicted = m_predicted[i];
+            const CatalogueEntry* own = ownEntry(*m_expected, e);
+            try {
+                m_columns.push_back(createSalvageTable(m_to, m_scratch, e, own, t));
+            } catch (const DzError&) {
+                ErrIgnore("repair: a table that cannot be created is reported as lost");
+                m_columns.push_back({});
+            }
+            if (m_columns.back().isEmpty())
+                m_losses.append({e.name, -1, 0});
+            else if (own)
+                m_ownTables << e.name.toLower();
+            m_tables.push_back(std::move(t));
+        }
+        // The file's indexes, views and triggers, but those of the program's tables, which the structure
+        // gives; made once the rows are in.
+        for (const char* kind : {"index", "view", "trigger"}) {
+            for (const CatalogueEntry& e : m_objects) {
+                if (e.type == QLatin1String(kind) && !e.sql.isEmpty() &&
+                    !(ownEntry(*m_expected, e) && m_ownTables.contains(e.table.toLower())))
+                    m_later.push_back(e);
+            }
+        }
+        // The file's indexes that list every row give the keys each table held.
+        QMultiHash<QString, std::size_t> tableAt;
+        for (std::size_t i = 0; i < m_tables.size(); ++i)
+            tableAt.insert(m_tables[i].name.toCaseFolded(), i);
+        for (const CatalogueEntry& e : *m_catalogue) {
+            if (e.type != QLatin1String("index") || !e.root || !indexListsEveryRow(e))
+                continue;
+            for (const std::size_t i : tableAt.values(e.table.toCaseFolded()))
+                m_tables[i].indexRoots.push_back(e.root);
+        }
+    }
+
+    // Every row read, written as it is read; then each table's loss.
+    void writeRows()
+    {
+        m_counters = m_trees.counters(m_sequenceRoot, m_sequencePredicted, m_countersWhole);
+        m_autoNumber = autoNumbered(m_to);
+        std::vector<std::unique_ptr<TableWrite>> writers(m_tables.size());
+        m_tops.assign(m_tables.size(), -1);
+        for (std::size_t i = 0; i < m_tables.size(); ++i) {
+            if (m_columns[i].isEmpty())
+                continue;
+            m_tops[i] = ceiling(m_autoNumber, m_tables[i], m_counters, m_countersWhole);
+            m_tables[i].limit = m_tops[i] > 0 ? m_tops[i] : -1;
+            writers[i] = std::make_unique<TableWrite>(m_to, m_tables[i], m_columns[i], m_trees,
+                                                      m_trees.textEncoding() == 1, m_tables[i].limit);
+        }
+        m_trees.read(m_tables, [&writers](std::size_t i, const PageRow& row, bool orphan) {
+            if (i < writers.size() && writers[i])
+                writers[i]->take(row, orphan);
+        });
+        const bool entriesLost = unnamedHeld();
+        for (std::size_t i = 0; i < m_tables.size(); ++i) {
+            if (!writers[i])
+                continue;
+            writers[i]->finish();
+            SalvageTable& t = m_tables[i];
+            if (!entriesLost && m_unnamed.contains(t.name.toCaseFolded())) {
+                writers[i].reset();
+                dropTable(t.name);
+                continue;
+            }
+            // A tree read whole that no index read whole vouches for: an AutoNumber counter far above
+            // every key the file shows (more than two of its fullest leaves hold) says rows may be lost.
+            if (!t.damaged && !t.indexWhole && m_tops[i] > 0 &&
+                m_tops[i] - t.top > 2 * std::max<qint64>(t.leafRows, 1))
+                doubt(t);
+            const RepairLoss loss = writers[i]->loss(m_tops[i]);
+            if (loss.table.compare(QLatin1String(kFieldsTable), Qt::CaseInsensitive) != 0 &&
+                (!loss.exact || loss.lost() > 0))
+                m_losses.append(loss);
+        }
+        writers.clear();
+        // Rows of cut-off pages that fit no table are not put anywhere by guess.
+        if (m_trees.strayRows() > 0)
+            m_losses.append(
+                {QStringLiteral("Wiersze nieprzypisane do żadnej tabeli"), m_trees.strayRows(), 0});
+        // Entries of the catalogue no page gave back: objects of the file other than the program's may be
+        // gone, and are not known by name.
+        if (m_trees.catalogueLost()) {
+            RepairLoss l{QStringLiteral("Katalog bazy (opisy tabel i innych elementów)"), 0, 0};
+            l.exact = false;
+            m_losses.append(l);
+        }
+        writeCounters(m_to, m_tables, m_autoNumber, m_counters, m_countersWhole);
+    }
+
+    // Field properties of the program's tables: the structure's, where the file's lack a field.
+    void fieldProperties()
+    {
+        if (!m_ownTables.contains(QString::fromLatin1(kFieldsTable)))
+            return;
+        Stmt n(m_to, "SELECT 1 FROM dzsys_fields WHERE tbl = ?1 AND fld = ?2", kEngine);
+        for (const TableDef& t : m_structure) {
+            if (!m_ownTables.contains(t.Name.toLower()))
+                continue;
+            const bool whole = std::all_of(t.Fields.begin(), t.Fields.end(), [&](const FieldDef& f) {
+                n.reset();
+                n.bind(1, t.Name);
+                n.bind(2, f.Name);
+                return n.step();
+            });
+            if (!whole)
+                writeFieldMetadata(m_to, t);
+        }
+    }
+
+    // The indexes and triggers of the program's tables from its structure, then the file's other objects
+    // from their texts; each that cannot be made is named.
+    void createObjects(QList<RepairOmission>& omitted)
+    {
+        for (const CatalogueEntry& e : *m_expected) {
+            if ((e.type != QLatin1String("index") && e.type != QLatin1String("trigger")) || e.sql.isEmpty() ||
+                !m_ownTables.contains(e.table.toLower()))
+                continue;
+            try {
+                exec(m_to, e.sql, kEngine);
+            } catch (const DzError&) {
+                ErrIgnore("repair: damaged data breaking a unique index; the index is left out and named");
+                omitted.append({e.type, e.name, e.table});
+            }
+        }
+        for (const CatalogueEntry& e : m_later) {
+            if (!createCatalogueObject(m_to, e))
+                omitted.append({e.type, e.name, e.table});
+        }
+    }
+
+    QList<RepairLoss> losses() const { return m_losses; }
+
+private:
+    // A program table a catalogue read whole does not name has something in the file (then a page of
+    // the catalogue's entries was lost, the others' with it).
+    bool unnamedHeld() const
+    {
+        return std::any_of(m_tables.begin(), m_tables.end(), [&](const SalvageTable& t) {
+            return m_unnamed.contains(t.name.toCaseFolded()) &&
+                   (t.root || t.unplaced || !t.treeKeys.empty() || !t.orphanKeys.empty() ||
+                    !t.indexKeys.empty());
+        });
+    }
+
+    void dropTable(const QString& name)
+    {
+        exec(m_to, QStringLiteral("DROP TABLE %1").arg(quoteName(name)), kEngine);
+        m_ownTables.removeAll(name.toLower());
+        m_autoNumber.remove(name.toCaseFolded());
+    }
+
+    sqlite3* m_to;
+    const QList<TableDef>& m_structure;
+    TreeSalvage& m_trees;
+    sqlite3* m_scratch;
+    const std::vector<CatalogueEntry>* m_catalogue = nullptr;
+    const std::vector<CatalogueEntry>* m_expected = nullptr;
+    std::vector<CatalogueEntry> m_objects;
+    std::vector<quint32> m_predicted; // per object: the root the expected structure gives
+    QSet<QString> m_unnamed;          // tables a catalogue read whole does not name (case-folded)
+    std::vector<SalvageTable> m_tables;
+    std::vector<QStringList> m_columns;
+    std::vector<CatalogueEntry> m_later;
+    QStringList m_ownTables; // made from the program's structure
+    quint32 m_sequenceRoot = 0;
+    bool m_sequencePredicted = false;
+    std::vector<std::pair<QString, qint64>> m_counters;
+    bool m_countersWhole = false;
+    QSet<QString> m_autoNumber;
+    std::vector<qint64> m_tops;
+    QList<RepairLoss> m_losses;
+};
+
 } // namespace
 
 QList<RepairLoss> salvage(const QString& path, sqlite3* to, const QList<TableDef>& structure,
@@ -411,164 +637,16 @@ QList<RepairLoss> salvage(const QString& path, sqlite3* to, const QList<TableDef
         corrected.append({QStringLiteral("encoding"), QString(), encodingName(file.textEncoding()),
                           encodingName(trees.textEncoding())});
     corrected.append(reconcileCatalogue(catalogue, expected, scratch.db));
-    // The file's own objects, then those of the expected structure the catalogue does not name. A
-    // catalogue that reads whole may still lack a page of entries (a pointer aimed at another leaf): a
-    // table it does not name is made all the same, and dropped when nothing in the file is its.
-    std::vector<CatalogueEntry> objects = catalogue;
-    std::vector<quint32> predicted(objects.size(), 0);
-    QSet<QString> unnamed; // tables a catalogue read whole does not name (case-folded)
-    for (const CatalogueEntry& e : expected) {
-        const std::size_t at = findEntry(objects, e.name);
-        if (at < objects.size()) {
-            predicted[at] = e.root;
-            continue;
-        }
-        if (catalogueWhole && e.type == QLatin1String("table"))
-            unnamed.insert(e.name.toCaseFolded());
-        CatalogueEntry missing = e;
-        missing.root = 0;
-        objects.push_back(missing);
-        predicted.push_back(e.root);
-    }
-
+    Rebuild rebuild(to, structure, trees, scratch.db);
+    rebuild.plan(catalogue, expected, catalogueWhole);
     // Everything goes into the new file in one transaction: its objects, then the rows as they are read.
     exec(to, QStringLiteral("BEGIN"), kEngine);
-    QList<RepairLoss> losses;
-    std::vector<SalvageTable> tables;
-    std::vector<QStringList> columns;
-    QStringList ownTables; // made from the program's structure
-    quint32 sequenceRoot = 0;
-    bool sequencePredicted = false;
-    for (std::size_t i = 0; i < objects.size(); ++i) {
-        const CatalogueEntry& e = objects[i];
-        if (e.type != QLatin1String("table"))
-            continue;
-        if (e.name.compare(QLatin1String("sqlite_sequence"), Qt::CaseInsensitive) == 0) {
-            sequenceRoot = e.root ? e.root : predicted[i];
-            sequencePredicted = e.root == 0;
-        }
-        if (e.name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
-            continue;
-        SalvageTable t;
-        t.name = e.name;
-        t.root = e.root;
-        t.predicted = predicted[i];
-        const CatalogueEntry* own = ownEntry(expected, e);
-        try {
-            columns.push_back(createSalvageTable(to, scratch.db, e, own, t));
-        } catch (const DzError&) {
-            ErrIgnore("repair: a table that cannot be created is reported as lost");
-            columns.push_back({});
-        }
-        if (columns.back().isEmpty())
-            losses.append({e.name, -1, 0});
-        else if (own)
-            ownTables << e.name.toLower();
-        tables.push_back(std::move(t));
-    }
-    // The file's indexes, views and triggers, but those of the program's tables, which the structure gives.
-    std::vector<CatalogueEntry> later;
-    for (const char* kind : {"index", "view", "trigger"}) {
-        for (const CatalogueEntry& e : objects) {
-            if (e.type == QLatin1String(kind) && !e.sql.isEmpty() &&
-                !(ownEntry(expected, e) && ownTables.contains(e.table.toLower())))
-                later.push_back(e);
-        }
-    }
-    // The file's indexes that list every row give the keys each table held.
-    QMultiHash<QString, std::size_t> tableAt;
-    for (std::size_t i = 0; i < tables.size(); ++i)
-        tableAt.insert(tables[i].name.toCaseFolded(), i);
-    for (const CatalogueEntry& e : catalogue) {
-        if (e.type != QLatin1String("index") || !e.root || !indexListsEveryRow(e))
-            continue;
-        for (const std::size_t i : tableAt.values(e.table.toCaseFolded()))
-            tables[i].indexRoots.push_back(e.root);
-    }
-    bool countersWhole = false;
-    const std::vector<std::pair<QString, qint64>> counters =
-        trees.counters(sequenceRoot, sequencePredicted, countersWhole);
-    QSet<QString> autoNumber = autoNumbered(to);
-    std::vector<std::unique_ptr<TableWrite>> writers(tables.size());
-    std::vector<qint64> tops(tables.size(), -1);
-    for (std::size_t i = 0; i < tables.size(); ++i) {
-        if (columns[i].isEmpty())
-            continue;
-        tops[i] = ceiling(autoNumber, tables[i], counters, countersWhole);
-        tables[i].limit = tops[i] > 0 ? tops[i] : -1;
-        writers[i] = std::make_unique<TableWrite>(to, tables[i], columns[i], trees, trees.textEncoding() == 1,
-                                                  tops[i] > 0 ? tops[i] : -1);
-    }
-    trees.read(tables, [&writers](std::size_t i, const PageRow& row, bool orphan) {
-        if (i < writers.size() && writers[i])
-            writers[i]->take(row, orphan);
-    });
-    // Program tables a catalogue read whole does not name: the file never had them, unless something in
-    // the file is one of theirs (then a page of its entries was lost, the others' with it).
-    const bool entriesLost = std::any_of(tables.begin(), tables.end(), [&](const SalvageTable& t) {
-        return unnamed.contains(t.name.toCaseFolded()) &&
-               (t.root || t.unplaced || !t.treeKeys.empty() || !t.orphanKeys.empty() || !t.indexKeys.empty());
-    });
-    for (std::size_t i = 0; i < tables.size(); ++i) {
-        if (!writers[i])
-            continue;
-        writers[i]->finish();
-        SalvageTable& t = tables[i];
-        if (!entriesLost && unnamed.contains(t.name.toCaseFolded())) {
-            writers[i].reset();
-            exec(to, QStringLiteral("DROP TABLE %1").arg(quoteName(t.name)), kEngine);
-            ownTables.removeAll(t.name.toLower());
-            autoNumber.remove(t.name.toCaseFolded());
-            continue;
-        }
-        // A tree read whole that no index read whole vouches for: an AutoNumber counter far above every key
-        // the file shows (more than two of its fullest leaves hold) says rows may be lost.
-        if (!t.damaged && !t.indexWhole && tops[i] > 0 &&
-            tops[i] - t.top > 2 * std::max<qint64>(t.leafRows, 1))
-            doubt(t);
-        const RepairLoss loss = writers[i]->loss(tops[i]);
-        if (loss.table.compare(QLatin1String(kFieldsTable), Qt::CaseInsensitive) != 0 &&
-            (!loss.exact || loss.lost() > 0))
-            losses.append(loss);
-    }
-    writers.clear();
-    // Rows of cut-off pages that fit no table are not put anywhere by guess.
-    if (trees.strayRows() > 0)
-        losses.append({QStringLiteral("Wiersze nieprzypisane do żadnej tabeli"), trees.strayRows(), 0});
-    writeCounters(to, tables, autoNumber, counters, countersWhole);
-    // Field properties of the program's tables: the structure's, where the file's lack a field.
-    if (ownTables.contains(QString::fromLatin1(kFieldsTable))) {
-        Stmt n(to, "SELECT 1 FROM dzsys_fields WHERE tbl = ?1 AND fld = ?2", kEngine);
-        for (const TableDef& t : structure) {
-            if (!ownTables.contains(t.Name.toLower()))
-                continue;
-            const bool whole = std::all_of(t.Fields.begin(), t.Fields.end(), [&](const FieldDef& f) {
-                n.reset();
-                n.bind(1, t.Name);
-                n.bind(2, f.Name);
-                return n.step();
-            });
-            if (!whole)
-                writeFieldMetadata(to, t);
-        }
-    }
-    for (const CatalogueEntry& e : expected) {
-        if ((e.type != QLatin1String("index") && e.type != QLatin1String("trigger")) || e.sql.isEmpty() ||
-            !ownTables.contains(e.table.toLower()))
-            continue;
-        try {
-            exec(to, e.sql, kEngine);
-        } catch (const DzError&) {
-            ErrIgnore("repair: damaged data breaking a unique index; the index is left out and named");
-            omitted.append({e.type, e.name, e.table});
-        }
-    }
-    for (const CatalogueEntry& e : later) {
-        if (!createCatalogueObject(to, e))
-            omitted.append({e.type, e.name, e.table});
-    }
+    rebuild.createTables();
+    rebuild.writeRows();
+    rebuild.fieldProperties();
+    rebuild.createObjects(omitted);
     exec(to, QStringLiteral("COMMIT"), kEngine);
-    return losses;
+    return rebuild.losses();
 }
 
 bool salvageTableNames(const QString& path, QStringList& names)

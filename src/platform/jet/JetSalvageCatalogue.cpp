@@ -5,6 +5,9 @@
 #include <QSet>
 
 #include <algorithm>
+#include <limits>
+#include <set>
+#include <tuple>
 
 namespace jet::detail {
 
@@ -63,6 +66,62 @@ bool TreeSalvage::catalogueRow(const PageRow& r) const
            (v[4].kind == PageValue::Text || v[4].kind == PageValue::Null) && typed();
 }
 
+void TreeSalvage::emptyCatalogueLeaves(std::vector<std::pair<qint64, qint64>>& lost) const
+{
+    std::vector<std::tuple<quint32, qint64, qint64>> stack{
+        {1, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max()}};
+    std::vector<PageFile::Child> children;
+    while (!stack.empty()) {
+        const auto [p, lo, hi] = stack.back();
+        stack.pop_back();
+        if (m_file.kind(p) != PageFile::TableInterior || m_owner[p] != Catalogue ||
+            !m_file.tableChildren(p, children))
+            continue;
+        qint64 from = lo;
+        for (const PageFile::Child& c : children) {
+            const qint64 to = std::clamp(c.key, lo, hi);
+            const bool inFile = c.page >= 2 && c.page < m_owner.size();
+            if (inFile && m_owner[c.page] == Catalogue && m_file.kind(c.page) == PageFile::TableLeaf) {
+                const QByteArrayView b = m_file.bytes(c.page);
+                if (b.size() > 4 && !b[3] && !b[4] && from < to)
+                    lost.emplace_back(from, to);
+            } else if (inFile) {
+                stack.emplace_back(c.page, from, to);
+            }
+            from = std::max(from, to);
+        }
+    }
+}
+
+bool TreeSalvage::cutOffCatalogue(std::map<qint64, PageRow>& rows,
+                                  const std::vector<std::pair<qint64, qint64>>& lost)
+{
+    const auto inLost = [&](qint64 key) {
+        return std::any_of(lost.begin(), lost.end(),
+                           [key](const auto& r) { return key > r.first && key <= r.second; });
+    };
+    std::set<std::size_t> found; // the lost ranges a cut-off page gave entries for
+    std::vector<PageRow> leaf;
+    for (quint32 p = 2; p <= m_file.pageCount(); ++p) {
+        if (m_owner[p] != None || m_free[p] || m_file.kind(p) != PageFile::TableLeaf ||
+            !m_file.tableRows(p, leaf) || leaf.empty())
+            continue;
+        if (!std::all_of(leaf.begin(), leaf.end(), [this](const PageRow& r) { return catalogueRow(r); }))
+            continue;
+        // A page of catalogue rows is no other table's, whether or not its keys are those lost.
+        m_owner[p] = Catalogue;
+        for (PageRow& r : leaf) {
+            for (std::size_t i = 0; i < lost.size(); ++i) {
+                if (r.rowid > lost[i].first && r.rowid <= lost[i].second)
+                    found.insert(i);
+            }
+            if (inLost(r.rowid))
+                keep(rows, std::move(r));
+        }
+    }
+    return found.size() == lost.size();
+}
+
 bool TreeSalvage::readCatalogue(std::vector<CatalogueEntry>& out)
 {
     if (!m_catalogueCounted)
@@ -70,22 +129,13 @@ bool TreeSalvage::readCatalogue(std::vector<CatalogueEntry>& out)
     m_catalogueCounted = true;
     SalvageTable read;
     walkTable(read, Catalogue, 1, [this](const PageRow& r) { return catalogueRow(r); });
-    bool whole = !read.damaged;
+    std::vector<std::pair<qint64, qint64>> lost = read.holes;
+    emptyCatalogueLeaves(lost);
+    bool whole = !read.damaged && lost.empty();
     std::map<qint64, PageRow>& rows = read.rows;
-    if (!whole) {
-        // Catalogue pages cut off from page 1.
-        std::vector<PageRow> leaf;
-        for (quint32 p = 2; p <= m_file.pageCount(); ++p) {
-            if (m_owner[p] != None || m_free[p] || m_file.kind(p) != PageFile::TableLeaf ||
-                !m_file.tableRows(p, leaf) || leaf.empty())
-                continue;
-            if (!std::all_of(leaf.begin(), leaf.end(), [this](const PageRow& r) { return catalogueRow(r); }))
-                continue;
-            m_owner[p] = Catalogue;
-            for (PageRow& r : leaf)
-                keep(rows, std::move(r));
-        }
-    }
+    m_catalogueLost = false;
+    if (!whole)
+        m_catalogueLost = !cutOffCatalogue(rows, lost);
     // The encoding in which the catalogue's texts read as entries; the header's unless another reads more.
     int most = -1;
     for (const int encoding : {m_file.textEncoding(), 1, 2, 3}) {

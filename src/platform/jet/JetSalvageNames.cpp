@@ -334,18 +334,29 @@ std::vector<CatalogueEntry> expectedCatalogue(const QList<TableDef>& structure, 
     return out;
 }
 
-QList<RepairCorrection> reconcileCatalogue(std::vector<CatalogueEntry>& entries,
-                                           const std::vector<CatalogueEntry>& expected, sqlite3* scratch)
+namespace {
+
+// The columns of the program's tables, by name, each tried out in scratch once.
+class OwnColumns
 {
-    QList<RepairCorrection> out;
-    QHash<QString, QStringList> ownColumns; // of the program's tables, by name
-    const auto columnsOfOwn = [&](const CatalogueEntry& own) -> const QStringList& {
-        auto it = ownColumns.find(own.name);
-        if (it == ownColumns.end())
-            it = ownColumns.insert(own.name, textColumns(scratch, own.sql));
+public:
+    explicit OwnColumns(sqlite3* scratch) : m_scratch(scratch) {}
+    const QStringList& of(const CatalogueEntry& own)
+    {
+        auto it = m_columns.find(own.name);
+        if (it == m_columns.end())
+            it = m_columns.insert(own.name, textColumns(m_scratch, own.sql));
         return *it;
-    };
-    // The type: its word, case aside or a character or two off; else what its text makes.
+    }
+
+private:
+    sqlite3* m_scratch;
+    QHash<QString, QStringList> m_columns;
+};
+
+// The type: its word, case aside or a character or two off; else what its text makes.
+void settleTypes(std::vector<CatalogueEntry>& entries, QList<RepairCorrection>& out)
+{
     for (CatalogueEntry& e : entries) {
         QString type = knownType(e.type);
         if (type.isEmpty())
@@ -355,19 +366,47 @@ QList<RepairCorrection> reconcileCatalogue(std::vector<CatalogueEntry>& entries,
             e.type = type;
         }
     }
-    // A table's name: its name, its table's name and the name its text makes, checked against each other
-    // and the program's tables. A word that is a program's table no other entry is names it; else a
-    // program's table the catalogue lacks whose name is a character or two off one of the words and whose
-    // columns the text's fit; else the word two of the three agree on.
-    std::vector<std::pair<QString, QString>> others; // a table's other words, in lower case, and its name
-    QHash<QString, int> tables; // the entries naming each table, by its name in lower case
+}
+
+// The program's table a table entry's words name: one of them that is a program's table no other entry
+// is; else the only program's table the catalogue lacks whose name is a character or two off one of the
+// words and whose columns the text's fit. Empty when none.
+QString ownTableName(const CatalogueEntry& e, const QStringList& words,
+                     const std::vector<CatalogueEntry>& expected, const QHash<QString, int>& tables,
+                     OwnColumns& ownColumns, sqlite3* scratch)
+{
+    for (const QString& w : words) {
+        const CatalogueEntry* own = findOwn(expected, e.type, w);
+        if (own && tables.value(own->name.toLower()) <= (same(e.name, own->name) ? 1 : 0))
+            return own->name;
+    }
+    const CatalogueEntry* found = nullptr;
+    int count = 0;
+    for (const CatalogueEntry& x : expected) {
+        if (!isTable(x) || x.sql.isEmpty() ||
+            std::none_of(words.begin(), words.end(), [&](const QString& w) { return nearName(w, x.name); }) ||
+            tables.value(x.name.toLower()) > 0 || !columnsFit(scratch, e.sql, ownColumns.of(x)))
+            continue;
+        found = &x;
+        ++count;
+    }
+    return count == 1 ? found->name : QString();
+}
+
+// A table's name: its name, its table's name and the name its text makes, checked against each other
+// and the program's tables (ownTableName); else the word two of the three agree on. Gives each other
+// word of a table, in lower case, with the name it was given.
+std::vector<std::pair<QString, QString>> settleTableNames(std::vector<CatalogueEntry>& entries,
+                                                          const std::vector<CatalogueEntry>& expected,
+                                                          OwnColumns& ownColumns, sqlite3* scratch,
+                                                          QHash<QString, int>& tables,
+                                                          QList<RepairCorrection>& out)
+{
+    std::vector<std::pair<QString, QString>> others;
     for (const CatalogueEntry& e : entries) {
         if (e.type == QLatin1String("table"))
             ++tables[e.name.toLower()];
     }
-    const auto namedElsewhere = [&](const QString& name, const CatalogueEntry& e) {
-        return tables.value(name.toLower()) > (same(e.name, name) ? 1 : 0);
-    };
     for (CatalogueEntry& e : entries) {
         if (!isTable(e))
             continue;
@@ -375,29 +414,7 @@ QList<RepairCorrection> reconcileCatalogue(std::vector<CatalogueEntry>& entries,
         const QString inText = created(e.sql).name;
         if (!inText.isEmpty())
             words << inText;
-        QString name;
-        for (const QString& w : std::as_const(words)) {
-            const CatalogueEntry* own = findOwn(expected, e.type, w);
-            if (own && !namedElsewhere(own->name, e)) {
-                name = own->name;
-                break;
-            }
-        }
-        if (name.isEmpty()) {
-            const CatalogueEntry* found = nullptr;
-            int count = 0;
-            for (const CatalogueEntry& x : expected) {
-                if (!isTable(x) || x.sql.isEmpty() ||
-                    std::none_of(words.begin(), words.end(),
-                                 [&](const QString& w) { return nearName(w, x.name); }) ||
-                    tables.value(x.name.toLower()) > 0 || !columnsFit(scratch, e.sql, columnsOfOwn(x)))
-                    continue;
-                found = &x;
-                ++count;
-            }
-            if (count == 1)
-                name = found->name;
-        }
+        QString name = ownTableName(e, words, expected, tables, ownColumns, scratch);
         const bool own = !name.isEmpty();
         for (const QString& w : std::as_const(words)) {
             if (name.isEmpty() &&
@@ -423,8 +440,15 @@ QList<RepairCorrection> reconcileCatalogue(std::vector<CatalogueEntry>& entries,
         e.name = name;
         e.table = name;
     }
-    // Indexes and triggers: on the table as named now (a word no table has that a table's entry gave); a
-    // program's own object a character or two off is that object (made from the structure).
+    return others;
+}
+
+// Indexes and triggers: on the table as named now (a word no table has that a table's entry gave); a
+// program's own object a character or two off is that object (made from the structure).
+void settleObjectNames(std::vector<CatalogueEntry>& entries, const std::vector<CatalogueEntry>& expected,
+                       const std::vector<std::pair<QString, QString>>& others,
+                       const QHash<QString, int>& tables, QList<RepairCorrection>& out)
+{
     QHash<QString, QString> renamed;
     for (const auto& [was, now] : others) {
         if (tables.value(was) == 0)
@@ -452,13 +476,18 @@ QList<RepairCorrection> reconcileCatalogue(std::vector<CatalogueEntry>& entries,
             }
         }
     }
-    // The columns of the program's tables.
+}
+
+// The columns of the program's tables whose names are a character or two off the program's.
+void tellColumns(const std::vector<CatalogueEntry>& entries, const std::vector<CatalogueEntry>& expected,
+                 OwnColumns& ownColumns, sqlite3* scratch, QList<RepairCorrection>& out)
+{
     for (const CatalogueEntry& e : entries) {
         const CatalogueEntry* own = isTable(e) ? findOwn(expected, e.type, e.name) : nullptr;
         if (!own || own->sql == e.sql)
             continue;
         const QStringList file = textColumns(scratch, e.sql);
-        const QStringList& mine = columnsOfOwn(*own);
+        const QStringList& mine = ownColumns.of(*own);
         const std::vector<int> m = matchColumns(file, mine);
         for (qsizetype i = 0; i < file.size(); ++i) {
             const int j = m[std::size_t(i)];
@@ -466,9 +495,14 @@ QList<RepairCorrection> reconcileCatalogue(std::vector<CatalogueEntry>& entries,
                 out.append({QStringLiteral("column"), e.name, file[i], mine[j]});
         }
     }
-    // Collations and functions the program's objects' texts name that SQLite does not know (their names
-    // damaged): the objects are made from the structure, each word told as the structure's word near
-    // it, else its only word of that kind.
+}
+
+// Collations and functions the program's objects' texts name that SQLite does not know (their names
+// damaged): the objects are made from the structure, each word told as the structure's word near it,
+// else its only word of that kind.
+void tellUnknownWords(const std::vector<CatalogueEntry>& entries, const std::vector<CatalogueEntry>& expected,
+                      sqlite3* scratch, QList<RepairCorrection>& out)
+{
     for (const CatalogueEntry& e : entries) {
         const CatalogueEntry* own = findOwn(expected, e.type, e.name);
         if (!own || own->sql == e.sql)
@@ -501,6 +535,22 @@ QList<RepairCorrection> reconcileCatalogue(std::vector<CatalogueEntry>& entries,
                 out.append(c);
         }
     }
+}
+
+} // namespace
+
+QList<RepairCorrection> reconcileCatalogue(std::vector<CatalogueEntry>& entries,
+                                           const std::vector<CatalogueEntry>& expected, sqlite3* scratch)
+{
+    QList<RepairCorrection> out;
+    OwnColumns ownColumns(scratch);
+    settleTypes(entries, out);
+    QHash<QString, int> tables; // the entries naming each table, by its name in lower case
+    const std::vector<std::pair<QString, QString>> others =
+        settleTableNames(entries, expected, ownColumns, scratch, tables, out);
+    settleObjectNames(entries, expected, others, tables, out);
+    tellColumns(entries, expected, ownColumns, scratch, out);
+    tellUnknownWords(entries, expected, scratch, out);
     return out;
 }
 

@@ -84,9 +84,12 @@ class TreeSalvage
 public:
     explicit TreeSalvage(const PageFile& file);
 
-    // The catalogue as far as it can be read (from page 1 and, when that is damaged, from catalogue
-    // pages anywhere in the file); true when its tree was read whole.
+    // The catalogue as far as it can be read: from page 1 and, where its tree lost a range of keys (a
+    // damaged page, a leaf below the root that holds no entry), from catalogue pages cut off from it
+    // whose keys are in those ranges; true when its tree was read whole.
     bool readCatalogue(std::vector<CatalogueEntry>& out);
+    // After readCatalogue: a range of entries its tree lost that no cut-off page gave back.
+    bool catalogueLost() const { return m_catalogueLost; }
     // Reads every table's rows: from the known roots, then the cut-off pages. A row is taken from a
     // tree only within the key range its parent gives and when it fits the table; a page reached twice,
     // a free page and a page whose rows are not the table's leave a hole.
@@ -153,6 +156,13 @@ private:
     // reached go to leaves when given.
     bool countReached(const std::vector<quint32>& roots, bool table, std::vector<quint32>* leaves = nullptr);
     bool catalogueRow(const PageRow& r) const;
+    // Adds the key ranges of the catalogue's leaves below its root that hold no entry (SQLite leaves no
+    // page but a root empty: a pointer aimed at another tree's leaf).
+    void emptyCatalogueLeaves(std::vector<std::pair<qint64, qint64>>& lost) const;
+    // Takes the rows of catalogue pages no tree reached whose keys are in lost, and claims every such
+    // page; true when each range got an entry.
+    bool cutOffCatalogue(std::map<qint64, PageRow>& rows,
+                         const std::vector<std::pair<qint64, qint64>>& lost);
     // What a group of cut-off leaves fits, per table, read a page at a time: every readable row's shape,
     // its lost ranges holding every key, each row giving every column, its tree holding none of the keys.
     struct GroupFit
@@ -214,6 +224,7 @@ private:
     std::vector<bool> m_expanded;  // pages whose pointers were counted
     bool m_catalogueCounted = false;
     bool m_catalogueWhole = false; // every table of the file is known
+    bool m_catalogueLost = false;
     int m_encoding = 1;
     const RowSink* m_sink = nullptr; // during read
     qint64 m_stray = 0;

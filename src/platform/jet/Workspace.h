@@ -29,10 +29,13 @@ public:
     // A file without a password opens whatever password is given.
     Database OpenDatabase(const QString& path, bool exclusive = false, bool readOnly = false,
                           const QString& password = QString());
-    // Opens, read-only, a file not yet known to be this program's: nothing is written to it or beside it
-    // (no rollback of another program's interrupted transaction, no checkpoint, no journal or
-    // shared-memory file made). A file with an interrupted transaction of another program is refused
-    // with 3051 and left as it is. For short reads only: the file is read without watching for writers.
+    // Opens, read-only, a file not yet known to be this program's. Its logs are settled first, as on
+    // every route (JetSideLogs.h): a -journal or -wal of this layer that belongs to the file is applied (a
+    // hot journal rolled back into the file), one that does not is moved aside under its own name, and
+    // another program's is left where it is. SQLite then writes nothing to the file or beside it (no
+    // checkpoint, no journal or shared-memory file made); a file with an interrupted transaction of
+    // another program is refused with 3051 and left as it is. For short reads only: the file is read
+    // without watching for writers.
     Database InspectDatabase(const QString& path, const QString& password = QString());
     // Creates a new database file (3204 when the file exists) and opens it.
     Database CreateDatabase(const QString& path, const QString& password = QString());

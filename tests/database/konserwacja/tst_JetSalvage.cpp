@@ -73,8 +73,7 @@ void wykonaj(const QString& sciezka, const QString& sql)
     QVERIFY(sqlite3_open_v2(QFile::encodeName(sciezka).constData(), &db,
                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK);
     char* blad = nullptr;
-    const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr,
-                                nullptr, &blad);
+    const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &blad);
     const QString tekst = QString::fromUtf8(blad ? blad : "");
     sqlite3_free(blad);
     sqlite3_close_v2(db);
@@ -101,6 +100,35 @@ Tabele odczytaj(const QString& sciezka)
             t[nazwa][k] = w;
     return t;
 }
+
+// SQLite's opens of each main database file, by path: a file system over the default one that counts.
+class Otwarcia
+{
+public:
+    static void wlacz()
+    {
+        if (s_prawdziwy)
+            return;
+        s_prawdziwy = sqlite3_vfs_find(nullptr);
+        s_vfs = *s_prawdziwy;
+        s_vfs.zName = "otwarcia";
+        s_vfs.xOpen = &otworz;
+        QVERIFY(sqlite3_vfs_register(&s_vfs, 1) == SQLITE_OK);
+    }
+    static int ile(const QString& sciezka) { return s_liczba[QFileInfo(sciezka).absoluteFilePath()]; }
+    static void zeruj() { s_liczba.clear(); }
+
+private:
+    static int otworz(sqlite3_vfs*, sqlite3_filename nazwa, sqlite3_file* plik, int flagi, int* wynik)
+    {
+        if (nazwa && (flagi & SQLITE_OPEN_MAIN_DB))
+            ++s_liczba[QFileInfo(QString::fromUtf8(nazwa)).absoluteFilePath()];
+        return s_prawdziwy->xOpen(s_prawdziwy, nazwa, plik, flagi, wynik);
+    }
+    static inline sqlite3_vfs* s_prawdziwy = nullptr;
+    static inline sqlite3_vfs s_vfs{};
+    static inline std::map<QString, int> s_liczba;
+};
 
 } // namespace
 
@@ -132,6 +160,7 @@ private:
 void TestJetSalvage::initTestCase()
 {
     QVERIFY(m_dir.isValid());
+    Otwarcia::wlacz();
     m_wzor = BazaUtworz(m_dir.filePath(QStringLiteral("wzor.mdb")));
     {
         jet::Database db = jet::DBEngine::OpenDatabase(m_wzor);
@@ -667,11 +696,14 @@ void TestJetSalvage::slowaPliku()
         f.write(bajty);
     }
     jet::RepairResult wynik;
+    Otwarcia::zeruj();
     try {
         wynik = jet::DBEngine::RepairDatabase(p, SchemaTabeleDef());
     } catch (const DzError& e) {
         QFAIL(qPrintable(QStringLiteral("%1: %2").arg(e.number()).arg(e.description())));
     }
+    // A file SQLite found damaged or refused is read page by page, never given to SQLite again.
+    QVERIFY2(Otwarcia::ile(p) <= 1, qPrintable(QString::number(Otwarcia::ile(p))));
     QCOMPARE(tabele(p), tabele(m_wzor));
     Tabele naprawione = odczytaj(p);
     for (const QString& t : TabeleDanych)
