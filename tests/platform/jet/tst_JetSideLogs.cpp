@@ -58,9 +58,11 @@ class TestJetSideLogs : public JetMaintenanceFixture
     Q_OBJECT
 
     // A file's state at the moment a transaction has written part of its pages: the file and its hot
-    // journal copied to target while the transaction is open; the source is then rolled back.
+    // journal copied to target while the transaction is open; the source is then rolled back. Committed:
+    // the file copied once the transaction wrote all its pages, before the journal went (the source
+    // keeps the change; setUp turns the journal's syncs off, so that its records count to its end).
     static void copyWithHotJournal(const QString& source, const QString& target, const char* setUp,
-                                   const char* work)
+                                   const char* work, bool committed = false)
     {
         sqlite3* db = openRaw(source);
         QVERIFY(db);
@@ -68,9 +70,12 @@ class TestJetSideLogs : public JetMaintenanceFixture
         QVERIFY(run(db, "PRAGMA journal_mode = DELETE; PRAGMA cache_size = 2; BEGIN;"));
         QVERIFY(run(db, work));
         QVERIFY(QFileInfo(source + QStringLiteral("-journal")).size() > 0);
-        QVERIFY(QFile::copy(source, target));
         QVERIFY(QFile::copy(source + QStringLiteral("-journal"), target + QStringLiteral("-journal")));
-        QVERIFY(run(db, "ROLLBACK"));
+        if (committed)
+            QVERIFY(run(db, "COMMIT"));
+        QVERIFY(QFile::copy(source, target));
+        if (!committed)
+            QVERIFY(run(db, "ROLLBACK"));
         sqlite3_close(db);
     }
 
@@ -509,10 +514,11 @@ private slots:
         sqlite3_close(db);
         if (journal) {
             const QString copy = path(QStringLiteral("gorąca%1.mdb").arg(++m_n));
-            copyWithHotJournal(p, copy, "SELECT 1",
+            copyWithHotJournal(p, copy, "PRAGMA synchronous = OFF",
                                "DROP TABLE dodatkowa; CREATE TABLE niedokonczona (x);"
                                "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 400) "
-                               "INSERT INTO niedokonczona SELECT zeroblob(500) FROM c;");
+                               "INSERT INTO niedokonczona SELECT zeroblob(500) FROM c;",
+                               true);
             p = copy;
         } else {
             leftInTheLog(p, "DROP TABLE dodatkowa");
