@@ -75,7 +75,8 @@ std::vector<Tree> learnTrees(const std::vector<CatalogueEntry>& catalogue, sqlit
                 createCatalogueObject(scratch, e);
     sqlite3_stmt* info = nullptr;
     sqlite3_stmt* width = nullptr;
-    sqlite3_prepare_v2(scratch, "SELECT \"desc\", coll, \"key\" FROM pragma_index_xinfo(?1)", -1, &info, nullptr);
+    sqlite3_prepare_v2(scratch, "SELECT \"desc\", coll, \"key\" FROM pragma_index_xinfo(?1)", -1, &info,
+                       nullptr);
     sqlite3_prepare_v2(scratch, "SELECT count(*) FROM pragma_table_info(?1)", -1, &width, nullptr);
     for (const CatalogueEntry& e : catalogue) {
         const bool table = same(e.type, QStringLiteral("table"));
@@ -144,7 +145,10 @@ public:
 private:
     static int rank(PageValue::Kind k)
     {
-        return k == PageValue::Null ? 0 : k == PageValue::Int || k == PageValue::Real ? 1 : k == PageValue::Text ? 2 : 3;
+        return k == PageValue::Null                          ? 0
+               : k == PageValue::Int || k == PageValue::Real ? 1
+               : k == PageValue::Text                        ? 2
+                                                             : 3;
     }
     static int bytes(const QByteArray& a, const QByteArray& b)
     {
@@ -191,8 +195,8 @@ private:
         if (it == m_compare.end()) {
             QByteArray quoted = collation;
             quoted.replace('"', "\"\"");
-            const QByteArray sql = "SELECT CASE WHEN ?1 < ?2 COLLATE \"" + quoted + "\" THEN -1 WHEN ?1 = ?2 COLLATE \"" +
-                                   quoted + "\" THEN 0 ELSE 1 END";
+            const QByteArray sql = "SELECT CASE WHEN ?1 < ?2 COLLATE \"" + quoted +
+                                   "\" THEN -1 WHEN ?1 = ?2 COLLATE \"" + quoted + "\" THEN 0 ELSE 1 END";
             sqlite3_stmt* st = nullptr;
             if (sqlite3_prepare_v2(m_db, sql.constData(), -1, &st, nullptr) != SQLITE_OK) {
                 sqlite3_finalize(st);
@@ -224,8 +228,9 @@ private:
 class LogWalk
 {
 public:
-    LogWalk(const PageFile& file, const std::vector<Tree>& trees, RecordOrder& order)
-        : m_file(file), m_trees(trees), m_order(order)
+    // file: read through the log; own: the file alone.
+    LogWalk(const PageFile& file, const PageFile& own, const std::vector<Tree>& trees, RecordOrder& order)
+        : m_file(file), m_own(own), m_trees(trees), m_order(order)
     {
     }
 
@@ -352,9 +357,33 @@ private:
         return it->second.items;
     }
 
-    // Where the way down from a page that is not whole leads cannot be told: it is the file's damage
-    // when the page is the file's, and the log's when the log gives it (which its own check shows).
-    Way unreadable(quint32 page) const { return m_file.fromLog(page) ? Way::Elsewhere : Way::CutOff; }
+    // Where the way down from a page that is not whole leads cannot be told: that is the file's own
+    // damage when the page does not read whole in the file without the log either; else the log broke the
+    // way (it gives the page, cuts the file short of it or gives a page it points to).
+    Way unreadable(quint32 page) const
+    {
+        if (m_file.fromLog(page))
+            return Way::Elsewhere;
+        bool whole = true;
+        std::vector<PageFile::Child> children;
+        std::vector<PageRow> rows;
+        std::vector<PageFile::Entry> entries;
+        switch (m_own.kind(page)) {
+        case PageFile::TableInterior:
+            m_own.tableChildren(page, children, &whole);
+            break;
+        case PageFile::TableLeaf:
+            m_own.tableRows(page, rows, &whole);
+            break;
+        case PageFile::IndexInterior:
+        case PageFile::IndexLeaf:
+            m_own.indexEntries(page, entries, &whole);
+            break;
+        default:
+            whole = false;
+        }
+        return whole ? Way::Elsewhere : Way::CutOff;
+    }
 
     Way descendTable(quint32 root, qint64 key, quint32 target, Bounds& b)
     {
@@ -437,6 +466,8 @@ private:
         if (m_file.fromLog(child))
             return true; // checked where its own keys lead
         const PageFile::Kind k = m_file.kind(child);
+        if (k == PageFile::Missing)
+            return false; // past the pages the log gives the file
         const bool tablePage = k == PageFile::TableLeaf || k == PageFile::TableInterior;
         const bool indexPage = k == PageFile::IndexLeaf || k == PageFile::IndexInterior;
         if ((table && indexPage) || (!table && tablePage))
@@ -460,9 +491,12 @@ private:
                    });
         }
         const std::vector<PageFile::Child>& children = tableInterior(page, whole);
+        std::set<quint32> pointed;
         if (!whole)
             return false;
         for (std::size_t i = 0; i < children.size(); ++i) {
+            if (!pointed.insert(children[i].page).second)
+                return false; // a child given twice
             const bool last = i + 1 == children.size();
             if ((!last && !b.within(children[i].key)) || children[i].page == page)
                 return false;
@@ -486,8 +520,10 @@ private:
             return false;
         bool ok = true;
         const std::vector<PageValue>* previous = b.hasLo ? &b.loKey : nullptr;
+        std::set<quint32> pointed;
         for (const PageFile::Entry& e : entries) {
-            if (e.child && (e.child == page || !childFits(e.child, false, b)))
+            if (e.child &&
+                (e.child == page || !pointed.insert(e.child).second || !childFits(e.child, false, b)))
                 return false;
             if (!e.readable)
                 continue; // the right child
@@ -523,14 +559,14 @@ private:
         return (page - 2) % step == 0;
     }
 
-    template <typename T>
-    struct Cached
+    template <typename T> struct Cached
     {
         bool whole = true;
         std::vector<T> items;
     };
 
     const PageFile& m_file;
+    const PageFile& m_own;
     const std::vector<Tree>& m_trees;
     RecordOrder& m_order;
     std::unordered_map<quint32, Cached<PageFile::Child>> m_tables;
@@ -547,7 +583,8 @@ LogVerdict throughLog(const QString& path, const QString& logPath, const SideLog
                       const QStringList& structureTables)
 {
     PageFile own;
-    const Tables before = own.open(path) ? readTables(own, structureTables) : Tables();
+    const bool read = own.open(path);
+    const Tables before = read ? readTables(own, structureTables) : Tables();
     if (!log.sound || (before.pageSize && log.pageSize != before.pageSize))
         return before.ours ? LogVerdict::Foreign : LogVerdict::NotOurs;
     PageFile through;
@@ -568,7 +605,7 @@ LogVerdict throughLog(const QString& path, const QString& logPath, const SideLog
     const ScratchDb scratch(true);
     const std::vector<Tree> trees = learnTrees(after.catalogue, scratch.db);
     RecordOrder order(scratch.db, through.textEncoding());
-    return LogWalk(through, trees, order).holds(log) ? LogVerdict::Belongs : against;
+    return LogWalk(through, read ? own : through, trees, order).holds(log) ? LogVerdict::Belongs : against;
 }
 
 // What identifies the file and its log for a verdict; empty when either cannot be looked at.
@@ -579,10 +616,10 @@ QByteArray identity(const QString& path, const QString& logPath, const QStringLi
     if (::stat(QFile::encodeName(path).constData(), &f) != 0 ||
         ::stat(QFile::encodeName(logPath).constData(), &l) != 0)
         return QByteArray();
-    const qint64 fields[] = {qint64(f.st_dev),       qint64(f.st_ino),        qint64(f.st_size),
-                             qint64(f.st_mtim.tv_sec), qint64(f.st_mtim.tv_nsec), qint64(l.st_dev),
-                             qint64(l.st_ino),       qint64(l.st_size),       qint64(l.st_mtim.tv_sec),
-                             qint64(l.st_mtim.tv_nsec), qint64(l.st_ctim.tv_sec), qint64(l.st_ctim.tv_nsec)};
+    const qint64 fields[] = {qint64(f.st_dev),          qint64(f.st_ino),          qint64(f.st_size),
+                             qint64(f.st_mtim.tv_sec),  qint64(f.st_mtim.tv_nsec), qint64(l.st_dev),
+                             qint64(l.st_ino),          qint64(l.st_size),         qint64(l.st_mtim.tv_sec),
+                             qint64(l.st_mtim.tv_nsec), qint64(l.st_ctim.tv_sec),  qint64(l.st_ctim.tv_nsec)};
     QByteArray key(reinterpret_cast<const char*>(fields), int(sizeof fields));
     key += fileHead(logPath, 32);
     key += structureTables.join(QLatin1Char('\n')).toUtf8();

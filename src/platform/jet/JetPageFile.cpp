@@ -163,7 +163,8 @@ bool PageFile::openThrough(const QString& path, const QString& logPath, const st
 {
     struct stat st;
     if (!validPageSize(pageSize) || ::stat(QFile::encodeName(path).constData(), &st) != 0 ||
-        !S_ISREG(st.st_mode) || ::stat(QFile::encodeName(logPath).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        !S_ISREG(st.st_mode) || ::stat(QFile::encodeName(logPath).constData(), &st) != 0 ||
+        !S_ISREG(st.st_mode))
         return false;
     m_file.setFileName(path);
     m_log.setFileName(logPath);

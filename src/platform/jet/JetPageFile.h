@@ -6,9 +6,9 @@
 #include <QString>
 
 #include <atomic>
-#include <map>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <vector>
 
 namespace jet::detail {

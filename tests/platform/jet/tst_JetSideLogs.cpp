@@ -7,9 +7,9 @@
 
 #include <set>
 
+#include "jet/JetLogJudge.h"
 #include "jet/JetPageFile.h"
 #include "jet/JetSalvageTrees.h"
-#include "jet/JetLogJudge.h"
 #include "jet/JetSideFiles.h"
 #include "jet/JetSideLogs.h"
 
@@ -123,14 +123,16 @@ class TestJetSideLogs : public JetMaintenanceFixture
     {
         QStringList out;
         for (const QString& f : keptAside())
-            if (QFileInfo(f).fileName().startsWith(QFileInfo(p).completeBaseName() + QStringLiteral(" dziennik obcy ")))
+            if (QFileInfo(f).fileName().startsWith(QFileInfo(p).completeBaseName() +
+                                                   QStringLiteral(" dziennik obcy ")))
                 out << f;
         return out;
     }
 
     static detail::SideLog logOf(const QString& logPath)
     {
-        return logPath.endsWith(QLatin1String("-wal")) ? detail::readWal(logPath) : detail::readJournal(logPath);
+        return logPath.endsWith(QLatin1String("-wal")) ? detail::readWal(logPath)
+                                                       : detail::readJournal(logPath);
     }
 
     // A table leaf of the items that holds key and that the log does not write; 0: none.
@@ -294,9 +296,9 @@ private slots:
             copyWithHotJournal(
                 p, copy, "SELECT 1",
                 "CREATE TABLE niedokonczona (x);"
-                "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 3000) "
+                "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 20000) "
                 "INSERT INTO niedokonczona SELECT zeroblob(500) FROM c;"
-                "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 3000) "
+                "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 20000) "
                 "INSERT INTO kvkar (Nazwa, Ilosc, Uwagi) SELECT 'Zj', 1, printf('%0300d', x) "
                 "FROM c;");
             p = copy;
@@ -514,11 +516,12 @@ private slots:
         sqlite3_close(db);
         if (journal) {
             const QString copy = path(QStringLiteral("gorąca%1.mdb").arg(++m_n));
-            copyWithHotJournal(p, copy, "PRAGMA synchronous = OFF",
-                               "DROP TABLE dodatkowa; CREATE TABLE niedokonczona (x);"
-                               "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 400) "
-                               "INSERT INTO niedokonczona SELECT zeroblob(500) FROM c;",
-                               true);
+            copyWithHotJournal(
+                p, copy, "PRAGMA synchronous = OFF",
+                "DROP TABLE dodatkowa; CREATE TABLE niedokonczona (x);"
+                "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 400) "
+                "INSERT INTO niedokonczona SELECT zeroblob(500) FROM c;",
+                true);
             p = copy;
         } else {
             leftInTheLog(p, "DROP TABLE dodatkowa");
@@ -555,11 +558,12 @@ private slots:
         QFETCH(bool, grows);
         const QString source = filledDb();
         const QString p = path(QStringLiteral("gorąca%1.mdb").arg(++m_n));
-        copyWithHotJournal(source, p, "SELECT 1",
-                           grows ? "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 600) "
-                                   "INSERT INTO kvkar (Nazwa, Ilosc, Uwagi) SELECT 'Zj', 1, printf('%0300d', x) "
-                                   "FROM c;"
-                                 : "UPDATE kvkar SET Uwagi = 'zmieniona', Ilosc = Ilosc + 1;");
+        copyWithHotJournal(
+            source, p, "SELECT 1",
+            grows ? "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 600) "
+                    "INSERT INTO kvkar (Nazwa, Ilosc, Uwagi) SELECT 'Zj', 1, printf('%0300d', x) "
+                    "FROM c;"
+                  : "UPDATE kvkar SET Uwagi = 'zmieniona', Ilosc = Ilosc + 1;");
         const QByteArray original = contents(source); // SQLite's own rollback
         QVERIFY(contents(p) != original);
         QVERIFY(grows == (QFileInfo(p).size() > original.size()));
@@ -576,10 +580,11 @@ private slots:
     void ownLogBesideDamagedRoot()
     {
         const QString p = filledDb(QString(), 400);
-        leftInTheLog(p, "PRAGMA wal_autocheckpoint = 0;"
-                        "INSERT INTO kvkar (Nazwa, Ilosc) VALUES ('Zw1', 1), ('Zw2', 1), ('Zw3', 1), ('Zw4', 1),"
-                        " ('Zw5', 1);"
-                        "UPDATE kvkar SET Uwagi = 'zmieniona w dzienniku' WHERE indkvi = 1;");
+        leftInTheLog(p,
+                     "PRAGMA wal_autocheckpoint = 0;"
+                     "INSERT INTO kvkar (Nazwa, Ilosc) VALUES ('Zw1', 1), ('Zw2', 1), ('Zw3', 1), ('Zw4', 1),"
+                     " ('Zw5', 1);"
+                     "UPDATE kvkar SET Uwagi = 'zmieniona w dzienniku' WHERE indkvi = 1;");
         const auto [root, depth] = itemsRootAndDepth(p);
         QVERIFY(depth >= 2);
         QVERIFY(!logOf(p + QStringLiteral("-wal")).at.count(root));
@@ -591,7 +596,8 @@ private slots:
         QVERIFY(QFile::copy(p, copy));
         QVERIFY(QFile::copy(p + QStringLiteral("-wal"), copy + QStringLiteral("-wal")));
         sqlite3* db = openRaw(copy);
-        QCOMPARE(sqlite3_exec(db, "SELECT count(Uwagi) FROM kvkar", nullptr, nullptr, nullptr), SQLITE_CORRUPT);
+        QCOMPARE(sqlite3_exec(db, "SELECT count(Uwagi) FROM kvkar", nullptr, nullptr, nullptr),
+                 SQLITE_CORRUPT);
         std::set<std::pair<qint64, QString>> saved;
         sqlite3_stmt* st = nullptr;
         QCOMPARE(sqlite3_prepare_v2(db, "SELECT indkvi, Nazwa FROM kvkar INDEXED BY \"kvkar:Nazwa\"", -1, &st,
@@ -611,12 +617,51 @@ private slots:
         QCOMPARE(count(p, QStringLiteral("Nazwa LIKE 'Zw*'")), 5);
         QCOMPARE(count(p, QStringLiteral("Uwagi = 'zmieniona w dzienniku' AND indkvi = 1")), 1);
         Database repaired = DBEngine::OpenDatabase(p, false, true);
-        Recordset rs = repaired.OpenRecordset(QStringLiteral("SELECT indkvi, Nazwa FROM kvkar"), dbOpenSnapshot);
+        Recordset rs =
+            repaired.OpenRecordset(QStringLiteral("SELECT indkvi, Nazwa FROM kvkar"), dbOpenSnapshot);
         std::set<std::pair<qint64, QString>> kept;
         for (; !rs.Eof(); rs.MoveNext())
             kept.emplace(rs.Fields(0).Value().toLongLong(), rs.Fields(1).Value().toString());
         for (const auto& row : saved)
             QVERIFY2(kept.count(row), qPrintable(QString::number(row.first)));
+    }
+
+    // Another register's -wal beside a larger register whose pages lie otherwise: through the log the
+    // file ends before pages its own trees point to, which is the log's doing, not damage of the file.
+    void smallerRegistersLogSetAside()
+    {
+        const QString p = path(QStringLiteral("większa%1.mdb").arg(++m_n));
+        {
+            Database db = DBEngine::CreateDatabase(p);
+            db.CreateTable(itemTable());
+            db.Execute(QStringLiteral(
+                "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 20000) "
+                "INSERT INTO kvkar (Nazwa, Ilosc, Uwagi) SELECT 'N' & x, x, 'krótsze' FROM c"));
+        }
+        const QString other = filledDb(QString(), 600);
+        leftInTheLog(other, kOwnWork);
+        const detail::SideLog log = logOf(other + QStringLiteral("-wal"));
+        QVERIFY(log.pages > 0 && log.pages < QFileInfo(p).size() / 4096);
+        write(p + QStringLiteral("-wal"), contents(other + QStringLiteral("-wal")));
+        const QByteArray kept = contents(p + QStringLiteral("-wal"));
+        {
+            // SQLite finds the file read through it inconsistent (in a copy).
+            const QString q = path(QStringLiteral("spójność%1.mdb").arg(++m_n));
+            QVERIFY(QFile::copy(p, q));
+            QVERIFY(QFile::copy(p + QStringLiteral("-wal"), q + QStringLiteral("-wal")));
+            sqlite3* through = openRaw(q);
+            sqlite3_stmt* st = nullptr;
+            QCOMPARE(sqlite3_prepare_v2(through, "PRAGMA integrity_check", -1, &st, nullptr), SQLITE_OK);
+            QCOMPARE(sqlite3_step(st), SQLITE_ROW);
+            QVERIFY(qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "ok") != 0);
+            sqlite3_finalize(st);
+            sqlite3_close(through);
+        }
+        const detail::SideLogs settled = detail::settleSideLogs(p);
+        detail::takeSetAside();
+        QCOMPARE(settled.setAside.size(), 1);
+        QCOMPARE(contents(settled.setAside.first()), kept);
+        QCOMPARE(rows(p), 20000);
     }
 };
 
