@@ -639,7 +639,8 @@ private slots:
                 "INSERT INTO kvkar (Nazwa, Ilosc, Uwagi) SELECT 'N' & x, x, 'krótsze' FROM c"));
         }
         const QString other = filledDb(QString(), 600);
-        leftInTheLog(other, kOwnWork);
+        leftInTheLog(other, "INSERT INTO kvkar (Nazwa, Ilosc) VALUES ('Zw1', 1);"
+                            "UPDATE kvkar SET Uwagi = 'zmieniona' WHERE indkvi = 5;");
         const detail::SideLog log = logOf(other + QStringLiteral("-wal"));
         QVERIFY(log.pages > 0 && log.pages < QFileInfo(p).size() / 4096);
         write(p + QStringLiteral("-wal"), contents(other + QStringLiteral("-wal")));
