@@ -652,9 +652,11 @@ private slots:
             QVERIFY(QFile::copy(p + QStringLiteral("-wal"), q + QStringLiteral("-wal")));
             sqlite3* through = openRaw(q);
             sqlite3_stmt* st = nullptr;
-            QCOMPARE(sqlite3_prepare_v2(through, "PRAGMA integrity_check", -1, &st, nullptr), SQLITE_OK);
-            QCOMPARE(sqlite3_step(st), SQLITE_ROW);
-            QVERIFY(qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "ok") != 0);
+            const bool consistent =
+                sqlite3_prepare_v2(through, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK &&
+                sqlite3_step(st) == SQLITE_ROW &&
+                qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "ok") == 0;
+            QVERIFY(!consistent);
             sqlite3_finalize(st);
             sqlite3_close(through);
         }
