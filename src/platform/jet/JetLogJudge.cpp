@@ -1,5 +1,7 @@
 #include "JetLogJudge.h"
 
+#include "JetErrorNumbers.h"
+#include "JetErrors.h"
 #include "JetFiles.h"
 #include "JetPageFile.h"
 #include "JetSalvageNames.h"
@@ -24,6 +26,7 @@ namespace jet::detail {
 
 namespace {
 
+const QString kEngine = QStringLiteral("DAO.DBEngine");
 const QString kMetadata = QStringLiteral("dzsys_props");
 
 std::atomic<std::uint64_t> s_judged{0};
@@ -72,15 +75,20 @@ std::vector<Tree> learnTrees(const std::vector<CatalogueEntry>& catalogue, sqlit
         for (const CatalogueEntry& e : catalogue)
             if (same(e.type, QStringLiteral("table")) == tables && !e.sql.isEmpty() &&
                 (tables || same(e.type, QStringLiteral("index"))))
-                createCatalogueObject(scratch, e);
+                createCatalogueObject(scratch, e); // an entry whose text makes nothing has no known shape
     sqlite3_stmt* info = nullptr;
     sqlite3_stmt* width = nullptr;
-    sqlite3_prepare_v2(scratch, "SELECT \"desc\", coll, \"key\" FROM pragma_index_xinfo(?1)", -1, &info,
-                       nullptr);
-    sqlite3_prepare_v2(scratch, "SELECT count(*) FROM pragma_table_info(?1)", -1, &width, nullptr);
+    if (sqlite3_prepare_v2(scratch, "SELECT \"desc\", coll, \"key\" FROM pragma_index_xinfo(?1)", -1, &info,
+                           nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v2(scratch, "SELECT count(*) FROM pragma_table_info(?1)", -1, &width, nullptr) !=
+            SQLITE_OK) {
+        sqlite3_finalize(info);
+        sqlite3_finalize(width);
+        raise(ErrResources, kEngine);
+    }
     for (const CatalogueEntry& e : catalogue) {
         const bool table = same(e.type, QStringLiteral("table"));
-        if (!e.root || (!table && !same(e.type, QStringLiteral("index"))) || !info || !width)
+        if (!e.root || (!table && !same(e.type, QStringLiteral("index"))))
             continue;
         Tree t;
         t.root = e.root;
