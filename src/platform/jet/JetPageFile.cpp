@@ -149,7 +149,60 @@ const uchar* PageFile::page(quint32 n) const
 {
     if (n == 0 || n > m_pages)
         return nullptr;
+    if (m_logData) {
+        if (const auto it = m_overlay.find(n); it != m_overlay.end())
+            return m_logData + it->second;
+        if (qint64(n) * m_pageSize > m_size)
+            return reinterpret_cast<const uchar*>(m_zeros.constData());
+    }
     return m_data + qint64(n - 1) * m_pageSize;
+}
+
+bool PageFile::openThrough(const QString& path, const QString& logPath, const std::map<quint32, qint64>& at,
+                           quint32 pages, int pageSize)
+{
+    struct stat st;
+    if (!validPageSize(pageSize) || ::stat(QFile::encodeName(path).constData(), &st) != 0 ||
+        !S_ISREG(st.st_mode) || ::stat(QFile::encodeName(logPath).constData(), &st) != 0 ||
+        !S_ISREG(st.st_mode))
+        return false;
+    m_file.setFileName(path);
+    m_log.setFileName(logPath);
+    if (!m_file.open(QIODevice::ReadOnly) || !m_log.open(QIODevice::ReadOnly))
+        return false;
+    m_size = m_file.size();
+    m_data = m_size > 0 ? m_file.map(0, m_size) : nullptr;
+    const qint64 logSize = m_log.size();
+    m_logData = logSize > 0 ? m_log.map(0, logSize) : nullptr;
+    if ((m_size > 0 && !m_data) || !m_logData)
+        return false;
+    m_pageSize = pageSize;
+    m_usable = pageSize;
+    m_zeros = QByteArray(pageSize, '\0');
+    for (const auto& [n, offset] : at)
+        if (n > 0 && (!pages || n <= pages) && offset >= 0 && offset + pageSize <= logSize)
+            m_overlay.emplace(n, offset);
+    quint32 own = quint32(std::min<qint64>(m_size / pageSize, 0x7fffffff));
+    if (!pages)
+        for (const auto& entry : m_overlay)
+            own = std::max(own, entry.first);
+    m_pages = m_expected = pages ? pages : own;
+    const uchar* first = page(1);
+    if (!first || std::memcmp(first, "SQLite format 3", 16) != 0)
+        return false;
+    int size = be16(first + 16);
+    if (size == 1)
+        size = 65536;
+    if (size != pageSize || pageSize - first[20] < 480)
+        return false;
+    m_usable = pageSize - first[20];
+    m_encoding = int(be32(first + 56));
+    if (m_encoding < 1 || m_encoding > 3)
+        m_encoding = 1;
+    m_overflowOwner.assign(m_pages + 1, 0);
+    m_chainMark.assign(m_pages + 1, 0);
+    m_chain = 0;
+    return true;
 }
 
 PageFile::Kind PageFile::kind(quint32 n) const
@@ -514,6 +567,62 @@ bool PageFile::indexKeys(quint32 n, std::vector<qint64>& out, bool* whole) const
     return true;
 }
 
+bool PageFile::indexEntries(quint32 n, std::vector<Entry>& out, bool* whole) const
+{
+    out.clear();
+    std::vector<int> at;
+    const Kind k = kind(n);
+    bool ok = true;
+    if ((k != IndexLeaf && k != IndexInterior) || !decode(n, k, at, &ok))
+        return false;
+    const uchar* p = page(n);
+    for (const int c : at) {
+        Entry e;
+        QByteArray bytes;
+        if (k == IndexInterior) {
+            e.child = be32(p + c);
+            if (e.child == 0 || e.child > m_expected)
+                ok = false;
+        }
+        e.readable = payload(n, k == IndexLeaf ? c : c + 4, false, nullptr, &bytes) &&
+                     decodeRecord(bytes, e.values) && !e.values.empty();
+        if (!e.readable)
+            ok = false;
+        out.push_back(std::move(e));
+    }
+    if (k == IndexInterior) {
+        Entry right;
+        right.child = be32(p + headerOffset(n) + 8);
+        out.push_back(std::move(right));
+    }
+    if (whole && !ok)
+        *whole = false;
+    return true;
+}
+
+bool PageFile::edgeKeys(quint32 n, qint64& first, qint64& last) const
+{
+    const Kind k = kind(n);
+    if (k != TableLeaf && k != TableInterior)
+        return false;
+    const uchar* p = page(n);
+    const int h = headerOffset(n);
+    const int cellsAt = h + (k == TableLeaf ? 8 : 12);
+    const int count = be16(p + h + 3);
+    if (count == 0)
+        return false;
+    const auto key = [&](int c, qint64& out) {
+        const int at = be16(p + cellsAt + 2 * c);
+        if (at < cellsAt + 2 * count || at + 4 > m_usable)
+            return false;
+        const uchar* end = p + m_usable;
+        qint64 size = 0;
+        const int skip = k == TableLeaf ? varint(p + at, end, size) : 4;
+        return skip > 0 && varint(p + at + skip, end, out) > 0;
+    };
+    return key(0, first) && key(count - 1, last);
+}
+
 void PageFile::overflowPages(quint32 n, std::vector<quint32>& out) const
 {
     const Kind k = kind(n);
@@ -577,7 +686,7 @@ std::vector<quint32> PageFile::freelist(qint64* listed) const
     // before.
     std::vector<quint32> out;
     std::unordered_set<quint32> seen;
-    quint32 trunk = be32(m_data + 32);
+    quint32 trunk = be32At(32);
     quint32 next = 0;
     qint64 count = 0;
     std::vector<quint32> leaves;
@@ -605,7 +714,7 @@ std::vector<quint32> PageFile::pointerMapPages() const
     // its entries names a kind of page (1 to 5) with a parent that kind has (none for a root or a free
     // page, a page of the file for the others).
     std::vector<quint32> out;
-    if (be32(m_data + 52) == 0)
+    if (be32At(52) == 0)
         return out;
     const quint32 step = quint32(m_usable / 5) + 1;
     const quint32 lockPage = quint32((qint64(1) << 30) / m_pageSize) + 1; // never used, its entry empty

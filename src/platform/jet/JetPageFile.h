@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <vector>
 
 namespace jet::detail {
@@ -49,6 +50,13 @@ public:
     // Maps the file; false when it cannot be read or is no SQLite file (a magic string a byte or two off
     // is taken when page 1 reads whole).
     bool open(const QString& path);
+    // Maps the file as SQLite reads it through a log beside it: the log's pages (at their offsets in the
+    // log file at logPath) over the file's, cut or grown to pages (0: the file's own count), at the log's
+    // page size. False when either cannot be read or page 1 so read is no SQLite file's.
+    bool openThrough(const QString& path, const QString& logPath, const std::map<quint32, qint64>& at,
+                     quint32 pages, int pageSize);
+    // The page is read from the log (openThrough).
+    bool fromLog(quint32 page) const { return m_logData && m_overlay.count(page) > 0; }
 
     quint32 pageCount() const { return m_pages; }
     // The pages the header says the file had (more than pageCount for a cut file).
@@ -84,6 +92,18 @@ public:
     bool tableRows(quint32 page, std::vector<PageRow>& out, bool* whole = nullptr) const;
     // The row keys an index page lists (the last value of each entry).
     bool indexKeys(quint32 page, std::vector<qint64>& out, bool* whole = nullptr) const;
+    // The entries of an index page, in cell order: each one's record (empty when it cannot be read) and,
+    // on an interior page, the child it heads (the right child last, with an empty record).
+    struct Entry
+    {
+        quint32 child = 0;
+        bool readable = false;
+        std::vector<PageValue> values;
+    };
+    bool indexEntries(quint32 page, std::vector<Entry>& out, bool* whole = nullptr) const;
+    // The first and last keys of a table page's cells, read from those two cells alone; false when the
+    // page is no table page with a cell or either cell cannot be read.
+    bool edgeKeys(quint32 page, qint64& first, qint64& last) const;
 
     // The pages cells of a b-tree page continue on (overflow chains), for every cell.
     void overflowPages(quint32 page, std::vector<quint32>& out) const;
@@ -109,10 +129,14 @@ public:
 
 private:
     const uchar* page(quint32 n) const;
+    // A field of the header (on page 1 as read, through a log too).
     quint32 be32At(int at) const
     {
-        return (quint32(m_data[at]) << 24) | (quint32(m_data[at + 1]) << 16) |
-               (quint32(m_data[at + 2]) << 8) | quint32(m_data[at + 3]);
+        const uchar* h = page(1);
+        if (!h)
+            return 0;
+        return (quint32(h[at]) << 24) | (quint32(h[at + 1]) << 16) | (quint32(h[at + 2]) << 8) |
+               quint32(h[at + 3]);
     }
     int headerOffset(quint32 n) const { return n == 1 ? 100 : 0; }
     // The cell offsets of a b-tree page of the kind, each once; false when its header does not check
@@ -134,6 +158,12 @@ private:
 
     QFile m_file;
     const uchar* m_data = nullptr;
+    // Read through a log: its mapping, where each page it gives lies, and a page of zeros for those past
+    // the file's end.
+    QFile m_log;
+    const uchar* m_logData = nullptr;
+    std::map<quint32, qint64> m_overlay;
+    QByteArray m_zeros;
     qint64 m_size = 0;
     int m_pageSize = 0;
     int m_usable = 0;

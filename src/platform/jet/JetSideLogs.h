@@ -12,11 +12,10 @@ namespace jet::detail {
 // The judgement of the -journal and -wal beside a database, made before anything opens, locks or copies
 // the file, and only when no process has it open.
 //
-// A log belongs when the file read through it (in a temporary copy) is a database of this layer (its
-// metadata table or one of the structure tables) whose catalogue keeps every table the file holds without
-// it, and which is consistent: SQLite's integrity check passes on the copy or, where the file is damaged
-// without the log too, every page the log gives is reached by the copy's trees and reads whole (its kind,
-// its keys within its parent's bounds, its rows of its table's shape). Row counts never decide.
+// A log belongs when the file read through it is a consistent database of this layer whose catalogue,
+// through a -wal, keeps every table the file holds without it; it is judged by what it changes and the
+// way to it, never by reading or copying the whole file (judgeLog, JetLogJudge.h). Row counts never
+// decide.
 //
 // A log that belongs is applied as SQLite applies it: a hot -journal is rolled back (the original pages
 // written back, the file cut to its original size), a -wal is left for SQLite, which reads its committed

@@ -5,9 +5,13 @@
 
 #include <QtTest>
 
+#include <set>
+
+#include "jet/JetLogJudge.h"
 #include "jet/JetPageFile.h"
 #include "jet/JetSalvageTrees.h"
 #include "jet/JetSideFiles.h"
+#include "jet/JetSideLogs.h"
 
 namespace {
 
@@ -54,9 +58,11 @@ class TestJetSideLogs : public JetMaintenanceFixture
     Q_OBJECT
 
     // A file's state at the moment a transaction has written part of its pages: the file and its hot
-    // journal copied to target while the transaction is open; the source is then rolled back.
+    // journal copied to target while the transaction is open; the source is then rolled back. Committed:
+    // the file copied once the transaction wrote all its pages, before the journal went (the source
+    // keeps the change; setUp turns the journal's syncs off, so that its records count to its end).
     static void copyWithHotJournal(const QString& source, const QString& target, const char* setUp,
-                                   const char* work)
+                                   const char* work, bool committed = false)
     {
         sqlite3* db = openRaw(source);
         QVERIFY(db);
@@ -64,9 +70,12 @@ class TestJetSideLogs : public JetMaintenanceFixture
         QVERIFY(run(db, "PRAGMA journal_mode = DELETE; PRAGMA cache_size = 2; BEGIN;"));
         QVERIFY(run(db, work));
         QVERIFY(QFileInfo(source + QStringLiteral("-journal")).size() > 0);
-        QVERIFY(QFile::copy(source, target));
         QVERIFY(QFile::copy(source + QStringLiteral("-journal"), target + QStringLiteral("-journal")));
-        QVERIFY(run(db, "ROLLBACK"));
+        if (committed)
+            QVERIFY(run(db, "COMMIT"));
+        QVERIFY(QFile::copy(source, target));
+        if (!committed)
+            QVERIFY(run(db, "ROLLBACK"));
         sqlite3_close(db);
     }
 
@@ -109,10 +118,26 @@ class TestJetSideLogs : public JetMaintenanceFixture
         return out;
     }
 
-    // A table leaf of the items that holds key and that the log at logPath does not write; 0: none.
-    static quint32 leafNotInLog(const QString& p, const QString& logPath, qint64 key)
+    // The logs of the register at p kept aside.
+    QStringList keptAsideOf(const QString& p)
     {
-        const detail::SideLog log = detail::readWal(logPath);
+        QStringList out;
+        for (const QString& f : keptAside())
+            if (QFileInfo(f).fileName().startsWith(QFileInfo(p).completeBaseName() +
+                                                   QStringLiteral(" dziennik obcy ")))
+                out << f;
+        return out;
+    }
+
+    static detail::SideLog logOf(const QString& logPath)
+    {
+        return logPath.endsWith(QLatin1String("-wal")) ? detail::readWal(logPath)
+                                                       : detail::readJournal(logPath);
+    }
+
+    // A table leaf of the items that holds key and that the log does not write; 0: none.
+    static quint32 leafNotInLog(const QString& p, const detail::SideLog& log, qint64 key)
+    {
         detail::PageFile file;
         if (!file.open(p))
             return 0;
@@ -125,6 +150,46 @@ class TestJetSideLogs : public JetMaintenanceFixture
                     return n;
         }
         return 0;
+    }
+
+    // Points a b-tree page's cells out of the page (header: 8 for a leaf, 12 for an interior page).
+    static void damageCells(const QString& p, quint32 page, int header)
+    {
+        QFile f(p);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.seek(qint64(page - 1) * 4096 + header));
+        QCOMPARE(f.write(QByteArray(64, '\xff')), qint64(64));
+    }
+
+    // The root of the items table and the pages from it down its rightmost way to a leaf.
+    static std::pair<quint32, int> itemsRootAndDepth(const QString& p)
+    {
+        detail::PageFile file;
+        if (!file.open(p))
+            return {0, 0};
+        std::vector<detail::CatalogueEntry> catalogue;
+        detail::TreeSalvage(file).readCatalogue(catalogue);
+        quint32 root = 0;
+        for (const detail::CatalogueEntry& e : catalogue)
+            if (e.type == QLatin1String("table") && e.name == QLatin1String("kvkar"))
+                root = e.root;
+        int depth = 1;
+        std::vector<detail::PageFile::Child> children;
+        for (quint32 page = root; file.tableChildren(page, children) && depth < 10; ++depth)
+            page = children.back().page;
+        return {root, depth};
+    }
+
+    // Bytes this process has handed to the system to write.
+    static qint64 bytesWritten()
+    {
+        QFile io(QStringLiteral("/proc/self/io"));
+        if (!io.open(QIODevice::ReadOnly))
+            return -1;
+        for (const QByteArray& line : io.readAll().split('\n'))
+            if (line.startsWith("wchar:"))
+                return line.mid(6).trimmed().toLongLong();
+        return -1;
     }
 
     static qint64 count(const QString& p, const QString& where)
@@ -168,6 +233,7 @@ class TestJetSideLogs : public JetMaintenanceFixture
     }
 
     QStringList m_setAside;
+    QString m_large; // a register of many pages, made once
 
 private slots:
     void initTestCase() { QVERIFY(m_dir.isValid()); }
@@ -230,9 +296,9 @@ private slots:
             copyWithHotJournal(
                 p, copy, "SELECT 1",
                 "CREATE TABLE niedokonczona (x);"
-                "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 3000) "
+                "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 20000) "
                 "INSERT INTO niedokonczona SELECT zeroblob(500) FROM c;"
-                "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 3000) "
+                "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 20000) "
                 "INSERT INTO kvkar (Nazwa, Ilosc, Uwagi) SELECT 'Zj', 1, printf('%0300d', x) "
                 "FROM c;");
             p = copy;
@@ -244,12 +310,9 @@ private slots:
             write(p + suffix, log);
         }
         if (kind.contains(QStringLiteral("liść"))) {
-            const quint32 leaf = leafNotInLog(p, p + suffix, 80);
+            const quint32 leaf = leafNotInLog(p, logOf(p + suffix), 80);
             QVERIFY(leaf > 0);
-            QFile f(p);
-            QVERIFY(f.open(QIODevice::ReadWrite));
-            QVERIFY(f.seek(qint64(leaf - 1) * 4096 + 8));
-            f.write(QByteArray(64, '\xff')); // its cell pointers point out of the page
+            damageCells(p, leaf, 8);
         }
         const QByteArray log = contents(p + suffix);
         const QByteArray file = contents(p);
@@ -348,6 +411,260 @@ private slots:
         QCOMPARE(count(result, QStringLiteral("Nazwa LIKE 'Zw*'")), 5);
         QCOMPARE(count(result, QStringLiteral("indkvi BETWEEN 31 AND 50")), 0);
         QCOMPARE(count(result, QStringLiteral("Uwagi = 'zmieniona w dzienniku'")), 1);
+    }
+
+    // The judgement of a small log beside a register of many pages reads what the log changes and the
+    // way to it, and writes no copy of the register: counted, not timed.
+    void judgementWorkFollowsTheLog_data()
+    {
+        QTest::addColumn<bool>("journal");
+        QTest::addColumn<bool>("damaged");
+        QTest::newRow("-wal") << false << false;
+        QTest::newRow("-wal, uszkodzony liść") << false << true;
+        QTest::newRow("gorący -journal") << true << false;
+        QTest::newRow("gorący -journal, uszkodzony liść") << true << true;
+    }
+
+    void judgementWorkFollowsTheLog()
+    {
+        QFETCH(bool, journal);
+        QFETCH(bool, damaged);
+        if (m_large.isEmpty())
+            m_large = filledDb(QString(), 40000);
+        const QString p = path(QStringLiteral("duża%1.mdb").arg(++m_n));
+        const char* work = "PRAGMA wal_autocheckpoint = 0;"
+                           "INSERT INTO kvkar (Nazwa, Ilosc) VALUES ('Zw1', 1);"
+                           "UPDATE kvkar SET Uwagi = 'zmieniona' WHERE indkvi = 7;";
+        const QString suffix = journal ? QStringLiteral("-journal") : QStringLiteral("-wal");
+        if (journal) {
+            const QString source = path(QStringLiteral("źródło%1.mdb").arg(++m_n));
+            QVERIFY(QFile::copy(m_large, source));
+            copyWithHotJournal(source, p, "SELECT 1", work);
+        } else {
+            QVERIFY(QFile::copy(m_large, p));
+            leftInTheLog(p, work);
+        }
+        const detail::SideLog log = logOf(p + suffix);
+        QVERIFY(!log.at.empty());
+        if (damaged) {
+            const quint32 leaf = leafNotInLog(p, log, 15000);
+            QVERIFY(leaf > 0);
+            damageCells(p, leaf, 8);
+        }
+        const auto [root, depth] = itemsRootAndDepth(p);
+        QVERIFY(root > 0 && depth >= 3);
+        const qint64 pages = QFileInfo(p).size() / 4096;
+        const qint64 logSize = QFileInfo(p + suffix).size();
+
+        const std::uint64_t decodedBefore = detail::PageFile::pagesDecoded();
+        const qint64 writtenBefore = bytesWritten();
+        const detail::SideLogs settled = detail::settleSideLogs(p);
+        const qint64 decoded = qint64(detail::PageFile::pagesDecoded() - decodedBefore);
+        const qint64 written = bytesWritten() - writtenBefore;
+
+        // The register's own log, applied: a -wal left for SQLite, a journal rolled back.
+        QVERIFY(settled.setAside.isEmpty());
+        QVERIFY(keptAsideOf(p).isEmpty());
+        if (journal)
+            QVERIFY(!QFileInfo::exists(p + suffix));
+        else
+            QCOMPARE(settled.belonging, QStringList{suffix});
+        // Each page the log gives is reached down its tree, a few pages a level, and the catalogue is
+        // read through the log and without it.
+        const qint64 bound = qint64(log.at.size()) * depth * 4 + 32;
+        QVERIFY2(bound * 10 < pages, qPrintable(QStringLiteral("%1 / %2").arg(bound).arg(pages)));
+        QVERIFY2(decoded <= bound, qPrintable(QStringLiteral("%1 > %2").arg(decoded).arg(bound)));
+        // Nothing written but what a rollback writes back.
+        QVERIFY(written >= 0);
+        const qint64 allowed = (journal ? logSize : 0) + 4096;
+        QVERIFY2(written <= allowed, qPrintable(QStringLiteral("%1 > %2").arg(written).arg(allowed)));
+    }
+
+    // A verdict is remembered for the file and its log: a check that opens the file twice judges it once,
+    // and a changed log is judged again.
+    void judgedOnceUntilTheLogChanges()
+    {
+        const QString p = filledDb();
+        leftInTheLog(p, kOwnWork);
+        const std::uint64_t judged = detail::logsJudged();
+        QCOMPARE(detail::settleSideLogs(p).belonging, QStringList{QStringLiteral("-wal")});
+        QCOMPARE(detail::logsJudged() - judged, 1u);
+        const std::uint64_t decoded = detail::PageFile::pagesDecoded();
+        QCOMPARE(detail::settleSideLogs(p).belonging, QStringList{QStringLiteral("-wal")});
+        QCOMPARE(detail::logsJudged() - judged, 1u);
+        QCOMPARE(detail::PageFile::pagesDecoded(), decoded);
+        rowLeftInTheLog(p);
+        QCOMPARE(detail::settleSideLogs(p).belonging, QStringList{QStringLiteral("-wal")});
+        QCOMPARE(detail::logsJudged() - judged, 2u);
+    }
+
+    // A -wal may not take away a table the file holds (another register's log would); a journal's
+    // rollback may (it takes away what its unfinished transaction made).
+    void keptTables_data()
+    {
+        QTest::addColumn<bool>("journal");
+        QTest::newRow("-wal usuwa tabelę pliku") << false;
+        QTest::newRow("gorący -journal cofa tabelę transakcji") << true;
+    }
+
+    void keptTables()
+    {
+        QFETCH(bool, journal);
+        QString p = filledDb();
+        sqlite3* db = openRaw(p);
+        QVERIFY(run(db, "CREATE TABLE dodatkowa (x); INSERT INTO dodatkowa VALUES (1);"));
+        sqlite3_close(db);
+        if (journal) {
+            const QString copy = path(QStringLiteral("gorąca%1.mdb").arg(++m_n));
+            copyWithHotJournal(
+                p, copy, "PRAGMA synchronous = OFF",
+                "DROP TABLE dodatkowa; CREATE TABLE niedokonczona (x);"
+                "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 400) "
+                "INSERT INTO niedokonczona SELECT zeroblob(500) FROM c;",
+                true);
+            p = copy;
+        } else {
+            leftInTheLog(p, "DROP TABLE dodatkowa");
+        }
+        const QString suffix = journal ? QStringLiteral("-journal") : QStringLiteral("-wal");
+        const QByteArray log = contents(p + suffix);
+        const detail::SideLogs settled = detail::settleSideLogs(p);
+        detail::takeSetAside();
+        QVERIFY(!QFileInfo::exists(p + suffix));
+        const TableDefs tables = DBEngine::OpenDatabase(p, false, true).TableDefs();
+        QVERIFY(tables.Contains(QStringLiteral("dodatkowa")));
+        QVERIFY(!tables.Contains(QStringLiteral("niedokonczona")));
+        if (journal) {
+            QVERIFY(settled.setAside.isEmpty());
+            QVERIFY(keptAsideOf(p).isEmpty());
+        } else {
+            QCOMPARE(settled.setAside.size(), 1);
+            QCOMPARE(contents(settled.setAside.first()), log);
+        }
+    }
+
+    // The layer rolls the register's own hot journal back itself, as SQLite does: the original pages
+    // written back, the file cut to its original size, the journal gone; byte for byte what SQLite's
+    // own rollback leaves.
+    void ownHotJournalRolledBack_data()
+    {
+        QTest::addColumn<bool>("grows");
+        QTest::newRow("zmienia strony") << false;
+        QTest::newRow("powiększa plik") << true;
+    }
+
+    void ownHotJournalRolledBack()
+    {
+        QFETCH(bool, grows);
+        const QString source = filledDb();
+        const QString p = path(QStringLiteral("gorąca%1.mdb").arg(++m_n));
+        copyWithHotJournal(
+            source, p, "SELECT 1",
+            grows ? "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 600) "
+                    "INSERT INTO kvkar (Nazwa, Ilosc, Uwagi) SELECT 'Zj', 1, printf('%0300d', x) "
+                    "FROM c;"
+                  : "UPDATE kvkar SET Uwagi = 'zmieniona', Ilosc = Ilosc + 1;");
+        const QByteArray original = contents(source); // SQLite's own rollback
+        QVERIFY(contents(p) != original);
+        QVERIFY(grows == (QFileInfo(p).size() > original.size()));
+        const detail::SideLogs settled = detail::settleSideLogs(p);
+        QVERIFY(settled.setAside.isEmpty());
+        QVERIFY(!QFileInfo::exists(p + QStringLiteral("-journal")));
+        QCOMPARE(QFileInfo(p).size(), qint64(original.size()));
+        QVERIFY(contents(p) == original);
+    }
+
+    // The register's own -wal beside a file whose items table's root (a page the log does not give) is
+    // damaged: the log is the user's latest work, applied, and the repair keeps it, at least what
+    // SQLite's recovery saves reading through the log.
+    void ownLogBesideDamagedRoot()
+    {
+        const QString p = filledDb(QString(), 400);
+        leftInTheLog(p,
+                     "PRAGMA wal_autocheckpoint = 0;"
+                     "INSERT INTO kvkar (Nazwa, Ilosc) VALUES ('Zw1', 1), ('Zw2', 1), ('Zw3', 1), ('Zw4', 1),"
+                     " ('Zw5', 1);"
+                     "UPDATE kvkar SET Uwagi = 'zmieniona w dzienniku' WHERE indkvi = 1;");
+        const auto [root, depth] = itemsRootAndDepth(p);
+        QVERIFY(depth >= 2);
+        QVERIFY(!logOf(p + QStringLiteral("-wal")).at.count(root));
+        damageCells(p, root, 12);
+
+        // What SQLite saves reading the file through the log (from a copy): the items table cannot be
+        // walked, its index on the names can, every item's key and name.
+        const QString copy = path(QStringLiteral("kopia%1.mdb").arg(++m_n));
+        QVERIFY(QFile::copy(p, copy));
+        QVERIFY(QFile::copy(p + QStringLiteral("-wal"), copy + QStringLiteral("-wal")));
+        sqlite3* db = openRaw(copy);
+        QCOMPARE(sqlite3_exec(db, "SELECT count(Uwagi) FROM kvkar", nullptr, nullptr, nullptr),
+                 SQLITE_CORRUPT);
+        std::set<std::pair<qint64, QString>> saved;
+        sqlite3_stmt* st = nullptr;
+        QCOMPARE(sqlite3_prepare_v2(db, "SELECT indkvi, Nazwa FROM kvkar INDEXED BY \"kvkar:Nazwa\"", -1, &st,
+                                    nullptr),
+                 SQLITE_OK);
+        while (sqlite3_step(st) == SQLITE_ROW)
+            saved.emplace(sqlite3_column_int64(st, 0),
+                          QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))));
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        QCOMPARE(saved.size(), std::size_t(200 + 5));
+
+        DBEngine::TakeSetAsideLogs();
+        const RepairResult result = DBEngine::RepairDatabase(p, {itemTable()});
+        QVERIFY(result.setAside.isEmpty());
+        QVERIFY(keptAsideOf(p).isEmpty());
+        QCOMPARE(count(p, QStringLiteral("Nazwa LIKE 'Zw*'")), 5);
+        QCOMPARE(count(p, QStringLiteral("Uwagi = 'zmieniona w dzienniku' AND indkvi = 1")), 1);
+        Database repaired = DBEngine::OpenDatabase(p, false, true);
+        Recordset rs =
+            repaired.OpenRecordset(QStringLiteral("SELECT indkvi, Nazwa FROM kvkar"), dbOpenSnapshot);
+        std::set<std::pair<qint64, QString>> kept;
+        for (; !rs.Eof(); rs.MoveNext())
+            kept.emplace(rs.Fields(0).Value().toLongLong(), rs.Fields(1).Value().toString());
+        for (const auto& row : saved)
+            QVERIFY2(kept.count(row), qPrintable(QString::number(row.first)));
+    }
+
+    // Another register's -wal beside a larger register whose pages lie otherwise: through the log the
+    // file ends before pages its own trees point to, which is the log's doing, not damage of the file.
+    void smallerRegistersLogSetAside()
+    {
+        const QString p = path(QStringLiteral("większa%1.mdb").arg(++m_n));
+        {
+            Database db = DBEngine::CreateDatabase(p);
+            db.CreateTable(itemTable());
+            db.Execute(QStringLiteral(
+                "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 20000) "
+                "INSERT INTO kvkar (Nazwa, Ilosc, Uwagi) SELECT 'N' & x, x, 'krótsze' FROM c"));
+        }
+        const QString other = filledDb(QString(), 600);
+        leftInTheLog(other, "INSERT INTO kvkar (Nazwa, Ilosc) VALUES ('Zw1', 1);"
+                            "UPDATE kvkar SET Uwagi = 'zmieniona' WHERE indkvi = 5;");
+        const detail::SideLog log = logOf(other + QStringLiteral("-wal"));
+        QVERIFY(log.pages > 0 && log.pages < QFileInfo(p).size() / 4096);
+        write(p + QStringLiteral("-wal"), contents(other + QStringLiteral("-wal")));
+        const QByteArray kept = contents(p + QStringLiteral("-wal"));
+        {
+            // SQLite finds the file read through it inconsistent (in a copy).
+            const QString q = path(QStringLiteral("spójność%1.mdb").arg(++m_n));
+            QVERIFY(QFile::copy(p, q));
+            QVERIFY(QFile::copy(p + QStringLiteral("-wal"), q + QStringLiteral("-wal")));
+            sqlite3* through = openRaw(q);
+            sqlite3_stmt* st = nullptr;
+            const bool consistent =
+                sqlite3_prepare_v2(through, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK &&
+                sqlite3_step(st) == SQLITE_ROW &&
+                qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "ok") == 0;
+            QVERIFY(!consistent);
+            sqlite3_finalize(st);
+            sqlite3_close(through);
+        }
+        const detail::SideLogs settled = detail::settleSideLogs(p);
+        detail::takeSetAside();
+        QCOMPARE(settled.setAside.size(), 1);
+        QCOMPARE(contents(settled.setAside.first()), kept);
+        QCOMPARE(rows(p), 20000);
     }
 };
 
