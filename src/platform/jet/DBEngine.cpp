@@ -184,18 +184,21 @@ bool folderWritable(const QString& file)
                        AT_EACCESS) == 0;
 }
 
-// Opens a file a route only reads. Where no file can be made beside it (SQLite could make no shared
-// memory for its log), it is read as it stands: the logs were settled, none is left that belongs, and the
-// caller's lock keeps this program's writers away; a log of its own there cannot be read (3991).
+// Opens a file a route only reads. One the user may not write, or where no file can be made beside it,
+// is read as it stands, so that SQLite leaves no log or shared memory beside it that it could not remove:
+// the logs were settled, none is left that belongs, and the caller's lock keeps this program's writers
+// away. Its own log is read through SQLite's shared memory, which cannot be made where the folder cannot
+// be written (3991).
 void openSource(RawDb& db, const QString& src, const detail::SideLogs& logs)
 {
-    if (folderWritable(src)) {
-        db.open(src, false);
+    const bool folder = folderWritable(src);
+    if (logs.belonging.isEmpty() && !(folder && DBEngine::FileWritable(src))) {
+        db.openAsItStands(src);
         return;
     }
-    if (!logs.belonging.isEmpty())
+    if (!folder)
         raise(ErrFolderNotWritable, kEngine, QDir::toNativeSeparators(QFileInfo(src).absolutePath()));
-    db.openAsItStands(src);
+    db.open(src, false);
 }
 
 // What a read that changes nothing finds. Whole: nothing in a journal beside it (one is used only once it
