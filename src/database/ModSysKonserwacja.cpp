@@ -189,6 +189,13 @@ bool ponownieOtworz(IBazaSelektor& cmbBaza, const QString& komunikat, int styl)
     if (BaseConnect(cmbBaza.Value(), haslo, tylkoOdczyt, false, &blad))
         return true;
     ErrorShow(QStringLiteral("BaseConnect"), blad);
+    // A foreign log beside it that could not be moved aside (the message named it): read-only, as it
+    // stands.
+    if (blad.Number == jet::ErrForeignLogKept) {
+        if (BaseConnect(cmbBaza.Value(), haslo, true, false, &blad))
+            return true;
+        ErrorShow(QStringLiteral("BaseConnect"), blad);
+    }
     Desktop().MsgBox(komunikat + QStringLiteral(" Przyczyna: ") + blad.Description, styl,
                      QStringLiteral("Błąd otwarcia bazy"));
     return false;

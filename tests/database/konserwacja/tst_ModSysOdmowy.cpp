@@ -50,6 +50,7 @@ private slots:
     void wlasnaTylkoDoOdczytu();
     void folderTylkoDoOdczytu_data();
     void folderTylkoDoOdczytu();
+    void wlasnyDziennikTylkoDoOdczytu();
 };
 
 void TestModSysOdmowy::cudzaBaza_data()
@@ -165,6 +166,8 @@ void TestModSysOdmowy::folderTylkoDoOdczytu_data()
                             << "BaseCheck" << false << jet::ErrFolderNotWritable;
     QTest::newRow("Zapisz jako") << "Zapisz jako"
                                  << "BaseConnect" << false << jet::ErrFolderNotWritable;
+    QTest::newRow("Utwórz kopię") << "Utwórz kopię"
+                                  << "BaseArchiw" << false << 0L;
     QTest::newRow("Utwórz kopię, obcy dziennik") << "Utwórz kopię"
                                                  << "BaseArchiw" << true << jet::ErrForeignLogKept;
     QTest::newRow("Zapisz jako, obcy dziennik") << "Zapisz jako"
@@ -174,8 +177,9 @@ void TestModSysOdmowy::folderTylkoDoOdczytu_data()
 }
 
 // A register in a folder where the user cannot make files: the open and the check say so naming the
-// folder, as the other commands do; a foreign log beside it is named where it lies and never read, and
-// nothing is written into the register or beside it.
+// folder, as the other commands do, and a copy reads it as it stands; a foreign log beside it is named
+// where it lies and never read (the register opens read-only as it stands), and nothing is written into
+// the register or beside it.
 void TestModSysOdmowy::folderTylkoDoOdczytu()
 {
     QFETCH(QString, polecenie);
@@ -215,16 +219,23 @@ void TestModSysOdmowy::folderTylkoDoOdczytu()
                 QCOMPARE(KonserwacjaWiersze(m_baza), 2000);
         } else {
             ::polecenie(polecenie, m_cmb, *m_desktop, m_baza, sciezka(QStringLiteral("zapis")));
+            otwarta = BazaPolaczona && BazaTylkoOdczyt;
         }
         BaseDisconnect();
     });
+    // Opened again after Zapisz jako as the open does: read-only as it stands.
+    if (polecenie == QLatin1String("Zapisz jako"))
+        QCOMPARE(otwarta, obcyDziennik);
     QVERIFY(::chmod(QFile::encodeName(firma).constData(), 0755) == 0);
     // With a foreign log the register opens read-only as it stands; without one the folder is refused.
     if (polecenie == QLatin1String("Otwórz")) {
         QCOMPARE(otwarta, obcyDziennik);
         QCOMPARE(tylkoOdczyt, obcyDziennik);
     }
-    QVERIFY2(numery(procedura).contains(numer), qPrintable(m_bledy.join(' ')));
+    if (numer == 0)
+        QVERIFY2(m_bledy.isEmpty(), qPrintable(m_bledy.join(' ')));
+    else
+        QVERIFY2(numery(procedura).contains(numer), qPrintable(m_bledy.join(' ')));
     for (const QString& t : teksty())
         QVERIFY2(!t.contains(QStringLiteral("otwarta przez")) && !t.contains(QStringLiteral("zamknięcie innych")),
                  qPrintable(t));
@@ -233,7 +244,12 @@ void TestModSysOdmowy::folderTylkoDoOdczytu()
         QCOMPARE(KonserwacjaSkrot(dziennik), log);
     QCOMPARE(pliki(firma), byly);
     QCOMPARE(pliki(m_robocze), QStringList());
-    QVERIFY(!QFileInfo::exists(QDir(m_archiwum).filePath(QStringLiteral("Kopia Firma.mdb"))));
+    // A copy needs nothing made beside the register: it reads it as it stands.
+    const QString archiwalna = QDir(m_archiwum).filePath(QStringLiteral("Kopia Firma.mdb"));
+    if (numer == 0)
+        QCOMPARE(KonserwacjaWiersze(archiwalna), 2000);
+    else
+        QVERIFY(!QFileInfo::exists(archiwalna));
     const QString kopia = sciezka(QStringLiteral("zapis/Nowa.mdb"));
     if (obcyDziennik || polecenie != QLatin1String("Zapisz jako")) {
         QVERIFY(!QFileInfo::exists(kopia));
@@ -246,6 +262,46 @@ void TestModSysOdmowy::folderTylkoDoOdczytu()
     QVERIFY2(teksty().last().contains(QDir::toNativeSeparators(kopia)) &&
                  teksty().last().contains(QDir::toNativeSeparators(firma)),
              qPrintable(teksty().last()));
+}
+
+// The user's own read-only register with its own unfinished transaction: the check names the cause (the
+// file read-only, its journal) and offers Napraw, which reads it as after the rollback and keeps the file
+// read-only.
+void TestModSysOdmowy::wlasnyDziennikTylkoDoOdczytu()
+{
+    BaseDisconnect();
+    const QString goraca = sciezka(QStringLiteral("Firma/Gorąca.mdb"));
+    {
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(m_baza).constData(), &db), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(db,
+                              "PRAGMA journal_mode = DELETE; PRAGMA cache_size = 2; BEGIN;"
+                              "DELETE FROM kvtest WHERE id <= 500;"
+                              "INSERT INTO kvtest (tekst) SELECT printf('%0400d', id) FROM kvtest;",
+                              nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        QVERIFY(QFile::copy(m_baza, goraca));
+        QVERIFY(QFile::copy(m_baza + QStringLiteral("-journal"), goraca + QStringLiteral("-journal")));
+        QCOMPARE(sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+    QVERIFY(::chmod(QFile::encodeName(goraca).constData(), 0444) == 0);
+    m_desktop->msgAnswers = {MsgAnswer::Yes, MsgAnswer::Yes};
+    RunAsAnotherUser(m_dir->path(), [&] {
+        QString haslo;
+        bool tylkoOdczyt = false;
+        QString uzytkownik;
+        BaseCheck(goraca, haslo, tylkoOdczyt, uzytkownik, false, true, true);
+    });
+    QVERIFY(!teksty().isEmpty());
+    const QString pytanie = teksty().first();
+    QVERIFY2(pytanie.contains(QStringLiteral("tylko do odczytu")) &&
+                 pytanie.contains(goraca + QStringLiteral("-journal")) && pytanie.contains(QStringLiteral("Napraw")),
+             qPrintable(pytanie));
+    QVERIFY(!numery(QStringLiteral("BaseCheck")).contains(jet::ErrFileLocked));
+    QVERIFY(!QFileInfo::exists(goraca + QStringLiteral("-journal")));
+    QCOMPARE(statOf(goraca).st_mode & 07777, mode_t(0444));
+    QCOMPARE(KonserwacjaWiersze(goraca), 2000);
 }
 
 QTEST_MAIN(TestModSysOdmowy)
