@@ -49,10 +49,9 @@ bool inneOkna();
 bool oknaZamknij(const QString& pytanie);
 
 // Reopens the database of the selector's entry with its password and read-only flag (read-only too when
-// the user may not write the file); on failure shows
-// the message given, titled "Błąd otwarcia bazy", followed by the cause. True when the database is open
-// again.
-bool ponownieOtworz(IBazaSelektor& cmbBaza, const QString& komunikat, int styl);
+// the user may not write the file); on failure reports the error and shows the message given, titled
+// "Błąd otwarcia bazy", with the cause after it when zPrzyczyna. True when the database is open again.
+bool ponownieOtworz(IBazaSelektor& cmbBaza, const QString& komunikat, int styl, bool zPrzyczyna = false);
 
 // The full path of a file in a folder.
 QString wFolderze(const QString& folder, const QString& plik);

@@ -12,7 +12,8 @@ QString BazaHaslo;
 bool BazaTylkoOdczyt = false;
 bool BazaPolaczona = false;
 
-bool BaseConnect(const QString& sciezka, const QString& haslo, bool tylkoOdczyt, bool wylacznie, ErrInfo* blad)
+bool BaseConnect(const QString& sciezka, const QString& haslo, bool tylkoOdczyt, bool wylacznie,
+                 ErrInfo* blad)
 {
     try {
         BaseDisconnect();

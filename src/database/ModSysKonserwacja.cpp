@@ -151,7 +151,7 @@ void probaOtwarcia(const QString& sciezka, const QString& haslo)
 {
     jet::Workspace ws = jet::DBEngine::CreateWorkspace();
     jet::Database db = jet::DBEngine::FileWritable(sciezka) ? ws.OpenDatabase(sciezka, false, false, haslo)
-                                                           : ws.InspectDatabase(sciezka, haslo);
+                                                            : ws.InspectDatabase(sciezka, haslo);
     db.Close();
     ws.Close();
 }
@@ -176,7 +176,7 @@ bool oknaZamknij(const QString& pytanie)
     return FormCloseAll() && !inneOkna();
 }
 
-bool ponownieOtworz(IBazaSelektor& cmbBaza, const QString& komunikat, int styl)
+bool ponownieOtworz(IBazaSelektor& cmbBaza, const QString& komunikat, int styl, bool zPrzyczyna)
 {
     const int i = cmbBaza.ListIndex();
     const bool mamy = i >= 0 && i < BazaLista.size();
@@ -196,8 +196,9 @@ bool ponownieOtworz(IBazaSelektor& cmbBaza, const QString& komunikat, int styl)
             return true;
         ErrorShow(QStringLiteral("BaseConnect"), blad);
     }
-    Desktop().MsgBox(komunikat + QStringLiteral(" Przyczyna: ") + blad.Description, styl,
-                     QStringLiteral("Błąd otwarcia bazy"));
+    const QString tekst =
+        zPrzyczyna ? komunikat + QStringLiteral(" Przyczyna: ") + blad.Description : komunikat;
+    Desktop().MsgBox(tekst, styl, QStringLiteral("Błąd otwarcia bazy"));
     return false;
 }
 

@@ -96,12 +96,12 @@ void BaseSaveAs(IBazaSelektor& cmbBaza)
     // The copy written is named: it is whole whatever the reopening meets.
     if (!ponownieOtworz(
             cmbBaza,
-            (zapisana ? QStringLiteral("Kopia bazy została zapisana w pliku: ") + QDir::toNativeSeparators(cel) +
-                            QStringLiteral(". ")
+            (zapisana ? QStringLiteral("Kopia bazy została zapisana w pliku: ") +
+                            QDir::toNativeSeparators(cel) + QStringLiteral(". ")
                       : QString()) +
                 QStringLiteral("Ponowne otwarcie bazy: ") + QDir::toNativeSeparators(sciezka) +
                 QStringLiteral(" po zapisaniu nie powiodło się. Zamknij i uruchom program ponownie."),
-            Msg::OK | Msg::Critical))
+            Msg::OK | Msg::Critical, true))
         MousePointerDefault();
     folderWroc();
     MousePointerDefault();

@@ -599,8 +599,7 @@ RepairResult DBEngine::RepairDatabase(const QString& path, const QList<TableDef>
             // (a damaged header) is read page by page all the same.
             damaged = found == AsFound::Damaged || found == AsFound::Refused;
             if (!damaged)
-                damaged =
-                    !copyAsItStands(from, source, target, temp, found == AsFound::Whole, structure);
+                damaged = !copyAsItStands(from, source, target, temp, found == AsFound::Whole, structure);
         }
         if (damaged) {
             RawDb to;

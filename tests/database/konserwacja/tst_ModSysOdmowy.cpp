@@ -141,13 +141,14 @@ void TestModSysOdmowy::wlasnaTylkoDoOdczytu()
     else
         QVERIFY2(numery(procedura).contains(numer), qPrintable(m_bledy.join(' ')));
     for (const QString& t : teksty())
-        QVERIFY2(!t.contains(QStringLiteral("otwarta przez")) && !t.contains(QStringLiteral("zamknięcie innych")),
+        QVERIFY2(!t.contains(QStringLiteral("otwarta przez")) &&
+                     !t.contains(QStringLiteral("zamknięcie innych")),
                  qPrintable(t));
     QCOMPARE(pliki(m_robocze), QStringList());
     // Beside the register only SQLite's own files of the connection opened again.
     QCOMPARE(pliki(sciezka(QStringLiteral("Firma")))
-                 .filter(QRegularExpression(QStringLiteral("^Firma\\.mdb-(wal|shm)$")))
-                 .size() +
+                     .filter(QRegularExpression(QStringLiteral("^Firma\\.mdb-(wal|shm)$")))
+                     .size() +
                  1,
              pliki(sciezka(QStringLiteral("Firma"))).size());
     QCOMPARE(statOf(m_baza).st_mode & 07777, mode_t(0444));
@@ -196,8 +197,9 @@ void TestModSysOdmowy::folderTylkoDoOdczytu()
         sqlite3* db = nullptr;
         QCOMPARE(sqlite3_open(QFile::encodeName(inna).constData(), &db), SQLITE_OK);
         sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-        QCOMPARE(sqlite3_exec(db, "PRAGMA journal_mode = WAL; CREATE TABLE notatki (x);"
-                                  "INSERT INTO notatki VALUES (1), (2);",
+        QCOMPARE(sqlite3_exec(db,
+                              "PRAGMA journal_mode = WAL; CREATE TABLE notatki (x);"
+                              "INSERT INTO notatki VALUES (1), (2);",
                               nullptr, nullptr, nullptr),
                  SQLITE_OK);
         sqlite3_close(db);
@@ -217,11 +219,13 @@ void TestModSysOdmowy::folderTylkoDoOdczytu()
             // The connection the program then makes to read it, as it stands.
             otwarta = obcyDziennik && BaseConnect(m_baza, QString(), true);
             if (otwarta)
-                QCOMPARE(BazaDatabase.OpenRecordset(QStringLiteral("SELECT count(*) FROM kvtest"), jet::dbOpenSnapshot)
-                             .Fields(0)
-                             .Value()
-                             .toLongLong(),
-                         2000LL);
+                QCOMPARE(
+                    BazaDatabase
+                        .OpenRecordset(QStringLiteral("SELECT count(*) FROM kvtest"), jet::dbOpenSnapshot)
+                        .Fields(0)
+                        .Value()
+                        .toLongLong(),
+                    2000LL);
         } else {
             ::polecenie(polecenie, m_cmb, *m_desktop, m_baza, sciezka(QStringLiteral("zapis")));
             otwarta = BazaPolaczona && BazaTylkoOdczyt;
@@ -244,7 +248,8 @@ void TestModSysOdmowy::folderTylkoDoOdczytu()
     else
         QVERIFY2(numery(procedura).contains(numer), qPrintable(m_bledy.join(' ')));
     for (const QString& t : teksty())
-        QVERIFY2(!t.contains(QStringLiteral("otwarta przez")) && !t.contains(QStringLiteral("zamknięcie innych")),
+        QVERIFY2(!t.contains(QStringLiteral("otwarta przez")) &&
+                     !t.contains(QStringLiteral("zamknięcie innych")),
                  qPrintable(t));
     QCOMPARE(KonserwacjaSkrot(m_baza), skrot);
     if (obcyDziennik)
@@ -303,7 +308,8 @@ void TestModSysOdmowy::wlasnyDziennikTylkoDoOdczytu()
     QVERIFY(!teksty().isEmpty());
     const QString pytanie = teksty().first();
     QVERIFY2(pytanie.contains(QStringLiteral("tylko do odczytu")) &&
-                 pytanie.contains(goraca + QStringLiteral("-journal")) && pytanie.contains(QStringLiteral("Napraw")),
+                 pytanie.contains(goraca + QStringLiteral("-journal")) &&
+                 pytanie.contains(QStringLiteral("Napraw")),
              qPrintable(pytanie));
     QVERIFY(!numery(QStringLiteral("BaseCheck")).contains(jet::ErrFileLocked));
     QVERIFY(!QFileInfo::exists(goraca + QStringLiteral("-journal")));

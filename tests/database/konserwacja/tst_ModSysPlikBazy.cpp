@@ -424,7 +424,6 @@ void TestModSysPlikBazy::sprzatanieTylkoNaszych()
     QCOMPARE(KonserwacjaWiersze(m_baza), 2000);
 }
 
-
 void TestModSysPlikBazy::niePlik_data()
 {
     QTest::addColumn<QString>("polecenie");

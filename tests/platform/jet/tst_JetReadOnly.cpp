@@ -236,7 +236,8 @@ private slots:
         QVERIFY(::chmod(QFile::encodeName(p).constData(), 0444) == 0);
         const auto before = withJournals(p);
         const QStringList was = files();
-        for (const char* name : {"sprawdzenie", "otwarcie", "otwarcie do odczytu", "kopia", "defragmentacja"}) {
+        for (const char* name :
+             {"sprawdzenie", "otwarcie", "otwarcie do odczytu", "kopia", "defragmentacja"}) {
             long got = 0;
             QString description;
             RunAsAnotherUser(m_dir.path(), [&] {
@@ -247,8 +248,8 @@ private slots:
                     description = e.description();
                 }
             });
-            QVERIFY2(got == ErrOwnJournalReadOnly, qPrintable(QLatin1String(name) + QLatin1Char(' ') +
-                                                              QString::number(got) + description));
+            QVERIFY2(got == ErrOwnJournalReadOnly,
+                     qPrintable(QLatin1String(name) + QLatin1Char(' ') + QString::number(got) + description));
             QVERIFY(description.contains(QStringLiteral("tylko do odczytu")));
             QVERIFY(description.contains(p + QStringLiteral("-journal")));
             QVERIFY(description.contains(QStringLiteral("Napraw")));
