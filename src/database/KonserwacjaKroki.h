@@ -23,12 +23,22 @@ bool plikZwykly(const QString& sciezka, const QString& procedura);
 // left; when another connection or program has it open, tells the user under the title given and gives
 // false. A path that names no file is refused first (plikZwykly).
 bool trzymaj(jet::FileHold& hold, const QString& sciezka, const QString& tytul, const QString& procedura);
-// In a handler of a failed file step: when the error is a folder that cannot be written (3991), reports
-// it through ErrorShow under procedura and gives true (that message, naming the folder, tells the user
-// what to do); otherwise false and the caller tells the user its own way.
-bool folderBlad(const QString& procedura);
+// In a handler of a failed file step: when the error's own message names its cause and what to do (a
+// folder that cannot be written 3991, a file of another user 3993, a foreign log that could not be moved
+// aside 3994, the file's own unfinished transaction in a file it may only read 3995, a file it may only
+// read 3996), reports it through ErrorShow under procedura and gives true; otherwise false and the caller
+// tells the user its own way.
+bool bladPrzyczyna(const QString& procedura);
 
-// Opens and closes a database in a private workspace; throws what the engine throws.
+// A file of another user is refused before anything is written (3993, reported under procedura): the
+// step (czynnosc, "zdefragmentować") would make it this user's. True when the file is the user's own.
+bool wlasny(const QString& sciezka, const QString& czynnosc, const QString& procedura);
+
+// Removes a work file with the journals SQLite may have made beside it and its unused lock file.
+void usunPlik(const QString& plik);
+
+// Opens and closes a database in a private workspace (a file the user may only read is read without a
+// change to it or beside it); throws what the engine throws.
 void probaOtwarcia(const QString& sciezka, const QString& haslo);
 
 // True when windows other than the main window are loaded.
@@ -38,9 +48,10 @@ bool inneOkna();
 // closes them. False when the user answered No or a window stayed open.
 bool oknaZamknij(const QString& pytanie);
 
-// Reopens the database of the selector's entry with its password and read-only flag; on failure shows
-// the message given, titled "Błąd otwarcia bazy". True when the database is open again.
-bool ponownieOtworz(IBazaSelektor& cmbBaza, const QString& komunikat, int styl);
+// Reopens the database of the selector's entry with its password and read-only flag (read-only too when
+// the user may not write the file); on failure reports the error and shows the message given, titled
+// "Błąd otwarcia bazy", with the cause after it when zPrzyczyna. True when the database is open again.
+bool ponownieOtworz(IBazaSelektor& cmbBaza, const QString& komunikat, int styl, bool zPrzyczyna = false);
 
 // The full path of a file in a folder.
 QString wFolderze(const QString& folder, const QString& plik);

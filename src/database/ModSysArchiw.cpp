@@ -61,13 +61,6 @@ QString plikObok(const QString& sciezka)
     return jet::DBEngine::TemporaryBeside(sciezka, QStringLiteral("odtwarzana"));
 }
 
-void usunPlik(const QString& plik)
-{
-    for (const QString& f : {plik, plik + QStringLiteral("-wal"), plik + QStringLiteral("-shm")})
-        QFile::remove(f);
-    jet::FileLock::removeUnused(plik);
-}
-
 } // namespace
 
 QString KopiaFolder(const QString& sciezka)
@@ -138,7 +131,7 @@ void BaseArchiw(const QString& sciezka, const QString& haslo, bool wymus)
         krok("kopia");
         jet::DBEngine::CopyDatabase(sciezka, kopia);
     } catch (...) {
-        if (folderBlad(QStringLiteral("BaseArchiw"))) {
+        if (bladPrzyczyna(QStringLiteral("BaseArchiw"))) {
             status(QString());
             return;
         }
@@ -159,7 +152,7 @@ void BaseArchiw(const QString& sciezka, const QString& haslo, bool wymus)
             krok("kopia dzienna");
             jet::DBEngine::CopyDatabase(sciezka, dzienna);
         } catch (...) {
-            if (folderBlad(QStringLiteral("BaseArchiw"))) {
+            if (bladPrzyczyna(QStringLiteral("BaseArchiw"))) {
                 status(QString());
                 return;
             }
@@ -249,7 +242,9 @@ void BaseFromArchiw(IBazaSelektor& cmbBaza)
             return;
         }
         jet::FileHold hold;
-        if (!trzymaj(hold, sciezka, QStringLiteral("Komunikat"), QStringLiteral("BaseFromArchiw")))
+        // The restored file would be this user's: another's is refused before anything is written.
+        if (!trzymaj(hold, sciezka, QStringLiteral("Komunikat"), QStringLiteral("BaseFromArchiw")) ||
+            !wlasny(sciezka, QStringLiteral("odtworzyć z kopii"), QStringLiteral("BaseFromArchiw")))
             return;
         const int i = cmbBaza.ListIndex();
         const QString haslo = i >= 0 && i < BazaLista.size() ? BazaLista.at(i).Haslo : QString();
@@ -263,7 +258,7 @@ void BaseFromArchiw(IBazaSelektor& cmbBaza)
             jet::DBEngine::CopyDatabase(wybrana, odtwarzana);
             stan = kopiaSprawdz(odtwarzana, haslo);
         } catch (...) {
-            if (folderBlad(QStringLiteral("BaseFromArchiw")))
+            if (bladPrzyczyna(QStringLiteral("BaseFromArchiw")))
                 return;
             ErrIgnore("a copy that cannot be read is refused with the message below");
         }
@@ -283,7 +278,7 @@ void BaseFromArchiw(IBazaSelektor& cmbBaza)
             krok("zapis");
             jet::DBEngine::CopyDatabase(sciezka, zapisana);
         } catch (...) {
-            if (folderBlad(QStringLiteral("BaseFromArchiw")))
+            if (bladPrzyczyna(QStringLiteral("BaseFromArchiw")))
                 return;
             const ErrInfo blad = ErrCurrent();
             Desktop().MsgBox(QStringLiteral("Błąd kopiowania pliku bazy: ") + sciezka,
@@ -294,7 +289,9 @@ void BaseFromArchiw(IBazaSelektor& cmbBaza)
             krok("zamiana");
             jet::DBEngine::RenameDatabase(odtwarzana, sciezka, true);
         } catch (...) {
-            if (folderBlad(QStringLiteral("BaseFromArchiw")))
+            // The database is as it was: its copy in the work folder is no longer needed.
+            usunPlik(zapisana);
+            if (bladPrzyczyna(QStringLiteral("BaseFromArchiw")))
                 return;
             // The rename either happened whole or not at all: the database is as it was.
             const ErrInfo blad = ErrCurrent();

@@ -12,7 +12,8 @@ QString BazaHaslo;
 bool BazaTylkoOdczyt = false;
 bool BazaPolaczona = false;
 
-bool BaseConnect(const QString& sciezka, const QString& haslo, bool tylkoOdczyt, bool wylacznie)
+bool BaseConnect(const QString& sciezka, const QString& haslo, bool tylkoOdczyt, bool wylacznie,
+                 ErrInfo* blad)
 {
     try {
         BaseDisconnect();
@@ -24,7 +25,10 @@ bool BaseConnect(const QString& sciezka, const QString& haslo, bool tylkoOdczyt,
         return true;
     } catch (...) {
         BazaPolaczona = false;
-        ErrorShow(QStringLiteral("BaseConnect"));
+        if (blad)
+            *blad = ErrCurrent();
+        else
+            ErrorShow(QStringLiteral("BaseConnect"));
         return false;
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DzError.h"
 #include "jet/Database.h"
 #include "jet/Recordset.h"
 #include "jet/Workspace.h"
@@ -21,9 +22,10 @@ extern bool BazaPolaczona;   // a working database is connected
 
 // Closes the connection and opens the file in a new workspace. The password is handed to the database
 // layer on its own; it never becomes part of a connection text or an error text. False after a failure,
-// which is reported under "BaseConnect"; the previous connection is closed then too.
+// which is reported under "BaseConnect" (or, with blad, given there for the caller to report); the
+// previous connection is closed then too.
 bool BaseConnect(const QString& sciezka, const QString& haslo, bool tylkoOdczyt = false,
-                 bool wylacznie = false);
+                 bool wylacznie = false, ErrInfo* blad = nullptr);
 
 // Closes the scratch recordset, the working database and the connection's workspace. Does nothing while
 // nothing is connected; a failure is reported under "BaseDisconnect".

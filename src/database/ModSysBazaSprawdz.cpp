@@ -177,12 +177,37 @@ bool otworz(Proba& p, QString& haslo)
                                        "Możesz otworzyć bazę później wybierając z menu Baza "
                                        "polecenie Otwórz lub uruchamiając program ponownie."),
                     Msg::OK | Msg::Exclamation);
+            } else if (blad.Number == jet::ErrOwnJournalReadOnly && !p.naprawiona) {
+                // The file's own unfinished transaction that cannot be rolled back in it: the repair
+                // reads the file as after the rollback.
+                p.naprawiona = true;
+                MousePointerDefault();
+                if (Desktop().MsgBox(blad.Description + QStringLiteral(" Naprawić bazę teraz?"),
+                                     Msg::YesNo | Msg::Exclamation, TytulOtwarcie) == MsgAnswer::Yes)
+                    p.ponow = BaseReapirPlik(p.sciezka, false);
             } else if (!uszkodzenie(p, blad)) {
                 ErrorShow(QStringLiteral("BaseCheck"), blad);
             }
             return false;
         }
     }
+}
+
+// Opens the file for writing. A foreign log beside it that could not be moved aside: the user is told
+// why and where it lies, and the file is opened read-only as it stands; false then.
+bool otworzDoZapisu(Proba& p, const QString& haslo)
+{
+    try {
+        p.Otworz(haslo, true);
+        return true;
+    } catch (...) {
+        if (ErrCurrent().Number != jet::ErrForeignLogKept)
+            throw;
+        ErrorShow(QStringLiteral("BaseCheck"));
+    }
+    p.Zamknij();
+    p.Otworz(haslo);
+    return false;
 }
 
 // The suite's tables dbprg and dboso can be read; otherwise the user is told why the file is refused.
@@ -380,8 +405,9 @@ bool BaseCheck(const QString& sciezka, QString& haslo, bool& tylkoOdczyt, QStrin
                 if (wynik) {
                     // The login may store missing parameters: the file is opened for writing only now.
                     p.Zamknij();
-                    p.Otworz(haslo, true);
+                    const bool obcyDziennik = !otworzDoZapisu(p, haslo);
                     wynik = zaloguj(p, zamknijOkna, uzytkownik, tylkoOdczyt);
+                    tylkoOdczyt = tylkoOdczyt || obcyDziennik;
                 }
             } catch (...) {
                 const ErrInfo blad = ErrCurrent();

@@ -56,7 +56,9 @@ void BaseDefrag(const QString& sciezka, const QString& haslo, bool wymus)
 
     status(QStringLiteral("Defragmentacja bazy ") + klucz + QStringLiteral("..."));
     jet::FileHold hold;
-    if (!trzymaj(hold, sciezka, Tytul, QStringLiteral("BaseDefrag"))) {
+    // The compacted file would be this user's: another's is refused before anything is written.
+    if (!trzymaj(hold, sciezka, Tytul, QStringLiteral("BaseDefrag")) ||
+        !wlasny(sciezka, QStringLiteral("zdefragmentować"), QStringLiteral("BaseDefrag"))) {
         status(QString());
         return;
     }
@@ -64,13 +66,10 @@ void BaseDefrag(const QString& sciezka, const QString& haslo, bool wymus)
     const QString nazwa = KonserwacjaNazwa(sciezka);
     const QString przed = wFolderze(folder, nazwa + QStringLiteral(" przed defrag.mdb"));
     const QString po = wFolderze(folder, nazwa + QStringLiteral(" po defrag.mdb"));
+    // A failed step leaves no work file either, unless the message names it as the one to put back.
     const auto usun = [&] {
-        for (const QString& f : {przed, po}) {
-            QFile::remove(f);
-            QFile::remove(f + QStringLiteral("-wal"));
-            QFile::remove(f + QStringLiteral("-shm"));
-            jet::FileLock::removeUnused(f);
-        }
+        for (const QString& f : {przed, po})
+            usunPlik(f);
     };
     usun();
 
@@ -83,7 +82,8 @@ void BaseDefrag(const QString& sciezka, const QString& haslo, bool wymus)
         krok("kopia");
         jet::DBEngine::CopyDatabase(sciezka, przed);
     } catch (...) {
-        if (folderBlad(QStringLiteral("BaseDefrag"))) {
+        usun();
+        if (bladPrzyczyna(QStringLiteral("BaseDefrag"))) {
             status(QString());
             return;
         }
@@ -106,6 +106,7 @@ void BaseDefrag(const QString& sciezka, const QString& haslo, bool wymus)
         krok("test");
         probaOtwarcia(po, haslo);
     } catch (...) {
+        usun();
         // A damaged file (its copy could not be compacted whole): the repair is what can help.
         if (!zbita && StruktonBladUszkodzenia(ErrCurrent().Number)) {
             ErrIgnore("the damage is told with the offer of the repair");
@@ -137,6 +138,7 @@ void BaseDefrag(const QString& sciezka, const QString& haslo, bool wymus)
             krok("przywrocenie");
             if (zamieniona)
                 jet::DBEngine::CopyDatabase(przed, sciezka);
+            usun();
         } catch (...) {
             ErrorShow(QStringLiteral("BaseDefrag"));
             Desktop().MsgBox(

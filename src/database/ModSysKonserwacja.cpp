@@ -21,6 +21,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -95,13 +96,39 @@ bool plikZwykly(const QString& sciezka, const QString& procedura)
     }
 }
 
-bool folderBlad(const QString& procedura)
+bool bladPrzyczyna(const QString& procedura)
 {
-    if (ErrCurrent().Number != jet::ErrFolderNotWritable)
+    switch (ErrCurrent().Number) {
+    case jet::ErrFolderNotWritable:
+    case jet::ErrNotOwner:
+    case jet::ErrForeignLogKept:
+    case jet::ErrOwnJournalReadOnly:
+    case jet::ErrFileReadOnly:
+        MousePointerDefault();
+        ErrorShow(procedura);
+        return true;
+    default:
         return false;
-    MousePointerDefault();
-    ErrorShow(procedura);
-    return true;
+    }
+}
+
+bool wlasny(const QString& sciezka, const QString& czynnosc, const QString& procedura)
+{
+    try {
+        jet::DBEngine::RequireOwnFile(sciezka, czynnosc);
+        return true;
+    } catch (...) {
+        MousePointerDefault();
+        ErrorShow(procedura);
+        return false;
+    }
+}
+
+void usunPlik(const QString& plik)
+{
+    for (const QString& f : {plik, plik + QStringLiteral("-wal"), plik + QStringLiteral("-shm")})
+        QFile::remove(f);
+    jet::FileLock::removeUnused(plik);
 }
 
 bool trzymaj(jet::FileHold& hold, const QString& sciezka, const QString& tytul, const QString& procedura)
@@ -123,7 +150,8 @@ bool trzymaj(jet::FileHold& hold, const QString& sciezka, const QString& tytul, 
 void probaOtwarcia(const QString& sciezka, const QString& haslo)
 {
     jet::Workspace ws = jet::DBEngine::CreateWorkspace();
-    jet::Database db = ws.OpenDatabase(sciezka, false, false, haslo);
+    jet::Database db = jet::DBEngine::FileWritable(sciezka) ? ws.OpenDatabase(sciezka, false, false, haslo)
+                                                            : ws.InspectDatabase(sciezka, haslo);
     db.Close();
     ws.Close();
 }
@@ -148,15 +176,29 @@ bool oknaZamknij(const QString& pytanie)
     return FormCloseAll() && !inneOkna();
 }
 
-bool ponownieOtworz(IBazaSelektor& cmbBaza, const QString& komunikat, int styl)
+bool ponownieOtworz(IBazaSelektor& cmbBaza, const QString& komunikat, int styl, bool zPrzyczyna)
 {
     const int i = cmbBaza.ListIndex();
     const bool mamy = i >= 0 && i < BazaLista.size();
     const QString haslo = mamy ? BazaLista.at(i).Haslo : QString();
-    const bool tylkoOdczyt = mamy && BazaLista.at(i).TylkoOdczyt;
-    if (BaseConnect(cmbBaza.Value(), haslo, tylkoOdczyt))
+    // The user's own file that he may only read is opened again as he can: to be read.
+    const bool tylkoOdczyt =
+        (mamy && BazaLista.at(i).TylkoOdczyt) ||
+        (QFileInfo::exists(cmbBaza.Value()) && !jet::DBEngine::FileWritable(cmbBaza.Value()));
+    ErrInfo blad;
+    if (BaseConnect(cmbBaza.Value(), haslo, tylkoOdczyt, false, &blad))
         return true;
-    Desktop().MsgBox(komunikat, styl, QStringLiteral("Błąd otwarcia bazy"));
+    ErrorShow(QStringLiteral("BaseConnect"), blad);
+    // A foreign log beside it that could not be moved aside (the message named it): read-only, as it
+    // stands.
+    if (blad.Number == jet::ErrForeignLogKept) {
+        if (BaseConnect(cmbBaza.Value(), haslo, true, false, &blad))
+            return true;
+        ErrorShow(QStringLiteral("BaseConnect"), blad);
+    }
+    const QString tekst =
+        zPrzyczyna ? komunikat + QStringLiteral(" Przyczyna: ") + blad.Description : komunikat;
+    Desktop().MsgBox(tekst, styl, QStringLiteral("Błąd otwarcia bazy"));
     return false;
 }
 

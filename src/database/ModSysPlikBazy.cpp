@@ -68,6 +68,7 @@ void BaseSaveAs(IBazaSelektor& cmbBaza)
 
     BaseDisconnect();
     MousePointerBusy();
+    bool zapisana = false;
     {
         jet::FileHold hold;
         if (trzymaj(hold, sciezka, QStringLiteral("Błąd kopiowania pliku: ") + cel,
@@ -79,8 +80,9 @@ void BaseSaveAs(IBazaSelektor& cmbBaza)
                 });
                 krok("zapis");
                 jet::DBEngine::CopyDatabase(sciezka, cel);
+                zapisana = true;
             } catch (...) {
-                if (!folderBlad(QStringLiteral("BaseSaveAs"))) {
+                if (!bladPrzyczyna(QStringLiteral("BaseSaveAs"))) {
                     const ErrInfo blad = ErrCurrent();
                     MousePointerDefault();
                     Desktop().MsgBox(QStringLiteral("Aby wykonać kopię bazy wymagane jest zamknięcie innych "
@@ -92,11 +94,15 @@ void BaseSaveAs(IBazaSelektor& cmbBaza)
             }
         }
     }
+    // The copy written is named: it is whole whatever the reopening meets.
     if (!ponownieOtworz(
             cmbBaza,
-            QStringLiteral("Ponowne otwarcie bazy po zapisaniu nie powiodło się. Zamknij i uruchom "
-                           "program ponownie."),
-            Msg::OK | Msg::Critical))
+            (zapisana ? QStringLiteral("Kopia bazy została zapisana w pliku: ") +
+                            QDir::toNativeSeparators(cel) + QStringLiteral(". ")
+                      : QString()) +
+                QStringLiteral("Ponowne otwarcie bazy: ") + QDir::toNativeSeparators(sciezka) +
+                QStringLiteral(" po zapisaniu nie powiodło się. Zamknij i uruchom program ponownie."),
+            Msg::OK | Msg::Critical, true))
         MousePointerDefault();
     folderWroc();
     MousePointerDefault();
@@ -255,12 +261,15 @@ bool BaseRename(IBazaSelektor& cmbBaza, const QString& sciezka, const QString& s
         try {
             if (kopia.isEmpty())
                 throw DzError(jet::ErrInvalidPath, QStringLiteral("Brak folderu roboczego."));
-            // The file is renamed in its own folder.
+            // The file is renamed in its own folder; a file the user may only read keeps its name.
             jet::DBEngine::RequireWritableFolder(QFileInfo(sciezka).absolutePath());
+            jet::DBEngine::RequireWritableFile(sciezka);
+            if (zastap)
+                jet::DBEngine::RequireOwnFile(nowaSciezka, QStringLiteral("zastąpić"));
             krok("kopia");
             jet::DBEngine::CopyDatabase(sciezka, kopia);
         } catch (...) {
-            if (folderBlad(QStringLiteral("BaseRename")))
+            if (bladPrzyczyna(QStringLiteral("BaseRename")))
                 return;
             ErrIgnore("the warning below tells the user");
             MousePointerDefault();
@@ -275,7 +284,9 @@ bool BaseRename(IBazaSelektor& cmbBaza, const QString& sciezka, const QString& s
             krok("zmiana nazwy");
             jet::DBEngine::RenameDatabase(sciezka, nowaSciezka, true);
         } catch (...) {
-            if (folderBlad(QStringLiteral("BaseRename")))
+            // The file keeps its name: its copy in the work folder is no longer needed.
+            usunPlik(kopia);
+            if (bladPrzyczyna(QStringLiteral("BaseRename")))
                 return;
             // A rename happens whole or not at all: the file keeps its old name.
             ErrIgnore("the warning below tells the user");

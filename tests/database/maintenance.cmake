@@ -8,7 +8,8 @@ target_link_libraries(dz_konserwacja_fixture PUBLIC dz_bazy_fixture SQLite::SQLi
 add_executable(KonserwacjaPomocnik ${CMAKE_CURRENT_LIST_DIR}/konserwacja/KonserwacjaPomocnik.cpp)
 target_link_libraries(KonserwacjaPomocnik PRIVATE dz_database_gui dz_desktop_fake dz_common_fakes)
 
-foreach(test tst_ModSysKonserwacja tst_ModSysPlikBazy tst_ModSysNaprawa tst_dlgBazaWlas tst_dlgBazaRejestr)
+foreach(test tst_ModSysKonserwacja tst_ModSysPlikBazy tst_ModSysOdmowy tst_ModSysNaprawa tst_dlgBazaWlas
+             tst_dlgBazaRejestr)
   dz_add_test(${test} SOURCES ${CMAKE_CURRENT_LIST_DIR}/konserwacja/${test}.cpp
               LIBS dz_konserwacja_fixture dz_desktop_fake dz_common_fakes)
   target_compile_definitions(${test} PRIVATE DZ_POMOCNIK="$<TARGET_FILE:KonserwacjaPomocnik>"

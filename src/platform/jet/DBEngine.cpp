@@ -166,6 +166,41 @@ void requireWritableFolders(std::initializer_list<QString> paths)
         detail::requireWritableFolder(QFileInfo(p).absolutePath(), kEngine);
 }
 
+// Settles the logs beside a file a maintenance route reads; a foreign one that could not be moved aside
+// refuses the route (3994, naming it): the file is never read through it, and nothing is made of it that
+// the user could take for the register.
+detail::SideLogs settle(const QString& src)
+{
+    const detail::SideLogs logs = detail::settleSideLogs(src);
+    if (!logs.kept.isEmpty())
+        raise(ErrForeignLogKept, kEngine, QDir::toNativeSeparators(src),
+              QDir::toNativeSeparators(logs.kept.first()));
+    return logs;
+}
+
+bool folderWritable(const QString& file)
+{
+    return ::faccessat(AT_FDCWD, QFile::encodeName(QFileInfo(file).absolutePath()).constData(), W_OK | X_OK,
+                       AT_EACCESS) == 0;
+}
+
+// Opens a file a route only reads. One the user may not write, or where no file can be made beside it,
+// is read as it stands, so that SQLite leaves no log or shared memory beside it that it could not remove:
+// the logs were settled, none is left that belongs, and the caller's lock keeps this program's writers
+// away. Its own log is read through SQLite's shared memory, which cannot be made where the folder cannot
+// be written (3991).
+void openSource(RawDb& db, const QString& src, const detail::SideLogs& logs)
+{
+    const bool folder = folderWritable(src);
+    if (logs.belonging.isEmpty() && !(folder && DBEngine::FileWritable(src))) {
+        db.openAsItStands(src);
+        return;
+    }
+    if (!folder)
+        raise(ErrFolderNotWritable, kEngine, QDir::toNativeSeparators(QFileInfo(src).absolutePath()));
+    db.open(src, false);
+}
+
 // What a read that changes nothing finds. Whole: nothing in a journal beside it (one is used only once it
 // is known to belong to the file), known format versions in its header and pages that check out.
 // Damaged: nothing beside it, and its header or SQLite finds it damaged or no database (Refused); nothing
@@ -451,7 +486,7 @@ void DBEngine::CompactDatabase(const QString& source, const QString& destination
         raise(ErrInvalidPath, kEngine, destination);
     if (dfi.exists())
         raise(ErrDatabaseExists, kEngine);
-    detail::settleSideLogs(src);
+    const detail::SideLogs logs = settle(src);
     const QString dst = FileLock::realPath(destination);
     requireWritableFolders({dst});
     FileLock lock;
@@ -465,7 +500,7 @@ void DBEngine::CompactDatabase(const QString& source, const QString& destination
     try {
         {
             RawDb db;
-            db.open(src, false);
+            openSource(db, src, logs);
             probe(db.db, src);
             const QString stored = storedPassword(db.db);
             detail::requirePassword(password, stored, kEngine);
@@ -490,7 +525,9 @@ void DBEngine::CopyDatabase(const QString& source, const QString& destination)
         raise(ErrInvalidArgument, kEngine);
     detail::requireRegularFile(destination, kEngine);
     requireWritableFolders({dst});
-    detail::settleSideLogs(src);
+    // A file put in the place of another's would be this user's.
+    detail::requireOwnFile(dst, kEngine, QStringLiteral("zastąpić"));
+    const detail::SideLogs logs = settle(src);
     FileLock srcLock;
     if (!srcLock.acquire(src, FileLock::Shared))
         raise(ErrFileInUse, kEngine, src);
@@ -501,7 +538,7 @@ void DBEngine::CopyDatabase(const QString& source, const QString& destination)
     try {
         {
             RawDb from;
-            from.open(src, false);
+            openSource(from, src, logs);
             probe(from.db, src);
             RawDb to;
             to.open(temp, true);
@@ -567,8 +604,7 @@ RepairResult DBEngine::RepairDatabase(const QString& path, const QList<TableDef>
             // (a damaged header) is read page by page all the same.
             damaged = found == AsFound::Damaged || found == AsFound::Refused;
             if (!damaged)
-                damaged =
-                    !copyAsItStands(from, source, target, temp, found == AsFound::Whole, structure);
+                damaged = !copyAsItStands(from, source, target, temp, found == AsFound::Whole, structure);
         }
         if (damaged) {
             RawDb to;
@@ -677,15 +713,18 @@ void DBEngine::RenameDatabase(const QString& from, const QString& to, bool repla
         return;
     detail::requireRegularFile(dst, kEngine);
     requireWritableFolders({src, dst});
-    detail::settleSideLogs(src);
+    if (replace)
+        detail::requireOwnFile(dst, kEngine, QStringLiteral("zastąpić"));
+    settle(src);
     FileLock srcLock;
     if (!srcLock.acquire(src, FileLock::Exclusive))
         raise(ErrFileInUse, kEngine, src);
     FileLock dstLock;
     if (!dstLock.acquire(dst, FileLock::Exclusive))
         raise(ErrFileInUse, kEngine, dst);
-    {
+    if (QFileInfo(src + QStringLiteral("-wal")).size() > 0) {
         // Rows still in the journal go into the file, which then moves alone.
+        RequireWritableFile(src);
         RawDb db;
         db.open(src, false);
         detail::exec(db.db, QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"), kEngine);
@@ -764,6 +803,22 @@ void DBEngine::RequireRegularFile(const QString& path)
 void DBEngine::RequireWritableFolder(const QString& folder)
 {
     detail::requireWritableFolder(folder, kEngine);
+}
+
+bool DBEngine::FileWritable(const QString& path)
+{
+    return ::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), W_OK, AT_EACCESS) == 0;
+}
+
+void DBEngine::RequireWritableFile(const QString& path)
+{
+    if (!FileWritable(path))
+        raise(ErrFileReadOnly, kEngine, QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
+}
+
+void DBEngine::RequireOwnFile(const QString& path, const QString& action)
+{
+    detail::requireOwnFile(path, kEngine, action);
 }
 
 QStringList DBEngine::TakeSetAsideLogs()

@@ -120,6 +120,13 @@ public:
     static void RequireRegularFile(const QString& path);
     // Refuses (3991, naming it) a folder this user cannot make files in (nor rename or replace them).
     static void RequireWritableFolder(const QString& folder);
+    // Whether this user may write the file, as the kernel applies its permission bits to him.
+    static bool FileWritable(const QString& path);
+    // Refuses (3996, naming it) a file this user may only read.
+    static void RequireWritableFile(const QString& path);
+    // Refuses (3993, naming it and its owner) a file of another user that action ("zdefragmentować")
+    // would replace by a new file of this user's. A missing path passes.
+    static void RequireOwnFile(const QString& path, const QString& action);
     // True when the file is a database this layer can open (no password check).
     static bool IsDatabaseFile(const QString& path);
     // The files that -wal and -journal logs found beside databases and not belonging to them were kept

@@ -12,6 +12,7 @@
 #include "JetSqlite.h"
 #include "JetWorkBound.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -23,6 +24,9 @@
 #include <thread>
 
 #include <sqlite3.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 // Opening a database file: the checks before SQLite sees it, the connection, and the check of its pages.
 
@@ -177,16 +181,31 @@ std::shared_ptr<DatabaseImpl> DatabaseImpl::open(const QString& path, bool exclu
     // rewrite before the file could be kept as found.
     if (!detail::headerVersionsKnown(head))
         raise(ErrCannotOpenDatabase, kWs, d->path);
-    const bool writable = fi.isWritable() && !untouched;
+    // For the effective user: permission bits decide as the kernel applies them to him.
+    const bool writable =
+        !untouched && ::faccessat(AT_FDCWD, QFile::encodeName(d->path).constData(), W_OK, AT_EACCESS) == 0;
+    // Where no file can be made beside it, not even a read-only open writes the file back from its log.
+    const bool folderWritable =
+        ::faccessat(AT_FDCWD, QFile::encodeName(fi.absolutePath()).constData(), W_OK | X_OK, AT_EACCESS) == 0;
+    // The logs beside it are judged before SQLite or a lock file touches it. A foreign one that could not
+    // be moved aside is never read: the file is opened only to be read, as it stands.
+    const detail::SideLogs logs = detail::settleSideLogs(d->path);
+    if (!logs.kept.isEmpty()) {
+        if (!d->readOnly)
+            raise(ErrForeignLogKept, kWs, QDir::toNativeSeparators(d->path),
+                  QDir::toNativeSeparators(logs.kept.first()));
+        d->asItStands = true;
+    }
     if (!d->readOnly && !writable)
-        raise(ErrFileLocked, kWs, d->path);
-    // The logs beside it are judged before SQLite or a lock file touches it.
-    detail::settleSideLogs(d->path);
+        raise(ErrFileReadOnly, kWs, QDir::toNativeSeparators(d->path));
+    // Writing needs SQLite's log and shared memory beside the file.
+    if (!d->readOnly && !folderWritable)
+        raise(ErrFolderNotWritable, kWs, QDir::toNativeSeparators(fi.absolutePath()));
     // A file not yet known to be the program's gets nothing made beside it: only its own lock.
     if (!d->lock.acquire(d->path, exclusive ? FileLock::Exclusive : FileLock::Shared, !untouched))
         raise(ErrFileInUse, kWs, d->path);
     try {
-        d->connect(d->readOnly, writable, password);
+        d->connect(d->readOnly, writable && folderWritable, password);
     } catch (...) {
         // A refused file keeps no lock file of ours beside it.
         d->lock.release();
@@ -203,8 +222,9 @@ void DatabaseImpl::connect(bool readOnly, bool writable, const QString& password
     const bool logFound = log.exists() && log.size() > 0;
     QByteArray name = QFile::encodeName(d->path);
     int flags = (writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_NOMUTEX;
-    if (untouched) {
-        name = detail::untouchedUri(d->path);
+    if (untouched || asItStands) {
+        name = asItStands ? "file:" + QUrl::toPercentEncoding(d->path, "/") + "?mode=ro&immutable=1"
+                          : detail::untouchedUri(d->path);
         flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
     }
     int rc = sqlite3_open_v2(name.constData(), &d->db, flags, nullptr);
@@ -223,8 +243,14 @@ void DatabaseImpl::connect(bool readOnly, bool writable, const QString& password
         try {
             detail::readCatalogueBounded(d->db, d->path, kWs);
         } catch (const DzError& e) {
-            if (writable || untouched || e.number() != ErrFileLocked)
+            if (writable || untouched || asItStands || e.number() != ErrFileLocked)
                 throw;
+            // Rows of the file's own log are read through its shared memory alone, which SQLite could
+            // not make: they are never hidden by a read as the file stands.
+            if (logFound) {
+                detail::requireWritableFolder(QFileInfo(d->path).absolutePath(), kWs);
+                throw;
+            }
             // A read-only file in WAL mode without its shared-memory file: read it as immutable.
             sqlite3_close_v2(d->db);
             d->db = nullptr;

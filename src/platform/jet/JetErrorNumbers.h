@@ -69,5 +69,13 @@ constexpr long ErrNotARegularFile = 3992;
 // Not an engine number: the file belongs to another user, and the operation would replace it with one of
 // this user's.
 constexpr long ErrNotOwner = 3993;
+// Not an engine number: a -wal or -journal beside the file is not its own and cannot be moved aside (the
+// folder cannot be written); the file is read only as it stands, without it.
+constexpr long ErrForeignLogKept = 3994;
+// Not an engine number: the file's own unfinished transaction (a hot journal) cannot be rolled back, for
+// the file cannot be written.
+constexpr long ErrOwnJournalReadOnly = 3995;
+// Not an engine number: the operation would change a file the user may only read.
+constexpr long ErrFileReadOnly = 3996;
 
 } // namespace jet

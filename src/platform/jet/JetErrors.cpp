@@ -112,6 +112,24 @@ const QHash<long, QString>& texts()
          QStringLiteral("Nie można naprawić pliku '|1': należy on do użytkownika |2, a naprawa "
                         "zastąpiłaby go plikiem innego właściciela. Naprawę może wykonać tylko właściciel "
                         "pliku.")},
+        {ErrForeignLogKept,
+         QStringLiteral(
+             "Obok pliku bazy danych '|1' leży dziennik, który nie należy do tej bazy (jest to "
+             "dziennik innej bazy lub innego programu): '|2'. Program go nie zastosuje, a nie może "
+             "go odsunąć, bo w folderze bazy nie można zapisywać plików. Bazę można otworzyć tylko "
+             "do odczytu, bez tego dziennika; nic nie zostanie w niej zmienione. Aby z nią "
+             "pracować, poproś administratora o prawo zapisu w folderze albo o usunięcie "
+             "dziennika z folderu.")},
+        {ErrOwnJournalReadOnly,
+         QStringLiteral("Plik bazy danych '|1' jest tylko do odczytu, a obok niego leży jego własny dziennik "
+                        "niedokończonej transakcji: '|2'. Bazy nie można odczytać bez wycofania tej "
+                        "transakcji, a program nie może zapisać pliku. Napraw bazę (menu Baza, polecenie "
+                        "Napraw): naprawa odczyta ją tak, jak po wycofaniu transakcji, a oryginał zachowa w "
+                        "kopii.")},
+        {ErrFileReadOnly,
+         QStringLiteral("Plik bazy danych '|1' jest tylko do odczytu: nie masz prawa zapisu w tym pliku. "
+                        "Poproś administratora o prawo zapisu w pliku albo zdejmij atrybut tylko do "
+                        "odczytu.")},
     };
     return t;
 }

@@ -1,4 +1,5 @@
 // The refusals of a path before anything is done with it: what it names, the folder it lies in, its owner.
+#include "DzError.h"
 #include "JetErrorNumbers.h"
 #include "JetErrors.h"
 #include "JetFiles.h"
@@ -83,13 +84,20 @@ void requireWritableFolder(const QString& folder, const QString& source)
         raise(ErrFolderNotWritable, source, QDir::toNativeSeparators(folder));
 }
 
-void requireOwnFile(const QString& path, const QString& source)
+void requireOwnFile(const QString& path, const QString& source, const QString& action)
 {
     struct stat st;
     if (::stat(QFile::encodeName(path).constData(), &st) != 0 || st.st_uid == ::geteuid())
         return;
-    raise(ErrNotOwner, source, QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()),
-          userName(st.st_uid));
+    const QString name = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    if (action.isEmpty())
+        raise(ErrNotOwner, source, name, userName(st.st_uid));
+    throw DzError(ErrNotOwner,
+                  QStringLiteral("Nie można %1 pliku '%2': należy on do użytkownika %3, a ta operacja "
+                                 "zastąpiłaby go plikiem innego właściciela. Może ją wykonać tylko "
+                                 "właściciel pliku.")
+                      .arg(action, name, userName(st.st_uid)),
+                  source);
 }
 
 } // namespace jet::detail

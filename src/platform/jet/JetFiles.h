@@ -40,8 +40,9 @@ void closeKeepingLocks(int fd);
 // or blocks of zeros (a sparse file's copy takes no more disk than the file).
 void copyFileData(const QString& source, const QString& destination);
 // Refuses (3993, naming the file and its owner) a file of another user: one that an operation would replace
-// by a file of this user's. A missing path passes.
-void requireOwnFile(const QString& path, const QString& source);
+// by a file of this user's. action names the operation as the message says it ("zdefragmentować"); the
+// repair's own words without one. A missing path passes.
+void requireOwnFile(const QString& path, const QString& source, const QString& action = QString());
 // Refuses (3991, naming the folder) a folder this user cannot make files in.
 void requireWritableFolder(const QString& folder, const QString& source);
 // fsync of a file or a folder.

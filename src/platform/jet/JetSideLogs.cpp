@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QTemporaryFile>
 
 #include <sqlite3.h>
 
@@ -97,9 +98,24 @@ bool sqliteLocksHeld(const QString& path)
     return held;
 }
 
-// A temporary copy of the file beside it, readable by this user alone (it may hold another's pages).
+// Files can be made in the file's folder (for the effective user).
+bool folderWritable(const QString& path)
+{
+    return ::faccessat(AT_FDCWD, QFile::encodeName(QFileInfo(path).absolutePath()).constData(), W_OK | X_OK,
+                       AT_EACCESS) == 0;
+}
+
+// A temporary copy of the file, readable by this user alone (it may hold another's pages): beside it, or
+// in the user's temporary folder where none can be made there.
 QString privateTemp(const QString& path)
 {
+    if (!folderWritable(path)) {
+        QTemporaryFile tmp(QDir::tempPath() + QStringLiteral("/.dz-dziennik-XXXXXX.tmp"));
+        tmp.setAutoRemove(false);
+        if (!tmp.open())
+            raise(ErrFolderNotWritable, kEngine, QDir::toNativeSeparators(QDir::tempPath()));
+        return tmp.fileName(); // made private (0600)
+    }
     const QString name = tempFileBeside(path);
     if (::chmod(QFile::encodeName(name).constData(), 0600) != 0) {
         QFile::remove(name);
@@ -178,13 +194,6 @@ void rollBack(const QString& path, const SideLog& log)
     syncPath(QFileInfo(path).absolutePath());
 }
 
-// Nothing can be judged or moved where no file can be made.
-bool folderWritable(const QString& path)
-{
-    return ::faccessat(AT_FDCWD, QFile::encodeName(QFileInfo(path).absolutePath()).constData(), W_OK | X_OK,
-                       AT_EACCESS) == 0;
-}
-
 bool logsBeside(const QString& path)
 {
     for (const char* suffix : kLogs)
@@ -232,16 +241,28 @@ SideLogs settleSideLogs(const QString& file, const QStringList& structureTables)
         }
         raise(ErrFileInUse, kEngine, path);
     }
-    if (!folderWritable(path))
-        return out;
+    // The judgement writes nothing; where no file can be made a foreign log that cannot be moved aside
+    // stays, and the file is read as it stands.
+    const bool movable = folderWritable(path);
     for (const Judged& j : judge(path, structureTables)) {
         if (j.verdict == LogVerdict::Foreign) {
-            out.setAside << setAside(path, j.suffix);
-        } else if (j.verdict == LogVerdict::Belongs) {
-            if (j.suffix == QLatin1String("-journal") && QFileInfo(path).isWritable())
-                rollBack(path, j.log);
+            if (movable)
+                out.setAside << setAside(path, j.suffix);
             else
+                out.kept << path + j.suffix;
+        } else if (j.verdict == LogVerdict::Belongs) {
+            if (j.suffix == QLatin1String("-journal")) {
+                // Rolled back only where the file can be written and the journal then removed.
+                if (!movable)
+                    raise(ErrFolderNotWritable, kEngine,
+                          QDir::toNativeSeparators(QFileInfo(path).absolutePath()));
+                if (::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), W_OK, AT_EACCESS) != 0)
+                    raise(ErrOwnJournalReadOnly, kEngine, QDir::toNativeSeparators(path),
+                          QDir::toNativeSeparators(path + j.suffix));
+                rollBack(path, j.log);
+            } else {
                 out.belonging << j.suffix;
+            }
             // A log SQLite cannot read (its header damaged): the file is read through it by the repair.
             if (!j.log.headerWhole)
                 raise(ErrCannotOpenDatabase, kEngine, path);

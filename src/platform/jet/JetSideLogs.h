@@ -27,10 +27,14 @@ struct SideLogs
     bool live = false;     // a process of this program has the file open: nothing was judged
     QStringList setAside;  // the names the logs set aside were kept under
     QStringList belonging; // suffixes ("-journal", "-wal") of the logs that belong, in place
+    QStringList kept;      // the paths of logs that do not belong and could not be moved aside (the
+                           // folder cannot be written): the file is read only as it stands, without them
 };
 
 // For every route but the repair: judges and settles the logs beside path (the resolved path of an
-// existing regular file). Raises 3045 when another program holds SQLite's locks on the file or its log.
+// existing regular file), in a folder that cannot be written too. Raises 3045 when another program holds
+// SQLite's locks on the file or its log; 3995 (3991 naming the folder) when the file's own hot journal
+// cannot be rolled back for the file (the folder) cannot be written.
 SideLogs settleSideLogs(const QString& path, const QStringList& structureTables = {});
 
 // For the repair, under its own exclusive lock of the file: judges the logs and sets aside those that

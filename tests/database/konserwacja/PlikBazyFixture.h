@@ -127,4 +127,32 @@ inline QString PlikBazyFixture::jedynaKopia(const QString& baza) const
     return fi.absoluteDir().filePath(obok.first());
 }
 
-// Restoring keeps the chosen copy, saves the current file into the work folder and reopens; restoring
+// Runs one maintenance command of the database menu on the open database (the selector's entry).
+inline void polecenie(const QString& nazwa, SelektorTest& cmb, FakeDesktop& desktop, const QString& baza,
+                      const QString& folder)
+{
+    if (nazwa == QLatin1String("Defragmentuj")) {
+        desktop.msgAnswers = {MsgAnswer::Yes};
+        BaseDefrag(baza, QString(), true);
+    } else if (nazwa == QStringLiteral("Utwórz kopię")) {
+        desktop.msgAnswers = {MsgAnswer::Yes};
+        BaseArchiw(baza, QString(), true);
+    } else if (nazwa == QLatin1String("Zapisz jako")) {
+        desktop.fileSaveAnswers = {QDir(folder).filePath(QStringLiteral("Nowa"))};
+        BaseSaveAs(cmb);
+    } else if (nazwa == QLatin1String("Napraw")) {
+        desktop.msgAnswers = {MsgAnswer::Yes};
+        BaseReapir(cmb);
+    } else if (nazwa == QStringLiteral("Zmień nazwę")) {
+        BaseRename(cmb, baza, QStringLiteral("Firma"), QStringLiteral("Nowa"));
+    } else if (nazwa == QStringLiteral("Otwórz kopię")) {
+        desktop.fileOpenAnswers = {QDir(folder).filePath(QStringLiteral("Kopia Firma.mdb"))};
+        desktop.msgAnswers = {MsgAnswer::Yes};
+        BaseFromArchiw(cmb);
+    } else {
+        QString haslo;
+        bool tylkoOdczyt = false;
+        QString uzytkownik;
+        QVERIFY(!BaseCheck(baza, haslo, tylkoOdczyt, uzytkownik, false, true, true));
+    }
+}

@@ -1,0 +1,312 @@
+// Registers the user may not change as the engine meets them: a folder where no file can be made with
+// logs beside the register, a read-only register with its own unfinished transaction, another login's
+// register that a route would replace.
+#include "JetMaintenanceFixture.h"
+
+#include <QtTest>
+
+namespace {
+
+bool run(sqlite3* db, const char* sql)
+{
+    char* message = nullptr;
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &message);
+    if (rc != SQLITE_OK)
+        qWarning("%s: %s", sql, message);
+    sqlite3_free(message);
+    return rc == SQLITE_OK;
+}
+
+sqlite3* openRaw(const QString& p)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open(QFile::encodeName(p).constData(), &db);
+    sqlite3_create_collation(db, "JETPL", SQLITE_UTF8, nullptr,
+                             [](void*, int n, const void* a, int m, const void* b) {
+                                 const int c = std::memcmp(a, b, size_t(std::min(n, m)));
+                                 return c != 0 ? c : n - m;
+                             });
+    return db;
+}
+
+struct stat statOf(const QString& p)
+{
+    struct stat st = {};
+    ::stat(QFile::encodeName(p).constData(), &st);
+    return st;
+}
+
+} // namespace
+
+class TestJetReadOnly : public JetMaintenanceFixture
+{
+    Q_OBJECT
+
+    // The file and its hot journal as a transaction left them half written: copied to target while the
+    // transaction is open; the source is then rolled back.
+    static void copyWithHotJournal(const QString& source, const QString& target, const char* work)
+    {
+        sqlite3* db = openRaw(source);
+        QVERIFY(run(db, "PRAGMA journal_mode = DELETE; PRAGMA cache_size = 2; BEGIN;"));
+        QVERIFY(run(db, work));
+        QVERIFY(QFileInfo(source + QStringLiteral("-journal")).size() > 0);
+        QVERIFY(QFile::copy(source, target));
+        QVERIFY(QFile::copy(source + QStringLiteral("-journal"), target + QStringLiteral("-journal")));
+        QVERIFY(run(db, "ROLLBACK"));
+        sqlite3_close(db);
+    }
+
+    // Another program's database with its -wal (wal) or the hot journal of an unfinished change of it.
+    QByteArray otherProgramsLog(bool wal)
+    {
+        const QString other = path(QStringLiteral("notatki%1.db").arg(++m_n));
+        sqlite3* db = openRaw(other);
+        const char* fill = "CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT);"
+                           "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 300) "
+                           "INSERT INTO notes (body) SELECT printf('%0300d', x) FROM c;";
+        if (wal) {
+            sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+            run(db, "PRAGMA journal_mode = WAL");
+            run(db, fill);
+            sqlite3_close(db);
+            return contents(other + QStringLiteral("-wal"));
+        }
+        run(db, fill);
+        sqlite3_close(db);
+        const QString copy = path(QStringLiteral("notatki%1.db").arg(++m_n));
+        copyWithHotJournal(other, copy, "UPDATE notes SET body = 'zmiana' || body;");
+        return contents(copy + QStringLiteral("-journal"));
+    }
+
+    static void write(const QString& p, const QByteArray& bytes)
+    {
+        QFile f(p);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write(bytes), bytes.size());
+    }
+
+    static QStringList listing(const QString& folder)
+    {
+        return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    }
+
+    static qint64 count(const QString& p, const QString& where)
+    {
+        Workspace ws = DBEngine::CreateWorkspace();
+        Database db = ws.InspectDatabase(p);
+        Recordset rs =
+            db.OpenRecordset(QStringLiteral("SELECT count(*) FROM kvkar WHERE ") + where, dbOpenSnapshot);
+        return rs.Fields(0).Value().toLongLong();
+    }
+
+    // Runs a route on p; an output file goes to out.
+    static void route(const QString& name, const QString& p, const QString& out)
+    {
+        if (name == QLatin1String("sprawdzenie")) {
+            Workspace ws = DBEngine::CreateWorkspace();
+            ws.InspectDatabase(p).Close();
+            ws.Close();
+        } else if (name == QLatin1String("otwarcie")) {
+            DBEngine::OpenDatabase(p).Close();
+        } else if (name == QLatin1String("otwarcie do odczytu")) {
+            DBEngine::OpenDatabase(p, false, true).Close();
+        } else if (name == QLatin1String("defragmentacja")) {
+            DBEngine::CompactDatabase(p, out);
+        } else if (name == QLatin1String("kopia")) {
+            DBEngine::CopyDatabase(p, out);
+        } else if (name == QLatin1String("zmiana nazwy")) {
+            DBEngine::RenameDatabase(p, out, false);
+        } else {
+            DBEngine::RepairDatabase(p, {itemTable()});
+        }
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(m_dir.isValid()); }
+
+    void readOnlyFolderOnEveryRoute_data()
+    {
+        QTest::addColumn<QString>("routeName");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<long>("error"); // the route's refusal; 0: it reads the register as it stands
+        const QStringList kinds = {QStringLiteral("-journal innego programu"),
+                                   QStringLiteral("-wal innego programu"),
+                                   QStringLiteral("-wal innego rejestru"), QStringLiteral("własny -wal")};
+        const QList<QPair<QString, long>> foreign = {
+            {QStringLiteral("sprawdzenie"), 0},
+            {QStringLiteral("otwarcie do odczytu"), 0},
+            {QStringLiteral("otwarcie"), ErrForeignLogKept},
+            {QStringLiteral("kopia"), ErrForeignLogKept},
+            {QStringLiteral("defragmentacja"), ErrForeignLogKept},
+            {QStringLiteral("zmiana nazwy"), ErrFolderNotWritable},
+            {QStringLiteral("naprawa"), ErrFolderNotWritable},
+        };
+        for (const QString& k : kinds)
+            for (const auto& [r, e] : foreign) {
+                long error = e;
+                // The register's own log is read where SQLite can read it, and no route writes there.
+                if (k == QStringLiteral("własny -wal"))
+                    error = r == QLatin1String("sprawdzenie") || r == QLatin1String("otwarcie do odczytu")
+                                ? 0
+                                : ErrFolderNotWritable;
+                QTest::newRow(qPrintable(r + QStringLiteral(": ") + k)) << r << k << error;
+            }
+    }
+
+    // In a folder where no file can be made, a log that is not the register's is never read and nothing
+    // is written into the register or beside it: a route reads the register as it stands or is refused
+    // naming the log (or the folder) it cannot deal with.
+    void readOnlyFolderOnEveryRoute()
+    {
+        QFETCH(QString, routeName);
+        QFETCH(QString, kind);
+        QFETCH(long, error);
+        const QString folder = path(QStringLiteral("tylko do odczytu %1").arg(++m_n));
+        QVERIFY(QDir().mkpath(folder));
+        const QString p = folder + QStringLiteral("/rejestr.mdb");
+        QVERIFY(QFile::rename(filledDb(), p));
+        QString suffix = QStringLiteral("-wal");
+        const bool foreign = kind != QStringLiteral("własny -wal");
+        if (kind == QStringLiteral("-journal innego programu")) {
+            suffix = QStringLiteral("-journal");
+            write(p + suffix, otherProgramsLog(false));
+        } else if (kind == QStringLiteral("-wal innego programu")) {
+            write(p + suffix, otherProgramsLog(true));
+        } else if (kind == QStringLiteral("-wal innego rejestru")) {
+            const QString other = filledDb(QString(), 600);
+            leftInTheLog(other, "DELETE FROM kvkar WHERE indkvi BETWEEN 31 AND 50;"
+                                "INSERT INTO kvkar (Nazwa) VALUES ('Zw1'), ('Zw2');");
+            write(p + suffix, contents(other + suffix));
+        } else {
+            leftInTheLog(p, "DELETE FROM kvkar WHERE indkvi BETWEEN 31 AND 50;");
+        }
+        // SQLite's readers mark their place in the shared memory of the register's own log.
+        const auto unchanged = [&p, foreign] {
+            auto files = withJournals(p);
+            if (!foreign)
+                files.remove(QStringLiteral("-shm"));
+            return files;
+        };
+        const auto before = unchanged();
+        const QStringList was = listing(folder);
+        QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0555) == 0);
+        const QString out = path(QStringLiteral("wynik%1.mdb").arg(++m_n));
+        long got = 0;
+        QString description;
+        RunAsAnotherUser(m_dir.path(), [&] {
+            try {
+                route(routeName, p, out);
+            } catch (const DzError& e) {
+                got = e.number();
+                description = e.description();
+            }
+        });
+        QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0755) == 0);
+        QVERIFY2(got == error, qPrintable(QString::number(got) + QLatin1Char(' ') + description));
+        if (error == ErrForeignLogKept)
+            QVERIFY2(description.contains(QDir::toNativeSeparators(p + suffix)), qPrintable(description));
+        if (error == ErrFolderNotWritable)
+            QVERIFY2(description.contains(QDir::toNativeSeparators(folder)), qPrintable(description));
+        QCOMPARE(unchanged(), before);
+        QCOMPARE(listing(folder), was);
+        QVERIFY(!QFileInfo::exists(out));
+        if (foreign && error == 0) {
+            // What the route read is the register as it stands: none of the log.
+            QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0555) == 0);
+            RunAsAnotherUser(m_dir.path(), [&] {
+                QCOMPARE(count(p, QStringLiteral("indkvi BETWEEN 31 AND 50")), 20);
+                QCOMPARE(count(p, QStringLiteral("1 = 1")), 100);
+            });
+            QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0755) == 0);
+            QCOMPARE(unchanged(), before);
+        }
+    }
+
+    // The user's own read-only register with its own unfinished transaction is refused on every route
+    // but the repair, naming the file as read-only and its journal; nothing is written. The repair reads
+    // it as after the rollback.
+    void readOnlyRegisterWithItsOwnHotJournal()
+    {
+        const QString p = path(QStringLiteral("gorący%1.mdb").arg(++m_n));
+        copyWithHotJournal(filledDb(), p,
+                           "DELETE FROM kvkar WHERE indkvi <= 60;"
+                           "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 2000) "
+                           "INSERT INTO kvkar (Nazwa, Ilosc, Uwagi) SELECT 'Zj', 1, printf('%0300d', x) "
+                           "FROM c;");
+        QVERIFY(::chmod(QFile::encodeName(p).constData(), 0444) == 0);
+        const auto before = withJournals(p);
+        const QStringList was = files();
+        for (const char* name :
+             {"sprawdzenie", "otwarcie", "otwarcie do odczytu", "kopia", "defragmentacja"}) {
+            long got = 0;
+            QString description;
+            RunAsAnotherUser(m_dir.path(), [&] {
+                try {
+                    route(QLatin1String(name), p, path(QStringLiteral("wynik%1.mdb").arg(++m_n)));
+                } catch (const DzError& e) {
+                    got = e.number();
+                    description = e.description();
+                }
+            });
+            QVERIFY2(got == ErrOwnJournalReadOnly,
+                     qPrintable(QLatin1String(name) + QLatin1Char(' ') + QString::number(got) + description));
+            QVERIFY(description.contains(QStringLiteral("tylko do odczytu")));
+            QVERIFY(description.contains(p + QStringLiteral("-journal")));
+            QVERIFY(description.contains(QStringLiteral("Napraw")));
+            QCOMPARE(withJournals(p), before);
+            QCOMPARE(files(), was);
+        }
+        RunAsAnotherUser(m_dir.path(), [&] { route(QStringLiteral("naprawa"), p, QString()); });
+        QCOMPARE(count(p, QStringLiteral("1 = 1")), 100);
+        QCOMPARE(count(p, QStringLiteral("Nazwa = 'Zj'")), 0);
+        QCOMPARE(statOf(p).st_mode & 07777, mode_t(0444));
+    }
+
+    // A route that would put a file of this user's in the place of another login's register is refused
+    // before anything is written, naming the file and its owner; the register stays his, the same file.
+    void anotherLoginsRegister_data()
+    {
+        QTest::addColumn<QString>("routeName");
+        QTest::newRow("kopia w jego miejsce") << "kopia";
+        QTest::newRow("zmiana nazwy na jego") << "zmiana nazwy";
+        QTest::newRow("naprawa") << "naprawa";
+    }
+
+    void anotherLoginsRegister()
+    {
+        QFETCH(QString, routeName);
+        const QString p = filledDb();
+        const uid_t other = ::geteuid() == 65534 ? 65533 : 65534;
+        QVERIFY(::chown(QFile::encodeName(p).constData(), other, gid_t(-1)) == 0);
+        QVERIFY(::chmod(QFile::encodeName(p).constData(), 0666) == 0);
+        const QString mine = filledDb(QString(), 50);
+        const struct stat before = statOf(p);
+        const QByteArray bytes = contents(p);
+        const QStringList was = files();
+        long got = 0;
+        QString description;
+        try {
+            if (routeName == QLatin1String("kopia"))
+                DBEngine::CopyDatabase(mine, p);
+            else if (routeName == QLatin1String("zmiana nazwy"))
+                DBEngine::RenameDatabase(mine, p, true);
+            else
+                DBEngine::RepairDatabase(p, {itemTable()}, true);
+        } catch (const DzError& e) {
+            got = e.number();
+            description = e.description();
+        }
+        QCOMPARE(got, ErrNotOwner);
+        QVERIFY2(description.contains(QLatin1Char('\'') + p + QStringLiteral("': należy on do użytkownika ")),
+                 qPrintable(description));
+        const struct stat after = statOf(p);
+        QCOMPARE(after.st_uid, other);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(contents(p), bytes);
+        QCOMPARE(files(), was);
+        QCOMPARE(rows(mine), 25);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestJetReadOnly)
+#include "tst_JetReadOnly.moc"
