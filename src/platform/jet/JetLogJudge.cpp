@@ -584,6 +584,57 @@ private:
     std::set<quint32> m_free;
 };
 
+// A log that leaves the file fewer pages than it has leaves no tree a page past the new end. In a log of
+// the file the pages that pointed to what it took away are its own, checked where they stand; a page of
+// the file alone that points past the end shows a log of another file. Only interior pages are read (and
+// the first child of each, to tell a leaf's parent).
+bool noPointerPastEnd(const PageFile& file, const PageFile& own, const std::vector<Tree>& trees)
+{
+    // A page the log does not give is read as the file alone has it: cut short, the file would take a
+    // page pointing past its end for a damaged one.
+    const auto at = [&file, &own](quint32 p) -> const PageFile& {
+        return file.fromLog(p) || p > own.pageCount() ? file : own;
+    };
+    const quint32 end = file.pageCount();
+    std::vector<bool> seen(std::size_t(end) + 1, false);
+    std::vector<quint32> todo;
+    for (const Tree& t : trees) {
+        if (t.root > end)
+            return false;
+        if (t.root >= 1)
+            todo.push_back(t.root);
+    }
+    std::vector<PageFile::Child> tableKids;
+    std::vector<quint32> kids;
+    while (!todo.empty()) {
+        const quint32 p = todo.back();
+        todo.pop_back();
+        if (seen[p])
+            continue;
+        seen[p] = true;
+        const PageFile& page = at(p);
+        const PageFile::Kind k = page.kind(p);
+        kids.clear();
+        if (k == PageFile::TableInterior && page.tableChildren(p, tableKids)) {
+            for (const PageFile::Child& c : tableKids)
+                kids.push_back(c.page);
+        } else if (k != PageFile::IndexInterior || !page.indexChildren(p, kids)) {
+            continue; // a leaf, or the file's own damage
+        }
+        for (const quint32 c : kids)
+            if (c > end)
+                return false;
+        if (kids.empty() || kids.front() < 1)
+            continue;
+        const PageFile::Kind first = at(kids.front()).kind(kids.front());
+        if (first == PageFile::TableInterior || first == PageFile::IndexInterior)
+            for (const quint32 c : kids)
+                if (c >= 1)
+                    todo.push_back(c);
+    }
+    return true;
+}
+
 // The file read through the log is this layer's consistent database that, through a -wal, keeps every
 // table the file holds without it (a rolled back journal takes away what its unfinished transaction
 // made).
@@ -612,6 +663,8 @@ LogVerdict throughLog(const QString& path, const QString& logPath, const SideLog
         return against;
     const ScratchDb scratch(true);
     const std::vector<Tree> trees = learnTrees(after.catalogue, scratch.db);
+    if (read && through.pageCount() < own.pageCount() && !noPointerPastEnd(through, own, trees))
+        return against;
     RecordOrder order(scratch.db, through.textEncoding());
     return LogWalk(through, read ? own : through, trees, order).holds(log) ? LogVerdict::Belongs : against;
 }

@@ -25,6 +25,7 @@ enum class LogVerdict {
 // the pages it points to of the right kind, or be a free page on the freelist, a pointer map page or an
 // overflow page of a cell of the log's pages. A page whose way down passes a page of the file that does
 // not read whole is no evidence either way: that is the file's own damage.
+// A log that leaves the file fewer pages must leave no tree of it a page past the new end.
 // A verdict is remembered for the process, keyed by what identifies the file and the log (device,
 // inode, sizes, modification times, the log's header): a changed log is judged again.
 LogVerdict judgeLog(const QString& path, const QString& suffix, const SideLog& log,
