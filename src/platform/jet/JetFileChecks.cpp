@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -18,6 +19,8 @@
 namespace jet::detail {
 
 namespace {
+
+const QString kEngine = QStringLiteral("DAO.DBEngine");
 
 // What a stat mode names, in the words of the refusal ("to nie jest plik, lecz ...").
 QString kindOf(mode_t mode)
@@ -98,6 +101,53 @@ void requireOwnFile(const QString& path, const QString& source, const QString& a
                                  "właściciel pliku.")
                       .arg(action, name, userName(st.st_uid)),
                   source);
+}
+
+bool headerVersionsKnown(const QByteArray& head)
+{
+    const auto known = [](char v) { return v == 1 || v == 2; };
+    return head.size() >= 20 && known(head.at(18)) && known(head.at(19));
+}
+
+QByteArray untouchedUri(const QString& path)
+{
+    QByteArray uri = "file:" + QUrl::toPercentEncoding(QFileInfo(path).absoluteFilePath(), "/") + "?mode=ro";
+    const QByteArray head = fileHead(path, 20);
+    if (head.size() == 20 && head.at(18) == 2) { // write-ahead log mode
+        if (QFileInfo::exists(path + QStringLiteral("-wal")) &&
+            QFileInfo::exists(path + QStringLiteral("-shm")))
+            uri += "&readonly_shm=1"; // the log is read, its shared memory neither made nor written
+        else
+            uri += "&immutable=1"; // the file as it stands: no log or shared memory is made
+    }
+    return uri;
+}
+
+void giveMode(const QString& file, const QString& modeFrom)
+{
+    // Temporary files are private; a database file that replaces or joins others must not be.
+    mode_t mode = 0;
+    struct stat st;
+    if (!modeFrom.isEmpty() && ::stat(QFile::encodeName(modeFrom).constData(), &st) == 0) {
+        mode = st.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    if (::chmod(QFile::encodeName(file).constData(), mode) != 0)
+        raise(ErrDiskOrNetwork, kEngine);
+}
+
+void syncPath(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        raise(ErrDiskOrNetwork, kEngine);
+    const int rc = ::fsync(fd);
+    ::close(fd);
+    if (rc != 0)
+        raise(ErrDiskOrNetwork, kEngine);
 }
 
 } // namespace jet::detail
