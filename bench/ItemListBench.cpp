@@ -2,6 +2,7 @@
 // click, a quick filter, the sums row and a jump to the last row, each against the same query run on plain
 // SQLite, with the load average beside each figure.
 // Usage: dz_bench_itemlist [items]
+#include "BenchPrzedmioty.h"
 #include "DataGrid.h"
 #include "FlexGrid.h"
 #include "ModSysBaza.h"
@@ -25,31 +26,6 @@
 
 namespace {
 
-void fill(int items)
-{
-    BazaWorkspace.BeginTrans();
-    BazaDatabase.Execute(QStringLiteral("INSERT INTO swrkv (Nazwa, Rodzaj) VALUES ('Sprzęt', 'L')"));
-    for (int g = 1; g <= 20; ++g) {
-        BazaDatabase.Execute(QStringLiteral("INSERT INTO swgkv (Nazwa) VALUES (?)"),
-                             {QStringLiteral("Grupa %1").arg(g)});
-        BazaDatabase.Execute(QStringLiteral("INSERT INTO swskv (Nazwa) VALUES (?)"),
-                             {QStringLiteral("Stan %1").arg(g)});
-    }
-    for (int e = 1; e <= 500; ++e)
-        BazaDatabase.Execute(QStringLiteral("INSERT INTO swpra (Nazwisko, Imie) VALUES (?, 'Jan')"),
-                             {QStringLiteral("Nowak%1").arg(e)});
-    // One statement for all items: a million rows are written in seconds.
-    BazaDatabase.Execute(
-        QStringLiteral(
-            "WITH RECURSIVE c(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM c WHERE i + 1 < ?) "
-            "INSERT INTO kvkar (Indrkv, Nazwa, Indskv, Indgkv, Indpra, Ilosc, Cenazak, Numkvi, Numser, "
-            "Miesiac, "
-            "Rok) SELECT 1, 'Przedmiot ' & (i Mod 7919), i Mod 20 + 1, i Mod 20 + 1, "
-            "IIf(i Mod 10 = 0, 0, IIf(i Mod 10 = 1, -1, i Mod 500 + 1)), 1 + i Mod 3, (i Mod 1000) / 10.0, "
-            "i & '/2024', 'S' & i, 0, 0 FROM c"),
-        {items});
-    BazaWorkspace.CommitTrans();
-}
 
 double ms(QElapsedTimer& t)
 {
@@ -105,7 +81,7 @@ int run(const QString& path, int items)
         std::fprintf(stderr, "the database could not be made\n");
         return 1;
     }
-    fill(items);
+    BenchPrzedmiotyWypelnij(items);
     {
         jet::Recordset rs = BazaDatabase.OpenRecordset(QStringLiteral("SELECT Count(*) FROM kvkar"),
                                                        QList<jet::Value>{}, jet::dbOpenSnapshot);

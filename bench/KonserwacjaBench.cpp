@@ -5,6 +5,7 @@
 // process, and its peak is measured from its start (the process's own start-up left out).
 // Usage: dz_bench_konserwacja [items [items of the large repair]]  (makes the databases, runs the children)
 //        dz_bench_konserwacja --krok kopia|defrag|archiw|naprawa|strony5|korzen <database>
+#include "BenchPamiec.h"
 #include "DzError.h"
 #include "ErrorShow.h"
 #include "FakeDesktop.h"
@@ -31,27 +32,7 @@
 
 namespace {
 
-// The peak of the resident memory is set back to what is resident now (Linux), so that the peak read
-// afterwards is that of what ran in between.
-bool peakReset()
-{
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
-}
 
-long peakKb()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (f.open(QIODevice::ReadOnly)) {
-        for (const QByteArray& line : f.readAll().split('\n')) {
-            if (line.startsWith("VmHWM:"))
-                return line.mid(6).trimmed().split(' ').value(0).toLong();
-        }
-    }
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss;
-}
 
 // The items go in through the database layer (its collation and rules), as the program writes them.
 // Gives the number of items left, or an error text when the fixture cannot be made.

@@ -5,6 +5,8 @@
 // opening runs in its own process: time of each step and its peak memory, and the peak of the whole open.
 // Usage: dz_bench_open [--runs n] [items...]            (makes the registers, runs the children)
 //        dz_bench_open --krok zimna|ciepla <database>
+#include "BenchPamiec.h"
+#include "BenchPrzedmioty.h"
 #include "FakeDesktop.h"
 #include "ModSysBaza.h"
 #include "ModSysBazaSprawdz.h"
@@ -34,25 +36,7 @@
 
 namespace {
 
-bool peakReset()
-{
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
-}
 
-long peakKb()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (f.open(QIODevice::ReadOnly)) {
-        for (const QByteArray& line : f.readAll().split('\n')) {
-            if (line.startsWith("VmHWM:"))
-                return line.mid(6).trimmed().split(' ').value(0).toLong();
-        }
-    }
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss;
-}
 
 // The share of the file's pages in the page cache, in percent (-1 when it cannot be told).
 int resident(const QString& path)
@@ -112,26 +96,7 @@ bool fill(const QString& path, int items)
     StruktonUtworz(path);
     if (!BaseConnect(path, QString()))
         return false;
-    BazaWorkspace.BeginTrans();
-    BazaDatabase.Execute(QStringLiteral("INSERT INTO swrkv (Nazwa, Rodzaj) VALUES ('Sprzęt', 'L')"));
-    for (int g = 1; g <= 20; ++g) {
-        BazaDatabase.Execute(QStringLiteral("INSERT INTO swgkv (Nazwa) VALUES (?)"),
-                             {QStringLiteral("Grupa %1").arg(g)});
-        BazaDatabase.Execute(QStringLiteral("INSERT INTO swskv (Nazwa) VALUES (?)"),
-                             {QStringLiteral("Stan %1").arg(g)});
-    }
-    for (int e = 1; e <= 500; ++e)
-        BazaDatabase.Execute(QStringLiteral("INSERT INTO swpra (Nazwisko, Imie) VALUES (?, 'Jan')"),
-                             {QStringLiteral("Nowak%1").arg(e)});
-    BazaDatabase.Execute(
-        QStringLiteral(
-            "WITH RECURSIVE c(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM c WHERE i + 1 < ?) "
-            "INSERT INTO kvkar (Indrkv, Nazwa, Indskv, Indgkv, Indpra, Ilosc, Cenazak, Numkvi, Numser, "
-            "Miesiac, Rok) SELECT 1, 'Przedmiot ' & (i Mod 7919), i Mod 20 + 1, i Mod 20 + 1, "
-            "IIf(i Mod 10 = 0, 0, IIf(i Mod 10 = 1, -1, i Mod 500 + 1)), 1 + i Mod 3, (i Mod 1000) / 10.0, "
-            "i & '/2024', 'S' & i, 0, 0 FROM c"),
-        {items});
-    BazaWorkspace.CommitTrans();
+    BenchPrzedmiotyWypelnij(items);
     jet::Recordset rs = BazaDatabase.OpenRecordset(QStringLiteral("SELECT Count(*) FROM kvkar"),
                                                    QList<jet::Value>{}, jet::dbOpenSnapshot);
     const bool all = rs.GetInt64(0) == items;
