@@ -230,7 +230,8 @@ QString NaprawaStratyTekst(const QString& plik, const jet::RepairResult& wynik)
         else
             ile = QStringLiteral("liczba nieznana");
         if (s.mayBeOld)
-            ile += QStringLiteral(", a wśród odzyskanych mogą być wiersze usunięte przed uszkodzeniem");
+            ile += QStringLiteral(", a wśród odzyskanych mogą być wiersze usunięte przed uszkodzeniem "
+                                  "(przejrzyj odzyskane wiersze tej tabeli i usuń niepotrzebne)");
         tabele << SchemaTabelaTytul(s.table) + QStringLiteral(": ") + ile;
     }
     QStringList elementy;

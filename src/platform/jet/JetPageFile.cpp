@@ -42,13 +42,14 @@ int varint(const uchar* p, const uchar* end, qint64& v)
     return 0;
 }
 
-// The bytes a value of the serial type takes; -1 for the reserved types.
+// The bytes a value of the serial type takes; the reserved types 10 and 11 take none and read as NULL,
+// as SQLite reads them.
 qint64 serialSize(qint64 t)
 {
-    static const int sizes[] = {0, 1, 2, 3, 4, 6, 8, 8, 0, 0};
-    if (t < 0 || t == 10 || t == 11)
+    static const int sizes[] = {0, 1, 2, 3, 4, 6, 8, 8, 0, 0, 0, 0};
+    if (t < 0)
         return -1;
-    if (t < 10)
+    if (t < 12)
         return sizes[t];
     return (t - 12) / 2;
 }
@@ -307,6 +308,62 @@ bool PageFile::accounted(quint32 n, Kind k, const std::vector<int>& sorted, int 
     return used == m_usable - start;
 }
 
+bool PageFile::onlySpaceWrong(quint32 n) const
+{
+    const Kind k = kind(n);
+    if (k == Missing || k == Other)
+        return false;
+    std::vector<int> at;
+    cells(n, k, at, nullptr);
+    const uchar* p = page(n);
+    const int h = headerOffset(n);
+    const int cellsAt = h + (k == TableLeaf || k == IndexLeaf ? 8 : 12);
+    const int count = be16(p + h + 3);
+    if (int(at.size()) != count)
+        return false;
+    // Each cell reads (a row's record, an interior cell's child within the file), the keys rising.
+    int first = m_usable;
+    qint64 last = std::numeric_limits<qint64>::min();
+    bool any = false;
+    for (const int c : at) {
+        if (cellSize(n, c, k) < 0)
+            return false;
+        first = std::min(first, c);
+        qint64 key = 0;
+        if (k == TableLeaf) {
+            QByteArray bytes;
+            std::vector<PageValue> values;
+            if (!payload(n, c, true, &key, &bytes, nullptr, false) || !decodeRecord(bytes, values))
+                return false;
+        } else if (k == TableInterior) {
+            const quint32 child = be32(p + c);
+            if (child == 0 || child > m_expected || !varint(p + c + 4, p + m_usable, key))
+                return false;
+        } else {
+            continue;
+        }
+        if (any && key <= last)
+            return false;
+        last = key;
+        any = true;
+    }
+    // A slot past the count that names a cell which reads: the count was lowered over it.
+    const std::unordered_set<int> given(at.begin(), at.end());
+    for (int i = count; cellsAt + 2 * (i + 1) <= first; ++i) {
+        const int c = be16(p + cellsAt + 2 * i);
+        if (c < cellsAt + 2 * count || c + 4 > m_usable || given.count(c) || cellSize(n, c, k) < 0)
+            continue;
+        if (k != TableLeaf)
+            return false;
+        qint64 key = 0;
+        QByteArray bytes;
+        std::vector<PageValue> values;
+        if (payload(n, c, true, &key, &bytes, nullptr, false) && decodeRecord(bytes, values))
+            return false;
+    }
+    return true;
+}
+
 qint64 PageFile::localSize(qint64 size, bool table) const
 {
     const qint64 u = m_usable;
@@ -350,7 +407,7 @@ int PageFile::cellSize(quint32 n, int at, Kind k) const
 }
 
 bool PageFile::payload(quint32 n, int at, bool table, qint64* rowid, QByteArray* out,
-                       std::vector<quint32>* chain) const
+                       std::vector<quint32>* chain, bool claim) const
 {
     const uchar* p = page(n);
     const uchar* end = p + m_usable;
@@ -394,7 +451,8 @@ bool PageFile::payload(quint32 n, int at, bool table, qint64* rowid, QByteArray*
         if (k != Other)
             return false;
         m_chainMark[next] = m_chain;
-        m_overflowOwner[next] = owner;
+        if (claim)
+            m_overflowOwner[next] = owner;
         if (chain)
             chain->push_back(next);
         const qint64 take = std::min<qint64>(size - have, u - 4);
@@ -437,7 +495,7 @@ bool PageFile::decodeRecord(const QByteArray& payload, std::vector<PageValue>& o
     for (const qint64 t : types) {
         PageValue val;
         const qint64 len = serialSize(t);
-        if (t == 0) {
+        if (t == 0 || t == 10 || t == 11) {
             val.kind = PageValue::Null;
         } else if (t == 8 || t == 9) {
             val.kind = PageValue::Int;
@@ -513,7 +571,7 @@ bool PageFile::indexChildren(quint32 n, std::vector<quint32>& out, bool* whole) 
     return true;
 }
 
-bool PageFile::tableRows(quint32 n, std::vector<PageRow>& out, bool* whole) const
+bool PageFile::tableRows(quint32 n, std::vector<PageRow>& out, bool* whole, bool claim) const
 {
     out.clear();
     std::vector<int> at;
@@ -523,7 +581,7 @@ bool PageFile::tableRows(quint32 n, std::vector<PageRow>& out, bool* whole) cons
     for (const int c : at) {
         PageRow row;
         QByteArray bytes;
-        if (payload(n, c, true, &row.rowid, &bytes)) {
+        if (payload(n, c, true, &row.rowid, &bytes, nullptr, claim)) {
             row.readable = decodeRecord(bytes, row.values);
         } else {
             // A row whose key can be read but whose record cannot (a broken overflow chain).
@@ -650,54 +708,83 @@ void PageFile::overflowPages(quint32 n, std::vector<quint32>& out) const
     }
 }
 
-bool PageFile::trunkLeaves(quint32 trunk, quint32& next, std::vector<quint32>& leaves) const
+bool PageFile::trunkLeaves(quint32 trunk, quint32& next, std::vector<quint32>& leaves, qint64* bad) const
 {
     // A trunk's shape: its next trunk and every page it lists within the file, each given once and none
     // itself, its count within what a trunk holds. A page of a b-tree gives a next trunk far past the file.
+    // With bad given, a slot that breaks the shape is left out and counted there (a zero slot of a count
+    // past what a trunk holds is no slot), the slots a trunk holds are read past such a count, and a next
+    // trunk of itself ends the list.
     leaves.clear();
+    if (bad)
+        *bad = 0;
     const uchar* t = page(trunk);
     if (!t || trunk == 1)
         return false;
     next = be32(t);
-    const qint64 count = be32(t + 4);
-    if (next > m_expected || next == trunk || count > (m_usable - 8) / 4)
+    qint64 count = be32(t + 4);
+    const qint64 room = (m_usable - 8) / 4;
+    if (next > m_expected || ((next == trunk || count > room) && !bad))
         return false;
+    const bool countBad = count > room;
+    if (next == trunk)
+        next = 0;
+    count = std::min(count, room);
+    std::vector<quint32> sorted;
     for (qint64 i = 0; i < count; ++i) {
         const quint32 leaf = be32(t + 8 + 4 * i);
         if (leaf < 2 || leaf > m_expected || leaf == trunk) {
-            leaves.clear();
-            return false;
+            if (!bad) {
+                leaves.clear();
+                return false;
+            }
+            if (!(countBad && leaf == 0))
+                ++*bad;
+            continue;
         }
         leaves.push_back(leaf);
     }
     // Each page once, checked in n log n: every page of a file may be read for a trunk.
-    std::vector<quint32> sorted(leaves);
+    sorted = leaves;
     std::sort(sorted.begin(), sorted.end());
-    if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) {
+    if (std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end())
+        return true;
+    if (!bad) {
         leaves.clear();
         return false;
     }
+    // A page given twice: the first slot stands, the others are lost slots.
+    std::vector<quint32> once;
+    std::unordered_set<quint32> seen;
+    for (const quint32 leaf : leaves) {
+        if (seen.insert(leaf).second)
+            once.push_back(leaf);
+        else
+            ++*bad;
+    }
+    leaves.swap(once);
     return true;
 }
 
 std::vector<quint32> PageFile::freelist(qint64* listed) const
 {
-    // Followed from the header's trunk field only while each trunk checks out and lists no page given
-    // before.
+    // Followed from the header's trunk field while each trunk has a trunk's shape; a slot that breaks it,
+    // or lists a page given before, costs that slot alone (counted in listed, as a page past the end).
     std::vector<quint32> out;
     std::unordered_set<quint32> seen;
     quint32 trunk = be32At(32);
     quint32 next = 0;
     qint64 count = 0;
+    qint64 bad = 0;
     std::vector<quint32> leaves;
-    while (trunk && !seen.count(trunk) && trunkLeaves(trunk, next, leaves)) {
-        if (std::any_of(leaves.begin(), leaves.end(), [&](quint32 p) { return seen.count(p) > 0; }))
-            break;
+    while (trunk && !seen.count(trunk) && trunkLeaves(trunk, next, leaves, &bad)) {
         seen.insert(trunk);
         out.push_back(trunk);
-        count += 1 + qint64(leaves.size());
+        count += 1 + bad;
         for (const quint32 leaf : leaves) {
-            seen.insert(leaf);
+            ++count;
+            if (!seen.insert(leaf).second)
+                continue;
             if (leaf <= m_pages)
                 out.push_back(leaf);
         }

@@ -88,8 +88,9 @@ public:
     bool indexChildren(quint32 page, std::vector<quint32>& out, bool* whole = nullptr) const;
 
     // The rows of a table leaf page. A row whose key can be read but whose record cannot is given
-    // unreadable.
-    bool tableRows(quint32 page, std::vector<PageRow>& out, bool* whole = nullptr) const;
+    // unreadable. Without claim, the overflow pages its cells reach stay free for another cell's chain
+    // (a page that may hold stale copies of cells).
+    bool tableRows(quint32 page, std::vector<PageRow>& out, bool* whole = nullptr, bool claim = true) const;
     // The row keys an index page lists (the last value of each entry).
     bool indexKeys(quint32 page, std::vector<qint64>& out, bool* whole = nullptr) const;
     // The entries of an index page, in cell order: each one's record (empty when it cannot be read) and,
@@ -105,15 +106,22 @@ public:
     // page is no table page with a cell or either cell cannot be read.
     bool edgeKeys(quint32 page, qint64& first, qint64& last) const;
 
+    // True when only the page's account of its free space is wrong (its free block list, fragment count
+    // or content start): every cell its header counts is given once within the page and reads, in key
+    // order, and no slot past its count names a cell that reads (a count lowered over a cell). Its cells
+    // then hold all it held.
+    bool onlySpaceWrong(quint32 page) const;
+
     // The pages cells of a b-tree page continue on (overflow chains), for every cell.
     void overflowPages(quint32 page, std::vector<quint32>& out) const;
     // True when a chain of a cell read so far continues on the page.
     bool overflowPage(quint32 page) const { return page < m_overflowOwner.size() && m_overflowOwner[page]; }
     // The pages of the freelist as far as its trunks check out; listed (when given) is set to how many
-    // pages they list, those past the file's end too.
+    // pages they list, those past the file's end and slots that name no free page too.
     std::vector<quint32> freelist(qint64* listed = nullptr) const;
     // The pages a freelist trunk lists, and its next trunk; false when the page has no trunk's shape.
-    bool trunkLeaves(quint32 trunk, quint32& next, std::vector<quint32>& leaves) const;
+    // With bad, a slot that breaks the shape is left out and counted (trunkLeaves in the .cpp).
+    bool trunkLeaves(quint32 trunk, quint32& next, std::vector<quint32>& leaves, qint64* bad = nullptr) const;
     // The free pages the header counts.
     quint32 freeCount() const { return be32At(36); }
     // The pages an auto-vacuum file keeps its pointer map on whose entries fit the file (none for other
@@ -146,7 +154,7 @@ private:
     bool decode(quint32 n, Kind want, std::vector<int>& out, bool* whole) const;
     // A cell's whole payload (into out when given) with its overflow chain; false when it cannot be read.
     bool payload(quint32 n, int at, bool table, qint64* rowid, QByteArray* out,
-                 std::vector<quint32>* chain = nullptr) const;
+                 std::vector<quint32>* chain = nullptr, bool claim = true) const;
     // True when the cells, free blocks and fragments of the page fill its content area exactly.
     bool accounted(quint32 n, Kind k, const std::vector<int>& sorted, int arrayEnd) const;
     // The bytes a cell takes on its page; -1 when it cannot be read.

@@ -508,6 +508,9 @@ public:
                 dropTable(t.name);
                 continue;
             }
+            // A counter below a key the file shows is not the table's (its tree's root aimed elsewhere).
+            if (m_tops[i] >= 0 && t.top > m_tops[i])
+                m_tops[i] = -1;
             // A tree read whole that no index read whole vouches for: an AutoNumber counter far above
             // every key the file shows (more than two of its fullest leaves hold) says rows may be lost.
             if (!t.damaged && !t.indexWhole && m_tops[i] > 0 &&

@@ -84,15 +84,15 @@ TreeSalvage::GroupFit TreeSalvage::fitGroup(const std::vector<quint32>& leaves,
 std::vector<std::size_t> TreeSalvage::mayHaveLost(const std::vector<SalvageTable>& tables, const GroupFit& fit,
                                                   std::vector<std::size_t>& unsure) const
 {
-    // A tree that lost pages, or a tree that read whole and holds none of the rows (a page of it swapped
-    // or cut off). Pages like those of a whole tree whose keys it holds are old copies. Where the
-    // catalogue lost entries, the rows may be a table's it no longer names: a whole tree they fit may
-    // have lost them, and does not take them.
+    // A tree that lost pages (its lost ranges may hold the rows), or one another witness doubts. A tree
+    // read whole has no lost range: rows of its shape whose keys it lacks are old ones, or a table's the
+    // catalogue no longer names, or its own where the freelist accounts for every free page (then no
+    // page no tree reaches is free: its parent's pointer was aimed elsewhere).
     std::vector<std::size_t> fitting;
     for (std::size_t i = 0; i < tables.size(); ++i) {
         if (!fit.all[i])
             continue;
-        if (tables[i].damaged || tables[i].doubted || (fit.lacking[i] && m_catalogueWhole))
+        if (tables[i].damaged || tables[i].doubted || (fit.lacking[i] && m_catalogueWhole && !m_freeUnsure))
             fitting.push_back(i);
         else if (fit.lacking[i])
             unsure.push_back(i);
@@ -135,20 +135,36 @@ void TreeSalvage::placeOrphans(std::vector<SalvageTable>& tables)
         const qint64 groupPages = gatherGroup(top, g < topCount, parent, leaves);
         const GroupFit fit = fitGroup(leaves, tables, holes);
         if (fit.readable > 0)
-            placeGroup(tables, holes, leaves, groupPages, fit);
+            placeGroup(tables, leaves, groupPages, fit);
+        // A tree found to have lost rows anywhere takes the next groups' rows at any key.
+        for (std::size_t i = 0; i < tables.size(); ++i) {
+            if (tables[i].doubted && holes[i] != tables[i].holes)
+                holes[i] = tables[i].holes;
+        }
     }
 }
 
-void TreeSalvage::placeGroup(std::vector<SalvageTable>& tables, std::vector<std::vector<Range>>& holes,
-                             const std::vector<quint32>& leaves, qint64 pages, const GroupFit& fit)
+void TreeSalvage::placeGroup(std::vector<SalvageTable>& tables, const std::vector<quint32>& leaves, qint64 pages,
+                             const GroupFit& fit)
 {
     std::vector<std::size_t> unsure;
     const std::vector<std::size_t> fitting = mayHaveLost(tables, fit, unsure);
-    // Rows no table may have lost (none fits, or only trees that hold their keys) are counted.
     if (fitting.empty()) {
-        m_stray += fit.readable;
+        // Rows that only trees read whole fit, whose keys they lack: where the freelist shows it lost
+        // free pages, those pages, their rows deleted before the damage. Else such a table's count is
+        // not known (a pointer of a parent read whole may have been aimed elsewhere), its rows not taken.
+        // Rows no table fits, or whole trees fit where the catalogue lost entries, are counted.
+        if (!unsure.empty() && pages <= m_freeLost) {
+            m_freeLost -= pages;
+            for (const std::size_t i : unsure)
+                raiseTop(tables[i], fit.shown);
+            return;
+        }
+        if (unsure.empty() || !m_catalogueWhole)
+            m_stray += fit.readable;
         for (const std::size_t i : unsure)
             tables[i].unplaced = true;
+        return;
     }
     if (fitting.size() != 1) {
         // The keys they show may be any of these tables'.
@@ -160,33 +176,42 @@ void TreeSalvage::placeGroup(std::vector<SalvageTable>& tables, std::vector<std:
     }
     const std::size_t id = fitting.front();
     SalvageTable& t = tables[id];
-    if (!t.indexWhole && !fit.inHoles[id]) {
-        // Rows its tree lacks where it read whole, while the freelist shows it lost free pages: those
-        // pages, their rows deleted before the damage.
-        if (!t.doubted && pages <= m_freeLost) {
+    if (!t.indexWhole && !fit.inHoles[id] && fit.lacking[id]) {
+        // Rows outside its lost ranges that its tree lacks, while the freelist shows it lost free pages:
+        // those pages, their rows deleted before the damage.
+        if (pages <= m_freeLost) {
             m_freeLost -= pages;
             raiseTop(t, fit.shown);
             return;
         }
-        // Else its tree does not tell where its rows are. An index read whole tells instead (a row it
-        // does not list was deleted; one it lists made the tree doubted already).
+        // Else its tree does not tell where its rows are (a tree read whole lost them where no free page
+        // is unlisted; a bound of a parent is wrong): rows may be lost at any key.
         doubt(t);
-        holes[id] = t.holes;
     }
-    // Pages the freelist may have lost cannot be told from lost ones: their rows are saved, and may be old
-    // (unless an index read whole tells each row).
-    if (!t.indexWhole && (m_freeUnsure || m_freeLost > 0))
-        t.mayBeOld = true;
+    // Rows go only into the tree's lost ranges; one outside them that its tree lacks leaves its count
+    // open. Where the freelist may have lost pages, a row put into a lost range cannot be told from a
+    // deleted one (unless an index read whole tells each row).
+    bool given = false;
+    bool outside = false;
     std::vector<PageRow> leaf;
     for (const quint32 p : leaves) {
         bool whole = true;
         m_file.tableRows(p, leaf, &whole);
         for (PageRow& r : leaf) {
             r.sound = whole;
-            if (r.readable)
-                giveOrphan(t, id, r);
+            if (!r.readable)
+                continue;
+            if (giveOrphan(t, id, r))
+                given = true;
+            else if (!inRanges(t.holes, r.rowid) &&
+                     !std::binary_search(t.treeKeys.begin(), t.treeKeys.end(), r.rowid))
+                outside = true;
         }
     }
+    if (outside && !t.indexWhole)
+        t.unplaced = true;
+    if (given && !t.indexWhole && (m_freeUnsure || m_freeLost > 0))
+        t.mayBeOld = true;
 }
 
 void TreeSalvage::recoverFreelist()
@@ -229,8 +254,9 @@ void TreeSalvage::takeListedLive(std::vector<SalvageTable>& tables)
     std::vector<PageRow> leaf;
     for (quint32 p = 2; p <= m_file.pageCount(); ++p) {
         bool whole = true;
+        // A free page's stale cells take no overflow chain from a live row read later.
         if (!m_free[p] || m_owner[p] != None || m_file.kind(p) != PageFile::TableLeaf ||
-            !m_file.tableRows(p, leaf, &whole) || !whole || leaf.empty())
+            !m_file.tableRows(p, leaf, &whole, false) || !whole || leaf.empty())
             continue;
         std::size_t chosen = tables.size();
         for (std::size_t i = 0; i < tables.size(); ++i) {
@@ -253,6 +279,7 @@ void TreeSalvage::takeListedLive(std::vector<SalvageTable>& tables)
             continue;
         listedLive(p);
         m_owner[p] = int(chosen);
+        m_file.tableRows(p, leaf);
         for (PageRow& r : leaf) {
             r.sound = true;
             giveOrphan(tables[chosen], chosen, r);
@@ -260,14 +287,15 @@ void TreeSalvage::takeListedLive(std::vector<SalvageTable>& tables)
     }
 }
 
-void TreeSalvage::giveOrphan(SalvageTable& t, std::size_t id, const PageRow& r)
+bool TreeSalvage::giveOrphan(SalvageTable& t, std::size_t id, const PageRow& r)
 {
     if (std::binary_search(t.treeKeys.begin(), t.treeKeys.end(), r.rowid) || !inRanges(t.holes, r.rowid))
-        return;
+        return false;
     t.orphanKeys.push_back(r.rowid);
     if (r.sound)
         raiseTop(t, r.rowid);
     (*m_sink)(id, r, true);
+    return true;
 }
 
 } // namespace jet::detail

@@ -175,7 +175,7 @@ char affinityOf(const QString& declared)
     if (d.contains(QLatin1String("REAL")) || d.contains(QLatin1String("FLOA")) ||
         d.contains(QLatin1String("DOUB")))
         return 'r';
-    return 'i';
+    return 'n';
 }
 
 // Describes the columns in t (affinity, NOT NULL, key column) in their order; gives their quoted names.

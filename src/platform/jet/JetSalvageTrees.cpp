@@ -231,6 +231,9 @@ void TreeSalvage::walkTable(SalvageTable& t, int id, quint32 root, const Accept&
         }
         bool whole = it.sound;
         m_file.tableChildren(p, children, &whole);
+        // A catalogue page whose free space alone is wrong lost no entry.
+        if (!whole && it.sound && id == Catalogue && m_file.onlySpaceWrong(p))
+            whole = true;
         // A key outside the range the parent gives is damage; the ranges below stay inside it.
         for (std::size_t c = 0; c + 1 < children.size(); ++c)
             whole = whole && children[c].key > it.lo && children[c].key <= it.hi;
@@ -262,6 +265,8 @@ void TreeSalvage::takeLeaf(SalvageTable& t, int id, const Visit& v, const Accept
     std::vector<PageRow> leaf;
     bool whole = v.sound;
     m_file.tableRows(v.page, leaf, &whole);
+    if (!whole && v.sound && id == Catalogue && m_file.onlySpaceWrong(v.page))
+        whole = true;
     std::vector<Place> place;
     classify(leaf, v.lo, v.hi, accept, place);
     const auto readable = std::count_if(leaf.begin(), leaf.end(), [](const PageRow& r) { return r.readable; });
@@ -431,14 +436,23 @@ bool TreeSalvage::walkIndex(quint32 root, std::set<qint64>& keys)
         stack.pop_back();
         const bool inFile = p >= 1 && p < m_owner.size();
         const PageFile::Kind k = m_file.kind(p);
-        if (!inFile || m_owner[p] != None || m_free[p] || m_reached[p] > 1 || !isIndexPage(k)) {
+        if (!inFile || m_owner[p] != None || m_reached[p] > 1 || !isIndexPage(k)) {
             whole = false;
             continue;
         }
-        m_owner[p] = Index;
         found.clear();
         bool pageWhole = true;
         m_file.indexKeys(p, found, &pageWhole);
+        // A page the freelist lists that its parent alone reaches and that reads whole is the index's: the
+        // free page its slot stood for is unlisted.
+        if (m_free[p]) {
+            if (!pageWhole) {
+                whole = false;
+                continue;
+            }
+            listedLive(p);
+        }
+        m_owner[p] = Index;
         // Keys of a damaged page are not believed.
         if (pageWhole)
             keys.insert(found.begin(), found.end());
@@ -464,6 +478,9 @@ bool TreeSalvage::fits(const SalvageTable& t, const PageRow& r)
         if (v.kind == PageValue::Null && t.notNull[i])
             return false;
         if ((v.kind == PageValue::Int || v.kind == PageValue::Real) && t.affinity[i] == 't')
+            return false;
+        // An INTEGER column keeps text only when it reads as no number: never a value of the program.
+        if (v.kind == PageValue::Text && t.affinity[i] == 'i')
             return false;
     }
     return true;
@@ -550,6 +567,12 @@ void TreeSalvage::read(std::vector<SalvageTable>& tables, const RowSink& sink)
             }
         }
         t.strayLeaves.clear();
+    }
+    // A tree read whole that no index read whole vouches for: an AutoNumber counter far above every key
+    // the file shows (more than two of its fullest leaves hold) says rows may be lost anywhere.
+    for (SalvageTable& t : tables) {
+        if (!t.damaged && !t.indexWhole && t.limit > 0 && t.limit - t.top > 2 * std::max<qint64>(t.leafRows, 1))
+            doubt(t);
     }
     recoverFreelist();
     takeListedLive(tables);

@@ -29,7 +29,7 @@ struct SalvageTable
     QString name;
     quint32 root = 0;      // its b-tree's root page; 0: not known
     quint32 predicted = 0; // the root page the expected structure would have given
-    // Columns: affinity ('i' integer or numeric, 'r' real, 't' text, 'b' none), NOT NULL, and the
+    // Columns: affinity ('i' integer, 'n' numeric, 'r' real, 't' text, 'b' none), NOT NULL, and the
     // column that is the row key (-1: none).
     std::vector<char> affinity;
     std::vector<bool> notNull;
@@ -113,7 +113,8 @@ public:
     bool treesSound(const std::map<quint32, SalvageTable>* shapes = nullptr);
 
     // A row of the table's shape: no more values than its columns, none of a kind its column cannot hold
-    // (a number in a text column, a value where the row key stands, NULL where it is refused) (fits); or
+    // (a number in a text column, text in an INTEGER one, a value where the row key stands, NULL where it
+    // is refused) (fits); or
     // any row when its columns are not known (accepts).
     static bool fits(const SalvageTable& t, const PageRow& r);
     static bool accepts(const SalvageTable& t, const PageRow& r) { return t.affinity.empty() || fits(t, r); }
@@ -194,8 +195,8 @@ private:
     // the rows fit whose keys they lack where the catalogue may have lost entries.
     std::vector<std::size_t> mayHaveLost(const std::vector<SalvageTable>& tables, const GroupFit& fit,
                                          std::vector<std::size_t>& unsure) const;
-    void placeGroup(std::vector<SalvageTable>& tables, std::vector<std::vector<std::pair<qint64, qint64>>>& holes,
-                    const std::vector<quint32>& leaves, qint64 pages, const GroupFit& fit);
+    void placeGroup(std::vector<SalvageTable>& tables, const std::vector<quint32>& leaves, qint64 pages,
+                    const GroupFit& fit);
     // Adds the free pages the pages themselves show (trunks by their shape that no tree reached, listing
     // pages no tree reached) and settles whether a free page may still be unlisted.
     void recoverFreelist();
@@ -205,8 +206,9 @@ private:
     // one range its tree gave to a page holding none of its rows there (the two pages swapped).
     void takeListedLive(std::vector<SalvageTable>& tables);
     void settle(SalvageTable& t, quint32 unclaimed) const;
-    // Gives a cut-off row to the sink when it is within the table's holes and its tree lacks the key.
-    void giveOrphan(SalvageTable& t, std::size_t id, const PageRow& r);
+    // Gives a cut-off row to the sink when it is within the table's holes and its tree lacks the key;
+    // true when given.
+    bool giveOrphan(SalvageTable& t, std::size_t id, const PageRow& r);
     // Gives a row of the tree found outside its page's range or key order to the sink, which keeps it
     // unless a row of that key from a sound page is there.
     void giveStray(SalvageTable& t, std::size_t id, const PageRow& r);

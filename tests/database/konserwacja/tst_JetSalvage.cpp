@@ -450,10 +450,11 @@ void TestJetSalvage::uszkodzenia()
                  qPrintable(tekst));
     }
     if (rodzaj == QLatin1String("licznik wolnych")) {
-        // Every item saved, and the message says some may have been deleted before.
+        // Every item saved, and the message says some may have been deleted before and what to do.
         const QString tekst = NaprawaStratyTekst(QStringLiteral("uszkodzona.mdb"), wynik);
         QVERIFY2(tekst.contains(QStringLiteral("Przedmioty: ")) &&
-                     tekst.contains(QStringLiteral("mogą być wiersze usunięte przed uszkodzeniem")),
+                     tekst.contains(QStringLiteral("mogą być wiersze usunięte przed uszkodzeniem")) &&
+                     tekst.contains(QStringLiteral("przejrzyj odzyskane wiersze tej tabeli")),
                  qPrintable(tekst));
     }
 

@@ -5,6 +5,7 @@
 #include "JetTestDb.h"
 #include "PageBytes.h"
 #include "jet/JetPageFile.h"
+#include "jet/JetSalvageTrees.h"
 
 #include <QtTest>
 
@@ -152,6 +153,8 @@ private slots:
     void damageAgainstRecovery();
     void indexShowsCutOffLeaf_data();
     void indexShowsCutOffLeaf();
+    void recordShapes_data();
+    void recordShapes();
 
 private:
     // A new file of 1 KB pages made by the statements; gives its path and the rows of its tables.
@@ -602,17 +605,32 @@ void TestJetRepairRows::lostEntryRowsFitAnother()
 
 void TestJetRepairRows::damageAgainstRecovery_data()
 {
+    // The damage, and whether the repair must say nothing at all: no deleted row back and no loss named.
     QTest::addColumn<QString>("damage");
-    QTest::newRow("plik ucięty o jedną dziesiątą") << QStringLiteral("cut");
-    QTest::newRow("strona wewnętrzna stracona") << QStringLiteral("interior");
-    QTest::newRow("korzeń stracony") << QStringLiteral("root");
-    QTest::newRow("liść uszkodzony") << QStringLiteral("leaf");
-    QTest::newRow("wpis wolnego liścia w pniu nadpisany") << QStringLiteral("slot");
-    QTest::newRow("wolny liść zamieniony z żywym") << QStringLiteral("swap");
+    QTest::addColumn<bool>("quiet");
+    QTest::newRow("plik ucięty o jedną dziesiątą") << QStringLiteral("cut") << false;
+    QTest::newRow("strona wewnętrzna stracona") << QStringLiteral("interior") << false;
+    QTest::newRow("korzeń stracony") << QStringLiteral("root") << false;
+    QTest::newRow("liść uszkodzony") << QStringLiteral("leaf") << false;
+    QTest::newRow("wpis wolnego liścia w pniu nadpisany") << QStringLiteral("slot") << false;
+    QTest::newRow("wolny liść zamieniony z żywym") << QStringLiteral("swap") << false;
     // SQLite finds the file consistent: the free leaf's keys lie within the range of g's first leaf.
-    QTest::newRow("wolny liść zamieniony z żywym innej tabeli") << QStringLiteral("swap other");
-    QTest::newRow("pień listy wolnych i korzeń stracone") << QStringLiteral("trunk and root");
-    QTest::newRow("licznik wolnych stron w nagłówku zawyżony") << QStringLiteral("count");
+    QTest::newRow("wolny liść zamieniony z żywym innej tabeli") << QStringLiteral("swap other") << false;
+    QTest::newRow("pień listy wolnych i korzeń stracone") << QStringLiteral("trunk and root") << false;
+    QTest::newRow("licznik wolnych stron w nagłówku zawyżony") << QStringLiteral("count") << false;
+    // One bad part of the freelist's trunk costs that part alone; the trees read whole.
+    QTest::newRow("wpis w pniu za końcem pliku") << QStringLiteral("slot past end") << true;
+    QTest::newRow("liczba wpisów pnia zawyżona") << QStringLiteral("trunk count") << true;
+    QTest::newRow("pień wskazuje sam siebie") << QStringLiteral("trunk loop") << true;
+    QTest::newRow("wpis w pniu wskazuje stronę indeksu") << QStringLiteral("slot index") << true;
+    // Page 1 reads whole but for its account of free space: no catalogue entry is missing.
+    QTest::newRow("wolne miejsce strony 1 zmienione") << QStringLiteral("page 1 free space") << true;
+    // A value of a reserved serial type, which SQLite reads as NULL.
+    QTest::newRow("typ wartości 10") << QStringLiteral("serial 10") << true;
+    // A stale copy of d's leaf on a free page, d's root lost: the live rows keep their overflow pages.
+    QTest::newRow("stara kopia komórek na wolnej stronie") << QStringLiteral("stale copy") << false;
+    // The counters' root aims at another table's empty leaf; g's root and a leaf of it lost.
+    QTest::newRow("licznik wskazuje pusty liść innej tabeli") << QStringLiteral("counters elsewhere") << false;
 }
 
 // Employees of whom a run of keys was deleted before the damage, their old rows still on free leaves;
@@ -621,19 +639,24 @@ void TestJetRepairRows::damageAgainstRecovery_data()
 void TestJetRepairRows::damageAgainstRecovery()
 {
     QFETCH(QString, damage);
+    QFETCH(bool, quiet);
     std::map<QString, Rows> before;
     const QString p = make(
         QStringLiteral("odzysk %1").arg(QTest::currentDataTag()),
         QStringLiteral("PRAGMA secure_delete = OFF;"
                        "CREATE TABLE k (id INTEGER PRIMARY KEY, nazwa TEXT NOT NULL, pokoj INTEGER);"
-                       "CREATE TABLE g (id INTEGER PRIMARY KEY, a INTEGER NOT NULL);"
+                       "CREATE TABLE g (id INTEGER PRIMARY KEY AUTOINCREMENT, a INTEGER NOT NULL);"
+                       "CREATE TABLE d (id INTEGER PRIMARY KEY, dane BLOB NOT NULL);"
+                       "CREATE TABLE e (x); CREATE INDEX e_x ON e (x);"
                        "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 3000) "
                        "INSERT INTO k (id, nazwa, pokoj) SELECT x, printf('pracownik %05d ', x) || "
                        "hex(zeroblob(12)), x % 40 FROM c;"
                        "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 300) "
                        "INSERT INTO g (id, a) SELECT x * 100, x FROM c;"
+                       "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 6) "
+                       "INSERT INTO d (id, dane) SELECT x, replace(hex(zeroblob(750)), '0', 'd') || x FROM c;"
                        "DELETE FROM k WHERE id BETWEEN 1201 AND 1800;"),
-        {QStringLiteral("k"), QStringLiteral("g")}, before);
+        {QStringLiteral("k"), QStringLiteral("g"), QStringLiteral("d")}, before);
     const QString k = QStringLiteral("k");
     const std::vector<int> pages = Sql(p).pages(k);
     const std::map<int, std::vector<qint64>> leafKeys = Sql(p).leafKeys(k);
@@ -649,6 +672,10 @@ void TestJetRepairRows::damageAgainstRecovery()
             freeLeaf = int(f);
     }
     QVERIFY(freeLeaf);
+    if (damage == QLatin1String("counters elsewhere"))
+        Sql(p, true).exec(QStringLiteral("PRAGMA writable_schema = ON; UPDATE sqlite_schema SET rootpage = "
+                                         "(SELECT rootpage FROM sqlite_schema WHERE name = 'e') "
+                                         "WHERE name = 'sqlite_sequence';"));
     Bytes f;
     QVERIFY(f.load(p));
     const int trunk = int(be32(f.b, 32));
@@ -660,14 +687,15 @@ void TestJetRepairRows::damageAgainstRecovery()
     const int root = pages.front();
     QVERIFY(!f.leaf(root));
     const int liveLeaf = std::next(leafKeys.begin(), int(leafKeys.size()) / 4)->first;
+    const QByteArray zeros(kPage, '\0');
     if (damage == QLatin1String("cut")) {
         f.b.truncate(f.b.size() / kPage * 9 / 10 * kPage);
     } else if (damage == QLatin1String("interior")) {
         const auto inner = std::find_if(pages.begin() + 1, pages.end(), [&](int n) { return !f.leaf(n); });
         QVERIFY(inner != pages.end());
-        f.b.replace(f.at(*inner), kPage, QByteArray(kPage, '\0'));
+        f.b.replace(f.at(*inner), kPage, zeros);
     } else if (damage == QLatin1String("root")) {
-        f.b.replace(f.at(root), kPage, QByteArray(kPage, '\0'));
+        f.b.replace(f.at(root), kPage, zeros);
     } else if (damage == QLatin1String("leaf")) {
         // Its cell pointers, the first two rows' apart, point nowhere.
         f.b.replace(f.pointer(liveLeaf, 2), 2 * (f.count(liveLeaf) - 2), QByteArray(2 * (f.count(liveLeaf) - 2), '\xaa'));
@@ -679,11 +707,47 @@ void TestJetRepairRows::damageAgainstRecovery()
         f.b.replace(f.at(other), kPage, f.b.mid(f.at(freeLeaf), kPage));
         f.b.replace(f.at(freeLeaf), kPage, live);
     } else if (damage == QLatin1String("trunk and root")) {
-        f.b.replace(f.at(trunk), kPage, QByteArray(kPage, '\0'));
-        f.b.replace(f.at(root), kPage, QByteArray(kPage, '\0'));
-    } else {
+        f.b.replace(f.at(trunk), kPage, zeros);
+        f.b.replace(f.at(root), kPage, zeros);
+    } else if (damage == QLatin1String("count")) {
         put32(f.b, 36, be32(f.b, 36) + 5);
-        f.b.replace(f.at(root), kPage, QByteArray(kPage, '\0'));
+        f.b.replace(f.at(root), kPage, zeros);
+    } else if (damage == QLatin1String("slot past end")) {
+        put32(f.b, slot, quint32(f.b.size() / kPage + 50));
+    } else if (damage == QLatin1String("trunk count")) {
+        put32(f.b, f.at(trunk) + 4, 0xffff);
+    } else if (damage == QLatin1String("trunk loop")) {
+        put32(f.b, f.at(trunk), quint32(trunk));
+    } else if (damage == QLatin1String("slot index")) {
+        put32(f.b, slot, quint32(Sql(p).pages(QStringLiteral("e_x")).front()));
+    } else if (damage == QLatin1String("page 1 free space")) {
+        put16(f.b, 101, 1); // a first free block inside the page header
+    } else if (damage == QLatin1String("serial 10")) {
+        // Row 40's room (0, a value of no bytes) given the reserved type 10.
+        const auto leaf = std::find_if(leafKeys.begin(), leafKeys.end(), [](const auto& l) {
+            return std::find(l.second.begin(), l.second.end(), 40) != l.second.end();
+        });
+        QVERIFY(leaf != leafKeys.end());
+        int type = -1;
+        for (int c = 0; c < f.count(leaf->first); ++c) {
+            const int at = f.cell(leaf->first, c);
+            if (uchar(f.b[at + 1]) == 40 && uchar(f.b[at + 2]) == 4)
+                type = at + 5;
+        }
+        QVERIFY(type > 0 && f.b[type] == 8);
+        f.b[type] = 10;
+    } else if (damage == QLatin1String("stale copy")) {
+        const std::vector<int> dPages = Sql(p).pages(QStringLiteral("d"));
+        QVERIFY(!f.leaf(dPages.front()) && f.leaf(dPages[1]));
+        f.b.replace(f.at(freeLeaf), kPage, f.b.mid(f.at(dPages[1]), kPage));
+        f.b.replace(f.at(dPages.front()), kPage, zeros);
+    } else if (damage == QLatin1String("counters elsewhere")) {
+        const std::vector<int> gPages = Sql(p).pages(QStringLiteral("g"));
+        QVERIFY(!f.leaf(gPages.front()) && f.leaf(gPages.back()));
+        f.b.replace(f.at(gPages.front()), kPage, zeros);
+        f.b.replace(f.at(gPages.back()), kPage, zeros);
+    } else {
+        QFAIL("unknown damage");
     }
     QVERIFY(f.save(p));
     if (damage == QLatin1String("swap other"))
@@ -692,14 +756,25 @@ void TestJetRepairRows::damageAgainstRecovery()
                      .front()
                      .first,
                  0);
-    // What SQLite's recovery cannot save may be lost.
+    // SQLite reads the value of the reserved type as NULL: that is the row.
+    if (damage == QLatin1String("serial 10")) {
+        before[k] = Sql(p).table(k);
+        QVERIFY(before[k].at(40).endsWith(QByteArray::number(SQLITE_NULL) + ":|"));
+    }
+    // What SQLite's recovery cannot save may be lost; d's rows continue on overflow pages, which it
+    // cannot follow from a page read alone: those whose leaf is whole are saved all the same.
     std::map<QString, std::set<qint64>> may;
     for (const auto& [t, rows] : before) {
+        if (t == QLatin1String("d"))
+            continue;
         const Rows floor = recoverable(p, rows, t == k ? 3 : 2);
         for (const auto& [key, v] : rows)
             if (!floor.count(key))
                 may[t].insert(key);
     }
+    if (damage == QLatin1String("cut"))
+        for (const auto& [key, v] : before[QStringLiteral("d")])
+            may[QStringLiteral("d")].insert(key);
     std::set<qint64> gone;
     for (qint64 key = 1201; key <= 1800; ++key)
         gone.insert(key);
@@ -709,10 +784,19 @@ void TestJetRepairRows::damageAgainstRecovery()
     if (damage == QLatin1String("swap other"))
         QVERIFY(!result.whole());
     // Where a free leaf lost its place, the pages show it: none of its rows is back.
-    if (damage == QLatin1String("slot") || damage.startsWith(QLatin1String("swap"))) {
+    if (quiet || damage == QLatin1String("slot") || damage.startsWith(QLatin1String("swap"))) {
         for (const auto& [key, v] : s.table(k))
             QVERIFY2(!deleted(key), qPrintable(QStringLiteral("deleted row %1 back").arg(key)));
     }
+    if (quiet) {
+        QStringList said;
+        for (const RepairLoss& l : result.losses)
+            said << l.table;
+        QVERIFY2(result.losses.isEmpty(), qPrintable(said.join(QStringLiteral(", "))));
+    }
+    // Where rows were put back that may be old, the loss says so for that table alone.
+    for (const RepairLoss& l : result.losses)
+        QVERIFY2(!l.mayBeOld || l.table == k, qPrintable(l.table));
 }
 
 void TestJetRepairRows::indexShowsCutOffLeaf_data()
@@ -767,6 +851,44 @@ void TestJetRepairRows::indexShowsCutOffLeaf()
     RepairResult result;
     checkRepair(p, before, may, result);
     QVERIFY(!result.whole());
+}
+
+void TestJetRepairRows::recordShapes_data()
+{
+    using jet::detail::PageValue;
+    QTest::addColumn<QString>("values");
+    QTest::addColumn<bool>("fits");
+    // A table of field properties: tbl TEXT NOT NULL, fld TEXT NOT NULL, pos INTEGER NOT NULL,
+    // type INTEGER NOT NULL, size INTEGER; values as kinds: t text, i integer, n null.
+    QTest::newRow("wiersz tabeli") << QStringLiteral("ttiii") << true;
+    QTest::newRow("wiersz bez ostatnich kolumn") << QStringLiteral("ttii") << true;
+    QTest::newRow("wpis katalogu") << QStringLiteral("tttit") << false;
+    QTest::newRow("tekst w kolumnie liczbowej") << QStringLiteral("ttiti") << false;
+    QTest::newRow("liczba w kolumnie tekstowej") << QStringLiteral("itiii") << false;
+    QTest::newRow("NULL w kolumnie wymaganej") << QStringLiteral("tniii") << false;
+    QTest::newRow("więcej wartości niż kolumn") << QStringLiteral("ttiiii") << false;
+}
+
+// A record goes into a table only when it fits its columns: a catalogue entry is no row of a table of
+// names and numbers.
+void TestJetRepairRows::recordShapes()
+{
+    using namespace jet::detail;
+    QFETCH(QString, values);
+    QFETCH(bool, fits);
+    SalvageTable t;
+    t.affinity = {'t', 't', 'i', 'i', 'i'};
+    t.notNull = {true, true, true, true, false};
+    PageRow r;
+    r.rowid = 1;
+    r.readable = true;
+    for (const QChar c : values) {
+        PageValue v;
+        v.kind = c == u't' ? PageValue::Text : c == u'i' ? PageValue::Int : PageValue::Null;
+        v.bytes = "x";
+        r.values.push_back(v);
+    }
+    QCOMPARE(TreeSalvage::fits(t, r), fits);
 }
 
 QTEST_GUILESS_MAIN(TestJetRepairRows)
