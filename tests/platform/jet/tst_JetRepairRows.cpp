@@ -621,8 +621,14 @@ void TestJetRepairRows::damageAgainstRecovery_data()
     // One bad part of the freelist's trunk costs that part alone; the trees read whole.
     QTest::newRow("wpis w pniu za końcem pliku") << QStringLiteral("slot past end") << true;
     QTest::newRow("liczba wpisów pnia zawyżona") << QStringLiteral("trunk count") << true;
+    // Free leaves the trunk no longer counts cannot be told from leaves a tree read whole lost: their rows
+    // are not put back, and the table's count is left open.
+    QTest::newRow("liczba wpisów pnia zaniżona") << QStringLiteral("trunk count low") << false;
     QTest::newRow("pień wskazuje sam siebie") << QStringLiteral("trunk loop") << true;
     QTest::newRow("wpis w pniu wskazuje stronę indeksu") << QStringLiteral("slot index") << true;
+    // A copy of a live leaf on a free page its slot no longer names, another leaf damaged: no row of the
+    // copy is put back, so nothing says rows may be old.
+    QTest::newRow("kopia żywego liścia na wolnej stronie, liść uszkodzony") << QStringLiteral("copy") << false;
     // Page 1 reads whole but for its account of free space: no catalogue entry is missing.
     QTest::newRow("wolne miejsce strony 1 zmienione") << QStringLiteral("page 1 free space") << true;
     // A value of a reserved serial type, which SQLite reads as NULL.
@@ -712,10 +718,16 @@ void TestJetRepairRows::damageAgainstRecovery()
     } else if (damage == QLatin1String("count")) {
         put32(f.b, 36, be32(f.b, 36) + 5);
         f.b.replace(f.at(root), kPage, zeros);
+    } else if (damage == QLatin1String("copy")) {
+        f.b.replace(f.pointer(liveLeaf, 2), 2 * (f.count(liveLeaf) - 2), QByteArray(2 * (f.count(liveLeaf) - 2), '\xaa'));
+        f.b.replace(f.at(freeLeaf), kPage, f.b.mid(f.at(std::next(leafKeys.begin())->first), kPage));
+        put32(f.b, slot, 0);
     } else if (damage == QLatin1String("slot past end")) {
         put32(f.b, slot, quint32(f.b.size() / kPage + 50));
     } else if (damage == QLatin1String("trunk count")) {
         put32(f.b, f.at(trunk) + 4, 0xffff);
+    } else if (damage == QLatin1String("trunk count low")) {
+        put32(f.b, f.at(trunk) + 4, be32(f.b, f.at(trunk) + 4) - 5);
     } else if (damage == QLatin1String("trunk loop")) {
         put32(f.b, f.at(trunk), quint32(trunk));
     } else if (damage == QLatin1String("slot index")) {
@@ -784,7 +796,8 @@ void TestJetRepairRows::damageAgainstRecovery()
     if (damage == QLatin1String("swap other"))
         QVERIFY(!result.whole());
     // Where a free leaf lost its place, the pages show it: none of its rows is back.
-    if (quiet || damage == QLatin1String("slot") || damage.startsWith(QLatin1String("swap"))) {
+    if (quiet || damage == QLatin1String("slot") || damage.startsWith(QLatin1String("swap")) ||
+        damage == QLatin1String("trunk count low")) {
         for (const auto& [key, v] : s.table(k))
             QVERIFY2(!deleted(key), qPrintable(QStringLiteral("deleted row %1 back").arg(key)));
     }
@@ -796,7 +809,7 @@ void TestJetRepairRows::damageAgainstRecovery()
     }
     // Where rows were put back that may be old, the loss says so for that table alone.
     for (const RepairLoss& l : result.losses)
-        QVERIFY2(!l.mayBeOld || l.table == k, qPrintable(l.table));
+        QVERIFY2(!l.mayBeOld || (l.table == k && damage != QLatin1String("copy")), qPrintable(l.table));
 }
 
 void TestJetRepairRows::indexShowsCutOffLeaf_data()
