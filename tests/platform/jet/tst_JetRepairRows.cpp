@@ -721,6 +721,7 @@ void TestJetRepairRows::damageAgainstRecovery()
     } else if (damage == QLatin1String("copy")) {
         f.b.replace(f.pointer(liveLeaf, 2), 2 * (f.count(liveLeaf) - 2), QByteArray(2 * (f.count(liveLeaf) - 2), '\xaa'));
         f.b.replace(f.at(freeLeaf), kPage, f.b.mid(f.at(std::next(leafKeys.begin())->first), kPage));
+        f.b[f.at(freeLeaf) + 7] = 1; // not the same bytes: no copy of a page a tree reaches
         put32(f.b, slot, 0);
     } else if (damage == QLatin1String("slot past end")) {
         put32(f.b, slot, quint32(f.b.size() / kPage + 50));
