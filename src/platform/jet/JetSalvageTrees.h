@@ -192,7 +192,8 @@ private:
     GroupFit fitGroup(const std::vector<quint32>& leaves, const std::vector<SalvageTable>& tables,
                       const std::vector<std::vector<std::pair<qint64, qint64>>>& holes) const;
     // The tables that may have lost the group's rows, narrowed to the likeliest; unsure gets whole trees
-    // the rows fit whose keys they lack where the catalogue may have lost entries.
+    // the rows fit whose keys they lack where the catalogue may have lost entries or the freelist may not
+    // list every free page.
     std::vector<std::size_t> mayHaveLost(const std::vector<SalvageTable>& tables, const GroupFit& fit,
                                          std::vector<std::size_t>& unsure) const;
     void placeGroup(std::vector<SalvageTable>& tables, const std::vector<quint32>& leaves, qint64 pages,
