@@ -5,6 +5,7 @@
 #include "DzApplication.h"
 #include "FiltryKomendy.h"
 #include "ModPrgMain.h"
+#include "ModSysBaza.h"
 #include "PanelKomendy.h"
 #include "PracownicyKomendy.h"
 #include "PrzedmiotyKomendy.h"
@@ -38,9 +39,14 @@ int main(int argc, char* argv[])
     RapPocztaSprzatnij();
 
     // The start-up creates and opens the settings keys first; everything after reads its options from them.
-    if (!Main())
+    // On every way out the connection ends here, while the process's statics still stand: its log is
+    // checkpointed and its lock file removed, so the next start finds the register closed cleanly.
+    if (!Main()) {
+        BaseDisconnect();
         return 0;
+    }
     const int wynik = app.exec();
+    BaseDisconnect();
     RapPocztaKoniec();
     return wynik;
 }
