@@ -174,6 +174,8 @@ private slots:
             if (sciezka.isEmpty())
                 sciezka = pierwszaBaza();
             czysto(p, sciezka);
+            if (QTest::currentTestFailed())
+                return;
         }
         if (!okno.isEmpty()) {
             QVERIFY2(p.bledy.contains(okno), qPrintable(p.bledy));
