@@ -5,6 +5,7 @@
 #include "Strukton.h"
 #include "jet/FileLock.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -75,7 +76,9 @@ class TstMain : public QObject
         if (!p->waitForStarted(60000))
             return wynik;
         QByteArray wyjscie;
-        while (!koniec.isEmpty() && !wyjscie.contains("uruchomiony\n") && p->state() == QProcess::Running) {
+        const QDeadlineTimer czas(120000);
+        while (!koniec.isEmpty() && !wyjscie.contains("uruchomiony\n") && p->state() == QProcess::Running &&
+               !czas.hasExpired()) {
             p->waitForReadyRead(1000);
             wyjscie += p->readAllStandardOutput();
         }
