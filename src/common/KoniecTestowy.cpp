@@ -1,13 +1,13 @@
 #include "KoniecTestowy.h"
 
 #include <QApplication>
-#include <QDialog>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPointer>
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <cerrno>
 #include <cstdio>
 #include <unistd.h>
 
@@ -49,7 +49,8 @@ void KoniecTestowyPoStarcie(std::function<void()> koniec)
     auto* wejscie = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, qApp);
     QObject::connect(wejscie, &QSocketNotifier::activated, [wejscie, koniec = std::move(koniec)] {
         char znak;
-        if (::read(STDIN_FILENO, &znak, 1) > 0)
+        const ssize_t n = ::read(STDIN_FILENO, &znak, 1);
+        if (n > 0 || (n < 0 && errno == EINTR))
             return; // only the end of the input ends the program
         wejscie->setEnabled(false);
         koniec();
