@@ -4,7 +4,9 @@
 #include "DialogiKomendy.h"
 #include "DzApplication.h"
 #include "FiltryKomendy.h"
+#include "KoniecTestowy.h"
 #include "ModPrgMain.h"
+#include "ModSysBaza.h"
 #include "PanelKomendy.h"
 #include "PracownicyKomendy.h"
 #include "PrzedmiotyKomendy.h"
@@ -15,6 +17,9 @@
 #include "SlownikiOkna.h"
 #include "UzytkownicyKomendy.h"
 #include "dlgError.h"
+#include "mdiMenu.h"
+
+#include <QAction>
 
 int main(int argc, char* argv[])
 {
@@ -37,10 +42,25 @@ int main(int argc, char* argv[])
     // Report files mailed in earlier runs are not kept.
     RapPocztaSprzatnij();
 
+    KoniecTestowyOdpowiedzi();
     // The start-up creates and opens the settings keys first; everything after reads its options from them.
-    if (!Main())
+    // On every way out the connection ends here, while the process's statics still stand: its log is
+    // checkpointed and its lock file removed, so the next start finds the register closed cleanly.
+    if (!Main()) {
+        BaseDisconnect();
         return 0;
+    }
+    // A test ends the program as a user does: Baza › Zakończ, or the main window closed.
+    KoniecTestowyPoStarcie([] {
+        if (mdiMenu* okno = mdiMenu::Instance()) {
+            if (KoniecTestowy() == QLatin1String("okno"))
+                okno->close();
+            else
+                okno->Command(QStringLiteral("mnuZakoncz"))->trigger();
+        }
+    });
     const int wynik = app.exec();
+    BaseDisconnect();
     RapPocztaKoniec();
     return wynik;
 }

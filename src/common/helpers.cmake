@@ -23,5 +23,6 @@ list(APPEND COMMON_GUI_SOURCES
     frmInCmb.cpp frmInCmb.h frmInCmb.ui
     ModSysFolder.cpp ModSysFolder.h
     ModSysProgram.cpp ModSysProgram.h
-    DzApplication.cpp DzApplication.h)
+    DzApplication.cpp DzApplication.h
+    KoniecTestowy.cpp KoniecTestowy.h)
 list(APPEND COMMON_GUI_LIBS dz_controls)

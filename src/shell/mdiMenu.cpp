@@ -319,6 +319,9 @@ void mdiMenu::Form_Unload()
     });
     krok([&] { RegParProgSaveAll(); });
     krok([&] { BarsSave(m_coolMenu, windowTitle()); });
+    // The connection ends with the window, not with the process: its log checkpointed and its lock file
+    // removed, the next start finds the register closed cleanly.
+    BaseDisconnect();
 }
 
 // --- IMainWindow ---------------------------------------------------------------------------------------

@@ -266,6 +266,10 @@ private slots:
         m()->RunCommand(QStringLiteral("mnuZakoncz"));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!m());
+        // The connection ended with the window: the register closed, nothing left beside it.
+        QVERIFY(!BazaPolaczona);
+        for (const char* obok : {".lck", "-wal", "-shm"})
+            QVERIFY2(!QFile::exists(p + QLatin1String(obok)), obok);
         const bool saved = zapisz == QLatin1String("1");
         QCOMPARE(RegRead(Program, QStringLiteral("Baza"), QStringLiteral("?")),
                  saved ? QStringLiteral("Firma") : QString());

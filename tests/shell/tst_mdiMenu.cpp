@@ -10,6 +10,7 @@
 #include "mdiMenu.h"
 
 #include <QAction>
+#include <QFile>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -628,13 +629,19 @@ private slots:
             bool zgoda = false;
             void closeEvent(QCloseEvent* e) override { zgoda ? e->accept() : e->ignore(); }
         };
+        const QString baza = fx->nowaBaza(QStringLiteral("Firma.mdb"));
+        QVERIFY(BaseConnect(baza, QString()));
         auto* u = new Uparte;
         m->MdiAdd(u)->show();
         QVERIFY(!m->close());
         QVERIFY(m->isVisible());
+        QVERIFY(BazaPolaczona); // the program runs on with its register
         u->zgoda = true;
         m->RunCommand(QStringLiteral("mnuZakoncz"));
         QVERIFY(!m->isVisible());
+        // Closed, the window ends the connection: no lock file left beside the register.
+        QVERIFY(!BazaPolaczona);
+        QVERIFY(!QFile::exists(baza + QStringLiteral(".lck")));
     }
 };
 

@@ -3,7 +3,9 @@
 //   sonda kontrola            a plain Qt application object only
 //   sonda program             the program's application object
 //   sonda strukton [args...]  the tool's start-up and run (its window closes as soon as it is shown)
+//   sonda polaczenie <file>   the program's connection opened on the file and left open when main() returns
 #include "DzApplication.h"
+#include "ModSysBaza.h"
 #include "StruktonStart.h"
 
 #include <QTimer>
@@ -34,8 +36,12 @@ int main(int argc, char* argv[])
         DzApplication app(argc, argv);
     } else if (tryb("strukton")) {
         kod = StruktonStart(argc - 1, argv + 1);
+    } else if (tryb("polaczenie") && argc == 3) {
+        QCoreApplication app(argc, argv);
+        ErrInfo blad;
+        kod = BaseConnect(QString::fromLocal8Bit(argv[2]), QString(), false, false, &blad) ? 0 : 1;
     } else {
-        std::fputs("sonda kontrola|program|strukton [argumenty]\n", stderr);
+        std::fputs("sonda kontrola|program|strukton [argumenty]|polaczenie plik\n", stderr);
         return 2;
     }
     std::printf("LC_NUMERIC=%s\n", std::setlocale(LC_NUMERIC, nullptr));

@@ -3,6 +3,7 @@
 #include "AppInfo.h"
 #include "DesktopGui.h"
 #include "DzLocale.h"
+#include "KoniecTestowy.h"
 #include "Strukton.h"
 #include "frmStrukton.h"
 
@@ -60,8 +61,10 @@ int Okno(int argc, char* argv[])
     DzLocaleSet();
     QApplication::setApplicationName(AppProductName());
     DesktopGuiInstall();
+    KoniecTestowyOdpowiedzi();
     frmStrukton okno;
     okno.show();
+    KoniecTestowyPoStarcie([&okno] { okno.close(); });
     return app.exec();
 }
 

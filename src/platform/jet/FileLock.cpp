@@ -18,11 +18,12 @@ namespace jet {
 
 namespace {
 
-// The files this process holds for maintenance, by their resolved path.
+// The files this process holds for maintenance, by their resolved path. Like fileFds(), it lives as long
+// as the process.
 QHash<QString, int>& holds()
 {
-    static QHash<QString, int> h;
-    return h;
+    static auto* h = new QHash<QString, int>;
+    return *h;
 }
 
 QString holdKey(const QString& databasePath)
@@ -123,10 +124,12 @@ struct FileFds
     std::vector<int> parked;
 };
 
+// Never destroyed: a database object that outlives main() (a global one, destroyed with the process's
+// statics in an order no one chooses) still releases its lock through it.
 QHash<FileKey, FileFds>& fileFds()
 {
-    static QHash<FileKey, FileFds> h;
-    return h;
+    static auto* h = new QHash<FileKey, FileFds>;
+    return *h;
 }
 
 bool writableFd(int fd)

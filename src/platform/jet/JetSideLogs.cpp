@@ -39,18 +39,19 @@ constexpr off_t kDatabaseLocksLength = 512;
 constexpr off_t kShmLocks = 120;
 constexpr off_t kShmLocksLength = 9;
 
+// Never destroyed, like shmFds(): a database object destroyed with the process's statics may still reach it.
 QStringList& setAsideRecord()
 {
-    static QStringList names;
-    return names;
+    static auto* names = new QStringList;
+    return *names;
 }
 
 // Descriptors of shared-memory files kept open: closing one would drop the locks this process's
-// connections hold on the file. One per file, used again by the next look.
+// connections hold on the file. One per file, used again by the next look. Lives as long as the process.
 QHash<QPair<quint64, quint64>, int>& shmFds()
 {
-    static QHash<QPair<quint64, quint64>, int> h;
-    return h;
+    static auto* h = new QHash<QPair<quint64, quint64>, int>;
+    return *h;
 }
 
 // Another open file description (of any process, this one included) holds a lock in the range.

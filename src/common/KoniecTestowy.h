@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+// A test's hand on a program started as a child process (environment variable DZ_TEST_KONIEC; without it
+// nothing here does anything). Every modal window that opens is refused as a user refuses it (Esc) and
+// named on standard error ("okno: <caption>: <text>"); once the start-up ended, "uruchomiony" is written
+// to standard output and the program is ended through koniec as soon as its standard input closes.
+
+// The variable's value ("" when the hand is off): which way out the test chose.
+QString KoniecTestowy();
+
+// Before the start-up: modal windows are answered from now on.
+void KoniecTestowyOdpowiedzi();
+
+// After the start-up: koniec runs (once) when standard input closes.
+void KoniecTestowyPoStarcie(std::function<void()> koniec);
