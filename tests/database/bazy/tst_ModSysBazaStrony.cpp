@@ -311,10 +311,14 @@ void TestModSysBazaStrony::uszkodzenieCalegoPliku()
         QVERIFY(WolnaListaZywaStrona(p, QStringLiteral("kvkar")));
     } else {
         jet::Database db = jet::DBEngine::OpenDatabase(p);
-        db.Execute(QStringLiteral("WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < "
-                                  "3000) INSERT INTO swgkv (Nazwa) SELECT 'G' & i FROM c"));
+        // Two dictionaries of one shape: each reads the other's rows as its own.
+        for (const QString& slownik : {QStringLiteral("swgkv"), QStringLiteral("swskv")})
+            db.Execute(
+                QStringLiteral("WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < "
+                               "3000) INSERT INTO %1 (Nazwa) SELECT 'N' & i FROM c")
+                    .arg(slownik));
         db.Close();
-        QVERIFY(LiscDwochTabel(p, QStringLiteral("kvkar"), QStringLiteral("swgkv")));
+        QVERIFY(LiscDwochTabel(p, QStringLiteral("swgkv"), QStringLiteral("swskv")));
     }
     QCOMPARE(BazaStronyPowod(p), BazaStronyPowody::Uszkodzenie);
     m_desktop->onMsgBox = [naprawic](const FakeDesktop::MsgBoxCall& k) -> std::optional<MsgAnswer> {
