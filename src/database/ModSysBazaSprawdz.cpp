@@ -399,7 +399,7 @@ bool BaseCheck(const QString& sciezka, QString& haslo, bool& tylkoOdczyt, QStrin
             try {
                 // With a reason to doubt the file, a damaged page of any table is found before it is
                 // taken as sound; a clean file is read only as far as its opening needs.
-                if (!BazaStronyPowod(sciezka).isEmpty())
+                if (!BazaStronyPowod(sciezka, p.db).isEmpty())
                     BazaStronySprawdz(p.db, sciezka);
                 wynik = strukturaSprawdz(p, haslo, komunikatStruktura, wymusStrukture);
                 if (wynik) {

@@ -8,6 +8,7 @@
 #include "ModSysSettings.h"
 #include "ModSysStatus.h"
 #include "MousePointer.h"
+#include "jet/DBEngine.h"
 #include "jet/Database.h"
 #include "jet/FileLock.h"
 
@@ -16,6 +17,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+
 namespace {
 
 QString kluczGlowny()
@@ -23,11 +26,55 @@ QString kluczGlowny()
     return (ProgramKey.isEmpty() ? SuiteKey : ProgramKey) + QStringLiteral("\\Sprawdzanie stron");
 }
 
-// One key for each file, named after its resolved path (key names ignore case, paths do not).
-QString kluczPliku(const QString& sciezka)
+// The record of a file's reason in the settings store, where the file itself cannot keep its mark: one key
+// named after its resolved path (key names ignore case, paths do not), one after its identity (device and
+// inode), so that a rename or a hard link still finds it ("" when the file is not there).
+QString kluczSciezki(const QString& sciezka)
 {
     const QByteArray sciezkaPelna = jet::FileLock::realPath(sciezka).toUtf8();
     return QString::fromLatin1(QCryptographicHash::hash(sciezkaPelna, QCryptographicHash::Sha1).toHex());
+}
+
+QString kluczTozsamosci(const QString& sciezka)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(sciezka).constData(), &st) != 0)
+        return QString();
+    const QByteArray tozsamosc = QByteArrayLiteral("plik:") + QByteArray::number(quint64(st.st_dev)) + ':' +
+                                 QByteArray::number(quint64(st.st_ino));
+    return QString::fromLatin1(QCryptographicHash::hash(tozsamosc, QCryptographicHash::Sha1).toHex());
+}
+
+QStringList kluczePliku(const QString& sciezka)
+{
+    QStringList klucze{kluczSciezki(sciezka)};
+    if (const QString t = kluczTozsamosci(sciezka); !t.isEmpty())
+        klucze << t;
+    return klucze;
+}
+
+// The reasons as the file's mark gives them.
+const QStringList& znaczniki()
+{
+    static const QStringList z{BazaStronyPowody::Uszkodzenie, BazaStronyPowody::Niedokonczone,
+                               BazaStronyPowody::NieZamknieta};
+    return z;
+}
+
+QString powodZnacznika(int znacznik)
+{
+    return znacznik >= 1 && znacznik <= znaczniki().size() ? znaczniki().at(znacznik - 1) : QString();
+}
+
+QString powodZapisany(const QString& sciezka)
+{
+    for (const QString& klucz : kluczePliku(sciezka)) {
+        const QString powod =
+            RegValueGet(kluczGlowny() + QLatin1Char('\\') + klucz, QStringLiteral("Powod")).toString();
+        if (!powod.isEmpty())
+            return powod;
+    }
+    return QString();
 }
 
 int limitMs()
@@ -46,22 +93,58 @@ void status(const QString& text)
 
 QString BazaStronyPowod(const QString& sciezka)
 {
-    return RegValueGet(kluczGlowny() + QLatin1Char('\\') + kluczPliku(sciezka), QStringLiteral("Powod"))
-        .toString();
+    if (const QString powod = powodZapisany(sciezka); !powod.isEmpty())
+        return powod;
+    return powodZnacznika(jet::DBEngine::CheckMark(sciezka));
+}
+
+QString BazaStronyPowod(const QString& sciezka, const jet::Database& db)
+{
+    if (const QString powod = powodZapisany(sciezka); !powod.isEmpty())
+        return powod;
+    int znacznik = 0;
+    IgnoreErrors("a header that cannot be read gives no mark; the check finds the damage",
+                 [&] { znacznik = db.CheckMark(); });
+    return powodZnacznika(znacznik);
 }
 
 void BazaStronyPowodUstaw(const QString& sciezka, const QString& powod)
 {
-    const QString klucz = kluczPliku(sciezka);
+    const QStringList klucze = kluczePliku(sciezka);
+    // The mark goes into the file (a file left open is told by what lies beside it at every opening);
+    // the settings store keeps the reason only where the file cannot take it.
+    bool wPliku = false;
+    if (powod != BazaStronyPowody::NieZamknieta) {
+        try {
+            jet::DBEngine::SetCheckMark(sciezka, int(znaczniki().indexOf(powod) + 1));
+            wPliku = true;
+        } catch (...) {
+            ErrIgnore(powod.isEmpty()
+                          ? "a mark that cannot be cleared repeats the check at the next opening"
+                          : "the settings store keeps the reason of a file that cannot be written");
+        }
+    }
     try {
-        if (powod.isEmpty()) {
-            if (RegKeyExists(kluczGlowny() + QLatin1Char('\\') + klucz))
-                RegKeyDelete(kluczGlowny(), klucz);
+        if (powod.isEmpty() || wPliku) {
+            QStringList doUsuniecia = klucze;
+            // The file's record under its identity names the path it was kept at: that goes too.
+            if (klucze.size() > 1) {
+                const QString byla =
+                    RegValueGet(kluczGlowny() + QLatin1Char('\\') + klucze.last(), QStringLiteral("Plik"))
+                        .toString();
+                if (!byla.isEmpty())
+                    doUsuniecia << kluczSciezki(byla);
+            }
+            for (const QString& klucz : std::as_const(doUsuniecia))
+                if (RegKeyExists(kluczGlowny() + QLatin1Char('\\') + klucz))
+                    RegKeyDelete(kluczGlowny(), klucz);
             return;
         }
-        const QString pelny = kluczGlowny() + QLatin1Char('\\') + klucz;
-        RegSave(pelny, QStringLiteral("Plik"), jet::FileLock::realPath(sciezka));
-        RegSave(pelny, QStringLiteral("Powod"), powod);
+        for (const QString& klucz : klucze) {
+            const QString pelny = kluczGlowny() + QLatin1Char('\\') + klucz;
+            RegSave(pelny, QStringLiteral("Plik"), jet::FileLock::realPath(sciezka));
+            RegSave(pelny, QStringLiteral("Powod"), powod);
+        }
     } catch (...) {
         ErrorShow(QStringLiteral("BazaStronyPowodUstaw"));
     }
@@ -73,14 +156,19 @@ bool BazaStronySprawdz(const jet::Database& db, const QString& sciezka)
     const int limit = limitMs();
     MousePointerBusy();
     status(QStringLiteral("Sprawdzanie bazy: ") + plik + QStringLiteral("... (proszę czekać)"));
+    // The text and the empty bar are painted before the first page is read.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     bool cala = false;
     try {
-        cala = db.CheckPages(limit, [](int gotowe, int wszystkie) {
-            if (gotowe == 0)
+        int zakres = -1;
+        cala = db.CheckPages(limit, [&zakres](int gotowe, int wszystkie) {
+            if (wszystkie != zakres) {
+                zakres = wszystkie;
                 ProgressStart(0, wszystkie);
+            }
             ProgressPozycja = gotowe;
             ProgressStep();
-            // The bar is painted between tables; the user's input waits until the check ends.
+            // The bar is painted as the pages are read; the user's input waits until the check ends.
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         });
     } catch (...) {

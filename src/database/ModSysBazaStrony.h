@@ -7,9 +7,11 @@ class Database;
 }
 
 // The full read of a register's pages, run on its opening only with a reason: the register was not closed
-// cleanly, SQLite met damage in it while working, or a check of it did not finish. The reason is kept in
-// the settings store, so that it outlives the run that found it, until a check of the file passes or the
-// file is repaired.
+// cleanly, SQLite met damage in it while working, or a check of it did not finish. The reason is kept as a
+// mark in the file itself, so that it goes with the file through every copy, name and link and outlives the
+// run that found it, until a check of the file passes or the file is repaired; where the file cannot take
+// the mark (it cannot be written), in the settings store under the file's path and its identity. A file
+// left open is told at every opening by what its holder left beside it (FileLock::leftOpen).
 
 // The reasons kept.
 namespace BazaStronyPowody {
@@ -18,9 +20,11 @@ inline const QString Uszkodzenie = QStringLiteral("Uszkodzenie");
 inline const QString Niedokonczone = QStringLiteral("Niedokonczone");
 } // namespace BazaStronyPowody
 
-// The reason kept for the file ("" none). Every name of one file shares it.
+// The reason kept for the file ("" none). Every name of one file shares it; the mark is read from the
+// file's header (through its own log), or through db, the file's open connection.
 QString BazaStronyPowod(const QString& sciezka);
-// Keeps the reason (a failure of the store is reported); an empty one forgets it.
+QString BazaStronyPowod(const QString& sciezka, const jet::Database& db);
+// Keeps the reason (a failure of the store is reported); an empty one forgets it, the file's mark with it.
 void BazaStronyPowodUstaw(const QString& sciezka, const QString& powod);
 
 // Setting of the program key: the longest time, in milliseconds, the check on opening reads pages.

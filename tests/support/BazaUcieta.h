@@ -120,6 +120,87 @@ inline bool LiscWyzeruj(const QString& sciezka, const QString& tabela, int ktory
     return f.seek((liscie.at(ktory) - 1) * strona) && f.write(QByteArray(strona, '\0')) == strona;
 }
 
+// The pages of a table's tree of the given type ("leaf", "internal") in key order; empty when the file
+// cannot be read.
+inline QList<qint64> StronyTabeli(const QString& sciezka, const QString& tabela, const char* rodzaj)
+{
+    QList<qint64> strony;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(sciezka).constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+        SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db,
+                               "SELECT pageno FROM dbstat WHERE name = ?1 AND pagetype = ?2 ORDER BY path",
+                               -1, &st, nullptr) == SQLITE_OK) {
+            const QByteArray nazwa = tabela.toUtf8();
+            sqlite3_bind_text(st, 1, nazwa.constData(), int(nazwa.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(st, 2, rodzaj, -1, SQLITE_STATIC);
+            while (sqlite3_step(st) == SQLITE_ROW)
+                strony << sqlite3_column_int64(st, 0);
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return strony;
+}
+
+// Writes a big-endian 32-bit number at offset of page strona (from 1) of a closed database file.
+inline bool PlikZapisz32(const QString& sciezka, qint64 strona, int offset, quint32 liczba)
+{
+    QFile f(sciezka);
+    const int rozmiar = PlikOtworzStrony(f);
+    const char bajty[4] = {char(liczba >> 24), char(liczba >> 16), char(liczba >> 8), char(liczba)};
+    return rozmiar > 0 && f.seek((strona - 1) * rozmiar + offset) && f.write(bajty, 4) == 4;
+}
+
+// Reads a big-endian number of n bytes at offset of page strona (from 1) of a closed database file; 0
+// when it cannot.
+inline quint32 PlikCzytaj(const QString& sciezka, qint64 strona, int offset, int n = 4)
+{
+    QFile f(sciezka);
+    const int rozmiar = PlikOtworzStrony(f);
+    if (rozmiar == 0 || !f.seek((strona - 1) * rozmiar + offset))
+        return 0;
+    const QByteArray b = f.read(n);
+    quint32 liczba = 0;
+    for (const char c : b)
+        liczba = (liczba << 8) | uchar(c);
+    return b.size() == n ? liczba : 0;
+}
+
+// Damage that only a check of the whole file sees: the freelist of a closed database file names a live
+// leaf of the table (the file gets free pages first). False when it cannot be made.
+inline bool WolnaListaZywaStrona(const QString& sciezka, const QString& tabela)
+{
+    sqlite3* db = nullptr;
+    const bool zwolnione =
+        sqlite3_open(QFile::encodeName(sciezka).constData(), &db) == SQLITE_OK &&
+        sqlite3_exec(db,
+                     "CREATE TABLE dz_zwolniona(x);"
+                     "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 40) "
+                     "INSERT INTO dz_zwolniona SELECT randomblob(3000) FROM c;"
+                     "DROP TABLE dz_zwolniona;",
+                     nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    const QList<qint64> liscie = StronyTabeli(sciezka, tabela, "leaf");
+    const quint32 pien = PlikCzytaj(sciezka, 1, 32);
+    return zwolnione && liscie.size() > 1 && pien > 0 && PlikCzytaj(sciezka, pien, 4) > 0 &&
+           PlikZapisz32(sciezka, pien, 8, quint32(liscie.at(1)));
+}
+
+// Damage that only a check of the whole file sees: the first child of the interior root of druga is the
+// first leaf of tabela, whose keys lie below druga's first key, so that each tree read alone holds. False
+// when it cannot be made (druga's root is a leaf).
+inline bool LiscDwochTabel(const QString& sciezka, const QString& tabela, const QString& druga)
+{
+    const QList<qint64> liscie = StronyTabeli(sciezka, tabela, "leaf");
+    const QList<qint64> wezly = StronyTabeli(sciezka, druga, "internal");
+    if (liscie.isEmpty() || wezly.isEmpty() || PlikCzytaj(sciezka, wezly.first(), 0, 1) != 0x05)
+        return false;
+    const quint32 komorka = PlikCzytaj(sciezka, wezly.first(), 12, 2);
+    return komorka > 0 && PlikZapisz32(sciezka, wezly.first(), int(komorka), quint32(liscie.first()));
+}
+
 // Leaves a closed database file as a program killed while it had the file open leaves it: the lock file
 // the program made beside it outlives its holder. False when it cannot be made.
 inline bool BazaPorzuc(const QString& sciezka)

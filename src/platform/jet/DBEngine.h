@@ -129,6 +129,11 @@ public:
     static void RequireOwnFile(const QString& path, const QString& action);
     // True when the file is a database this layer can open (no password check).
     static bool IsDatabaseFile(const QString& path);
+    // The check mark of a closed file (Database::CheckMark), read from its header through its own -wal
+    // without opening it; 0 for a file that is not a database. Setting it opens the file for writing
+    // (its errors raised) only when the mark differs.
+    static int CheckMark(const QString& path);
+    static void SetCheckMark(const QString& path, int mark);
     // The files that -wal and -journal logs found beside databases and not belonging to them were kept
     // under, since the last call (every route judges them before it opens, copies or changes a file).
     static QStringList TakeSetAsideLogs();

@@ -39,11 +39,17 @@ public:
     bool ReadOnly() const;
     bool Updatable() const { return !ReadOnly(); }
 
-    // Reads the pages of every table and its indexes as SQLite's quick check does, table by table, for at
-    // most budgetMs milliseconds (below 0 no limit), telling progress(tables done, tables) between tables:
+    // Reads every page of the file as SQLite's quick check of the whole file does (every tree, the freelist,
+    // no page reached twice), for at most budgetMs milliseconds (below 0 no limit), telling on this thread
+    // progress(pages read, pages in the file) while it works (progress must not use this database):
     // raises 3049 naming the file when a page is damaged. False when the check stopped at its budget or
     // met a lock before it was done: the file is then neither found sound nor damaged.
     bool CheckPages(int budgetMs, const std::function<void(int, int)>& progress = {}) const;
+    // The mark of a reason to check the file whole (1 to 65535; 0 none), kept in the file's header so that
+    // it goes with the file through every copy, name and link; read through the file's log as SQLite reads
+    // it. Setting it raises what a write of the file raises (3027 on a read-only open).
+    int CheckMark() const;
+    void SetCheckMark(int mark);
 
     // Runs an action query (INSERT, UPDATE, DELETE, DDL). A statement either succeeds whole or fails
     // whole; dbFailOnError is accepted for compatibility (errors are always raised). The option and type

@@ -178,6 +178,41 @@ bool othersHold(int fd)
     return ::fcntl(fd, F_OFD_GETLK, &fl) != 0 || fl.l_type != F_UNLCK;
 }
 
+// Another process holds a POSIX lock on the bytes [start, start + len) of the file open on fd (the locks
+// of this process are not seen, as POSIX tells them).
+bool posixLockHeld(int fd, off_t start, off_t len)
+{
+    struct flock fl = {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = start;
+    fl.l_len = len;
+    return ::fcntl(fd, F_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
+}
+
+// SQLite's locks as its documentation of the file format gives them: the lock bytes of the database file
+// (a transaction in either journal mode, or a log held exclusively) and, in WAL mode, the byte of the
+// shared-memory file that every connection holds for as long as it has the file open.
+constexpr off_t kSqlitePendingByte = 0x40000000;
+constexpr off_t kSqliteLockBytes = 2 + 510;
+constexpr off_t kSqliteShmAliveByte = 128;
+
+// A live connection of another process holds SQLite's locks on the file open on fd (at path). Only called
+// when no connection of this process has the file open: the shared-memory file's descriptor, closed here,
+// carries no lock of this process.
+bool sqliteHolds(int fd, const QString& path)
+{
+    if (posixLockHeld(fd, kSqlitePendingByte, kSqliteLockBytes))
+        return true;
+    FileKey key;
+    const int shm = openRegular(QFile::encodeName(path + QStringLiteral("-shm")), O_RDONLY, key);
+    if (shm < 0)
+        return false;
+    const bool held = posixLockHeld(shm, kSqliteShmAliveByte, 1);
+    ::close(shm);
+    return held;
+}
+
 void putBack(int fd, const FileKey& key)
 {
     auto it = fileFds().find(key);
@@ -359,8 +394,9 @@ bool FileLock::leftOpen(const QString& databasePath)
     const int fd = detail::openKeepingLocks(real);
     if (fd < 0)
         return false;
-    // A holder (another process, or another open of this one) keeps its log and its lock file there.
-    const bool held = othersHold(fd);
+    // A holder (another process, or another open of this one) keeps its log and its lock file there; a
+    // live connection of another program that takes no lock of ours holds SQLite's own locks.
+    const bool held = othersHold(fd) || sqliteHolds(fd, real);
     detail::closeKeepingLocks(fd);
     if (held)
         return false;

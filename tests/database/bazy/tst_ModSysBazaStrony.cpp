@@ -18,6 +18,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
+
 #include <sqlite3.h>
 
 // The full read of a register's pages on its opening: only with a reason, bounded, with its progress.
@@ -36,6 +38,8 @@ private slots:
     void niedokonczone();
     void uszkodzenieZnalezione_data();
     void uszkodzenieZnalezione();
+    void uszkodzenieCalegoPliku_data();
+    void uszkodzenieCalegoPliku();
     void limitPrzerywaSprawdzanieTabeli();
 
 private:
@@ -46,9 +50,11 @@ private:
         void ProgressSetValue(int value) override
         {
             wartosci << value;
+            teksty << StatusPanelText(1);
             FakeMainWindow::ProgressSetValue(value);
         }
         QList<int> wartosci;
+        QStringList teksty; // the status text at each value
     };
 
     // A copy of the large register with the reason the case names made beside it or in the settings.
@@ -196,8 +202,11 @@ void TestModSysBazaStrony::odczytNaOtwarciu()
     QCOMPARE(BazaStronyPowod(p), QString());
     if (calosc) {
         QVERIFY2(odczyt >= rozmiar, qPrintable(QStringLiteral("%1 of %2 bytes").arg(odczyt).arg(rozmiar)));
-        QVERIFY(!m_okno->wartosci.isEmpty());
+        // The bar counts the file's pages, up to the last, with the check's text beside it.
+        QCOMPARE(m_okno->ProgressMaximum(), int(rozmiar / 4096));
         QVERIFY(m_okno->wartosci.contains(m_okno->ProgressMaximum()));
+        for (const QString& tekst : std::as_const(m_okno->teksty))
+            QCOMPARE(tekst, QStringLiteral("Sprawdzanie bazy: Firma.mdb... (proszę czekać)"));
         // Once passed, the next opening reads as a clean one.
         const qint64 znowu = przeczytane();
         QVERIFY(sprawdz(p));
@@ -281,6 +290,53 @@ void TestModSysBazaStrony::uszkodzenieZnalezione()
     QCOMPARE(BazaStronyPowod(p), naprawic ? QString() : BazaStronyPowody::Uszkodzenie);
 }
 
+void TestModSysBazaStrony::uszkodzenieCalegoPliku_data()
+{
+    QTest::addColumn<QString>("uszkodzenie");
+    QTest::addColumn<bool>("naprawic");
+    QTest::newRow("wolna lista wskazuje żywy liść") << QStringLiteral("wolna lista") << false;
+    QTest::newRow("liść w dwóch tabelach") << QStringLiteral("dwie tabele") << false;
+    QTest::newRow("wolna lista, naprawa przyjęta") << QStringLiteral("wolna lista") << true;
+}
+
+// Damage that no tree read alone shows (a free page that is a live leaf, a leaf of two tables) is found by
+// the check run for damage met at work: the reason stays and the repair is offered; a repair ends it.
+void TestModSysBazaStrony::uszkodzenieCalegoPliku()
+{
+    QFETCH(QString, uszkodzenie);
+    QFETCH(bool, naprawic);
+    const QString p = przygotuj(QStringLiteral("uszkodzenie spotkane w pracy"));
+    QVERIFY(!p.isEmpty());
+    if (uszkodzenie == QStringLiteral("wolna lista")) {
+        QVERIFY(WolnaListaZywaStrona(p, QStringLiteral("kvkar")));
+    } else {
+        jet::Database db = jet::DBEngine::OpenDatabase(p);
+        // Two dictionaries of one shape: each reads the other's rows as its own.
+        for (const QString& slownik : {QStringLiteral("swgkv"), QStringLiteral("swskv")})
+            db.Execute(
+                QStringLiteral("WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < "
+                               "3000) INSERT INTO %1 (Nazwa) SELECT 'N' & i FROM c")
+                    .arg(slownik));
+        db.Close();
+        QVERIFY(LiscDwochTabel(p, QStringLiteral("swgkv"), QStringLiteral("swskv")));
+    }
+    QCOMPARE(BazaStronyPowod(p), BazaStronyPowody::Uszkodzenie);
+    m_desktop->onMsgBox = [naprawic](const FakeDesktop::MsgBoxCall& k) -> std::optional<MsgAnswer> {
+        if (k.text.contains(QStringLiteral(" jest uszkodzona ")))
+            return naprawic ? MsgAnswer::Yes : MsgAnswer::No;
+        return MsgAnswer::OK;
+    };
+    QCOMPARE(sprawdz(p), naprawic);
+    QStringList uszkodzona;
+    for (const auto& k : m_desktop->msgBoxes)
+        if (k.text.contains(QStringLiteral(" jest uszkodzona ")))
+            uszkodzona << k.text;
+    QCOMPARE(uszkodzona.size(), 1);
+    QCOMPARE(BazaStronyPowod(p), naprawic ? QString() : BazaStronyPowody::Uszkodzenie);
+    if (naprawic)
+        QCOMPARE(jet::DBEngine::CheckMark(p), 0);
+}
+
 // The limit stops the check inside one table's tree, where SQLite's check calls no progress handler: a
 // check on a new connection reads the whole file, one stopped at its limit reads a part of it.
 void TestModSysBazaStrony::limitPrzerywaSprawdzanieTabeli()
@@ -323,7 +379,14 @@ void TestModSysBazaStrony::limitPrzerywaSprawdzanieTabeli()
     QList<int> postep;
     const Wynik caly = sprawdzPlik(-1, &postep);
     QVERIFY(caly.cala);
-    QCOMPARE(postep, QList<int>({0, 1}));
+    // The progress moves with the pages read, inside the one table's tree too: from none to every page
+    // of the file, never back.
+    QVERIFY2(postep.size() > 2,
+             qPrintable(QStringLiteral("%1 values in %2 ms").arg(postep.size()).arg(caly.ms)));
+    QCOMPARE(postep.first(), 0);
+    QCOMPARE(postep.last(), int(rozmiar / 4096));
+    QVERIFY(std::is_sorted(postep.begin(), postep.end()));
+    QVERIFY(postep.at(postep.size() - 2) > 0);
     QVERIFY2(
         caly.odczyt >= rozmiar * 9 / 10,
         qPrintable(QStringLiteral("%1 of %2 bytes in %3 ms").arg(caly.odczyt).arg(rozmiar).arg(caly.ms)));

@@ -1,14 +1,18 @@
 // Databases, recordsets, storage rules, transactions, passwords and locks.
 #include "JetTestDb.h"
+#include "jet/FileLock.h"
 #include "jet/JetErrorNumbers.h"
 #include "jet/JetPassword.h"
 #include "jet/Workspace.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 #include <cstdio>
+
+#include <sqlite3.h>
 
 using namespace jet;
 
@@ -30,6 +34,30 @@ int holdDatabase(const QString& path, bool exclusive)
         std::printf("error %ld\n", e.number());
         return 1;
     }
+}
+
+// Child mode: another program's SQLite connection, with none of this layer's locks, writes a table into the
+// file (in the journal mode given, "wal" or "delete"; in "delete" mode the write's transaction stays
+// open), says "ready" and holds the file until stdin closes or it is killed.
+int holdWithSqlite(const QString& path, const QByteArray& mode)
+{
+    sqlite3* db = nullptr;
+    const QByteArray sql = "PRAGMA journal_mode = " + mode + ";" +
+                           (mode == "wal" ? QByteArray() : QByteArray("BEGIN IMMEDIATE;")) +
+                           "CREATE TABLE obcy (x); INSERT INTO obcy VALUES (1);";
+    if (sqlite3_open(QFile::encodeName(path).constData(), &db) != SQLITE_OK ||
+        sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+        std::printf("error %s\n", sqlite3_errmsg(db));
+        sqlite3_close(db);
+        return 1;
+    }
+    std::printf("ready\n");
+    std::fflush(stdout);
+    char buf[16];
+    while (std::fread(buf, 1, sizeof buf, stdin) > 0) {
+    }
+    sqlite3_close(db);
+    return 0;
 }
 
 } // namespace
@@ -532,6 +560,45 @@ private slots:
         QVERIFY(shared.waitForFinished(20000));
     }
 
+    // A file held open by a live program is not taken as left open by a dead one, whoever holds it: this
+    // layer in another process, or another program's SQLite connection that takes none of its locks (a
+    // log with content beside the file in either journal mode). Killed, each leaves it open.
+    void leftOpenOnlyWhenNoOneHolds_data()
+    {
+        QTest::addColumn<QStringList>("child");
+        QTest::newRow("this layer") << QStringList{QStringLiteral("--hold-shared")};
+        QTest::newRow("SQLite, write-ahead log")
+            << QStringList{QStringLiteral("--hold-sqlite"), QStringLiteral("wal")};
+        QTest::newRow("SQLite, rollback journal")
+            << QStringList{QStringLiteral("--hold-sqlite"), QStringLiteral("delete")};
+    }
+
+    void leftOpenOnlyWhenNoOneHolds()
+    {
+        QFETCH(QStringList, child);
+        const QString path = newPath();
+        {
+            Database db = itemsDb(path);
+            addItem(db, QStringLiteral("A"));
+            db.Close();
+        }
+        QVERIFY(!FileLock::leftOpen(path));
+        QProcess holder;
+        holder.start(QCoreApplication::applicationFilePath(), child << path);
+        QVERIFY(holder.waitForStarted());
+        QVERIFY(holder.waitForReadyRead(20000));
+        QCOMPARE(holder.readLine().trimmed(), QByteArray("ready"));
+        if (child.first() == QStringLiteral("--hold-sqlite")) {
+            const QString log = path + (child.at(1) == QStringLiteral("wal") ? QStringLiteral("-wal")
+                                                                             : QStringLiteral("-journal"));
+            QVERIFY2(QFileInfo(log).size() > 0, qPrintable(log));
+        }
+        QVERIFY(!FileLock::leftOpen(path));
+        holder.kill();
+        QVERIFY(holder.waitForFinished(20000));
+        QVERIFY(FileLock::leftOpen(path));
+    }
+
     void readOnlyRefusesWrites()
     {
         const QString path = newPath();
@@ -627,6 +694,10 @@ private slots:
 
 int main(int argc, char** argv)
 {
+    if (argc == 4 && qstrcmp(argv[1], "--hold-sqlite") == 0) {
+        QCoreApplication app(argc, argv);
+        return holdWithSqlite(QString::fromLocal8Bit(argv[3]), QByteArray(argv[2]));
+    }
     if (argc == 3 && (qstrcmp(argv[1], "--hold-exclusive") == 0 || qstrcmp(argv[1], "--hold-shared") == 0)) {
         QCoreApplication app(argc, argv);
         return holdDatabase(QString::fromLocal8Bit(argv[2]), qstrcmp(argv[1], "--hold-exclusive") == 0);
