@@ -277,15 +277,25 @@ int main(int argc, char* argv[])
     }
     const QDir small(dane.isEmpty() ? dir.path() : dir.filePath(QString::number(items)));
     const QDir big(dane.isEmpty() ? dir.path() : dir.filePath(QString::number(large)));
-    const QString path = small.filePath(QStringLiteral("Bench.mdb"));
+    QString path = small.filePath(QStringLiteral("Bench.mdb"));
     if (!make(path, items))
         return 1;
+    // The steps change the file (compaction): a kept one is worked on in a copy.
+    if (!dane.isEmpty()) {
+        const QString praca = small.filePath(QStringLiteral("praca/Bench.mdb"));
+        QFile::remove(praca);
+        if (!small.mkpath(QStringLiteral("praca")) || !QFile::copy(path, praca)) {
+            std::fprintf(stderr, "the fixture cannot be made: %s cannot be copied\n", qPrintable(praca));
+            return 1;
+        }
+        path = praca;
+    }
     for (const char* step : {"kopia", "archiw", "defrag"}) {
         if (!run(step, path))
             return 1;
     }
     // The repair cuts the plain copy: the file as the program wrote it, not compacted.
-    if (!run("naprawa", small.filePath(QStringLiteral("zwykla kopia.mdb"))))
+    if (!run("naprawa", QFileInfo(path).dir().filePath(QStringLiteral("zwykla kopia.mdb"))))
         return 1;
     if (large <= 0)
         return 0;
