@@ -3,7 +3,8 @@
 // 1,000,000 items cut the same way (naprawa), with one page in twenty damaged (strony5) and with the
 // items table's root page lost (korzen): time and peak memory of each. Each operation runs in its own
 // process, and its peak is measured from its start (the process's own start-up left out).
-// Usage: dz_bench_konserwacja [items [items of the large repair]]  (makes the databases, runs the children)
+// Usage: dz_bench_konserwacja [items [items of the large repair]] [--dane <folder>]  (makes the databases,
+//        runs the children; with --dane the databases are kept in the folder and taken from it next time)
 //        dz_bench_konserwacja --krok kopia|defrag|archiw|naprawa|strony5|korzen <database>
 #include "BenchPamiec.h"
 #include "DzError.h"
@@ -26,6 +27,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <sys/resource.h>
@@ -210,17 +212,42 @@ int child(const QString& step, const QString& path)
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    const QStringList a = app.arguments();
+    QStringList a = app.arguments();
     if (a.size() >= 4 && a.at(1) == QLatin1String("--krok"))
         return child(a.at(2), a.at(3));
     RegPakietKeyCreate();
     RegPakietKeyOpen();
+    // A folder the databases are kept in between runs (the large one takes long to make).
+    QString dane;
+    if (const qsizetype at = a.indexOf(QStringLiteral("--dane")); at > 0) {
+        dane = a.value(at + 1);
+        a.remove(at, std::min<qsizetype>(2, a.size() - at));
+        if (dane.isEmpty() || !QDir().mkpath(dane)) {
+            std::fprintf(stderr, "the fixture cannot be made: no folder %s\n", qPrintable(dane));
+            return 1;
+        }
+    }
     const int items = a.size() > 1 ? a.at(1).toInt() : 100000;
     const int large = a.size() > 2 ? a.at(2).toInt() : 1000000;
-    QTemporaryDir dir;
+    QTemporaryDir tmp;
+    const QDir dir(dane.isEmpty() ? tmp.path() : dane);
     const auto make = [&](const QString& path, int count) {
         QString blad;
-        const qint64 n = fill(path, count, blad);
+        qint64 n = -1;
+        if (!dane.isEmpty() && QFileInfo::exists(path)) {
+            try {
+                n = liczbaPrzedmiotow(path);
+            } catch (const DzError& e) {
+                blad = e.description();
+            }
+            if (n == count - count / 10) {
+                std::printf("%lld items, file %.1f MB (kept)\n", n, QFileInfo(path).size() / 1048576.0);
+                std::fflush(stdout);
+                return true;
+            }
+            QFile::remove(path);
+        }
+        n = fill(path, count, blad);
         if (n != count - count / 10) {
             std::fprintf(stderr, "the fixture cannot be made: %lld items of %d; %s\n", n, count - count / 10,
                          qPrintable(blad));
@@ -234,26 +261,51 @@ int main(int argc, char* argv[])
         QProcess p;
         p.setProcessChannelMode(QProcess::ForwardedChannels);
         p.start(app.applicationFilePath(), {QStringLiteral("--krok"), QLatin1String(step), plik});
-        return p.waitForFinished(-1) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+        const bool done = p.waitForFinished(-1) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+        // The original a repair keeps beside the file does not pile up in a kept folder.
+        const QFileInfo fi(plik);
+        for (const QFileInfo& kept : fi.dir().entryInfoList({fi.completeBaseName() + QStringLiteral(" przed naprawą*")},
+                                                            QDir::Files))
+            QFile::remove(kept.absoluteFilePath());
+        return done;
     };
-    const QString path = dir.filePath(QStringLiteral("Bench.mdb"));
+    // Each size has a folder of its own: the steps' names depend on the file's.
+    if (!dane.isEmpty() &&
+        (!dir.mkpath(QString::number(items)) || (large > 0 && !dir.mkpath(QString::number(large))))) {
+        std::fprintf(stderr, "the fixture cannot be made: no folder in %s\n", qPrintable(dane));
+        return 1;
+    }
+    const QDir small(dane.isEmpty() ? dir.path() : dir.filePath(QString::number(items)));
+    const QDir big(dane.isEmpty() ? dir.path() : dir.filePath(QString::number(large)));
+    QString path = small.filePath(QStringLiteral("Bench.mdb"));
     if (!make(path, items))
         return 1;
+    // The steps change the file (compaction): a kept one is worked on in a copy.
+    if (!dane.isEmpty()) {
+        const QString praca = small.filePath(QStringLiteral("praca/Bench.mdb"));
+        QFile::remove(praca);
+        if (!small.mkpath(QStringLiteral("praca")) || !QFile::copy(path, praca)) {
+            std::fprintf(stderr, "the fixture cannot be made: %s cannot be copied\n", qPrintable(praca));
+            return 1;
+        }
+        path = praca;
+    }
     for (const char* step : {"kopia", "archiw", "defrag"}) {
         if (!run(step, path))
             return 1;
     }
     // The repair cuts the plain copy: the file as the program wrote it, not compacted.
-    if (!run("naprawa", dir.filePath(QStringLiteral("zwykla kopia.mdb"))))
+    if (!run("naprawa", QFileInfo(path).dir().filePath(QStringLiteral("zwykla kopia.mdb"))))
         return 1;
     if (large <= 0)
         return 0;
-    const QString duza = dir.filePath(QStringLiteral("Duza.mdb"));
+    const QString duza = big.filePath(QStringLiteral("Duza.mdb"));
     if (!make(duza, large))
         return 1;
     // Each repair damages a copy of its own.
     for (const char* step : {"strony5", "korzen", "naprawa"}) {
-        const QString kopia = dir.filePath(QLatin1String(step) + QStringLiteral(".mdb"));
+        const QString kopia = big.filePath(QLatin1String(step) + QStringLiteral(".mdb"));
+        QFile::remove(kopia);
         if (!QFile::copy(duza, kopia)) {
             std::fprintf(stderr, "the fixture cannot be made: %s cannot be copied\n", qPrintable(kopia));
             return 1;

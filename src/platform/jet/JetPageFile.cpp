@@ -76,6 +76,7 @@ bool PageFile::open(const QString& path)
     m_data = m_file.map(0, m_size);
     if (!m_data)
         return false;
+    m_dataBound.reset(m_data, m_size);
     // A magic string with a byte or two damaged is believed when page 1 reads whole (below).
     static const char magic[] = "SQLite format 3";
     int wrong = 0;
@@ -151,11 +152,14 @@ const uchar* PageFile::page(quint32 n) const
     if (n == 0 || n > m_pages)
         return nullptr;
     if (m_logData) {
-        if (const auto it = m_overlay.find(n); it != m_overlay.end())
+        if (const auto it = m_overlay.find(n); it != m_overlay.end()) {
+            m_logBound.read(it->second, m_pageSize);
             return m_logData + it->second;
+        }
         if (qint64(n) * m_pageSize > m_size)
             return reinterpret_cast<const uchar*>(m_zeros.constData());
     }
+    m_dataBound.read(qint64(n - 1) * m_pageSize, m_pageSize);
     return m_data + qint64(n - 1) * m_pageSize;
 }
 
@@ -177,6 +181,8 @@ bool PageFile::openThrough(const QString& path, const QString& logPath, const st
     m_logData = logSize > 0 ? m_log.map(0, logSize) : nullptr;
     if ((m_size > 0 && !m_data) || !m_logData)
         return false;
+    m_dataBound.reset(m_data, m_size);
+    m_logBound.reset(m_logData, logSize);
     m_pageSize = pageSize;
     m_usable = pageSize;
     m_zeros = QByteArray(pageSize, '\0');

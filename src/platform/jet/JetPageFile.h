@@ -1,5 +1,7 @@
 #pragma once
 
+#include "JetMapBound.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QFile>
@@ -166,6 +168,9 @@ private:
 
     QFile m_file;
     const uchar* m_data = nullptr;
+    // What the mappings of the file and the log keep in memory while their pages are read.
+    MapBound m_dataBound;
+    MapBound m_logBound;
     // Read through a log: its mapping, where each page it gives lies, and a page of zeros for those past
     // the file's end.
     QFile m_log;
