@@ -286,6 +286,7 @@ bool KartotekaOkno::odswiez(const KarFiltrWiazany& filtr)
         const int left = m_grid->LeftCol();
         m_data.Refresh();
         m_grid->setLeftCol(left);
+        KluczDopasuj(true);
         porzadekPokaz();
         m_warunek = tail;
         m_parametry = params;
@@ -315,6 +316,14 @@ bool KartotekaOkno::odswiez(const KarFiltrWiazany& filtr)
         ErrorShow(m_caption + QStringLiteral(":KarRefresh"));
         return false;
     }
+}
+
+void KartotekaOkno::KluczDopasuj(bool czytaj)
+{
+    if (czytaj)
+        m_kluczNajszerszy = KluczNajszerszy();
+    if (!m_kluczNajszerszy.isEmpty())
+        m_grid->FitColumnText(0, m_kluczNajszerszy);
 }
 
 void KartotekaOkno::KarRefreshRow(const QString& opcja, const QVariant& key, qint32)
