@@ -208,12 +208,17 @@ void KartotekaOkno::Zaladuj()
         Desktop().MsgBox(QStringLiteral("Zapamiętany porządek sortowania listy jest niepoprawny. "
                                         "Lista zostanie posortowana według pierwszej kolumny."),
                          Msg::Exclamation);
+    const quint64 polaczenie = BazaPolaczenieNumer();
     PolaczBaze();
     komendyEdycjiUstaw();
     KarRefresh(false);
     GridRefresh();
     KolumnyDopasuj();
     QCoreApplication::processEvents();
+    // The database was connected again while the window loaded, before the window was loaded and could
+    // hear of it (the repair offered when its rows met damage): it reads the file as it is now.
+    if (BazaPolaczenieNumer() != polaczenie)
+        BaseChange();
     MousePointerDefault();
 }
 
