@@ -25,8 +25,8 @@ QRect screenArea(const QWidget* dialog, const QWidget* owner)
     return screen ? screen->availableGeometry() : QRect();
 }
 
-// The other options of an exclusive group of radio buttons: its button group's, else its auto-exclusive
-// siblings'.
+// The options of the exclusive group a radio button belongs to (itself among them): its button group's, else
+// the auto-exclusive radio buttons beside it.
 QList<QAbstractButton*> radioGroup(QRadioButton* radio)
 {
     QList<QAbstractButton*> group;
