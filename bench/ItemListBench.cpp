@@ -133,6 +133,12 @@ int run(const QString& path, int items)
     const double pSums =
         plain(path, "SELECT count(*), sum(kvkar.Ilosc), sum(kvkar.Ilosc * kvkar.Cenazak)", "", nullptr, 0);
 
+    // The largest key the column "Lp." is fitted to after every reload.
+    t.restart();
+    const qint64 najwiekszy = PrzedmiotyKluczNajwiekszy(BazaDatabase);
+    const double key = ms(t);
+    const double keyLoad = load();
+
     t.restart();
     const int all = okno->DataSource()->Recordset()->FullCount();
     okno->grid()->setBookmark(all - 1);
@@ -151,6 +157,7 @@ int run(const QString& path, int items)
     std::printf("quick filter   %8.1f ms (load %.2f) | plain SQLite %8.1f ms\n", filter, filterLoad, pFilter);
     std::printf("sums           %8.1f ms (load %.2f) | plain SQLite %8.1f ms\n", sums, sumsLoad, pSums);
     std::printf("to last row    %8.1f ms (load %.2f) | plain SQLite %8.1f ms\n", last, lastLoad, pLast);
+    std::printf("largest key    %8.3f ms (load %.2f) | key %lld\n", key, keyLoad, static_cast<long long>(najwiekszy));
     delete okno;
     BaseDisconnect();
     return 0;

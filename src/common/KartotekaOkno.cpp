@@ -208,12 +208,17 @@ void KartotekaOkno::Zaladuj()
         Desktop().MsgBox(QStringLiteral("Zapamiętany porządek sortowania listy jest niepoprawny. "
                                         "Lista zostanie posortowana według pierwszej kolumny."),
                          Msg::Exclamation);
+    const quint64 polaczenie = BazaPolaczenieNumer();
     PolaczBaze();
     komendyEdycjiUstaw();
     KarRefresh(false);
     GridRefresh();
     KolumnyDopasuj();
     QCoreApplication::processEvents();
+    // The database was connected again while the window loaded, before the window was loaded and could
+    // hear of it (the repair offered when its rows met damage): it reads the file as it is now.
+    if (BazaPolaczenieNumer() != polaczenie)
+        BaseChange();
     MousePointerDefault();
 }
 
@@ -286,6 +291,7 @@ bool KartotekaOkno::odswiez(const KarFiltrWiazany& filtr)
         const int left = m_grid->LeftCol();
         m_data.Refresh();
         m_grid->setLeftCol(left);
+        KluczDopasuj(true);
         porzadekPokaz();
         m_warunek = tail;
         m_parametry = params;
@@ -315,6 +321,14 @@ bool KartotekaOkno::odswiez(const KarFiltrWiazany& filtr)
         ErrorShow(m_caption + QStringLiteral(":KarRefresh"));
         return false;
     }
+}
+
+void KartotekaOkno::KluczDopasuj(bool czytaj)
+{
+    if (czytaj)
+        m_kluczNajszerszy = KluczNajszerszy();
+    if (!m_kluczNajszerszy.isEmpty())
+        m_grid->FitColumnText(0, m_kluczNajszerszy);
 }
 
 void KartotekaOkno::KarRefreshRow(const QString& opcja, const QVariant& key, qint32)

@@ -151,6 +151,11 @@ protected:
     virtual QString PorzadekStandardowy() const { return QStringLiteral("1 DESC"); }
     // The sums row, when the window has one: recomputed after every reload while it is shown.
     virtual void SumyOdswiez() {}
+    // The widest text the first column (the key) may show, such as the largest key: the column is widened
+    // to it after every reload. Empty: the column keeps its width.
+    virtual QString KluczNajszerszy() const { return QString(); }
+    // Widens the key column to that text, read again when czytaj, else as read last (after a font change).
+    void KluczDopasuj(bool czytaj);
 
     void closeEvent(QCloseEvent* event) override;
     // Esc closes the window: "Zamknij" is its cancel button.
@@ -190,5 +195,6 @@ private:
     QString m_pokazanePorzadek;
     QString m_pokazaneLiczenie;
     QString m_porzadekPokazany;                 // KarOrder of the rows shown
+    QString m_kluczNajszerszy;                  // KluczNajszerszy() as read last
     std::unique_ptr<OknoAktywacja> m_aktywacja; // reports the window's activation
 };

@@ -287,6 +287,10 @@ void WindowSize(const QString& size)
     static const QStringList presets = {QStringLiteral("640x480"), QStringLiteral("800x600"),
                                         QStringLiteral("1024x768")};
     if (!presets.contains(size)) {
+        // A maximised window stays as it is: given the available area as its inside, it would stand with
+        // its frame beyond the screen's edge and its status bar below it.
+        if (main->isMaximized())
+            return;
         // The available area first, for desktops whose window manager does not maximise.
         if (const QScreen* screen = main->screen())
             main->setGeometry(screen->availableGeometry());

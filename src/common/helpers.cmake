@@ -1,7 +1,7 @@
 # Helpers: window registry and window interfaces, recordset, form, status, folder, file and program-wide
 # helpers, the services of later subsystems as interfaces.
 list(APPEND COMMON_SOURCES
-    IBaseChange.h IRejestrChange.h INumRejestr.h IKarRefresh.h IKarRefreshRow.h IKarRefreshTree.h
+    IBaseChange.cpp IBaseChange.h IRejestrChange.h INumRejestr.h IKarRefresh.h IKarRefreshRow.h IKarRefreshTree.h
     IKarSumuj.h IKarSaveParam.h IGridRefresh.h IListWindow.h IListCommands.h IZrodloCommands.h IKomendyOkna.h
     IPanelWindow.h
     IMainWindow.cpp IMainWindow.h

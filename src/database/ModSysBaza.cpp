@@ -3,6 +3,7 @@
 #include "AppInfo.h"
 #include "DzError.h"
 #include "ErrorShow.h"
+#include "IBaseChange.h"
 #include "jet/DBEngine.h"
 
 jet::Workspace BazaWorkspace;
@@ -20,6 +21,7 @@ bool BaseConnect(const QString& sciezka, const QString& haslo, bool tylkoOdczyt,
         BazaWorkspace = jet::DBEngine::CreateWorkspace();
         BazaDatabase = BazaWorkspace.OpenDatabase(sciezka, wylacznie, tylkoOdczyt, haslo);
         BazaPolaczona = true;
+        BazaPolaczenieNastepne();
         BazaHaslo = haslo;
         BazaTylkoOdczyt = tylkoOdczyt;
         return true;

@@ -45,11 +45,14 @@ void BaseDefrag(const QString& sciezka, const QString& haslo, bool wymus)
         status(QString());
         return;
     }
+    // The last run as stored (an unreadable text as it stands), or that there was none.
+    const QString ostatnio =
+        dataTekst.isEmpty() ? QStringLiteral(". Defragmentacja tej bazy nie była dotąd wykonywana.")
+                            : QStringLiteral(". Ostatni raz defragmentacja została wykonana: ") + dataTekst +
+                                  QStringLiteral(".");
     if (potwierdz == QLatin1String("1") &&
-        Desktop().MsgBox(QStringLiteral("Wykonana zostanie defragmentacja bazy: ") + klucz +
-                             QStringLiteral(". Ostatni raz defragmentacja została wykonana: ") +
-                             (dataTekst.isEmpty() ? QStringLiteral("?") : dataTekst) +
-                             QStringLiteral(". Wykonać defragmentację teraz?"),
+        Desktop().MsgBox(QStringLiteral("Wykonana zostanie defragmentacja bazy: ") + klucz + ostatnio +
+                             QStringLiteral(" Wykonać defragmentację teraz?"),
                          Msg::YesNo | Msg::Question | Msg::Default2,
                          QStringLiteral("Defragmentacja bazy")) != MsgAnswer::Yes)
         return;

@@ -126,6 +126,15 @@ QString PrzedmiotyLiczenie(const PrzedmiotyFiltr& f)
            warunek(f, opis, true);
 }
 
+qint64 PrzedmiotyKluczNajwiekszy(jet::Database& db)
+{
+    jet::Recordset rs =
+        db.OpenRecordset(QStringLiteral("SELECT Max(Indkvi) FROM kvkar"), jet::dbOpenSnapshot, jet::dbReadOnly);
+    const jet::Value v = rs.Eof() ? jet::Value() : rs.Fields(0).Value();
+    rs.Close();
+    return v.isNothing() || v.isNull() ? 0 : v.toLongLong();
+}
+
 PrzedmiotySumy PrzedmiotySumyLicz(jet::Database& db, const QString& warunek, const QList<jet::Value>& params)
 {
     PrzedmiotySumy s;

@@ -54,6 +54,10 @@ struct PrzedmiotySumy
     double wartosc = 0;
 };
 
+// The largest item key, which the list's column "Lp." shows, of all registers (0 when there are no items):
+// read from the end of the key, whatever the number of items.
+qint64 PrzedmiotyKluczNajwiekszy(jet::Database& db);
+
 // The sums over the list's rows: one aggregate over the list's query as a subquery, with the condition's
 // bound values.
 PrzedmiotySumy PrzedmiotySumyLicz(jet::Database& db, const QString& warunek, const QList<jet::Value>& params);

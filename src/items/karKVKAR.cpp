@@ -314,6 +314,18 @@ void karKVKAR::cmdUsun_Click()
     }
 }
 
+QString karKVKAR::KluczNajszerszy() const
+{
+    try {
+        return RecordsetModel::FormatValue(QVariant::fromValue(PrzedmiotyKluczNajwiekszy(BazaDatabase)),
+                                           QString());
+    } catch (...) {
+        ErrIgnore("the column Lp. keeps its width when the largest key cannot be read; the list's own "
+                  "reading reports the cause");
+        return QString();
+    }
+}
+
 void karKVKAR::BaseChange()
 {
     MousePointerBusy();
@@ -372,6 +384,7 @@ void karKVKAR::GridRefresh()
         w->setFont(f);
         w->update();
     }
+    KluczDopasuj(false);
 }
 
 void karKVKAR::keyPressEvent(QKeyEvent* event)

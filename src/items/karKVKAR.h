@@ -53,6 +53,7 @@ protected:
     QString LiczenieSzybkie() const override;
     QString PoleKlucza() const override { return QStringLiteral("indkvi"); }
     void PolaczBaze() override;
+    QString KluczNajszerszy() const override;
     void SumyOdswiez() override;
     QString PorzadekStandardowy() const override { return QStringLiteral("2"); }
     void keyPressEvent(QKeyEvent* event) override;

@@ -1,6 +1,7 @@
 #include "BazaKomendy.h"
 
 #include "ErrorShow.h"
+#include "IBaseChange.h"
 #include "IRegisterServices.h"
 #include "ModPrgBazy.h"
 #include "ModSysBaza.h"
@@ -21,19 +22,24 @@
 namespace {
 
 // Runs an operation that closes and reopens the database. When the reopen failed, the window is left
-// without a database as after a failed compaction: database commands off, the selector usable.
+// without a database as after a failed compaction: database commands off, the selector usable. Once the
+// database was connected again, every open window reads what the file holds now.
 void zSelektorem(mdiMenu& m, const std::function<void(IBazaSelektor&)>& operacja)
 {
     if (!m.cmbBaza())
         return;
+    const quint64 polaczenie = BazaPolaczenieNumer();
     VorComboBazaSelektor selektor(m.cmbBaza());
     operacja(selektor);
-    if (!BazaPolaczona)
+    if (!BazaPolaczona) {
         m.BazaBrak();
-    else
-        // The file may hold other registers now (a restored copy, a repair): the current one is read again
-        // and is dropped when the file no longer has it.
-        RegisterServices().RejestrWczytaj();
+        return;
+    }
+    // The file may hold other registers now (a restored copy, a repair): the current one is read again
+    // and is dropped when the file no longer has it.
+    RegisterServices().RejestrWczytaj();
+    if (BazaPolaczenieNumer() != polaczenie)
+        m.OknaBazaZmiana();
 }
 
 // Napraw: the damaged file that last failed to open, else the open database. A file repaired here opens as

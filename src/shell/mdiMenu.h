@@ -75,6 +75,9 @@ public:
 
     // Switches the working database to the one selected in cmbBaza. force: also when it is the open one.
     void BazaZmien(bool force);
+    // Every loaded window that shows the working database reads it again (IBaseChange): after a switch or
+    // after the database was connected again by maintenance.
+    void OknaBazaZmiana();
 
     // No database is connected after a failed open, switch or reconnect: the database-dependent
     // commands are disabled as with no database, while the database selector stays usable.

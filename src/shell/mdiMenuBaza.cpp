@@ -55,7 +55,22 @@ void mdiMenu::BazaZmien(bool force)
 
     // The steps below report or ignore their own errors; the switch itself shows no message.
     IgnoreErrors("BazaOdczyt reports its own errors", [] { RegisterServices().BazaOdczyt(); });
+    OknaBazaZmiana();
 
+    if (BazaPolaczona) {
+        if (m_bazaUtracona) {
+            m_bazaUtracona = false;
+            MenuBazaEnable(true);
+        }
+        IgnoreErrors("BaseSetUser reports its own errors", [this] { UzytkownikZWyboru(m_cmbBaza); });
+    } else {
+        BazaBrak();
+    }
+    MousePointerDefault();
+}
+
+void mdiMenu::OknaBazaZmiana()
+{
     const qint32 rejestr = RegisterServices().RejestrBiezacyIndrkv();
     const QList<QWidget*> okna = WindowRegistry::Forms();
     for (QWidget* w : okna) {
@@ -79,17 +94,6 @@ void mdiMenu::BazaZmien(bool force)
             ErrIgnore("a window that fails to reload does not stop the switch");
         }
     }
-
-    if (BazaPolaczona) {
-        if (m_bazaUtracona) {
-            m_bazaUtracona = false;
-            MenuBazaEnable(true);
-        }
-        IgnoreErrors("BaseSetUser reports its own errors", [this] { UzytkownikZWyboru(m_cmbBaza); });
-    } else {
-        BazaBrak();
-    }
-    MousePointerDefault();
 }
 
 QString mdiMenu::BazaTekst() const

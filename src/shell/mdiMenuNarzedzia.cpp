@@ -76,8 +76,11 @@ void konserwacja(mdiMenu& m, Konserwacja rodzaj)
         // The operation reports its own errors; the database is opened again whatever happened.
         ErrIgnore("the maintenance operation reports its own errors");
     }
-    if (BaseConnect(sciezka, haslo, tylkoOdczyt))
+    if (BaseConnect(sciezka, haslo, tylkoOdczyt)) {
+        // A window that stayed open reads the file as it is now.
+        m.OknaBazaZmiana();
         return;
+    }
     Desktop().MsgBox(defrag ? QStringLiteral("Ponowne otwarcie bazy po defragmentacji nie powiodło się. Zamknij "
                                              "i uruchom program ponownie.")
                             : QStringLiteral("Ponowne otwarcie bazy nie powiodło się. Zamknij i uruchom program "

@@ -42,6 +42,7 @@ private slots:
     void fokusKarty();
     void kolumnyMieszczaTeksty();
     void kolumnyPoZmianieRejestru();
+    void kolumnaLpMiesciNumery();
 };
 
 namespace {
@@ -630,6 +631,49 @@ void TestKarKVKAR::kolumnyPoZmianieRejestru()
     zmien(drugi);
     QCOMPARE(g->columnWidth(11), 40);
     QCOMPARE(g->Columns(12)->Width(), 3000);
+    QVERIFY2(f.bledy.isEmpty(), qPrintable(f.bledy.join(u',')));
+}
+
+// The column Lp. fits the largest item number, whether or not its row is among those read, after the font
+// grows and after a reload brings a longer number.
+void TestKarKVKAR::kolumnaLpMiesciNumery()
+{
+    PrzedmiotyFixture f;
+    Sklad s;
+    const auto dodaj = [](const QString& klucz) {
+        BazaDatabase.Execute(QStringLiteral("INSERT INTO kvkar (Indkvi, Indrkv, Nazwa, Indpra, Ilosc, Miesiac, Rok) "
+                                            "VALUES (?, ?, 'Monitor', 0, 1, 0, 0)"),
+                             {klucz.toLongLong(), RejestrBiezacy.Indrkv});
+    };
+    BazaDatabase.Execute(
+        QStringLiteral("WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 1500) "
+                       "INSERT INTO kvkar (Indkvi, Indrkv, Nazwa, Indpra, Ilosc, Miesiac, Rok) "
+                       "SELECT i, ?, 'Krzesło', 0, 1, 0, 0 FROM c"),
+        {RejestrBiezacy.Indrkv});
+    dodaj(QStringLiteral("1000010"));
+    const QString czcionka = FontKartoteka;
+    karKVKAR okno;
+    // Sorted by the number: the largest one stands last, beyond the rows read.
+    QCOMPARE(okno.Order(), QStringLiteral("1"));
+    auto* zrodlo = dynamic_cast<JetWindowSource*>(okno.DataSource()->source());
+    QVERIFY(zrodlo && zrodlo->ReadFromStart() < 1500);
+    const auto miesci = [&](const QString& liczba) {
+        const int szerokosc = okno.grid()->columnWidth(0);
+        return szerokosc >= potrzebna(okno.grid(), liczba)
+                   ? QString()
+                   : QStringLiteral("%1: %2 < %3").arg(liczba).arg(szerokosc).arg(potrzebna(okno.grid(), liczba));
+    };
+    QVERIFY(TwipsToPixelsX(600) < potrzebna(okno.grid(), QStringLiteral("1000010")));
+    QVERIFY2(miesci(QStringLiteral("1000010")).isEmpty(), qPrintable(miesci(QStringLiteral("1000010"))));
+
+    FontKartoteka = QStringLiteral("17");
+    okno.GridRefresh();
+    FontKartoteka = czcionka;
+    QVERIFY2(miesci(QStringLiteral("1000010")).isEmpty(), qPrintable(miesci(QStringLiteral("1000010"))));
+
+    dodaj(QStringLiteral("100000010"));
+    okno.KarRefresh(false);
+    QVERIFY2(miesci(QStringLiteral("100000010")).isEmpty(), qPrintable(miesci(QStringLiteral("100000010"))));
     QVERIFY2(f.bledy.isEmpty(), qPrintable(f.bledy.join(u',')));
 }
 

@@ -168,11 +168,13 @@ private slots:
         QTest::newRow("the first rows read") << 0 << false << false;
         QTest::newRow("rows read on scrolling") << 40 << true << false;
         QTest::newRow("repair accepted") << 40 << true << true;
+        QTest::newRow("repair accepted on opening") << 0 << false << true;
     }
 
     // The item list read over a zeroed leaf of the items table of the working database, damaged after its
     // test: one damage message with the offer of the repair, the list shows nothing, and no error at any
-    // repaint or later reading. Accepted, the offer repairs the open database.
+    // repaint or later reading. Accepted, the offer repairs the open database, and a list still open shows
+    // what the repaired file holds.
     void listaNadUszkodzonymLisciem()
     {
         QFETCH(int, lisc);
@@ -226,6 +228,15 @@ private slots:
             // The rows of the zeroed leaf are lost: the repair says so.
             QVERIFY2(fx->desktop.msgBoxes.last().text.startsWith(QStringLiteral("Naprawa bazy: Alfa.mdb")),
                      qPrintable(fx->desktop.msgBoxes.last().text));
+            // Offered while the list opened, the repair left it open: it reads the repaired file.
+            if (!przewijanie) {
+                QVERIFY(okno);
+                const qint64 zachowane = BazaPrzedmiotow(alfa);
+                QVERIFY(zachowane > 0 && zachowane < 2000);
+                czytaj();
+                QCOMPARE(qint64(okno->grid()->recordsetModel()->rowCount()), zachowane);
+                QVERIFY2(fx->errors.isEmpty(), qPrintable(fx->errors.join(u'\n')));
+            }
             return;
         }
         QCOMPARE(okno->grid()->recordsetModel()->rowCount(), 0);

@@ -2,6 +2,8 @@
 // maximise button, and each opens centred on its owner.
 #include "ShellFixture.h"
 
+#include "KolejnoscTab.h"
+
 #include "ProgramWaitWindow.h"
 #include "ProgramRunner.h"
 #include "VorCombo.h"
@@ -64,6 +66,8 @@ private slots:
     void cleanup();
     void dialogBezStalegoRozmiaruPrzyciskow_data();
     void dialogBezStalegoRozmiaruPrzyciskow();
+    void opcjeTabemNaWybranej_data();
+    void opcjeTabemNaWybranej();
 
 private:
     std::unique_ptr<ShellFixture> fx;
@@ -215,6 +219,30 @@ void TestDialogiOkna::dialogBezStalegoRozmiaruPrzyciskow()
     selektor.reset();
     combo.reset();
     runner.reset();
+}
+
+void TestDialogiOkna::opcjeTabemNaWybranej_data()
+{
+    QTest::addColumn<Tworca>("tworca");
+    const auto dodaj = [](const char* nazwa, Tworca t) { QTest::newRow(nazwa) << t; };
+    dodaj("dlgImport", [](QWidget* o) { return new dlgImport(o); });
+    dodaj("dlgBazaFirma", [](QWidget* o) { return new dlgBazaFirma(o); });
+    dodaj("dlgParRejKvi", [](QWidget* o) { return new dlgParRejKvi(o); });
+    dodaj("kreRejkvi", [](QWidget* o) { return new kreRejkvi(o); });
+    dodaj("rapExppar", [](QWidget* o) { return new rapExppar(o); });
+}
+
+// Every dialog with options: Tab and Shift+Tab enter a group of options at its chosen one, whichever it is.
+void TestDialogiOkna::opcjeTabemNaWybranej()
+{
+    QFETCH(Tworca, tworca);
+    std::unique_ptr<QWidget> okno(tworca(owner.get()));
+    QVERIFY(okno);
+    okno->setAttribute(Qt::WA_DeleteOnClose, false);
+    QVERIFY(!okno->findChildren<QRadioButton*>().isEmpty());
+    const QString rozbieznosc = OpcjeTabRozbieznosc(okno.get());
+    QVERIFY2(rozbieznosc.isEmpty(), qPrintable(rozbieznosc));
+    okno->hide();
 }
 
 QTEST_MAIN(TestDialogiOkna)

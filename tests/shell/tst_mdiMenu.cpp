@@ -7,6 +7,7 @@
 #include "ShellFixture.h"
 #include "StatusPanels.h"
 #include "VorCombo.h"
+#include "dlgParPakiet.h"
 #include "mdiMenu.h"
 
 #include <QAction>
@@ -17,6 +18,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTest>
 #include <QToolBar>
 #include <stdexcept>
@@ -102,6 +104,38 @@ private slots:
         QVERIFY(bar->width() < m->width() / 4);
         const QImage obraz = bar->grab().toImage();
         QVERIFY(obraz.pixelColor(obraz.rect().center()) != m->cmbBaza()->palette().color(QPalette::Base));
+    }
+
+    // Parametry programu > OK with nothing changed leaves the window as it was: maximised within the
+    // screen's free area, its status bar shown whole at its bottom.
+    void statusBarAfterProgramParameters()
+    {
+        QVERIFY(m->isMaximized());
+        QVERIFY(QTest::qWaitForWindowExposed(m));
+        const QRect obszar = m->screen()->availableGeometry();
+        const auto pasek = [this] {
+            StatusPanels* s = m->StatusMenu();
+            return s->isVisible() ? QRect(s->mapToGlobal(QPoint(0, 0)), s->size()) : QRect();
+        };
+        const QRect oknoPrzed = m->geometry();
+        const QRect pasekPrzed = pasek();
+        QVERIFY2(obszar.contains(pasekPrzed), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                             .arg(pasekPrzed.x())
+                                                             .arg(pasekPrzed.y())
+                                                             .arg(pasekPrzed.width())
+                                                             .arg(pasekPrzed.height())));
+        for (int i = 0; i < 2; ++i) {
+            dlgParPakiet d(m);
+            d.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&d));
+            d.findChild<QPushButton*>(QStringLiteral("cmdOk"))->click();
+            QVERIFY(!d.isVisible());
+            QTest::qWait(200);
+            QVERIFY(m->isMaximized());
+            QCOMPARE(m->geometry(), oknoPrzed);
+            QCOMPARE(pasek(), pasekPrzed);
+        }
+        QVERIFY2(fx->errors.isEmpty(), qPrintable(fx->errors.join(u'\n')));
     }
 
     void layoutOfTheWindow()

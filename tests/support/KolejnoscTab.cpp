@@ -48,6 +48,28 @@ QWidget* przystanek(QWidget* w)
     return w;
 }
 
+// Where Tab landed: the group's stop when it landed on the group's chosen button (or on any of it while none
+// is chosen), else the button itself, so that a stop on an unchosen option differs from the group's.
+QWidget* wyladowal(QWidget* w)
+{
+    auto* r = qobject_cast<QRadioButton*>(w);
+    QWidget* stop = przystanek(w);
+    if (!r || r->isChecked() || stop == w)
+        return stop;
+    const QWidget* rodzic = r->parentWidget();
+    QList<QAbstractButton*> grupa;
+    if (const QButtonGroup* g = r->group())
+        grupa = g->buttons();
+    else if (rodzic)
+        for (QRadioButton* b : rodzic->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly))
+            if (b->autoExclusive() && !b->group())
+                grupa << b;
+    for (const QAbstractButton* b : grupa)
+        if (b->isChecked())
+            return w;
+    return stop;
+}
+
 // A text shown for reading only (read-only, and no focus policy of its own asks for Tab).
 bool tylkoDoCzytania(const QWidget* w)
 {
@@ -154,7 +176,7 @@ QList<QWidget*> LancuchTab(QWidget* start, int ile, bool wstecz)
         else
             QTest::keyClick(f, Qt::Key_Tab);
         QWidget* teraz = QApplication::focusWidget();
-        wynik << (teraz ? przystanek(teraz) : nullptr);
+        wynik << (teraz ? wyladowal(teraz) : nullptr);
     }
     return wynik;
 }
@@ -182,6 +204,92 @@ QString KolejnoscTabRozbieznosc(QWidget* okno)
         blad += QStringLiteral("Shift+Tab od %1:\n  na ekranie: %2\n  po kolei:   %3\n")
                     .arg(NazwaPola(pola.first()), nazwy(wstecz), nazwy(shiftTab));
     pola.first()->setFocus(Qt::OtherFocusReason);
+    return blad;
+}
+
+namespace {
+
+// The nearest field before (or after) the group in the window's focus chain that Tab stops on.
+QWidget* sasiad(QAbstractButton* skraj, const QList<QAbstractButton*>& grupa, bool wstecz)
+{
+    QWidget* w = skraj;
+    for (int i = 0; i < 1000; ++i) {
+        w = wstecz ? w->previousInFocusChain() : w->nextInFocusChain();
+        if (!w || w == skraj)
+            return nullptr;
+        if (grupa.contains(qobject_cast<QAbstractButton*>(w)))
+            continue;
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled() && !w->focusProxy())
+            return w;
+    }
+    return nullptr;
+}
+
+QString opcjeNaStronie(QWidget* okno)
+{
+    QString blad;
+    QList<QList<QAbstractButton*>> grupy;
+    for (QRadioButton* r : okno->findChildren<QRadioButton*>()) {
+        QWidget* stop = przystanek(r);
+        QList<QAbstractButton*> grupa;
+        for (QRadioButton* b : okno->findChildren<QRadioButton*>())
+            if (b->isVisible() && b->isEnabled() && przystanek(b) == stop)
+                grupa << b;
+        if (grupa.size() > 1 && !grupy.contains(grupa))
+            grupy << grupa;
+    }
+    for (const QList<QAbstractButton*>& grupa : std::as_const(grupy)) {
+        QAbstractButton* wybrana = nullptr;
+        for (QAbstractButton* b : grupa)
+            if (b->isChecked())
+                wybrana = b;
+        for (QAbstractButton* b : grupa) {
+            b->setChecked(true);
+            for (const bool wstecz : {false, true}) {
+                QWidget* od = sasiad(grupa.first(), grupa, !wstecz);
+                if (!od)
+                    continue;
+                od->setFocus(Qt::OtherFocusReason);
+                if (wstecz)
+                    QTest::keyClick(od, Qt::Key_Backtab, Qt::ShiftModifier);
+                else
+                    QTest::keyClick(od, Qt::Key_Tab);
+                QWidget* teraz = QApplication::focusWidget();
+                if (teraz != b)
+                    blad += QStringLiteral("%1 od %2, wybrana %3: fokus na %4\n")
+                                .arg(wstecz ? QStringLiteral("Shift+Tab") : QStringLiteral("Tab"), NazwaPola(od),
+                                     NazwaPola(b), NazwaPola(teraz));
+            }
+        }
+        if (wybrana)
+            wybrana->setChecked(true);
+    }
+    return blad;
+}
+
+} // namespace
+
+QString OpcjeTabRozbieznosc(QWidget* okno)
+{
+    okno->show();
+    okno->activateWindow();
+    // A dialog shares the activation of its owner: the keys go to it only once it is the active window.
+    QApplication::setActiveWindow(okno);
+    if (!QTest::qWaitForWindowActive(okno) || QApplication::activeWindow() != okno)
+        return QStringLiteral("okno %1 nie stało się aktywne").arg(NazwaPola(okno));
+    const QList<QTabWidget*> karty = okno->findChildren<QTabWidget*>();
+    if (karty.isEmpty())
+        return opcjeNaStronie(okno);
+    QString blad;
+    for (QTabWidget* t : karty) {
+        for (int i = 0; i < t->count(); ++i) {
+            t->setCurrentIndex(i);
+            const QString tu = opcjeNaStronie(okno);
+            if (!tu.isEmpty())
+                blad += QStringLiteral("zakładka „%1”: %2").arg(t->tabText(i), tu);
+        }
+        t->setCurrentIndex(0);
+    }
     return blad;
 }
 

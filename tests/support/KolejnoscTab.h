@@ -16,7 +16,8 @@ QList<QWidget*> PolaNaEkranie(QWidget* okno);
 
 // The widgets the focus stands on after each of `ile` presses of Tab (Shift+Tab when `wstecz`), sent as key
 // events to the widget that has the focus, starting from `start`; a radio button of a group stands for its
-// group, as in PolaNaEkranie.
+// group, as in PolaNaEkranie, when it is the group's chosen option (or none is chosen): Tab entering a group
+// on an unchosen option gives that button itself.
 QList<QWidget*> LancuchTab(QWidget* start, int ile, bool wstecz);
 
 // Empty when Tab and Shift+Tab go round the window's fields in their on-screen order, each once; otherwise
@@ -26,6 +27,12 @@ QString KolejnoscTabRozbieznosc(QWidget* okno);
 // The same on every page of the window's tab controls, each page shown in turn ("" when all agree); the
 // first page is shown again at the end.
 QString KolejnoscTabNaZakladkach(QWidget* okno);
+
+// Empty when Tab, entering each shown group of options (exclusive radio buttons) from the field before it, and
+// Shift+Tab, from the field after it, land on its chosen option, whichever option of it is chosen (each chosen
+// in turn, the choice put back at the end); otherwise the stops that differ, named. On every page of the
+// window's tab controls.
+QString OpcjeTabRozbieznosc(QWidget* okno);
 
 // A widget's name for a message: its object name, else its class within its parent's name.
 QString NazwaPola(const QWidget* w);

@@ -1,9 +1,11 @@
 #include "DialogLook.h"
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QLayout>
+#include <QRadioButton>
 #include <QScreen>
 #include <QStyle>
 #include <QWidget>
@@ -21,6 +23,51 @@ QRect screenArea(const QWidget* dialog, const QWidget* owner)
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     return screen ? screen->availableGeometry() : QRect();
+}
+
+// The options of the exclusive group a radio button belongs to (itself among them): its button group's, else
+// the auto-exclusive radio buttons beside it.
+QList<QAbstractButton*> radioGroup(QRadioButton* radio)
+{
+    QList<QAbstractButton*> group;
+    if (const QButtonGroup* g = radio->group()) {
+        if (g->exclusive())
+            group = g->buttons();
+    } else if (radio->autoExclusive() && radio->parentWidget()) {
+        for (QRadioButton* b : radio->parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly))
+            if (b->autoExclusive() && !b->group())
+                group << b;
+    }
+    return group;
+}
+
+// Tab enters a group of options at its chosen one: only that button takes the focus by Tab (the arrows move
+// within the group). Qt leaves the Tab stop on the button that last had the focus, so a choice made by the
+// program would be passed over.
+void radioTabStop(QRadioButton* chosen)
+{
+    for (QAbstractButton* b : radioGroup(chosen)) {
+        const Qt::FocusPolicy policy = b == chosen ? Qt::FocusPolicy(b->focusPolicy() | Qt::TabFocus)
+                                                   : Qt::FocusPolicy(b->focusPolicy() & ~Qt::TabFocus);
+        b->setFocusPolicy(policy);
+    }
+}
+
+// Every radio button of the dialog keeps the Tab stop of its group on its chosen option from now on.
+void radioTabStops(QWidget* dialog)
+{
+    static const char* const Followed = "dzRadioTabStop";
+    for (QRadioButton* r : dialog->findChildren<QRadioButton*>()) {
+        if (!r->property(Followed).toBool()) {
+            r->setProperty(Followed, true);
+            QObject::connect(r, &QAbstractButton::toggled, r, [r](bool on) {
+                if (on)
+                    radioTabStop(r);
+            });
+        }
+        if (r->isChecked())
+            radioTabStop(r);
+    }
 }
 
 // Sits on the dialog as its child and watches its showing, title and layout.
@@ -55,6 +102,7 @@ protected:
             return false;
         switch (event->type()) {
         case QEvent::Show:
+            radioTabStops(m_dialog);
             fit();
             place();
             break;
@@ -143,6 +191,7 @@ void DialogLookSet(QWidget* dialog, DialogSize size)
     if (!look)
         look = new DialogLook(dialog, size);
     look->set(size);
+    radioTabStops(dialog);
 }
 
 void DialogLookDefault(QWidget* dialog)

@@ -10,7 +10,7 @@ enum class DialogSize { Fixed, Free };
 // size rule). Each time the dialog is shown it is centred on its owner's window (on the screen when it has
 // no owner), unless its caller moved it to a place of its own before showing it, and kept within the
 // screen; it is always wide enough for its whole title (up to the screen's width), also when the title
-// changes while it is shown.
+// changes while it is shown. Tab enters each group of radio buttons at its chosen option.
 void DialogLookSet(QWidget* dialog, DialogSize size = DialogSize::Fixed);
 
 // Gives a window shown as a dialog the Free look, unless it has a look already.

@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStyleOptionViewItem>
 #include <algorithm>
 
@@ -310,6 +311,25 @@ void DataGrid::FitColumn(int col, int maxWidth)
         const QModelIndex index = m_model->index(row, col);
         needed = std::max(needed, itemDelegateForIndex(index)->sizeHint(option, index).width());
     }
+    widenColumn(c, col, needed, maxWidth);
+}
+
+void DataGrid::FitColumnText(int col, const QString& text)
+{
+    DataGridColumn* c = Columns(col);
+    if (!c || !c->Visible())
+        return;
+    ensurePolished();
+    // The size a cell holding the text asks for, as the delegate measures its cells.
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.features |= QStyleOptionViewItem::HasDisplay;
+    option.text = text;
+    widenColumn(c, col, style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this).width(), 0);
+}
+
+void DataGrid::widenColumn(DataGridColumn* c, int col, int needed, int maxWidth)
+{
     // The grid line takes a pixel of the cell.
     if (showGrid())
         ++needed;

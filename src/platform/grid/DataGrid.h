@@ -47,6 +47,9 @@ public:
     // shown on fit whole; only rows already read count (nothing further is read). Never narrows it; with
     // maxWidth above 0 it widens it to no more than that many pixels.
     void FitColumn(int col, int maxWidth = 0);
+    // Widens a shown column so that the text, drawn in a cell of the grid, fits whole (the widest text the
+    // column may hold, such as its largest number). Never narrows it.
+    void FitColumnText(int col, const QString& text);
 
     // Current row (its bookmark; -1 when there is none). Setting it moves the data control too.
     int Bookmark() const;
@@ -117,6 +120,8 @@ protected:
 
 private:
     friend class DataGridColumn;
+    // Widens the column to `needed` pixels (and its grid line), to no more than maxWidth when above 0.
+    void widenColumn(DataGridColumn* c, int col, int needed, int maxWidth);
     void onReposition();
     void onReset();
     void onSectionResized(int logical, int oldSize, int newSize);

@@ -233,8 +233,8 @@ void TestModSysKonserwacja::defragUdana()
     QCOMPARE(m_desktop->msgBoxes.size(), 2);
     QCOMPARE(
         m_desktop->msgBoxes.at(0).text,
-        QStringLiteral("Wykonana zostanie defragmentacja bazy: Firma. Ostatni raz defragmentacja została "
-                       "wykonana: ?. Wykonać defragmentację teraz?"));
+        QStringLiteral("Wykonana zostanie defragmentacja bazy: Firma. Defragmentacja tej bazy nie była dotąd "
+                       "wykonywana. Wykonać defragmentację teraz?"));
     QCOMPARE(m_desktop->msgBoxes.at(0).style, Msg::YesNo | Msg::Question | Msg::Default2);
     QCOMPARE(m_desktop->msgBoxes.at(1).text,
              QStringLiteral("Defragmentacja bazy: Firma została wykonana pomyślnie."));
@@ -248,6 +248,14 @@ void TestModSysKonserwacja::defragUdana()
                  .entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden),
              QStringList());
     QCOMPARE(m_okno->StatusPanelText(1), QString());
+
+    // The next question names the run just made.
+    m_desktop->msgAnswers = {MsgAnswer::No};
+    BaseDefrag(m_baza, QString(), true);
+    QCOMPARE(m_desktop->msgBoxes.size(), 3);
+    QCOMPARE(m_desktop->msgBoxes.at(2).text,
+             QStringLiteral("Wykonana zostanie defragmentacja bazy: Firma. Ostatni raz defragmentacja została "
+                            "wykonana: 13.12.2026 09:30:00. Wykonać defragmentację teraz?"));
 }
 
 // Off and not forced: nothing at all. Not due: only the status text is cleared. Answer No: nothing is
