@@ -26,8 +26,8 @@ bool trzymaj(jet::FileHold& hold, const QString& sciezka, const QString& tytul, 
 // In a handler of a failed file step: when the error's own message names its cause and what to do (a
 // folder that cannot be written 3991, a file of another user 3993, a foreign log that could not be moved
 // aside 3994, the file's own unfinished transaction in a file it may only read 3995, a file it may only
-// read 3996), reports it through ErrorShow under procedura and gives true; otherwise false and the caller
-// tells the user its own way.
+// read 3996, a read-only disk 3997), reports it through ErrorShow under procedura and gives true; otherwise
+// false and the caller tells the user its own way.
 bool bladPrzyczyna(const QString& procedura);
 
 // A file of another user is refused before anything is written (3993, reported under procedura): the

@@ -248,12 +248,14 @@ void BaseFromArchiw(IBazaSelektor& cmbBaza)
             return;
         const int i = cmbBaza.ListIndex();
         const QString haslo = i >= 0 && i < BazaLista.size() ? BazaLista.at(i).Haslo : QString();
+        // A database reached through a symbolic link is restored where the link leads; the link stays.
+        const QString plikBazy = jet::FileLock::realPath(sciezka);
 
         // The chosen copy is taken beside the database and checked there; the copy itself and the
         // database stay untouched until the check passed.
         Kopia stan = Kopia::Zla;
         try {
-            odtwarzana = plikObok(sciezka);
+            odtwarzana = plikObok(plikBazy);
             krok("odtworzenie");
             jet::DBEngine::CopyDatabase(wybrana, odtwarzana);
             stan = kopiaSprawdz(odtwarzana, haslo);
@@ -287,7 +289,7 @@ void BaseFromArchiw(IBazaSelektor& cmbBaza)
         }
         try {
             krok("zamiana");
-            jet::DBEngine::RenameDatabase(odtwarzana, sciezka, true);
+            jet::DBEngine::RenameDatabase(odtwarzana, plikBazy, true);
         } catch (...) {
             // The database is as it was: its copy in the work folder is no longer needed.
             usunPlik(zapisana);
@@ -307,6 +309,14 @@ void BaseFromArchiw(IBazaSelektor& cmbBaza)
         cmbBaza,
         QStringLiteral("Ponowne otwarcie bazy nie powiodło się. Zamknij i uruchom program ponownie."),
         Msg::OK | Msg::Critical);
+    // Journals found beside the database (or beside the link that leads to it) that did not belong to it
+    // were kept aside: the user is told where.
+    if (const QStringList obce = jet::DBEngine::TakeSetAsideLogs(); !obce.isEmpty()) {
+        MousePointerDefault();
+        Desktop().MsgBox(QStringLiteral("Baza: ") + sciezka + QLatin1Char('.') +
+                             DziennikiObceTekst(plik, obce),
+                         Msg::OK | Msg::Information, QStringLiteral("Komunikat"));
+    }
     folderWroc();
     MousePointerDefault();
 }

@@ -1,4 +1,5 @@
 #include "ModSysBaza.h"
+#include "ModSysBazaPolaczenie.h"
 
 #include "AppInfo.h"
 #include "DzError.h"
@@ -13,6 +14,25 @@ QString BazaHaslo;
 bool BazaTylkoOdczyt = false;
 bool BazaPolaczona = false;
 
+namespace {
+
+std::function<void()> g_polaczenieHook;
+
+void polaczenieZmienione()
+{
+    if (g_polaczenieHook)
+        IgnoreErrors("the main window only shows the connection's state", g_polaczenieHook);
+}
+
+} // namespace
+
+std::function<void()> BazaPolaczenieSetHook(std::function<void()> hook)
+{
+    std::function<void()> poprzedni = std::move(g_polaczenieHook);
+    g_polaczenieHook = std::move(hook);
+    return poprzedni;
+}
+
 bool BaseConnect(const QString& sciezka, const QString& haslo, bool tylkoOdczyt, bool wylacznie,
                  ErrInfo* blad)
 {
@@ -24,6 +44,7 @@ bool BaseConnect(const QString& sciezka, const QString& haslo, bool tylkoOdczyt,
         BazaPolaczenieNastepne();
         BazaHaslo = haslo;
         BazaTylkoOdczyt = tylkoOdczyt;
+        polaczenieZmienione();
         return true;
     } catch (...) {
         BazaPolaczona = false;
@@ -31,6 +52,7 @@ bool BaseConnect(const QString& sciezka, const QString& haslo, bool tylkoOdczyt,
             *blad = ErrCurrent();
         else
             ErrorShow(QStringLiteral("BaseConnect"));
+        polaczenieZmienione();
         return false;
     }
 }
@@ -48,6 +70,7 @@ void BaseDisconnect()
         if (BazaWorkspace)
             BazaWorkspace.Close();
         BazaPolaczona = false;
+        polaczenieZmienione();
     } catch (...) {
         ErrorShow(QStringLiteral("BaseDisconnect"));
     }

@@ -193,17 +193,34 @@ bool otworz(Proba& p, QString& haslo)
     }
 }
 
-// Opens the file for writing. A foreign log beside it that could not be moved aside: the user is told
-// why and where it lies, and the file is opened read-only as it stands; false then.
+// Opens the file for writing. A file the user may only read (the file's permissions, another login's
+// file, its folder, a read-only disk) or a foreign log beside it that could not be moved aside: the user
+// is told the cause once, and the file is opened to be read; false then.
 bool otworzDoZapisu(Proba& p, const QString& haslo)
 {
     try {
         p.Otworz(haslo, true);
         return true;
     } catch (...) {
-        if (ErrCurrent().Number != jet::ErrForeignLogKept)
+        const ErrInfo blad = ErrCurrent();
+        switch (blad.Number) {
+        case jet::ErrForeignLogKept:
+            ErrorShow(QStringLiteral("BaseCheck"), blad);
+            break;
+        case jet::ErrFileReadOnly:
+        case jet::ErrFolderNotWritable:
+        case jet::ErrDiskReadOnly:
+            MousePointerDefault();
+            Desktop().MsgBox(
+                QStringLiteral("Baza: ") + QDir::toNativeSeparators(p.sciezka) +
+                    QStringLiteral(" zostanie otwarta tylko do odczytu: nie można w niej niczego "
+                                   "zmienić. Przyczyna: ") +
+                    blad.Description,
+                Msg::OK | Msg::Information, QStringLiteral("Komunikat"));
+            break;
+        default:
             throw;
-        ErrorShow(QStringLiteral("BaseCheck"));
+        }
     }
     p.Zamknij();
     p.Otworz(haslo);
@@ -308,8 +325,10 @@ bool zaloguj(Proba& p, bool zamknijOkna, QString& uzytkownik, bool& tylkoOdczyt)
     if (!BaseLogin(p.db, kto, zamknijOkna))
         return false;
     uzytkownik = kto;
-    tylkoOdczyt =
-        BaseParRead(p.db, QStringLiteral("BaseReadOnly"), QStringLiteral("0")) == QLatin1String("1");
+    // A file opened to be read gets no missing parameter written.
+    tylkoOdczyt = p.db.ReadOnly() ? BaseParFind(p.db, QStringLiteral("BaseReadOnly")) == QStringLiteral("1")
+                                  : BaseParRead(p.db, QStringLiteral("BaseReadOnly"), QStringLiteral("0")) ==
+                                        QLatin1String("1");
     return true;
 }
 
@@ -405,9 +424,9 @@ bool BaseCheck(const QString& sciezka, QString& haslo, bool& tylkoOdczyt, QStrin
                 if (wynik) {
                     // The login may store missing parameters: the file is opened for writing only now.
                     p.Zamknij();
-                    const bool obcyDziennik = !otworzDoZapisu(p, haslo);
+                    const bool doOdczytu = !otworzDoZapisu(p, haslo);
                     wynik = zaloguj(p, zamknijOkna, uzytkownik, tylkoOdczyt);
-                    tylkoOdczyt = tylkoOdczyt || obcyDziennik;
+                    tylkoOdczyt = tylkoOdczyt || doOdczytu;
                 }
             } catch (...) {
                 const ErrInfo blad = ErrCurrent();

@@ -104,6 +104,7 @@ bool bladPrzyczyna(const QString& procedura)
     case jet::ErrForeignLogKept:
     case jet::ErrOwnJournalReadOnly:
     case jet::ErrFileReadOnly:
+    case jet::ErrDiskReadOnly:
         MousePointerDefault();
         ErrorShow(procedura);
         return true;
@@ -181,10 +182,11 @@ bool ponownieOtworz(IBazaSelektor& cmbBaza, const QString& komunikat, int styl, 
     const int i = cmbBaza.ListIndex();
     const bool mamy = i >= 0 && i < BazaLista.size();
     const QString haslo = mamy ? BazaLista.at(i).Haslo : QString();
-    // The user's own file that he may only read is opened again as he can: to be read.
+    // A file the user may only read (its permissions, its folder, its disk) is opened again as he can: to
+    // be read.
     const bool tylkoOdczyt =
         (mamy && BazaLista.at(i).TylkoOdczyt) ||
-        (QFileInfo::exists(cmbBaza.Value()) && !jet::DBEngine::FileWritable(cmbBaza.Value()));
+        (QFileInfo::exists(cmbBaza.Value()) && !jet::DBEngine::DatabaseWritable(cmbBaza.Value()));
     ErrInfo blad;
     if (BaseConnect(cmbBaza.Value(), haslo, tylkoOdczyt, false, &blad))
         return true;

@@ -28,7 +28,15 @@ bool BaseLogin(jet::Database& db, QString& indoso, bool zamknijOkna)
     MousePointerBusy();
     bool wynik = false;
     try {
-        BaseAdministrator(db);
+        // A file opened to be read is not written: without an administrator's row the built-in
+        // administrator that the row would name logs in as the row would let him, without a password.
+        if (db.ReadOnly() && !BaseAdministratorJest(db) && BaseAdministratorBezHasla()) {
+            indoso = BaseAdministratorId();
+            MousePointerDefault();
+            return true;
+        }
+        if (!db.ReadOnly())
+            BaseAdministrator(db);
         if (!indoso.isEmpty()) {
             UzytkownikLogowania u;
             if (BaseUzytkownikOdczyt(db, indoso, u) &&

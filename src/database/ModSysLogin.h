@@ -13,3 +13,10 @@ class Database;
 // otherwise. zamknijOkna: after a login through the dialogs every window but the main window is closed,
 // and the login fails when one of them stays. True when a user is logged in.
 bool BaseLogin(jet::Database& db, QString& indoso, bool zamknijOkna);
+
+// dboso holds an administrator's row. Errors pass to the caller.
+bool BaseAdministratorJest(jet::Database& db);
+// The built-in administrator's id ("AD").
+QString BaseAdministratorId();
+// The built-in administrator's row that BaseAdministrator would add would have no password.
+bool BaseAdministratorBezHasla();

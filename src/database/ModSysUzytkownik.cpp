@@ -6,6 +6,7 @@
 #include "IRegisterServices.h"
 #include "ModSysBaza.h"
 #include "ModSysHaslo.h"
+#include "ModSysLogin.h"
 #include "ModSysRegistry.h"
 #include "ModSysSettings.h"
 #include "ModSysUprawnienia.h"
@@ -113,17 +114,32 @@ bool BaseUzytkownikOdczyt(jet::Database& db, const QString& indoso, UzytkownikLo
     return jest;
 }
 
-void BaseAdministrator(jet::Database& db)
+bool BaseAdministratorJest(jet::Database& db)
 {
     jet::Recordset rs =
         db.OpenRecordset(QStringLiteral("SELECT Indoso FROM dboso WHERE Admin = True"), jet::dbOpenSnapshot);
     const bool jest = !rs.Eof();
     rs.Close();
-    if (jest)
+    return jest;
+}
+
+QString BaseAdministratorId()
+{
+    return kAdmin;
+}
+
+bool BaseAdministratorBezHasla()
+{
+    return RegRead(ProgramKey, QStringLiteral("Haslo administratora"), QString()).isEmpty();
+}
+
+void BaseAdministrator(jet::Database& db)
+{
+    if (BaseAdministratorJest(db))
         return;
 
-    rs = db.OpenRecordset(QStringLiteral("SELECT * FROM dboso WHERE Indoso = ?"), {kAdmin},
-                          jet::dbOpenDynaset);
+    jet::Recordset rs = db.OpenRecordset(QStringLiteral("SELECT * FROM dboso WHERE Indoso = ?"), {kAdmin},
+                                         jet::dbOpenDynaset);
     if (rs.Eof()) {
         rs.AddNew();
         rs.Fields(QStringLiteral("Indoso")) = jet::Value(kAdmin);

@@ -9,6 +9,7 @@
 #include "ModPrgIkony.h"
 #include "ModPrgMenu.h"
 #include "ModSysBaza.h"
+#include "ModSysBazaPolaczenie.h"
 #include "ModSysBazaSprawdz.h"
 #include "ModSysBazy.h"
 #include "ModSysLayout.h"
@@ -49,6 +50,14 @@ const Panel Panele[] = {
     {"", 4651, true},     {"", 1005, true},    {"", 2010, true},    {"FILTR", 600, false},
     {"CAPS", 510, false}, {"NUM", 510, false}, {"INS", 510, false},
 };
+
+// The caption: the program's title, and whether the database is open read-only, where the user looks
+// first.
+void TytulUstaw(QWidget* okno)
+{
+    okno->setWindowTitle(BazaPolaczona && BazaTylkoOdczyt ? AppTitle() + QStringLiteral(" - tylko do odczytu")
+                                                          : AppTitle());
+}
 
 // Today's date as the weekday, ", " and the long date of the system's format.
 QString DataDzisiaj()
@@ -105,6 +114,7 @@ mdiMenu::mdiMenu(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui:
     BazaUszkodzonaSetHook([this] {
         CommandEnable(QStringLiteral("mnuNarzNapraw"), BazaPolaczona && !m_bazaUtracona && UzytAdministrator());
     });
+    BazaPolaczenieSetHook([this] { TytulUstaw(this); });
     WindowRegistry::Load(this);
     qApp->installEventFilter(this);
 
@@ -123,6 +133,7 @@ mdiMenu::~mdiMenu()
         MainWindowUserSet(nullptr);
     BaseOpenSetMenuBazaEnable({});
     BazaUszkodzonaSetHook({});
+    BazaPolaczenieSetHook({});
     WindowRegistry::Forget(this);
 }
 
@@ -147,7 +158,7 @@ void mdiMenu::Form_Initialize()
     setUpdatesEnabled(false);
     QApplication::processEvents();
 
-    setWindowTitle(AppTitle());
+    TytulUstaw(this);
     m_StatusMenu->setText(3, DataDzisiaj());
     // The date and the fixed indicators are never cut.
     for (int i = 3; i <= m_StatusMenu->count(); ++i)

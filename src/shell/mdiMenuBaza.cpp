@@ -103,7 +103,8 @@ QString mdiMenu::BazaTekst() const
 
 std::optional<bool> mdiMenu::BazaTylkoOdczyt() const
 {
+    // The entry's flag, or the connection's when the file could only be opened to be read.
     if (const BazaInfo* info = BazaWybrana(m_cmbBaza))
-        return info->TylkoOdczyt;
+        return info->TylkoOdczyt || (BazaPolaczona && ::BazaTylkoOdczyt);
     return std::nullopt;
 }

@@ -138,6 +138,19 @@ private slots:
         QVERIFY2(fx->errors.isEmpty(), qPrintable(fx->errors.join(u'\n')));
     }
 
+    // A database opened read-only says so in the caption; opened for writing, the caption is the title.
+    void captionTellsReadOnly()
+    {
+        const QString baza = fx->nowaBaza(QStringLiteral("Firma.mdb"));
+        QVERIFY(BaseConnect(baza, QString(), true));
+        QCOMPARE(m->windowTitle(), QStringLiteral("Deruroraz - tylko do odczytu"));
+        QVERIFY(BaseConnect(baza, QString()));
+        QCOMPARE(m->windowTitle(), QStringLiteral("Deruroraz"));
+        QVERIFY(BaseConnect(baza, QString(), true));
+        BaseDisconnect();
+        QCOMPARE(m->windowTitle(), QStringLiteral("Deruroraz"));
+    }
+
     void layoutOfTheWindow()
     {
         QCOMPARE(m->windowTitle(), QStringLiteral("Deruroraz"));

@@ -1,13 +1,16 @@
 #pragma once
 
 #include <QFile>
+#include <QProcess>
 #include <QTest>
 
 #include <csignal>
+#include <grp.h>
 #include <linux/capability.h>
-#include <sys/syscall.h>
+#include <pwd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 // Runs f with every write past the first byte of a file failing (EFBIG), as on a full disk: files can
@@ -44,6 +47,44 @@ template <typename F> void RunAsAnotherUser(const QString& folder, F&& f)
     f();
     if (root)
         QVERIFY(::syscall(SYS_capset, &header, was) == 0);
+}
+
+// The uid and gid of a second login of the machine ("dzinny", made with useradd when missing), for
+// tests run as root; false when there is none and none can be made.
+inline bool OtherLogin(uid_t& uid, gid_t& gid)
+{
+    if (::geteuid() != 0)
+        return false;
+    const char* name = "dzinny";
+    if (!::getpwnam(name))
+        QProcess::execute(QStringLiteral("useradd"),
+                          {QStringLiteral("--system"), QStringLiteral("--no-create-home"),
+                           QStringLiteral("--shell"), QStringLiteral("/usr/sbin/nologin"),
+                           QString::fromLatin1(name)});
+    const struct passwd* pw = ::getpwnam(name);
+    if (!pw)
+        return false;
+    uid = pw->pw_uid;
+    gid = pw->pw_gid;
+    return true;
+}
+
+// Runs f as the second login on the calling thread only (the raw system calls change the credentials of
+// one thread; the C library's would change every thread's): files made are his, permission bits apply
+// to him, and root is back after. Call it only when OtherLogin answered true.
+template <typename F> void RunAsOtherLogin(uid_t uid, gid_t gid, F&& f)
+{
+    gid_t groups[64];
+    const int n = ::getgroups(64, groups);
+    QVERIFY(n >= 0);
+    const gid_t his[1] = {gid};
+    QVERIFY(::syscall(SYS_setgroups, 1, his) == 0);
+    QVERIFY(::syscall(SYS_setresgid, -1, gid, -1) == 0);
+    QVERIFY(::syscall(SYS_setresuid, -1, uid, -1) == 0);
+    f();
+    QVERIFY(::syscall(SYS_setresuid, -1, 0, -1) == 0);
+    QVERIFY(::syscall(SYS_setresgid, -1, 0, -1) == 0);
+    QVERIFY(::syscall(SYS_setgroups, n, groups) == 0);
 }
 
 // Ends the test program (SIGALRM) when the scope is not left within the seconds given: a step that would

@@ -765,8 +765,12 @@ bool DBEngine::FileWritable(const QString& path)
 
 void DBEngine::RequireWritableFile(const QString& path)
 {
-    if (!FileWritable(path))
-        raise(ErrFileReadOnly, kEngine, QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
+    detail::requireWritableFile(path, kEngine);
+}
+
+bool DBEngine::DatabaseWritable(const QString& path)
+{
+    return FileWritable(path) && detail::writeRefusal(QFileInfo(path).absolutePath(), true) == 0;
 }
 
 void DBEngine::RequireOwnFile(const QString& path, const QString& action)

@@ -122,8 +122,10 @@ public:
     static void RequireWritableFolder(const QString& folder);
     // Whether this user may write the file, as the kernel applies its permission bits to him.
     static bool FileWritable(const QString& path);
-    // Refuses (3996, naming it) a file this user may only read.
+    // Refuses (3996, naming it; 3997 on a disk mounted read-only) a file this user may only read.
     static void RequireWritableFile(const QString& path);
+    // Whether this user may write the database: the file and, for SQLite's files beside it, its folder.
+    static bool DatabaseWritable(const QString& path);
     // Refuses (3993, naming it and its owner) a file of another user that action ("zdefragmentować")
     // would replace by a new file of this user's. A missing path passes.
     static void RequireOwnFile(const QString& path, const QString& action);

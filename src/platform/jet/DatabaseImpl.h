@@ -42,6 +42,7 @@ public:
     bool exclusive = false;
     bool readOnly = false;
     bool untouched = false;
+    bool reader = false;     // read-only by a user who may not write the file: nothing is made beside it
     bool asItStands = false; // read-only and as the file stands: a foreign log beside it could not be moved
     FileLock lock;
     std::weak_ptr<WorkspaceImpl> workspace;

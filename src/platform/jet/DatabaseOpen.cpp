@@ -283,12 +283,15 @@ std::shared_ptr<DatabaseImpl> DatabaseImpl::open(const QString& path, bool exclu
         d->asItStands = true;
     }
     if (!d->readOnly && !writable)
-        raise(ErrFileReadOnly, kWs, QDir::toNativeSeparators(d->path));
+        detail::requireWritableFile(d->path, kWs);
     // Writing needs SQLite's log and shared memory beside the file.
     if (!d->readOnly && !folderWritable)
-        raise(ErrFolderNotWritable, kWs, QDir::toNativeSeparators(fi.absolutePath()));
-    // A file not yet known to be the program's gets nothing made beside it: only its own lock.
-    if (!d->lock.acquire(d->path, exclusive ? FileLock::Exclusive : FileLock::Shared, !untouched))
+        detail::requireWritableFolder(fi.absolutePath(), kWs);
+    // A file not yet known to be the program's, or one this user may only read, gets nothing made beside
+    // it (a file of his there could block its owner): only its own lock.
+    d->reader = d->readOnly && !untouched && !(writable && folderWritable);
+    if (!d->lock.acquire(d->path, exclusive ? FileLock::Exclusive : FileLock::Shared,
+                         !untouched && !d->reader))
         raise(ErrFileInUse, kWs, d->path);
     try {
         d->connect(d->readOnly, writable && folderWritable, password);
@@ -308,6 +311,15 @@ void DatabaseImpl::connect(bool readOnly, bool writable, const QString& password
     const bool logFound = log.exists() && log.size() > 0;
     QByteArray name = QFile::encodeName(d->path);
     int flags = (writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_NOMUTEX;
+    // A reader who may not write the file (or its folder) makes no log or shared memory beside it: a live
+    // writer's are there already and are read as they are, without them the file is read as it stands.
+    // The rows of a log left without its shared memory are not hidden by that: the file is opened as
+    // below and refused.
+    const bool sideFree = reader && !(logFound && !QFileInfo::exists(d->path + QStringLiteral("-shm")));
+    if (sideFree) {
+        name = detail::untouchedUri(d->path);
+        flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
+    }
     if (untouched || asItStands) {
         name = asItStands ? "file:" + QUrl::toPercentEncoding(d->path, "/") + "?mode=ro&immutable=1"
                           : detail::untouchedUri(d->path);

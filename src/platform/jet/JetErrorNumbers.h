@@ -77,5 +77,7 @@ constexpr long ErrForeignLogKept = 3994;
 constexpr long ErrOwnJournalReadOnly = 3995;
 // Not an engine number: the operation would change a file the user may only read.
 constexpr long ErrFileReadOnly = 3996;
+// Not an engine number: the file or folder lies on a disk mounted read-only; nothing can be written there.
+constexpr long ErrDiskReadOnly = 3997;
 
 } // namespace jet

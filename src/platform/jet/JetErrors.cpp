@@ -130,6 +130,11 @@ const QHash<long, QString>& texts()
          QStringLiteral("Plik bazy danych '|1' jest tylko do odczytu: nie masz prawa zapisu w tym pliku. "
                         "Poproś administratora o prawo zapisu w pliku albo zdejmij atrybut tylko do "
                         "odczytu.")},
+        {ErrDiskReadOnly,
+         QStringLiteral("Plik lub folder '|1' leży na dysku tylko do odczytu (zamontowanym bez prawa "
+                        "zapisu): nie można tam niczego zapisać ani zmienić. Poproś administratora o "
+                        "udostępnienie dysku do zapisu albo skopiuj bazę na dysk, na którym można "
+                        "zapisywać.")},
     };
     return t;
 }

@@ -81,10 +81,39 @@ void requireRegularFile(const QString& path, const QString& source)
     raise(ErrNotARegularFile, source, QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), kind);
 }
 
+long writeRefusal(const QString& path, bool folder)
+{
+    if (::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), folder ? W_OK | X_OK : W_OK, AT_EACCESS) ==
+        0)
+        return 0;
+    if (errno == EROFS)
+        return ErrDiskReadOnly;
+    return folder ? ErrFolderNotWritable : ErrFileReadOnly;
+}
+
+void requireWritableFile(const QString& path, const QString& source)
+{
+    const long n = writeRefusal(path, false);
+    if (n == 0)
+        return;
+    const QString name = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    struct stat st;
+    if (n == ErrFileReadOnly && ::stat(QFile::encodeName(path).constData(), &st) == 0 &&
+        st.st_uid != ::geteuid())
+        throw DzError(ErrFileReadOnly,
+                      QStringLiteral("Plik bazy danych '%1' należy do użytkownika %2, który nie dał Ci prawa "
+                                     "zapisu w nim: możesz go tylko odczytywać. Aby w nim zapisywać, poproś "
+                                     "właściciela pliku lub administratora o prawo zapisu.")
+                          .arg(name, userName(st.st_uid)),
+                      source)
+            .withFile(path);
+    raise(n, source, name);
+}
+
 void requireWritableFolder(const QString& folder, const QString& source)
 {
-    if (::faccessat(AT_FDCWD, QFile::encodeName(folder).constData(), W_OK | X_OK, AT_EACCESS) != 0)
-        raise(ErrFolderNotWritable, source, QDir::toNativeSeparators(folder));
+    if (const long n = writeRefusal(folder, true))
+        raise(n, source, QDir::toNativeSeparators(folder));
 }
 
 void requireOwnFile(const QString& path, const QString& source, const QString& action)

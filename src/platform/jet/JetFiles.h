@@ -43,8 +43,15 @@ void copyFileData(const QString& source, const QString& destination);
 // by a file of this user's. action names the operation as the message says it ("zdefragmentować"); the
 // repair's own words without one. A missing path passes.
 void requireOwnFile(const QString& path, const QString& source, const QString& action = QString());
-// Refuses (3991, naming the folder) a folder this user cannot make files in.
+// Refuses (3991, naming the folder; 3997 on a disk mounted read-only) a folder this user cannot make files
+// in.
 void requireWritableFolder(const QString& folder, const QString& source);
+// Refuses a file this user may only read: 3997 on a disk mounted read-only, 3996 naming its owner when it
+// is another user's, else 3996.
+void requireWritableFile(const QString& path, const QString& source);
+// Why this user cannot write the file (or make files in the folder): 0 when he can; 3997 on a disk mounted
+// read-only, else 3996 for a file, 3991 for a folder.
+long writeRefusal(const QString& path, bool folder);
 // fsync of a file or a folder.
 void syncPath(const QString& path);
 // Gives the whole temp its permissions (those of modeFrom; by default those of the file it replaces, else

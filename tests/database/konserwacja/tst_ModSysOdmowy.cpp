@@ -2,6 +2,11 @@
 // user's own read-only register, a register in a folder where no file can be made. Each refusal names
 // its true cause, nothing changes the register or its owner, and a failed command leaves no work file.
 #include "PlikBazyFixture.h"
+#include "jet/FileLock.h"
+
+#include <QProcess>
+#include <QScopeGuard>
+#include <QUrl>
 
 #include <unistd.h>
 
@@ -21,6 +26,45 @@ QStringList pliki(const QString& folder)
         if (!f.endsWith(QLatin1String(".lck")))
             out << f;
     return out;
+}
+
+// Every name in the folder, lock files and SQLite's files beside a register included.
+QStringList wszystkie(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+// One number read from the register without anything made beside it.
+qint64 liczba(const QString& baza, const QString& sql)
+{
+    jet::Workspace ws = jet::DBEngine::CreateWorkspace();
+    jet::Database db = ws.InspectDatabase(baza, QString());
+    const qint64 n = db.OpenRecordset(sql, jet::dbOpenSnapshot).Fields(0).Value().toLongLong();
+    db.Close();
+    ws.Close();
+    return n;
+}
+
+// The owner writes a row into her register (as a login without the right to override permissions).
+bool zapisuje(const QString& baza)
+{
+    bool wynik = false;
+    RunAsAnotherUser(QFileInfo(baza).absolutePath(), [&] {
+        ErrInfo blad;
+        wynik = BaseConnect(baza, QString(), false, false, &blad);
+        if (wynik) {
+            try {
+                BazaDatabase.Execute(QStringLiteral("INSERT INTO kvtest (tekst) VALUES ('po nim')"));
+            } catch (...) {
+                qWarning() << ErrCurrent().Number << ErrCurrent().Description;
+                wynik = false;
+            }
+        } else {
+            qWarning() << blad.Number << blad.Description;
+        }
+        BaseDisconnect();
+    });
+    return wynik;
 }
 
 } // namespace
@@ -51,6 +95,10 @@ private slots:
     void folderTylkoDoOdczytu_data();
     void folderTylkoDoOdczytu();
     void wlasnyDziennikTylkoDoOdczytu();
+    void innyLoginCzyta_data();
+    void innyLoginCzyta();
+    void tylkoDoOdczytuOtwiera_data();
+    void tylkoDoOdczytuOtwiera();
 };
 
 void TestModSysOdmowy::cudzaBaza_data()
@@ -164,9 +212,9 @@ void TestModSysOdmowy::folderTylkoDoOdczytu_data()
     QTest::addColumn<bool>("obcyDziennik"); // another program's -wal lies beside the register
     QTest::addColumn<long>("numer");
     QTest::newRow("Otwórz") << "Otwórz"
-                            << "BaseCheck" << false << jet::ErrFolderNotWritable;
+                            << "BaseCheck" << false << 0L;
     QTest::newRow("Zapisz jako") << "Zapisz jako"
-                                 << "BaseConnect" << false << jet::ErrFolderNotWritable;
+                                 << "BaseSaveAs" << false << 0L;
     QTest::newRow("Utwórz kopię") << "Utwórz kopię"
                                   << "BaseArchiw" << false << 0L;
     QTest::newRow("Utwórz kopię, obcy dziennik") << "Utwórz kopię"
@@ -177,10 +225,10 @@ void TestModSysOdmowy::folderTylkoDoOdczytu_data()
                                            << "BaseCheck" << true << jet::ErrForeignLogKept;
 }
 
-// A register in a folder where the user cannot make files: the open and the check say so naming the
-// folder, as the other commands do, and a copy reads it as it stands; a foreign log beside it is named
-// where it lies and never read (the register opens read-only as it stands), and nothing is written into
-// the register or beside it.
+// A register in a folder where the user cannot make files: the open and the reopening after a command
+// open it read-only, and a copy reads it as it stands; a foreign log beside it is named where it lies and
+// never read (the register opens read-only as it stands), and nothing is written into the register or
+// beside it.
 void TestModSysOdmowy::folderTylkoDoOdczytu()
 {
     QFETCH(QString, polecenie);
@@ -215,9 +263,9 @@ void TestModSysOdmowy::folderTylkoDoOdczytu()
         if (polecenie == QStringLiteral("Otwórz")) {
             QString haslo;
             QString uzytkownik;
-            BaseCheck(m_baza, haslo, tylkoOdczyt, uzytkownik, false, true, true);
-            // The connection the program then makes to read it, as it stands.
-            otwarta = obcyDziennik && BaseConnect(m_baza, QString(), true);
+            // The connection the program then makes with the check's answer: to read it.
+            otwarta = BaseCheck(m_baza, haslo, tylkoOdczyt, uzytkownik, false, true, true) && tylkoOdczyt &&
+                      BaseConnect(m_baza, haslo, tylkoOdczyt);
             if (otwarta)
                 QCOMPARE(
                     BazaDatabase
@@ -232,16 +280,14 @@ void TestModSysOdmowy::folderTylkoDoOdczytu()
         }
         BaseDisconnect();
     });
-    // Opened again after Zapisz jako as the open does: read-only as it stands.
-    if (polecenie == QLatin1String("Zapisz jako"))
-        QCOMPARE(otwarta, obcyDziennik);
     QVERIFY(::chmod(QFile::encodeName(firma).constData(), 0755) == 0);
-    // With a foreign log the register opens read-only as it stands; without one the folder is refused.
-    if (polecenie == QStringLiteral("Otwórz")) {
+    // Opened (again after Zapisz jako) read-only, with a foreign log beside it or without.
+    if (polecenie != QStringLiteral("Utwórz kopię")) {
         QStringList bledy;
         for (qsizetype i = 0; i < m_bledy.size(); ++i)
             bledy << m_bledy.at(i) + QLatin1Char(' ') + QString::number(m_numery.at(i));
-        QVERIFY2(otwarta == obcyDziennik, qPrintable(bledy.join(QLatin1String(", "))));
+        QVERIFY2(otwarta,
+                 qPrintable(bledy.join(QLatin1String(", ")) + QLatin1Char(' ') + teksty().join('|')));
     }
     if (numer == 0)
         QVERIFY2(m_bledy.isEmpty(), qPrintable(m_bledy.join(' ')));
@@ -258,7 +304,7 @@ void TestModSysOdmowy::folderTylkoDoOdczytu()
     QCOMPARE(pliki(m_robocze), QStringList());
     // A copy needs nothing made beside the register: it reads it as it stands.
     const QString archiwalna = QDir(m_archiwum).filePath(QStringLiteral("Kopia Firma.mdb"));
-    if (numer == 0)
+    if (polecenie == QStringLiteral("Utwórz kopię") && !obcyDziennik)
         QCOMPARE(KonserwacjaWiersze(archiwalna), 2000);
     else
         QVERIFY(!QFileInfo::exists(archiwalna));
@@ -267,18 +313,13 @@ void TestModSysOdmowy::folderTylkoDoOdczytu()
         QVERIFY(!QFileInfo::exists(kopia));
         return;
     }
-    // The register read as it stands is copied whole; its reopening, refused for the folder, names the
-    // copy made and the cause.
+    // The register read as it stands is copied whole.
     QCOMPARE(KonserwacjaWiersze(kopia), 2000);
-    QVERIFY(!teksty().isEmpty());
-    QVERIFY2(teksty().last().contains(QDir::toNativeSeparators(kopia)) &&
-                 teksty().last().contains(QDir::toNativeSeparators(firma)),
-             qPrintable(teksty().last()));
 }
 
 // The user's own read-only register with its own unfinished transaction: the check names the cause (the
 // file read-only, its journal) and offers Napraw, which reads it as after the rollback and keeps the file
-// read-only.
+// read-only; the repaired register then opens read-only.
 void TestModSysOdmowy::wlasnyDziennikTylkoDoOdczytu()
 {
     BaseDisconnect();
@@ -299,12 +340,15 @@ void TestModSysOdmowy::wlasnyDziennikTylkoDoOdczytu()
     }
     QVERIFY(::chmod(QFile::encodeName(goraca).constData(), 0444) == 0);
     m_desktop->msgAnswers = {MsgAnswer::Yes, MsgAnswer::Yes};
+    bool wynik = false;
+    bool tylkoOdczyt = false;
     RunAsAnotherUser(m_dir->path(), [&] {
         QString haslo;
-        bool tylkoOdczyt = false;
         QString uzytkownik;
-        BaseCheck(goraca, haslo, tylkoOdczyt, uzytkownik, false, true, true);
+        wynik = BaseCheck(goraca, haslo, tylkoOdczyt, uzytkownik, false, true, true);
     });
+    // Repaired, it opens as the user can: to be read.
+    QVERIFY2(wynik && tylkoOdczyt, qPrintable(teksty().join('|')));
     QVERIFY(!teksty().isEmpty());
     const QString pytanie = teksty().first();
     QVERIFY2(pytanie.contains(QStringLiteral("tylko do odczytu")) &&
@@ -315,6 +359,185 @@ void TestModSysOdmowy::wlasnyDziennikTylkoDoOdczytu()
     QVERIFY(!QFileInfo::exists(goraca + QStringLiteral("-journal")));
     QCOMPARE(statOf(goraca).st_mode & 07777, mode_t(0444));
     QCOMPARE(KonserwacjaWiersze(goraca), 2000);
+}
+
+void TestModSysOdmowy::innyLoginCzyta_data()
+{
+    QTest::addColumn<QString>("polecenie");
+    QTest::addColumn<bool>("jegoBlokada"); // a lock file of his lies beside the register, unheld
+    for (const char* p : {"Otwórz", "Zapisz jako", "Zmień nazwę", "Napraw", "Otwórz kopię"})
+        QTest::newRow(p) << QString::fromUtf8(p) << false;
+    QTest::newRow("Otwórz, jego plik blokady") << "Otwórz" << true;
+}
+
+// Another login who may only read her register in a shared folder (sticky, as /tmp): whatever he runs on
+// it, opened read-only and opened again after the command, the folder holds the same files and the
+// register the same bytes, and she can then write to it (his files there she could not remove). A lock
+// file of his left beside it does not keep her off either.
+void TestModSysOdmowy::innyLoginCzyta()
+{
+    QFETCH(QString, polecenie);
+    QFETCH(bool, jegoBlokada);
+    uid_t on = 0;
+    gid_t jegoGrupa = 0;
+    if (!OtherLogin(on, jegoGrupa))
+        QSKIP("no second login on this machine (not root, or useradd refused): another login's reads "
+              "cannot be run");
+    BaseDisconnect();
+    const QString firma = sciezka(QStringLiteral("Firma"));
+    KonserwacjaBaza(QDir(m_archiwum).filePath(QStringLiteral("Kopia Firma.mdb")), 10);
+    QVERIFY(::chmod(QFile::encodeName(m_dir->path()).constData(), 0755) == 0);
+    QVERIFY(::chmod(QFile::encodeName(m_archiwum).constData(), 0755) == 0);
+    QVERIFY(::chmod(QFile::encodeName(m_robocze).constData(), 01777) == 0);
+    QVERIFY(::chmod(QFile::encodeName(firma).constData(), 01777) == 0);
+    QVERIFY(::chmod(QFile::encodeName(m_baza).constData(), 0644) == 0);
+    if (jegoBlokada) {
+        // Left behind by a run of his that ended: unheld, marked as the layer marks its lock files, his
+        // and private to him.
+        RunAsOtherLogin(on, jegoGrupa, [&] {
+            QFile blokada(jet::FileLock::lockPathFor(m_baza));
+            QVERIFY(blokada.open(QIODevice::WriteOnly | QIODevice::NewOnly));
+            blokada.write("Deruroraz: blokada pliku bazy\n");
+        });
+        QVERIFY(::chmod(QFile::encodeName(jet::FileLock::lockPathFor(m_baza)).constData(), 0600) == 0);
+    }
+    const QStringList byly = wszystkie(firma);
+    const QByteArray skrot = KonserwacjaSkrot(m_baza);
+    RunAsOtherLogin(on, jegoGrupa, [&] {
+        if (polecenie == QStringLiteral("Otwórz")) {
+            QString haslo;
+            bool tylkoOdczyt = false;
+            QString uzytkownik;
+            QVERIFY(BaseCheck(m_baza, haslo, tylkoOdczyt, uzytkownik, false, true, true));
+            QVERIFY(tylkoOdczyt);
+        }
+        QVERIFY(BaseConnect(m_baza, QString(), true));
+        QCOMPARE(
+            BazaDatabase.OpenRecordset(QStringLiteral("SELECT count(*) FROM kvtest"), jet::dbOpenSnapshot)
+                .Fields(0)
+                .Value()
+                .toLongLong(),
+            2000LL);
+        if (polecenie != QStringLiteral("Otwórz"))
+            ::polecenie(polecenie, m_cmb, *m_desktop, m_baza, m_archiwum);
+        BaseDisconnect();
+    });
+    QCOMPARE(wszystkie(firma), byly);
+    QCOMPARE(KonserwacjaSkrot(m_baza), skrot);
+    QVERIFY(zapisuje(m_baza));
+    QCOMPARE(KonserwacjaWiersze(m_baza), 2001);
+}
+
+void TestModSysOdmowy::tylkoDoOdczytuOtwiera_data()
+{
+    QTest::addColumn<QString>("rodzaj");
+    QTest::addColumn<QString>("przyczyna"); // in the one message that tells why; "" none
+    QTest::addColumn<long>("numer");        // the error told under BaseCheck instead; 0 none
+    QTest::newRow("własna 0444") << "własna 0444"
+                                 << "zdejmij atrybut tylko do odczytu" << 0L;
+    QTest::newRow("innego loginu 0644") << "innego loginu 0644"
+                                        << "należy do użytkownika" << 0L;
+    QTest::newRow("folder tylko do odczytu") << "folder tylko do odczytu"
+                                             << "w tym folderze" << 0L;
+    QTest::newRow("folder tylko do odczytu, obcy dziennik, bez administratora")
+        << "obcy dziennik" << QString() << jet::ErrForeignLogKept;
+    QTest::newRow("dysk tylko do odczytu") << "dysk tylko do odczytu"
+                                           << "na dysku tylko do odczytu" << 0L;
+}
+
+// A register the user may only read opens, read-only, with its rows: the check logs him in without
+// writing (the built-in administrator of a register no one logged into yet too), names the true cause
+// once and answers read-only, the connection made with that answer reads the rows, and nothing changes
+// in the register or beside it.
+void TestModSysOdmowy::tylkoDoOdczytuOtwiera()
+{
+    QFETCH(QString, rodzaj);
+    QFETCH(QString, przyczyna);
+    QFETCH(long, numer);
+    BaseDisconnect();
+    // No one has logged into the register yet: the check has no administrator's row to read.
+    QCOMPARE(liczba(m_baza, QStringLiteral("SELECT count(*) FROM dboso")), 0LL);
+    const QString firma = sciezka(QStringLiteral("Firma"));
+    QString baza = m_baza;
+    QString zamontowany;
+    const auto odmontuj = qScopeGuard([&] {
+        if (!zamontowany.isEmpty())
+            QProcess::execute(QStringLiteral("umount"), {zamontowany});
+    });
+    if (rodzaj == QStringLiteral("własna 0444")) {
+        QVERIFY(::chmod(QFile::encodeName(m_baza).constData(), 0444) == 0);
+    } else if (rodzaj == QLatin1String("innego loginu 0644")) {
+        uid_t on = 65534;
+        gid_t grupa = 65534;
+        OtherLogin(on, grupa); // without a second login the file is given to the uid nobody uses
+        QVERIFY(::chown(QFile::encodeName(m_baza).constData(), on, grupa) == 0);
+        QVERIFY(::chmod(QFile::encodeName(m_baza).constData(), 0644) == 0);
+    } else if (rodzaj == QLatin1String("obcy dziennik")) {
+        const QString inna = KonserwacjaBaza(sciezka(QStringLiteral("inna.mdb")), 40);
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(inna).constData(), &db), SQLITE_OK);
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        QCOMPARE(sqlite3_exec(
+                     db,
+                     "PRAGMA journal_mode = WAL; CREATE TABLE notatki (x); INSERT INTO notatki VALUES (1);",
+                     nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        sqlite3_close(db);
+        QVERIFY(QFile::copy(inna + QStringLiteral("-wal"), m_baza + QStringLiteral("-wal")));
+    } else if (rodzaj == QLatin1String("dysk tylko do odczytu")) {
+        const QString punkt = sciezka(QStringLiteral("dysk"));
+        QVERIFY(QDir().mkpath(punkt));
+        if (QProcess::execute(QStringLiteral("mount"), {QStringLiteral("--bind"), firma, punkt}) != 0)
+            QSKIP("bind mounts are not allowed here: no read-only disk can be made");
+        zamontowany = punkt;
+        QCOMPARE(QProcess::execute(QStringLiteral("mount"),
+                                   {QStringLiteral("-o"), QStringLiteral("remount,ro,bind"), punkt}),
+                 0);
+        baza = QDir(punkt).filePath(QStringLiteral("Firma.mdb"));
+    }
+    if (rodzaj == QLatin1String("folder tylko do odczytu") || rodzaj == QLatin1String("obcy dziennik"))
+        QVERIFY(::chmod(QFile::encodeName(firma).constData(), 0555) == 0);
+    const QStringList byly = wszystkie(firma);
+    const QByteArray skrot = KonserwacjaSkrot(m_baza);
+    bool wynik = false;
+    bool tylkoOdczyt = false;
+    qint64 wiersze = -1;
+    bool polaczonaTylkoDoOdczytu = false;
+    RunAsAnotherUser(m_dir->path(), [&] {
+        QString haslo;
+        QString uzytkownik;
+        wynik = BaseCheck(baza, haslo, tylkoOdczyt, uzytkownik, false, true, true);
+        if (wynik && BaseConnect(baza, haslo, tylkoOdczyt)) {
+            polaczonaTylkoDoOdczytu = BazaTylkoOdczyt;
+            wiersze =
+                BazaDatabase.OpenRecordset(QStringLiteral("SELECT count(*) FROM kvtest"), jet::dbOpenSnapshot)
+                    .Fields(0)
+                    .Value()
+                    .toLongLong();
+        }
+        BaseDisconnect();
+    });
+    QVERIFY(::chmod(QFile::encodeName(firma).constData(), 0755) == 0);
+    QStringList bledy;
+    for (qsizetype i = 0; i < m_bledy.size(); ++i)
+        bledy << m_bledy.at(i) + QLatin1Char(' ') + QString::number(m_numery.at(i));
+    QVERIFY2(wynik, qPrintable(bledy.join(QLatin1String(", ")) + QLatin1Char(' ') + teksty().join('|')));
+    QVERIFY(tylkoOdczyt);
+    QVERIFY(polaczonaTylkoDoOdczytu);
+    QCOMPARE(wiersze, 2000LL);
+    if (numer == 0) {
+        QVERIFY2(m_bledy.isEmpty(), qPrintable(bledy.join(QLatin1String(", "))));
+        QCOMPARE(teksty().size(), 1);
+        const QString t = teksty().first();
+        QVERIFY2(t.contains(QStringLiteral("tylko do odczytu")) && t.contains(przyczyna), qPrintable(t));
+        if (rodzaj == QLatin1String("dysk tylko do odczytu"))
+            QVERIFY2(!t.contains(QStringLiteral("zdejmij atrybut")), qPrintable(t));
+    } else {
+        QCOMPARE(m_numery, QList<long>{numer});
+        QVERIFY2(teksty().isEmpty(), qPrintable(teksty().join('|')));
+    }
+    QCOMPARE(wszystkie(firma), byly);
+    QCOMPARE(KonserwacjaSkrot(m_baza), skrot);
 }
 
 QTEST_MAIN(TestModSysOdmowy)

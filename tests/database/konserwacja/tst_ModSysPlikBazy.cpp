@@ -27,6 +27,7 @@ private slots:
     void cleanup() { sprzataj(); }
 
     void odtworzZZapisanejWersji();
+    void odtworzPrzezDowiazanie();
     void odtworzOdmowy_data();
     void odtworzOdmowy();
     void odtworzStarszaStruktura();
@@ -88,6 +89,48 @@ void TestModSysPlikBazy::odtworzZZapisanejWersji()
                  .entryList(QDir::Files | QDir::Hidden)
                  .filter(QStringLiteral("odtw")),
              QStringList());
+}
+
+// A database reached through a symbolic link is restored where the link leads, and the link stays a link;
+// another program's journal lying beside the link is kept, not deleted.
+void TestModSysPlikBazy::odtworzPrzezDowiazanie()
+{
+    BaseDisconnect();
+    QVERIFY(QDir().mkpath(sciezka(QStringLiteral("skroty"))));
+    const QString link = sciezka(QStringLiteral("skroty/Firma.mdb"));
+    QVERIFY(QFile::link(m_baza, link));
+    otworz(link);
+    const QString kopia = KonserwacjaBaza(QDir(m_archiwum).filePath(QStringLiteral("Kopia Firma.mdb")), 100);
+    // Another program's journal, put beside the link while the database is open.
+    const QString inna = KonserwacjaBaza(sciezka(QStringLiteral("inna.mdb")), 40);
+    {
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(inna).constData(), &db), SQLITE_OK);
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        QCOMPARE(sqlite3_exec(
+                     db,
+                     "PRAGMA journal_mode = WAL; CREATE TABLE notatki (x); INSERT INTO notatki VALUES (1);",
+                     nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        sqlite3_close(db);
+    }
+    const QString dziennik = link + QStringLiteral("-wal");
+    QVERIFY(QFile::copy(inna + QStringLiteral("-wal"), dziennik));
+    const QByteArray skrotDziennika = KonserwacjaSkrot(dziennik);
+
+    m_desktop->fileOpenAnswers = {kopia};
+    m_desktop->msgAnswers = {MsgAnswer::Yes};
+    BaseFromArchiw(m_cmb);
+    QVERIFY2(m_bledy.isEmpty(), qPrintable(m_bledy.join(' ')));
+    QVERIFY(BazaPolaczona);
+    BaseDisconnect();
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(QFileInfo(link).symLinkTarget(), m_baza);
+    QCOMPARE(KonserwacjaWiersze(m_baza), 100);
+    QCOMPARE(KonserwacjaWiersze(QDir(m_robocze).filePath(QStringLiteral("Firma.mdb"))), 2000);
+    // The journal beside the link is no log of the database (SQLite reads those beside the file the link
+    // leads to): it stays where it lies, byte for byte.
+    QCOMPARE(KonserwacjaSkrot(dziennik), skrotDziennika);
 }
 
 void TestModSysPlikBazy::odtworzOdmowy_data()
