@@ -5,6 +5,8 @@
 #include "JetErrorNumbers.h"
 #include "JetErrors.h"
 #include "JetFiles.h"
+#include "JetLogCheck.h"
+#include "JetLogOrigin.h"
 #include "JetPageFile.h"
 #include "JetPassword.h"
 #include "JetSalvage.h"
@@ -62,6 +64,7 @@ public:
     {
         const QByteArray name = QFile::encodeName(path);
         const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
+        detail::useLogOrigin(); // its logs are known as this program's
         const int rc = sqlite3_open_v2(name.constData(), &db, flags, nullptr);
         if (rc != SQLITE_OK) {
             const long n = JetNumberForSqlite(db, rc);
@@ -777,6 +780,16 @@ void DBEngine::RequireOwnFile(const QString& path, const QString& action)
 QStringList DBEngine::TakeSetAsideLogs()
 {
     return detail::takeSetAside();
+}
+
+QStringList DBEngine::TakeAppliedLogs()
+{
+    return detail::takeApplied();
+}
+
+void DBEngine::SetLogCheck(int limitMs, std::function<void(qint64, qint64)> progress)
+{
+    detail::logCheckSet(limitMs, std::move(progress));
 }
 
 bool DBEngine::IsDatabaseFile(const QString& path)
