@@ -532,6 +532,7 @@ RepairResult DBEngine::RepairDatabase(const QString& path, const QList<TableDef>
     const detail::SideLogs logs = detail::judgeSideLogs(target, tables);
     // Those the route set aside before (its check of the file) are named with them.
     result.setAside = detail::takeSetAside();
+    result.applied = detail::takeApplied();
     // Nothing writes to the file or beside it before it is kept as found, the logs that belong with it
     // (unless a read that changes nothing shows it whole and no copy is asked for).
     const AsFound found = readAsFound(target, structure);

@@ -57,6 +57,7 @@ struct RepairResult
     QList<RepairCorrection> corrected;
     QString original;
     QStringList setAside;
+    QStringList applied; // the logs of unknown origin read through after the whole check (paths)
     // Every row saved as the file held it and every object rebuilt: the only result told as a success.
     bool whole() const { return losses.isEmpty() && omitted.isEmpty() && corrected.isEmpty(); }
 };

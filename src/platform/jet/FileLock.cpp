@@ -50,12 +50,30 @@ bool ownLockFile(int fd, const QByteArray& path)
            open.st_ino == named.st_ino;
 }
 
-// Removes the lock file open on fd when no one else holds it and this layer made it.
+// The lock file open on fd holds the record of a log that still lies beside its database (a session
+// that did not end cleanly): it is what shows the log to be the database's own.
+bool recordsALog(int fd, const QByteArray& path)
+{
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || st.st_size <= detail::lockFileMark().size() || !path.endsWith(".lck"))
+        return false;
+    const QByteArray database = path.chopped(4);
+    for (const char* log : {"-wal", "-journal"}) {
+        struct stat l;
+        if (::stat((database + log).constData(), &l) == 0 && l.st_size > 0)
+            return true;
+    }
+    return false;
+}
+
+// Removes the lock file open on fd when no one else holds it and this layer made it, unless it holds
+// the record of a log left beside the database.
 bool removeIfLast(int fd, const QByteArray& path)
 {
     // Removed only while locked exclusively: a holder that opened it meanwhile finds it gone and takes
     // a new one (see takeLockFile).
-    return ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ownLockFile(fd, path) && ::unlink(path.constData()) == 0;
+    return ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ownLockFile(fd, path) && !recordsALog(fd, path) &&
+           ::unlink(path.constData()) == 0;
 }
 
 bool lockNow(int fd, FileLock::Mode mode)

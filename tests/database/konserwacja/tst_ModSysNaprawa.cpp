@@ -182,8 +182,8 @@ void TestModSysNaprawa::naprawaZObcymDziennikiem()
         QStringLiteral("Operacja naprawy bazy: Firma.mdb zakończyła się sukcesem. Nienaruszona kopia bazy "
                        "sprzed naprawy znajduje się w pliku: ") +
             oryginal +
-            QStringLiteral(". Plik Firma.mdb-wal znaleziony obok bazy nie należy do niej i nie został "
-                           "użyty; zachowano go w pliku: ") +
+            QStringLiteral(". Obok bazy Firma.mdb leżał dziennik zmian (Firma.mdb-wal), którego program nie zapisał dla tej bazy. "
+                       "Został odłożony bez zmian jako: ") +
             obcy + QLatin1Char('.'));
     QCOMPARE(KonserwacjaSkrot(obcy), dziennik);
     QVERIFY(BazaPolaczona);

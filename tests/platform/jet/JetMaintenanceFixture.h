@@ -107,6 +107,16 @@ protected:
         leftInTheLog(p, "INSERT INTO kvkar (Nazwa) VALUES ('Zdziennik')");
     }
 
+    // Damage as the disk makes it: the file's modification time stays.
+    static void keepingTime(const QString& p, const std::function<void()>& damage)
+    {
+        struct stat before;
+        QCOMPARE(::stat(QFile::encodeName(p).constData(), &before), 0);
+        damage();
+        const struct timespec times[2] = {before.st_atim, before.st_mtim};
+        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(p).constData(), times, 0), 0);
+    }
+
     // The file's own log as a killed session of this program leaves it: sql run by a connection of this
     // layer (the file's lock and the layer's VFS) in a child process killed before it closes. With
     // journal, in SQLite's rollback journal mode, killed inside the transaction once pages of it reached

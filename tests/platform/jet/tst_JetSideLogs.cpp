@@ -179,16 +179,6 @@ class TestJetSideLogs : public JetMaintenanceFixture
         return {root, depth};
     }
 
-    // Damage as the disk makes it: the file's modification time stays.
-    static void keepingTime(const QString& p, const std::function<void()>& damage)
-    {
-        struct stat before;
-        QCOMPARE(::stat(QFile::encodeName(p).constData(), &before), 0);
-        damage();
-        const struct timespec times[2] = {before.st_atim, before.st_mtim};
-        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(p).constData(), times, 0), 0);
-    }
-
     // Bytes this process has asked the system to read.
     static qint64 bytesRead()
     {
@@ -250,6 +240,7 @@ class TestJetSideLogs : public JetMaintenanceFixture
         }
         const RepairResult result = DBEngine::RepairDatabase(p, {itemTable()});
         m_setAside = result.setAside;
+        m_applied = result.applied;
         return p;
     }
 
@@ -289,6 +280,7 @@ class TestJetSideLogs : public JetMaintenanceFixture
     }
 
     QStringList m_setAside;
+    QStringList m_applied;
     QString m_large; // a register of many pages, made once
 
 private slots:
@@ -330,6 +322,7 @@ private slots:
         QFETCH(QString, routeName);
         QFETCH(QString, kind);
         m_setAside.clear();
+        m_applied.clear();
         for (const QString& f : keptAside())
             QFile::remove(f);
         DBEngine::TakeSetAsideLogs();
@@ -473,7 +466,8 @@ private slots:
             return;
         }
         QCOMPARE(error, 0L);
-        const QStringList applied = DBEngine::TakeAppliedLogs();
+        const QStringList applied =
+            routeName == QLatin1String("naprawa") ? m_applied : DBEngine::TakeAppliedLogs();
         const QStringList setAside =
             routeName == QLatin1String("naprawa") ? m_setAside : DBEngine::TakeSetAsideLogs();
         const bool damagedLeaf = kind.contains(QStringLiteral("liść"));
