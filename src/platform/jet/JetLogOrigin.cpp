@@ -137,14 +137,12 @@ void putLine(int fd, int at, const QByteArray& line)
 
 void recordBase(OriginFile* f)
 {
+    const int fd = lockFile(f);
     struct stat st;
-    if (::stat(f->dbPath.c_str(), &st) != 0)
+    if (fd < 0 || ::stat(f->dbPath.c_str(), &st) != 0)
         return;
     const QByteArray line = baseLine(st);
     if (line == f->lastBase)
-        return;
-    const int fd = lockFile(f);
-    if (fd < 0)
         return;
     putLine(fd, kBaseAt, line);
     f->lastBase = line;
