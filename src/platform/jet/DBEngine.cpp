@@ -5,7 +5,6 @@
 #include "JetErrorNumbers.h"
 #include "JetErrors.h"
 #include "JetFiles.h"
-#include "JetLogCheck.h"
 #include "JetLogOrigin.h"
 #include "JetPageFile.h"
 #include "JetPassword.h"
@@ -776,21 +775,6 @@ void DBEngine::RequireWritableFile(const QString& path)
 void DBEngine::RequireOwnFile(const QString& path, const QString& action)
 {
     detail::requireOwnFile(path, kEngine, action);
-}
-
-QStringList DBEngine::TakeSetAsideLogs()
-{
-    return detail::takeSetAside();
-}
-
-QStringList DBEngine::TakeAppliedLogs()
-{
-    return detail::takeApplied();
-}
-
-void DBEngine::SetLogCheck(int limitMs, std::function<void(qint64, qint64)> progress)
-{
-    detail::logCheckSet(limitMs, std::move(progress));
 }
 
 bool DBEngine::IsDatabaseFile(const QString& path)

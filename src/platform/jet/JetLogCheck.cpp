@@ -1,5 +1,7 @@
 #include "JetLogCheck.h"
 
+#include "DBEngine.h"
+
 #include "DzError.h"
 #include "JetErrorNumbers.h"
 #include "JetErrors.h"
@@ -219,3 +221,22 @@ LogVerdict judgeLog(const QString& path, const QString& suffix, const SideLog& l
 }
 
 } // namespace jet::detail
+
+namespace jet {
+
+QStringList DBEngine::TakeSetAsideLogs()
+{
+    return detail::takeSetAside();
+}
+
+QStringList DBEngine::TakeAppliedLogs()
+{
+    return detail::takeApplied();
+}
+
+void DBEngine::SetLogCheck(int limitMs, std::function<void(qint64, qint64)> progress)
+{
+    detail::logCheckSet(limitMs, std::move(progress));
+}
+
+} // namespace jet
