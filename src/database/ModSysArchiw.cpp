@@ -168,7 +168,7 @@ void BaseArchiw(const QString& sciezka, const QString& haslo, bool wymus)
     hold.release();
     RegSave(regKlucz, QStringLiteral("Kopia data"), KonserwacjaDataTekst(teraz));
     // Journals set aside are named whatever the setting: the file beside the database is the user's.
-    const QString obce = DziennikiObceTekst(QFileInfo(sciezka).fileName(), jet::DBEngine::TakeSetAsideLogs());
+    const QString obce = DziennikiTekst(QFileInfo(sciezka).fileName());
     if (potwierdz == QLatin1String("1")) {
         MousePointerDefault();
         Desktop().MsgBox(QStringLiteral("Kopia bazy: ") + klucz +
@@ -258,6 +258,7 @@ void BaseFromArchiw(IBazaSelektor& cmbBaza)
             odtwarzana = plikObok(plikBazy);
             krok("odtworzenie");
             jet::DBEngine::CopyDatabase(wybrana, odtwarzana);
+            KonserwacjaDziennikiPokaz(wybrana);
             stan = kopiaSprawdz(odtwarzana, haslo);
         } catch (...) {
             if (bladPrzyczyna(QStringLiteral("BaseFromArchiw")))
@@ -304,6 +305,7 @@ void BaseFromArchiw(IBazaSelektor& cmbBaza)
     }();
     if (!odtwarzana.isEmpty())
         usunPlik(odtwarzana);
+    KonserwacjaDziennikiPokaz(sciezka);
 
     ponownieOtworz(
         cmbBaza,

@@ -405,6 +405,8 @@ bool BaseCheck(const QString& sciezka, QString& haslo, bool& tylkoOdczyt, QStrin
     p.sciezka = sciezka;
     QString folder;
     PathSplit(sciezka, folder, p.plik);
+    // A log of unknown origin beside it is checked within the check's limit, its progress shown.
+    BazaStronyDziennikiUstaw();
     // A file left open by a program that ended without closing it: seen before its logs are judged (they
     // may be rolled back or set aside on the opening), and kept until a check of its pages passes.
     if (jet::FileLock::leftOpen(sciezka))
@@ -442,11 +444,12 @@ bool BaseCheck(const QString& sciezka, QString& haslo, bool& tylkoOdczyt, QStrin
         BazaStronyPowod(sciezka).isEmpty())
         BazaUszkodzonaUstaw(QString());
 
-    // Journals found beside the file that did not belong to it were kept aside: the user is told where.
-    if (const QStringList obce = jet::DBEngine::TakeSetAsideLogs(); !obce.isEmpty()) {
+    // Logs found beside the file that the program could not show to be its own: the user is told where
+    // they were kept aside, or that they were applied once the whole file read through them was sound.
+    if (const QString dzienniki = DziennikiTekst(p.plik); !dzienniki.isEmpty()) {
         MousePointerDefault();
         Desktop().MsgBox(QStringLiteral("Baza: ") + QDir::toNativeSeparators(sciezka) + QLatin1Char('.') +
-                             DziennikiObceTekst(p.plik, obce),
+                             dzienniki,
                          Msg::OK | Msg::Information, QStringLiteral("Komunikat"));
     }
     if (!wynik) {

@@ -17,6 +17,9 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <limits>
+
 #include <sys/stat.h>
 
 namespace {
@@ -192,4 +195,22 @@ bool BazaStronySprawdz(const jet::Database& db, const QString& sciezka)
                 .arg((limit + 999) / 1000),
         Msg::OK | Msg::Exclamation, QStringLiteral("Sprawdzanie bazy"));
     return false;
+}
+
+void BazaStronyDziennikiUstaw()
+{
+    jet::DBEngine::SetLogCheck(limitMs(), [](qint64 gotowe, qint64 wszystkie) {
+        const int n = int(std::min<qint64>(wszystkie, std::numeric_limits<int>::max()));
+        if (gotowe == 0) {
+            status(QStringLiteral("Sprawdzanie dziennika zmian leżącego obok bazy... (proszę czekać)"));
+            ProgressStart(0, n);
+        }
+        ProgressPozycja = int(std::min<qint64>(gotowe, n));
+        ProgressStep();
+        if (gotowe >= wszystkie) {
+            ProgressEnd();
+            status(QString());
+        }
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
 }

@@ -36,3 +36,7 @@ constexpr int BazaStronyLimitDomyslny = 60000;
 // engine's error for a damaged page. A check that stopped at the limit leaves the file neither sound nor
 // damaged: the user is told so, the reason is kept, and the file opens (False).
 bool BazaStronySprawdz(const jet::Database& db, const QString& sciezka);
+
+// Gives the database layer's check of a log of unknown origin found beside a file the same limit and
+// the main window's progress bar and status text.
+void BazaStronyDziennikiUstaw();

@@ -162,7 +162,7 @@ void BaseDefrag(const QString& sciezka, const QString& haslo, bool wymus)
     hold.release();
     RegSave(regKlucz, QStringLiteral("Defragmentacja data"), KonserwacjaDataTekst(Desktop().Now()));
     // Journals set aside are named whatever the setting: the file beside the database is the user's.
-    const QString obce = DziennikiObceTekst(QFileInfo(sciezka).fileName(), jet::DBEngine::TakeSetAsideLogs());
+    const QString obce = DziennikiTekst(QFileInfo(sciezka).fileName());
     // Only a value that reads as false keeps the success message back.
     if (potwierdz != QLatin1String("0") &&
         potwierdz.compare(QLatin1String("false"), Qt::CaseInsensitive) != 0) {

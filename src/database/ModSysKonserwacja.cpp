@@ -14,6 +14,7 @@
 #include "ModSysSettings.h"
 #include "ModSysStatus.h"
 #include "MousePointer.h"
+#include "StruktonWspolne.h"
 #include "WindowRegistry.h"
 #include "jet/DBEngine.h"
 #include "jet/FileLock.h"
@@ -307,6 +308,16 @@ KonserwacjaHook KonserwacjaHookSet(KonserwacjaHook h)
     KonserwacjaHook poprzedni = std::move(hook());
     hook() = std::move(h);
     return poprzedni;
+}
+
+void KonserwacjaDziennikiPokaz(const QString& sciezka)
+{
+    const QString dzienniki = DziennikiTekst(QFileInfo(sciezka).fileName());
+    if (dzienniki.isEmpty())
+        return;
+    MousePointerDefault();
+    Desktop().MsgBox(QStringLiteral("Baza: ") + QDir::toNativeSeparators(sciezka) + QLatin1Char('.') + dzienniki,
+                     Msg::OK | Msg::Information, QStringLiteral("Komunikat"));
 }
 
 void KonserwacjaInstaluj()

@@ -53,6 +53,9 @@ bool BaseRename(IBazaSelektor& cmbBaza, const QString& sciezka, const QString& s
                 const QString& nowaNazwa);
 
 // Installs BaseDefrag and BaseArchiw as the maintenance at start (IBazaKonserwacja).
+// Tells the user (information icon) of the logs found beside the database sciezka that the routes run
+// since the last call set aside (where they lie now) or applied after the whole check; nothing when none.
+void KonserwacjaDziennikiPokaz(const QString& sciezka);
 void KonserwacjaInstaluj();
 
 // --- Shared steps, also used by the tests ---------------------------------------------------------

@@ -94,6 +94,7 @@ void BaseSaveAs(IBazaSelektor& cmbBaza)
             }
         }
     }
+    KonserwacjaDziennikiPokaz(sciezka);
     // The copy written is named: it is whole whatever the reopening meets.
     if (!ponownieOtworz(
             cmbBaza,
@@ -301,6 +302,7 @@ bool BaseRename(IBazaSelektor& cmbBaza, const QString& sciezka, const QString& s
         jet::FileLock::removeUnused(sciezka);
         wynik = true;
     }();
+    KonserwacjaDziennikiPokaz(sciezka);
     if (wynik) {
         RegBaseKeyRename(staraNazwa, nowaNazwa, nowaSciezka);
         const int i = cmbBaza.ListIndex();

@@ -38,7 +38,16 @@ QString kopiaZdanie(const QString& plik, const jet::RepairResult& wynik)
     if (!wynik.original.isEmpty())
         tekst = QStringLiteral(" Nienaruszona kopia bazy sprzed naprawy znajduje się w pliku: ") +
                 QDir::toNativeSeparators(wynik.original) + QLatin1Char('.');
-    return tekst + DziennikiObceTekst(plik, wynik.setAside);
+    return tekst + DziennikiPrzyjeteTekst(plik, wynik.applied) + DziennikiObceTekst(plik, wynik.setAside);
+}
+
+} // namespace
+
+namespace {
+
+QString dziennikRodzaj(const QString& sciezka)
+{
+    return sciezka.endsWith(QLatin1String("-wal")) ? QStringLiteral("-wal") : QStringLiteral("-journal");
 }
 
 } // namespace
@@ -46,15 +55,29 @@ QString kopiaZdanie(const QString& plik, const jet::RepairResult& wynik)
 QString DziennikiObceTekst(const QString& plik, const QStringList& zachowane)
 {
     QString tekst;
-    for (const QString& kopia : zachowane) {
-        const QString rodzaj =
-            kopia.endsWith(QLatin1String("-wal")) ? QStringLiteral("-wal") : QStringLiteral("-journal");
-        tekst += QStringLiteral(" Plik ") + plik + rodzaj +
-                 QStringLiteral(" znaleziony obok bazy nie należy do niej i nie został użyty; zachowano go "
-                                "w pliku: ") +
+    for (const QString& kopia : zachowane)
+        tekst += QStringLiteral(" Obok bazy ") + plik + QStringLiteral(" leżał dziennik zmian (") + plik +
+                 dziennikRodzaj(kopia) +
+                 QStringLiteral("), którego program nie zapisał dla tej bazy. Został odłożony bez zmian jako: ") +
                  QDir::toNativeSeparators(kopia) + QLatin1Char('.');
-    }
     return tekst;
+}
+
+QString DziennikiPrzyjeteTekst(const QString& plik, const QStringList& przyjete)
+{
+    QString tekst;
+    for (const QString& dziennik : przyjete)
+        tekst += QStringLiteral(" Obok bazy ") + plik + QStringLiteral(" leżał dziennik zmian (") + plik +
+                 dziennikRodzaj(dziennik) +
+                 QStringLiteral("), którego program nie zapisał dla tej bazy. Dziennik sprawdzono: cała baza "
+                                "odczytana razem z nim jest spójna, więc zmiany z niego zostały przyjęte.");
+    return tekst;
+}
+
+QString DziennikiTekst(const QString& plik)
+{
+    const QStringList przyjete = jet::DBEngine::TakeAppliedLogs();
+    return DziennikiPrzyjeteTekst(plik, przyjete) + DziennikiObceTekst(plik, jet::DBEngine::TakeSetAsideLogs());
 }
 
 bool StruktonBladUszkodzenia(long numer)

@@ -47,9 +47,15 @@ BazaRodzaj StruktonBazaRodzaj(const QString& sciezka, long blad = 0);
 // Errors of the database layer that say a file is damaged (3049, 3343).
 bool StruktonBladUszkodzenia(long numer);
 
-// The sentences naming the journals found beside the database plik (its file name) that did not belong
-// to it and the files they were kept in (each starts with a space); empty when there are none.
+// The sentences naming the journals found beside the database plik (its file name) that the program
+// could not show to be its own for it and the files they were kept in, unchanged (each starts with a
+// space); empty when there are none.
 QString DziennikiObceTekst(const QString& plik, const QStringList& zachowane);
+// The sentences naming the journals of unknown origin (their paths) whose changes were taken because the
+// whole database read through them is consistent (each starts with a space); empty when there are none.
+QString DziennikiPrzyjeteTekst(const QString& plik, const QStringList& przyjete);
+// Both, for the journals the database layer set aside or applied since the last call (any route).
+QString DziennikiTekst(const QString& plik);
 
 // The message after a repair that saved every row: the file repaired (plik, as the user named it), the
 // untouched copy of it and the journals found beside it that were set aside.

@@ -1,10 +1,15 @@
 #pragma once
 
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "Strukton.h"
 #include "jet/DBEngine.h"
 #include "jet/Database.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QList>
 #include <QString>
 
@@ -211,4 +216,27 @@ inline bool BazaPorzuc(const QString& sciezka)
     const bool skopiowana = QFile::copy(blokada, kopia);
     db.Close();
     return skopiowana && !QFile::exists(blokada) && QFile::rename(kopia, blokada);
+}
+
+// The register and its own log as the program killed after its last commit leaves them: the statement run
+// through the layer's connection in a child process killed before it closes. True when the log is left.
+inline bool BazaZabitaSesja(const QString& sciezka, const QString& polecenie)
+{
+    const pid_t dziecko = ::fork();
+    if (dziecko < 0)
+        return false;
+    if (dziecko == 0) {
+        ::alarm(60);
+        try {
+            jet::Database db = jet::DBEngine::OpenDatabase(sciezka);
+            db.Execute(polecenie);
+            ::kill(::getpid(), SIGKILL); // with the connection open
+        } catch (...) {
+            ::_exit(2);
+        }
+        ::_exit(3);
+    }
+    int stan = 0;
+    return ::waitpid(dziecko, &stan, 0) == dziecko && WIFSIGNALED(stan) &&
+           QFileInfo(sciezka + QStringLiteral("-wal")).size() > 0;
 }

@@ -264,6 +264,9 @@ int StruktonUruchom(const QStringList& argumenty, QTextStream& out, QTextStream&
             else
                 out << QStringLiteral("Zaktualizowano strukturę bazy %1 do wersji %2.\n")
                            .arg(sciezka, SchemaWersjaProgramu.tekst());
+            // The logs found beside it that were set aside or, checked, applied.
+            if (const QString dzienniki = DziennikiTekst(sciezka).trimmed(); !dzienniki.isEmpty())
+                out << dzienniki << QLatin1Char('\n');
             out.flush();
         } catch (const DzError& e) {
             BladPokaz(err, QStringLiteral("Aktualizacja bazy %1").arg(sciezka), e);

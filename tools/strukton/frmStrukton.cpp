@@ -215,12 +215,14 @@ void frmStrukton::AktualizujNapraw()
     // A damaged file repaired without loss is told as the program tells it, with where its original is.
     const QString stan =
         naprawa.original.isEmpty()
-            ? QStringLiteral(" Bazę sprawdzono: nie jest uszkodzona.")
+            ? QStringLiteral(" Bazę sprawdzono: nie jest uszkodzona.") +
+                  DziennikiPrzyjeteTekst(nazwa(sciezka), naprawa.applied) +
+                  DziennikiObceTekst(nazwa(sciezka), naprawa.setAside)
             : QLatin1Char(' ') +
                   NaprawaSukcesTekst(nazwa(sciezka), naprawa);
     Desktop().MsgBox((aktualna ? QStringLiteral("Baza %1 ma aktualną strukturę (wersja %2).")
                                : QStringLiteral("Zaktualizowano strukturę bazy %1 do wersji %2."))
                              .arg(nazwa(sciezka), SchemaWersjaProgramu.tekst()) +
-                         stan,
+                         stan + DziennikiTekst(nazwa(sciezka)),
                      Msg::OK | Msg::Information, tytul);
 }

@@ -5,6 +5,7 @@
 #include "JetErrorNumbers.h"
 #include "JetErrors.h"
 #include "JetFiles.h"
+#include "JetLogOrigin.h"
 #include "JetPageFile.h"
 #include "JetPassword.h"
 #include "JetSalvage.h"
@@ -62,6 +63,7 @@ public:
     {
         const QByteArray name = QFile::encodeName(path);
         const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
+        detail::useLogOrigin(); // its logs are known as this program's
         const int rc = sqlite3_open_v2(name.constData(), &db, flags, nullptr);
         if (rc != SQLITE_OK) {
             const long n = JetNumberForSqlite(db, rc);
@@ -529,6 +531,7 @@ RepairResult DBEngine::RepairDatabase(const QString& path, const QList<TableDef>
     const detail::SideLogs logs = detail::judgeSideLogs(target, tables);
     // Those the route set aside before (its check of the file) are named with them.
     result.setAside = detail::takeSetAside();
+    result.applied = detail::takeApplied();
     // Nothing writes to the file or beside it before it is kept as found, the logs that belong with it
     // (unless a read that changes nothing shows it whole and no copy is asked for).
     const AsFound found = readAsFound(target, structure);
@@ -776,11 +779,6 @@ bool DBEngine::DatabaseWritable(const QString& path)
 void DBEngine::RequireOwnFile(const QString& path, const QString& action)
 {
     detail::requireOwnFile(path, kEngine, action);
-}
-
-QStringList DBEngine::TakeSetAsideLogs()
-{
-    return detail::takeSetAside();
 }
 
 bool DBEngine::IsDatabaseFile(const QString& path)

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace jet {
 
 // A table of a repaired database that lost rows: the rows it held as far as its pages and indexes show
@@ -55,6 +57,7 @@ struct RepairResult
     QList<RepairCorrection> corrected;
     QString original;
     QStringList setAside;
+    QStringList applied; // the logs of unknown origin read through after the whole check (paths)
     // Every row saved as the file held it and every object rebuilt: the only result told as a success.
     bool whole() const { return losses.isEmpty() && omitted.isEmpty() && corrected.isEmpty(); }
 };
@@ -139,6 +142,13 @@ public:
     // The files that -wal and -journal logs found beside databases and not belonging to them were kept
     // under, since the last call (every route judges them before it opens, copies or changes a file).
     static QStringList TakeSetAsideLogs();
+    // The logs of unknown origin (another program's, another file's, one from before this program knew
+    // its own) that were applied since the last call because the whole file read through them passed
+    // SQLite's integrity check.
+    static QStringList TakeAppliedLogs();
+    // The limit (ms; below 0 none) of that check and what is told of its progress (pages read, pages of
+    // the file), for every route of the process.
+    static void SetLogCheck(int limitMs, std::function<void(qint64, qint64)> progress);
 
 private:
     static void copyBytes(const QString& source, const QString& destination, bool replace);

@@ -5,6 +5,7 @@
 #include "JetErrorNumbers.h"
 #include "JetErrors.h"
 #include "JetFiles.h"
+#include "JetLogOrigin.h"
 #include "JetPassword.h"
 #include "JetSchema.h"
 #include "JetSideLogs.h"
@@ -13,7 +14,6 @@
 #include "JetWorkBound.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
@@ -68,55 +68,6 @@ Pages checkStatement(sqlite3* db, const QString& sql)
     }
 }
 
-// Interrupts the connection's statements once its budget has passed, until it is stopped. SQLite's
-// integrity check calls no progress handler while it walks a tree, but it looks at the interrupt on every
-// page it takes; an interrupt that comes between two statements is lost, so it is repeated.
-class CheckBudget
-{
-public:
-    CheckBudget(sqlite3* db, int budgetMs) : m_db(db)
-    {
-        m_clock.start();
-        m_ms = budgetMs;
-        if (budgetMs >= 0)
-            m_thread = std::thread([this] { watch(); });
-    }
-    ~CheckBudget()
-    {
-        {
-            const std::lock_guard<std::mutex> g(m_mutex);
-            m_done = true;
-        }
-        m_wake.notify_all();
-        if (m_thread.joinable())
-            m_thread.join();
-    }
-    CheckBudget(const CheckBudget&) = delete;
-    CheckBudget& operator=(const CheckBudget&) = delete;
-
-    bool spent() const { return m_ms >= 0 && m_clock.elapsed() >= m_ms; }
-
-private:
-    void watch()
-    {
-        std::unique_lock<std::mutex> g(m_mutex);
-        if (m_wake.wait_for(g, std::chrono::milliseconds(m_ms), [this] { return m_done; }))
-            return;
-        while (!m_done) {
-            sqlite3_interrupt(m_db);
-            m_wake.wait_for(g, std::chrono::milliseconds(5), [this] { return m_done; });
-        }
-    }
-
-    sqlite3* m_db;
-    QElapsedTimer m_clock;
-    int m_ms = -1;
-    bool m_done = false;
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::thread m_thread;
-};
-
 // Bytes the thread has read from files so far (its read and pread calls, as the kernel counts them); -1
 // where the system does not tell.
 qint64 threadBytesRead(pid_t tid)
@@ -159,7 +110,7 @@ Pages wholeCheck(sqlite3* db, int budgetMs, const std::function<void(int, int)>&
         long number = 0; // the engine's error for rc
         bool ok = false; // one row, "ok"
     } out;
-    const CheckBudget budget(db, budgetMs);
+    const detail::CheckBudget budget(db, budgetMs);
     std::thread worker([db, &out] {
         {
             const std::lock_guard<std::mutex> g(out.mutex);
@@ -325,6 +276,7 @@ void DatabaseImpl::connect(bool readOnly, bool writable, const QString& password
                           : detail::untouchedUri(d->path);
         flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
     }
+    detail::useLogOrigin(); // its logs are known as this program's
     int rc = sqlite3_open_v2(name.constData(), &d->db, flags, nullptr);
     if (rc != SQLITE_OK) {
         const long n = JetNumberForSqlite(d->db, rc);

@@ -1,6 +1,8 @@
 #include "FileLock.h"
 
+#include "DzError.h"
 #include "JetFiles.h"
+#include "JetLogOrigin.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,28 +33,48 @@ QString holdKey(const QString& databasePath)
     return FileLock::realPath(databasePath);
 }
 
-// The first bytes of every lock file this layer makes.
-const QByteArray kMark = QByteArrayLiteral("Deruroraz: blokada pliku bazy\n");
-
 // The lock file open on fd carries the mark (or the start of it, where a full disk cut the writing short;
-// empty too) and is still the one at path.
+// empty too), followed by no more than the record of its logs' origin (JetLogOrigin.h), and is still the
+// one at path.
 bool ownLockFile(int fd, const QByteArray& path)
 {
-    QByteArray head(kMark.size() + 1, '\0');
+    const QByteArray& kMark = detail::lockFileMark();
+    QByteArray head(kMark.size() + detail::kOriginRecordSize + 1, '\0');
     const ssize_t n = ::pread(fd, head.data(), size_t(head.size()), 0);
-    if (n < 0 || n > kMark.size() || !kMark.startsWith(head.left(n)))
+    if (n < 0 || n > kMark.size() + detail::kOriginRecordSize)
+        return false;
+    head.truncate(n);
+    if (n > kMark.size() ? !head.startsWith(kMark) : !kMark.startsWith(head))
         return false;
     struct stat open, named;
     return ::fstat(fd, &open) == 0 && ::lstat(path.constData(), &named) == 0 && open.st_dev == named.st_dev &&
            open.st_ino == named.st_ino;
 }
 
-// Removes the lock file open on fd when no one else holds it and this layer made it.
+// The lock file open on fd holds the record of a log that still lies beside its database (a session
+// that did not end cleanly): it is what shows the log to be the database's own.
+bool recordsALog(int fd, const QByteArray& path)
+{
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || st.st_size <= detail::lockFileMark().size() || !path.endsWith(".lck"))
+        return false;
+    const QByteArray database = path.chopped(4);
+    for (const char* log : {"-wal", "-journal"}) {
+        struct stat l;
+        if (::stat((database + log).constData(), &l) == 0 && l.st_size > 0)
+            return true;
+    }
+    return false;
+}
+
+// Removes the lock file open on fd when no one else holds it and this layer made it, unless it holds
+// the record of a log left beside the database.
 bool removeIfLast(int fd, const QByteArray& path)
 {
     // Removed only while locked exclusively: a holder that opened it meanwhile finds it gone and takes
     // a new one (see takeLockFile).
-    return ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ownLockFile(fd, path) && ::unlink(path.constData()) == 0;
+    return ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ownLockFile(fd, path) && !recordsALog(fd, path) &&
+           ::unlink(path.constData()) == 0;
 }
 
 bool lockNow(int fd, FileLock::Mode mode)
@@ -65,14 +87,21 @@ bool lockNow(int fd, FileLock::Mode mode)
 }
 
 // Opens the lock file at path (made and marked when missing) and locks it. -1 when it cannot be opened,
-// or, with busy set, when another holder's lock is in the way.
-int takeLockFile(const QByteArray& path, FileLock::Mode mode, bool& busy)
+// or, with busy set, when another holder's lock is in the way. A new lock file may be written by every
+// user who may write the database (databasePath): its connections record their logs in it.
+int takeLockFile(const QByteArray& path, const QByteArray& databasePath, FileLock::Mode mode, bool& busy)
 {
     for (;;) {
         int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
         if (fd >= 0) {
+            const QByteArray& kMark = detail::lockFileMark();
             // A mark cut short (a full disk) still shows the file as ours (ownLockFile).
             [[maybe_unused]] const ssize_t written = ::write(fd, kMark.constData(), size_t(kMark.size()));
+            struct stat lock, database;
+            if (::fstat(fd, &lock) == 0 && ::stat(databasePath.constData(), &database) == 0 &&
+                (database.st_mode & 0222 & ~lock.st_mode) != 0 &&
+                ::fchmod(fd, (lock.st_mode | (database.st_mode & 0222)) & 07777) != 0)
+                ErrIgnore("a lock file only its maker can write: another user's logs count as of unknown origin");
         } else {
             fd = ::open(path.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
         }
@@ -338,7 +367,7 @@ bool FileLock::acquire(const QString& databasePath, Mode mode, bool nameLock)
         // there either).
         const QByteArray lockPath = QFile::encodeName(real + QStringLiteral(".lck"));
         bool busy = false;
-        m_fd = takeLockFile(lockPath, mode, busy);
+        m_fd = takeLockFile(lockPath, QFile::encodeName(real), mode, busy);
         if (busy)
             return false;
         if (m_fd >= 0)

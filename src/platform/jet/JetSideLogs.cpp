@@ -5,7 +5,8 @@
 #include "JetErrorNumbers.h"
 #include "JetErrors.h"
 #include "JetFiles.h"
-#include "JetLogJudge.h"
+#include "JetLogCheck.h"
+#include "JetLogOrigin.h"
 #include "JetSqlite.h"
 
 #include <QDateTime>
@@ -44,6 +45,12 @@ QStringList& setAsideRecord()
 {
     static auto* names = new QStringList;
     return *names;
+}
+
+QStringList& appliedRecord()
+{
+    static QStringList names;
+    return names;
 }
 
 // Descriptors of shared-memory files kept open: closing one would drop the locks this process's
@@ -104,25 +111,6 @@ bool folderWritable(const QString& path)
 {
     return ::faccessat(AT_FDCWD, QFile::encodeName(QFileInfo(path).absolutePath()).constData(), W_OK | X_OK,
                        AT_EACCESS) == 0;
-}
-
-// A temporary copy of the file, readable by this user alone (it may hold another's pages): beside it, or
-// in the user's temporary folder where none can be made there.
-QString privateTemp(const QString& path)
-{
-    if (!folderWritable(path)) {
-        QTemporaryFile tmp(QDir::tempPath() + QStringLiteral("/.dz-dziennik-XXXXXX.tmp"));
-        tmp.setAutoRemove(false);
-        if (!tmp.open())
-            raise(ErrFolderNotWritable, kEngine, QDir::toNativeSeparators(QDir::tempPath()));
-        return tmp.fileName(); // made private (0600)
-    }
-    const QString name = tempFileBeside(path);
-    if (::chmod(QFile::encodeName(name).constData(), 0600) != 0) {
-        QFile::remove(name);
-        raise(ErrDiskOrNetwork, kEngine);
-    }
-    return name;
 }
 
 struct Judged
@@ -222,6 +210,7 @@ QStringList integrityProblems(sqlite3* db)
 
 SideLogs settleSideLogs(const QString& file, const QStringList& structureTables)
 {
+    useLogOrigin();
     // SQLite names the logs after the file's resolved path.
     const QString path = FileLock::realPath(file);
     SideLogs out;
@@ -251,7 +240,9 @@ SideLogs settleSideLogs(const QString& file, const QStringList& structureTables)
                 out.setAside << setAside(path, j.suffix);
             else
                 out.kept << path + j.suffix;
-        } else if (j.verdict == LogVerdict::Belongs) {
+        } else if (j.verdict == LogVerdict::Own || j.verdict == LogVerdict::Sound) {
+            if (j.verdict == LogVerdict::Sound)
+                appliedRecord() << path + j.suffix;
             if (j.suffix == QLatin1String("-journal")) {
                 // Rolled back only where the file can be written and the journal then removed.
                 if (!movable)
@@ -274,6 +265,7 @@ SideLogs settleSideLogs(const QString& file, const QStringList& structureTables)
 
 SideLogs judgeSideLogs(const QString& file, const QStringList& structureTables)
 {
+    useLogOrigin();
     const QString path = FileLock::realPath(file);
     SideLogs out;
     if (!logsBeside(path))
@@ -281,10 +273,13 @@ SideLogs judgeSideLogs(const QString& file, const QStringList& structureTables)
     if (sqliteLocksHeld(path))
         raise(ErrFileInUse, kEngine, path);
     for (const Judged& j : judge(path, structureTables)) {
-        if (j.verdict == LogVerdict::Foreign)
+        if (j.verdict == LogVerdict::Foreign) {
             out.setAside << setAside(path, j.suffix);
-        else if (j.verdict == LogVerdict::Belongs)
+        } else if (j.verdict == LogVerdict::Own || j.verdict == LogVerdict::Sound) {
+            if (j.verdict == LogVerdict::Sound)
+                appliedRecord() << path + j.suffix;
             out.belonging << j.suffix;
+        }
     }
     return out;
 }
@@ -318,6 +313,13 @@ QStringList takeSetAside()
 {
     QStringList out;
     out.swap(setAsideRecord());
+    return out;
+}
+
+QStringList takeApplied()
+{
+    QStringList out;
+    out.swap(appliedRecord());
     return out;
 }
 

@@ -12,10 +12,10 @@ namespace jet::detail {
 // The judgement of the -journal and -wal beside a database, made before anything opens, locks or copies
 // the file, and only when no process has it open.
 //
-// A log belongs when the file read through it is a consistent database of this layer whose catalogue,
-// through a -wal, keeps every table the file holds without it; it is judged by what it changes and the
-// way to it, never by reading or copying the whole file (judgeLog, JetLogJudge.h). Row counts never
-// decide.
+// A log belongs when this program wrote it for the file as it is (its origin, JetLogOrigin.h), or, of
+// unknown origin, when the whole file read through it passes SQLite's integrity check and is this
+// layer's database whose catalogue, through a -wal, keeps every table the file holds without it
+// (judgeLog, JetLogCheck.h). Nothing else decides.
 //
 // A log that belongs is applied as SQLite applies it: a hot -journal is rolled back (the original pages
 // written back, the file cut to its original size), a -wal is left for SQLite, which reads its committed
@@ -26,7 +26,8 @@ struct SideLogs
 {
     bool live = false;     // a process of this program has the file open: nothing was judged
     QStringList setAside;  // the names the logs set aside were kept under
-    QStringList belonging; // suffixes ("-journal", "-wal") of the logs that belong, in place
+    QStringList belonging; // suffixes ("-journal", "-wal") of the logs that belong, in place (or, for a
+                           // journal, rolled back)
     QStringList kept;      // the paths of logs that do not belong and could not be moved aside (the
                            // folder cannot be written): the file is read only as it stands, without them
 };
@@ -49,5 +50,7 @@ QStringList integrityProblems(sqlite3* db);
 
 // The names logs were set aside under since the last call (by any route of this process).
 QStringList takeSetAside();
+// The paths of the logs of unknown origin applied after the whole check since the last call.
+QStringList takeApplied();
 
 } // namespace jet::detail

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 
 namespace jet::detail {
 
@@ -94,6 +95,36 @@ void readCatalogueBounded(sqlite3* db, const QString& path, const QString& sourc
     }
     if (!unknownWords(db, texts).isEmpty())
         raise(ErrCannotOpenDatabase, source, path);
+}
+
+CheckBudget::CheckBudget(sqlite3* db, int budgetMs) : m_db(db)
+{
+    m_clock.start();
+    m_ms = budgetMs;
+    if (budgetMs >= 0)
+        m_thread = std::thread([this] { watch(); });
+}
+
+CheckBudget::~CheckBudget()
+{
+    {
+        const std::lock_guard<std::mutex> g(m_mutex);
+        m_done = true;
+    }
+    m_wake.notify_all();
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void CheckBudget::watch()
+{
+    std::unique_lock<std::mutex> g(m_mutex);
+    if (m_wake.wait_for(g, std::chrono::milliseconds(m_ms), [this] { return m_done; }))
+        return;
+    while (!m_done) {
+        sqlite3_interrupt(m_db);
+        m_wake.wait_for(g, std::chrono::milliseconds(5), [this] { return m_done; });
+    }
 }
 
 } // namespace jet::detail

@@ -2,7 +2,12 @@
 
 #include "JetSalvageTrees.h"
 
+#include <QElapsedTimer>
 #include <QString>
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include <cstdint>
 #include <map>
@@ -53,5 +58,31 @@ private:
 // read (a header field it refuses, trees past the bound) or that names a collation or function that is
 // not there raises 3049 (damaged); other failures raise as SQLite gives them.
 void readCatalogueBounded(sqlite3* db, const QString& path, const QString& source);
+
+// Interrupts the connection's statements once its budget (in ms; below 0 none) has passed, until it is
+// stopped. SQLite's integrity check calls no progress handler while it walks a tree, but it looks at the
+// interrupt on every page it takes; an interrupt that comes between two statements is lost, so it is
+// repeated.
+class CheckBudget
+{
+public:
+    CheckBudget(sqlite3* db, int budgetMs);
+    ~CheckBudget();
+    CheckBudget(const CheckBudget&) = delete;
+    CheckBudget& operator=(const CheckBudget&) = delete;
+
+    bool spent() const { return m_ms >= 0 && m_clock.elapsed() >= m_ms; }
+
+private:
+    void watch();
+
+    sqlite3* m_db;
+    QElapsedTimer m_clock;
+    int m_ms = -1;
+    bool m_done = false;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::thread m_thread;
+};
 
 } // namespace jet::detail

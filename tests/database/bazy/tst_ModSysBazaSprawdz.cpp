@@ -612,13 +612,13 @@ void TestModSysBazaSprawdz::narzedzieZawieszonePrzerwane()
 }
 
 // The logs found beside a register of the program: another program's log is kept aside and named, the
-// register opens as it stands; the file's own unfinished transaction (a hot journal) is rolled back, the
-// file opens and no one is said to hold it.
+// register opens as it stands; the hot journal of a copy of it (a log of unknown origin) whose rollback
+// leaves the whole file sound is rolled back and named, the file opens and no one is said to hold it.
 void TestModSysBazaSprawdz::dziennikiObok_data()
 {
     QTest::addColumn<bool>("obcy");
     QTest::newRow("-wal innego programu") << true;
-    QTest::newRow("własny gorący -journal") << false;
+    QTest::newRow("gorący -journal kopii") << false;
 }
 
 void TestModSysBazaSprawdz::dziennikiObok()
@@ -653,7 +653,12 @@ void TestModSysBazaSprawdz::dziennikiObok()
     QVERIFY2(sprawdz(p), qPrintable(teksty().join(QLatin1Char('\n'))));
     QVERIFY(m_bledy.isEmpty());
     if (!obcy) {
-        QVERIFY2(teksty().isEmpty(), qPrintable(teksty().join(QLatin1Char('\n'))));
+        QCOMPARE(teksty(),
+                 QStringList(QStringLiteral("Baza: ") + QDir::toNativeSeparators(p) +
+                             QStringLiteral(". Obok bazy Firma.mdb leżał dziennik zmian (Firma.mdb-journal), "
+                                            "którego program nie zapisał dla tej bazy. Dziennik sprawdzono: "
+                                            "cała baza odczytana razem z nim jest spójna, więc zmiany z niego "
+                                            "zostały przyjęte.")));
         QVERIFY(!QFile::exists(p + QStringLiteral("-journal")));
         jet::Database db = jet::DBEngine::OpenDatabase(p, false, true);
         QVERIFY(!db.TableDefs().Contains(QStringLiteral("niedokonczona")));
@@ -666,8 +671,8 @@ void TestModSysBazaSprawdz::dziennikiObok()
     QCOMPARE(TestFileBytes(kopia), dziennik);
     QCOMPARE(teksty(),
              QStringList(QStringLiteral("Baza: ") + QDir::toNativeSeparators(p) +
-                         QStringLiteral(". Plik Firma.mdb-wal znaleziony obok bazy nie należy do niej i "
-                                        "nie został użyty; zachowano go w pliku: ") +
+                         QStringLiteral(". Obok bazy Firma.mdb leżał dziennik zmian (Firma.mdb-wal), którego program nie zapisał dla tej bazy. "
+                       "Został odłożony bez zmian jako: ") +
                          kopia + QLatin1Char('.')));
 }
 

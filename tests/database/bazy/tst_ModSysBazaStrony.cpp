@@ -154,15 +154,9 @@ QString TestModSysBazaStrony::przygotuj(const QString& powod)
         if (!BazaPorzuc(p))
             return QString();
     } else if (powod == QStringLiteral("własny dziennik -wal")) {
-        // The file and its log as a program killed after its last commit left them.
-        const QString robocza = m_dir->filePath(QStringLiteral("Robocza.mdb"));
-        QFile::copy(m_duza, robocza);
-        jet::Database db = jet::DBEngine::OpenDatabase(robocza);
-        db.Execute(QStringLiteral("INSERT INTO swgkv (Nazwa) VALUES ('Ostatnia praca')"));
-        QFile::remove(p);
-        QFile::copy(robocza, p);
-        QFile::copy(robocza + QStringLiteral("-wal"), p + QStringLiteral("-wal"));
-        db.Close();
+        // The file and its log as the program killed after its last commit left them.
+        if (!BazaZabitaSesja(p, QStringLiteral("INSERT INTO swgkv (Nazwa) VALUES ('Ostatnia praca')")))
+            return QString();
     } else if (powod == QStringLiteral("uszkodzenie spotkane w pracy")) {
         // Damage met by an earlier run: its memory outlives that run.
         BazaUszkodzonaUstaw(p);

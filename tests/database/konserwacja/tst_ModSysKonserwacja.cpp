@@ -552,8 +552,8 @@ void TestModSysKonserwacja::dziennikObcyNazwany()
     const QString obcy = sciezka(QStringLiteral("dane/") + obce.first());
     QCOMPARE(KonserwacjaSkrot(obcy), dziennik);
     QVERIFY(teksty().last().endsWith(
-        QStringLiteral(". Plik Firma.mdb-wal znaleziony obok bazy nie należy do niej i nie został użyty; "
-                       "zachowano go w pliku: ") +
+        QStringLiteral(". Obok bazy Firma.mdb leżał dziennik zmian (Firma.mdb-wal), którego program nie zapisał dla tej bazy. "
+                       "Został odłożony bez zmian jako: ") +
         QDir::toNativeSeparators(obcy) + QLatin1Char('.')));
     QCOMPARE(m_desktop->msgBoxes.last().title, QStringLiteral("Sukces"));
     QCOMPARE(KonserwacjaWiersze(m_baza), 2000);

@@ -1,4 +1,14 @@
 #include "PlikBazyFixture.h"
+#include "jet/FileLock.h"
+#include "jet/JetLogOrigin.h"
+
+#include <sqlite3.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 // Napraw on the open database: what is saved and counted, where the original stays, journals beside it.
 class TestModSysNaprawa : public PlikBazyFixture
@@ -110,21 +120,37 @@ void TestModSysNaprawa::naprawaTejSamejNazwy()
     QCOMPARE(KonserwacjaSkrot(oryginaly.at(1)), skroty.at(1));
 }
 
-// The file, as the repair finds it, with rows left in its log: the one kept copy, beside the database,
-// is the file byte for byte with its log and shared memory under matching names.
+// The file, as the repair finds it, with rows left in its own log (a killed session of the program's
+// connection) and damaged since as a disk damages it: the one kept copy, beside the database, is the
+// file byte for byte with its log and shared memory under matching names.
 void TestModSysNaprawa::naprawaPlikuZDziennikiem()
 {
     BaseDisconnect();
-    {
+    const QByteArray nazwa = QFile::encodeName(m_baza);
+    const pid_t dziecko = ::fork();
+    QVERIFY(dziecko >= 0);
+    if (dziecko == 0) {
+        ::alarm(60);
+        jet::FileLock blokada;
+        if (!blokada.acquire(m_baza, jet::FileLock::Shared))
+            ::_exit(2);
+        jet::detail::useLogOrigin();
         sqlite3* db = nullptr;
-        QCOMPARE(sqlite3_open(QFile::encodeName(m_baza).constData(), &db), SQLITE_OK);
-        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-        QCOMPARE(
-            sqlite3_exec(db, "INSERT INTO kvtest (tekst) VALUES ('w dzienniku')", nullptr, nullptr, nullptr),
-            SQLITE_OK);
-        sqlite3_close(db);
+        if (sqlite3_open(nazwa.constData(), &db) != SQLITE_OK ||
+            sqlite3_exec(db, "INSERT INTO kvtest (tekst) VALUES ('w dzienniku')", nullptr, nullptr, nullptr) !=
+                SQLITE_OK)
+            ::_exit(3);
+        ::kill(::getpid(), SIGKILL);
+        ::_exit(4);
     }
+    int stan = 0;
+    QCOMPARE(::waitpid(dziecko, &stan, 0), dziecko);
+    QVERIFY(WIFSIGNALED(stan));
+    struct stat przed;
+    QCOMPARE(::stat(nazwa.constData(), &przed), 0);
     KonserwacjaUszkodz(m_baza, "wiersz 1000 ");
+    const struct timespec czasy[2] = {przed.st_atim, przed.st_mtim};
+    QCOMPARE(::utimensat(AT_FDCWD, nazwa.constData(), czasy, 0), 0);
     const auto zDziennikami = [](const QString& plik) {
         QMap<QString, QByteArray> m;
         for (const char* j : {"", "-wal", "-shm", "-journal"})
@@ -182,8 +208,8 @@ void TestModSysNaprawa::naprawaZObcymDziennikiem()
         QStringLiteral("Operacja naprawy bazy: Firma.mdb zakończyła się sukcesem. Nienaruszona kopia bazy "
                        "sprzed naprawy znajduje się w pliku: ") +
             oryginal +
-            QStringLiteral(". Plik Firma.mdb-wal znaleziony obok bazy nie należy do niej i nie został "
-                           "użyty; zachowano go w pliku: ") +
+            QStringLiteral(". Obok bazy Firma.mdb leżał dziennik zmian (Firma.mdb-wal), którego program nie zapisał dla tej bazy. "
+                       "Został odłożony bez zmian jako: ") +
             obcy + QLatin1Char('.'));
     QCOMPARE(KonserwacjaSkrot(obcy), dziennik);
     QVERIFY(BazaPolaczona);

@@ -28,6 +28,7 @@ private slots:
 
     void odtworzZZapisanejWersji();
     void odtworzPrzezDowiazanie();
+    void odtworzZDziennikiemObok();
     void odtworzOdmowy_data();
     void odtworzOdmowy();
     void odtworzStarszaStruktura();
@@ -131,6 +132,44 @@ void TestModSysPlikBazy::odtworzPrzezDowiazanie()
     // The journal beside the link is no log of the database (SQLite reads those beside the file the link
     // leads to): it stays where it lies, byte for byte.
     QCOMPARE(KonserwacjaSkrot(dziennik), skrotDziennika);
+}
+
+// Another program's log beside the chosen copy is kept aside byte for byte before the copy is read, and
+// the user is told where it lies now.
+void TestModSysPlikBazy::odtworzZDziennikiemObok()
+{
+    const QString kopia = KonserwacjaBaza(QDir(m_archiwum).filePath(QStringLiteral("Kopia Firma.mdb")), 100);
+    const QString inna = QDir(m_archiwum).filePath(QStringLiteral("inna.db"));
+    {
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(inna).constData(), &db), SQLITE_OK);
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        const int rc = sqlite3_exec(db,
+                                    "PRAGMA journal_mode = WAL; CREATE TABLE notes (id INTEGER PRIMARY KEY, b);"
+                                    "INSERT INTO notes (b) VALUES ('notatka');",
+                                    nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        QCOMPARE(rc, SQLITE_OK);
+    }
+    QVERIFY(QFile::copy(inna + QStringLiteral("-wal"), kopia + QStringLiteral("-wal")));
+    const QByteArray dziennik = KonserwacjaSkrot(kopia + QStringLiteral("-wal"));
+    m_desktop->fileOpenAnswers = {kopia};
+    m_desktop->msgAnswers = {MsgAnswer::Yes};
+    BaseFromArchiw(m_cmb);
+    QVERIFY2(m_bledy.isEmpty(), qPrintable(m_bledy.join(' ')));
+    const QStringList obce = QDir(m_archiwum).entryList({QStringLiteral("Kopia Firma dziennik obcy *.mdb-wal")},
+                                                        QDir::Files);
+    QCOMPARE(obce.size(), 1);
+    const QString odlozony = QDir(m_archiwum).filePath(obce.first());
+    QCOMPARE(KonserwacjaSkrot(odlozony), dziennik);
+    QVERIFY2(teksty().contains(QStringLiteral("Baza: ") + QDir::toNativeSeparators(kopia) +
+                               QStringLiteral(". Obok bazy Kopia Firma.mdb leżał dziennik zmian (Kopia "
+                                              "Firma.mdb-wal), którego program nie zapisał dla tej bazy. "
+                                              "Został odłożony bez zmian jako: ") +
+                               QDir::toNativeSeparators(odlozony) + QLatin1Char('.')),
+             qPrintable(teksty().join(QLatin1Char('\n'))));
+    BaseDisconnect();
+    QCOMPARE(KonserwacjaWiersze(m_baza), 100);
 }
 
 void TestModSysPlikBazy::odtworzOdmowy_data()

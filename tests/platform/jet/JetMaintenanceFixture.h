@@ -5,6 +5,7 @@
 #include "TestFileSystem.h"
 #include "jet/FileLock.h"
 #include "jet/JetErrorNumbers.h"
+#include "jet/JetLogOrigin.h"
 
 #include <QDir>
 #include <QFile>
@@ -104,6 +105,54 @@ protected:
     static void rowLeftInTheLog(const QString& p)
     {
         leftInTheLog(p, "INSERT INTO kvkar (Nazwa) VALUES ('Zdziennik')");
+    }
+
+    // Damage as the disk makes it: the file's modification time stays.
+    static void keepingTime(const QString& p, const std::function<void()>& damage)
+    {
+        struct stat before;
+        QCOMPARE(::stat(QFile::encodeName(p).constData(), &before), 0);
+        damage();
+        const struct timespec times[2] = {before.st_atim, before.st_mtim};
+        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(p).constData(), times, 0), 0);
+    }
+
+    // The file's own log as a killed session of this program leaves it: sql run by a connection of this
+    // layer (the file's lock and the layer's VFS) in a child process killed before it closes. With
+    // journal, in SQLite's rollback journal mode, killed inside the transaction once pages of it reached
+    // the file (a cache of two pages spills them).
+    static void killedSession(const QString& p, const char* sql, bool journal = false)
+    {
+        const QByteArray name = QFile::encodeName(p);
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            ::alarm(60);
+            FileLock lock;
+            if (!lock.acquire(QString::fromLocal8Bit(name), FileLock::Shared))
+                ::_exit(2);
+            detail::useLogOrigin();
+            sqlite3* db = nullptr;
+            if (sqlite3_open(name.constData(), &db) != SQLITE_OK)
+                ::_exit(3);
+            sqlite3_create_collation(db, "JETPL", SQLITE_UTF8, nullptr,
+                                     [](void*, int n, const void* a, int m, const void* b) {
+                                         const int c = std::memcmp(a, b, size_t(std::min(n, m)));
+                                         return c != 0 ? c : n - m;
+                                     });
+            if (journal && sqlite3_exec(db, "PRAGMA journal_mode = DELETE; PRAGMA cache_size = 2; BEGIN;",
+                                        nullptr, nullptr, nullptr) != SQLITE_OK)
+                ::_exit(4);
+            if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+                ::_exit(5);
+            ::kill(::getpid(), SIGKILL);
+            ::_exit(6);
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL, qPrintable(QString::number(status)));
+        QVERIFY(QFileInfo(p + (journal ? QStringLiteral("-journal") : QStringLiteral("-wal"))).size() > 0);
+        QVERIFY(QFileInfo::exists(p + QStringLiteral(".lck")));
     }
 
 };

@@ -211,8 +211,8 @@ private slots:
     void repairKeepsTheFileAsFound()
     {
         const QString p = filledDb(QString(), 3000);
-        rowLeftInTheLog(p);
-        damagePageWith(p, QByteArrayLiteral("N750"));
+        killedSession(p, "INSERT INTO kvkar (Nazwa) VALUES ('Zdziennik')");
+        keepingTime(p, [&] { damagePageWith(p, QByteArrayLiteral("N750")); });
         const QMap<QString, QByteArray> found = withJournals(p);
         QCOMPARE(found.keys(), QStringList({QString(), QStringLiteral("-shm"), QStringLiteral("-wal")}));
         const RepairResult result = DBEngine::RepairDatabase(p);
@@ -292,9 +292,10 @@ private slots:
         QCOMPARE(notes, 0);
     }
 
-    // A file cut by a tenth with its own committed log beside it: the rows only the log holds are read
-    // from the log's frames (the newest committed frame of each page), and the log is applied to a sound
-    // file too.
+    // A file with its own committed log beside it: the rows only the log holds are read from the log's
+    // frames (the newest committed frame of each page), and the log is applied to a sound file too. Cut
+    // by a tenth since, the file is no longer the one the log was written over: the log, of unknown
+    // origin now, is kept aside, and the repair saves what the file holds.
     void repairReadsTheFilesOwnLog_data()
     {
         QTest::addColumn<bool>("cut");
@@ -306,18 +307,24 @@ private slots:
     {
         QFETCH(bool, cut);
         const QString p = filledDb(QString(), 3000);
-        leftInTheLog(p, "PRAGMA wal_autocheckpoint = 0;"
-                        "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 60) "
-                        "INSERT INTO kvkar (Nazwa, Uwagi) SELECT 'W' || x, hex(zeroblob(200)) FROM c;"
-                        "UPDATE kvkar SET Uwagi = 'zmieniona w dzienniku' WHERE indkvi = 1;");
+        killedSession(p, "PRAGMA wal_autocheckpoint = 0;"
+                         "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 60) "
+                         "INSERT INTO kvkar (Nazwa, Uwagi) SELECT 'W' || x, hex(zeroblob(200)) FROM c;"
+                         "UPDATE kvkar SET Uwagi = 'zmieniona w dzienniku' WHERE indkvi = 1;");
         if (cut) {
-            QFile f(p);
-            const qint64 page = 4096;
-            QVERIFY(f.resize(f.size() * 9 / 10 / page * page));
+            keepingTime(p, [&] {
+                QFile f(p);
+                const qint64 page = 4096;
+                QVERIFY(f.resize(f.size() * 9 / 10 / page * page));
+            });
         }
         const RepairResult result = DBEngine::RepairDatabase(p);
-        QVERIFY(result.setAside.isEmpty());
+        QCOMPARE(result.setAside.size(), cut ? 1 : 0);
         QVERIFY(!QFile::exists(p + QStringLiteral("-wal")));
+        if (cut) {
+            QVERIFY(rows(p) > 0);
+            return;
+        }
         Database db = DBEngine::OpenDatabase(p, false, true);
         Recordset rs = db.OpenRecordset(
             QStringLiteral("SELECT count(*) FROM kvkar WHERE Nazwa LIKE 'W*' AND Len(Uwagi) = 400"),
@@ -410,8 +417,8 @@ private slots:
             sqlite3_close(db);
         }
         if (kind == QLatin1String("log"))
-            rowLeftInTheLog(p);
-        damagePageWith(p, QByteArrayLiteral("N750"));
+            killedSession(p, "INSERT INTO kvkar (Nazwa) VALUES ('Zdziennik')");
+        keepingTime(p, [&] { damagePageWith(p, QByteArrayLiteral("N750")); });
         QMap<QString, QByteArray> found = withJournals(p);
         QVERIFY_JET_ERROR(DBEngine::OpenDatabase(p), ErrCannotOpenDatabase);
         QMap<QString, QByteArray> after = withJournals(p);
@@ -421,7 +428,8 @@ private slots:
         }
         QCOMPARE(after.keys(), found.keys());
         QVERIFY(after == found);
-        QVERIFY(!QFile::exists(FileLock::lockPathFor(p)));
+        // The lock file of a killed session stays while the log it records lies beside the file.
+        QCOMPARE(QFile::exists(FileLock::lockPathFor(p)), kind == QLatin1String("log"));
     }
 
     void refusesWhatItCannotRepair()

@@ -7,7 +7,6 @@
 
 #include <set>
 
-#include "jet/JetLogJudge.h"
 #include "jet/JetPageFile.h"
 #include "jet/JetSalvageTrees.h"
 #include "jet/JetSideFiles.h"
@@ -180,6 +179,18 @@ class TestJetSideLogs : public JetMaintenanceFixture
         return {root, depth};
     }
 
+    // Bytes this process has asked the system to read.
+    static qint64 bytesRead()
+    {
+        QFile io(QStringLiteral("/proc/self/io"));
+        if (!io.open(QIODevice::ReadOnly))
+            return -1;
+        for (const QByteArray& line : io.readAll().split('\n'))
+            if (line.startsWith("rchar:"))
+                return line.mid(6).trimmed().toLongLong();
+        return -1;
+    }
+
     // Bytes this process has handed to the system to write.
     static qint64 bytesWritten()
     {
@@ -229,16 +240,55 @@ class TestJetSideLogs : public JetMaintenanceFixture
         }
         const RepairResult result = DBEngine::RepairDatabase(p, {itemTable()});
         m_setAside = result.setAside;
+        m_applied = result.applied;
         return p;
     }
 
+    // What plain SQLite reads from a copy of the file, with its log or without: the items (-1: none read)
+    // and whether the whole file passes its integrity check.
+    struct Plain
+    {
+        qint64 rows = -1;
+        bool sound = false;
+    };
+    Plain plainRead(const QString& p, const QString& suffix, bool withLog)
+    {
+        const QString q = path(QStringLiteral("sqlite%1.mdb").arg(++m_n));
+        Plain out;
+        if (!QFile::copy(p, q) || (withLog && !QFile::copy(p + suffix, q + suffix))) {
+            qWarning("plain read: no copy of %s", qPrintable(p));
+            return out;
+        }
+        sqlite3* db = openRaw(q);
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            out.sound = qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "ok") == 0 &&
+                        sqlite3_step(st) == SQLITE_DONE;
+        sqlite3_finalize(st);
+        st = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT count(*) FROM kvkar", -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            out.rows = sqlite3_column_int64(st, 0);
+        else
+            qWarning("plain read: %s", sqlite3_errmsg(db));
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        for (const char* s : {"", "-wal", "-shm", "-journal"})
+            QFile::remove(q + QLatin1String(s));
+        return out;
+    }
+
     QStringList m_setAside;
+    QStringList m_applied;
     QString m_large; // a register of many pages, made once
 
 private slots:
     void initTestCase() { QVERIFY(m_dir.isValid()); }
 
-    // One table of logs, run on every route.
+    // One table of logs, run on every route: the own log (of a killed session) applied as SQLite applies
+    // it; one of unknown origin applied only when plain SQLite finds the whole file read through it
+    // consistent (and named), else kept aside byte for byte (and named); a live one left alone.
     void logsOnEveryRoute_data()
     {
         QTest::addColumn<QString>("routeName");
@@ -250,6 +300,9 @@ private slots:
             QStringLiteral("-wal innego programu"),
             QStringLiteral("-journal innego programu"),
             QStringLiteral("-wal innego rejestru"),
+            QStringLiteral("-wal kopii rejestru"),
+            QStringLiteral("-wal obok przywróconej kopii"),
+            QStringLiteral("gorący -journal kopii"),
             QStringLiteral("własny -wal"),
             QStringLiteral("własny gorący -journal"),
             QStringLiteral("własny -wal z uszkodzoną wersją"),
@@ -269,39 +322,65 @@ private slots:
         QFETCH(QString, routeName);
         QFETCH(QString, kind);
         m_setAside.clear();
+        m_applied.clear();
         for (const QString& f : keptAside())
             QFile::remove(f);
         DBEngine::TakeSetAsideLogs();
+        DBEngine::TakeAppliedLogs();
         QString p = filledDb();
         QString suffix = QStringLiteral("-wal");
-        bool foreign = false;
+        bool own = false;
         if (kind == QLatin1String("-wal innego programu")) {
             write(p + suffix, otherProgramsLog(true));
-            foreign = true;
         } else if (kind == QLatin1String("-journal innego programu")) {
             suffix = QStringLiteral("-journal");
             write(p + suffix, otherProgramsLog(false));
-            foreign = true;
         } else if (kind.startsWith(QLatin1String("-wal innego rejestru"))) {
+            // Bigger, with free pages.
             const QString other = filledDb(QString(), 600);
-            leftInTheLog(other, kOwnWork);
+            killedSession(other, kOwnWork);
             write(p + suffix, contents(other + suffix));
-            foreign = true;
-        } else if (kind.startsWith(QStringLiteral("własny -wal")) ||
-                   kind == QStringLiteral("żywy -wal innego procesu")) {
-            leftInTheLog(p, kOwnWork);
-        } else if (kind == QStringLiteral("własny gorący -journal")) {
+        } else if (kind == QLatin1String("-wal kopii rejestru")) {
+            // A copy used elsewhere since: items added to each, then the copy's -wal.
+            const QString twin = path(QStringLiteral("bliźniak%1.mdb").arg(++m_n));
+            QVERIFY(QFile::copy(p, twin));
+            DBEngine::OpenDatabase(twin).Execute(QStringLiteral(
+                "INSERT INTO kvkar (Nazwa, Ilosc) SELECT 'K' & indkvi, 1 FROM kvkar WHERE indkvi <= 50"));
+            DBEngine::OpenDatabase(p).Execute(QStringLiteral(
+                "INSERT INTO kvkar (Nazwa, Ilosc) SELECT 'R' & indkvi, 1 FROM kvkar WHERE indkvi <= 30"));
+            killedSession(twin, "PRAGMA wal_autocheckpoint = 0; INSERT INTO kvkar (Nazwa, Ilosc) "
+                                "SELECT 'Zw' || indkvi, 1 FROM kvkar WHERE indkvi <= 25;");
+            write(p + suffix, contents(twin + suffix));
+        } else if (kind == QStringLiteral("-wal obok przywróconej kopii")) {
+            // A backup written over the register (its inode kept) with the crash's -wal beside it.
+            const QByteArray backup = contents(p);
+            DBEngine::OpenDatabase(p).Execute(QStringLiteral("DELETE FROM kvkar WHERE indkvi BETWEEN 60 AND 70"));
+            killedSession(p, kOwnWork);
+            write(p, backup);
+        } else if (kind == QStringLiteral("gorący -journal kopii")) {
             suffix = QStringLiteral("-journal");
             const QString copy = path(QStringLiteral("gorąca%1.mdb").arg(++m_n));
-            copyWithHotJournal(
-                p, copy, "SELECT 1",
-                "CREATE TABLE niedokonczona (x);"
-                "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 20000) "
-                "INSERT INTO niedokonczona SELECT zeroblob(500) FROM c;"
-                "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 20000) "
-                "INSERT INTO kvkar (Nazwa, Ilosc, Uwagi) SELECT 'Zj', 1, printf('%0300d', x) "
-                "FROM c;");
+            copyWithHotJournal(p, copy, "SELECT 1",
+                               "CREATE TABLE niedokonczona (x);"
+                               "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 2000) "
+                               "INSERT INTO niedokonczona SELECT zeroblob(500) FROM c;"
+                               "INSERT INTO kvkar (Nazwa, Ilosc) VALUES ('Zj', 1);");
             p = copy;
+        } else if (kind == QStringLiteral("własny gorący -journal")) {
+            suffix = QStringLiteral("-journal");
+            killedSession(p,
+                          "CREATE TABLE niedokonczona (x);"
+                          "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 2000) "
+                          "INSERT INTO niedokonczona SELECT zeroblob(500) FROM c;"
+                          "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 2000) "
+                          "INSERT INTO kvkar (Nazwa, Ilosc, Uwagi) SELECT 'Zj', 1, printf('%0300d', x) FROM c;",
+                          true);
+            own = true;
+        } else if (kind.startsWith(QStringLiteral("własny -wal"))) {
+            killedSession(p, kOwnWork);
+            own = !kind.contains(QStringLiteral("wersją"));
+        } else if (kind == QStringLiteral("żywy -wal innego procesu")) {
+            leftInTheLog(p, kOwnWork);
         }
         if (kind.contains(QStringLiteral("wersją"))) {
             // The log's header damaged after its writer was killed: SQLite reads none of it.
@@ -312,10 +391,19 @@ private slots:
         if (kind.contains(QStringLiteral("liść"))) {
             const quint32 leaf = leafNotInLog(p, logOf(p + suffix), 80);
             QVERIFY(leaf > 0);
-            damageCells(p, leaf, 8);
+            keepingTime(p, [&] { damageCells(p, leaf, 8); });
         }
         const QByteArray log = contents(p + suffix);
         const QByteArray file = contents(p);
+        // What plain SQLite reads through the log and from the file alone.
+        const Plain through = plainRead(p, suffix, true);
+        const Plain alone = plainRead(p, suffix, false);
+        // A log of unknown origin is applied when SQLite reads the register through it whole.
+        const bool applies = own || (through.sound && through.rows >= 0);
+        if (kind.startsWith(QStringLiteral("-wal innego rejestru")) || kind.contains(QStringLiteral("programu")))
+            QVERIFY(!applies);
+        if (kind == QStringLiteral("gorący -journal kopii"))
+            QVERIFY2(applies, qPrintable(QStringLiteral("%1 %2").arg(through.sound).arg(through.rows)));
 
         // Another process has the file open in a write transaction: its log is live.
         int toChild[2] = {-1, -1};
@@ -378,26 +466,35 @@ private slots:
             return;
         }
         QCOMPARE(error, 0L);
-        if (foreign) {
+        const QStringList applied =
+            routeName == QLatin1String("naprawa") ? m_applied : DBEngine::TakeAppliedLogs();
+        const QStringList setAside =
+            routeName == QLatin1String("naprawa") ? m_setAside : DBEngine::TakeSetAsideLogs();
+        const bool damagedLeaf = kind.contains(QStringLiteral("liść"));
+        if (!applies) {
             // Kept aside byte for byte under its own name, named, and the register as it stands.
             const QStringList kept = keptAside();
             QCOMPARE(kept.size(), 1);
             QVERIFY(kept.first().endsWith(QStringLiteral(".mdb") + suffix));
             QCOMPARE(contents(kept.first()), log);
             QVERIFY(!QFileInfo::exists(p + suffix));
-            QCOMPARE(routeName == QLatin1String("naprawa") ? m_setAside : DBEngine::TakeSetAsideLogs(), kept);
-            if (!kind.contains(QStringLiteral("liść")))
-                QCOMPARE(rows(result), 100);
-            QCOMPARE(count(result, QStringLiteral("Nazwa LIKE 'Zw*' OR indkvi > 100")), 0);
-            QCOMPARE(count(result, QStringLiteral("indkvi BETWEEN 31 AND 50")), 20);
+            QCOMPARE(setAside, kept);
+            QVERIFY(applied.isEmpty());
+            if (!damagedLeaf)
+                QCOMPARE(rows(result), alone.rows);
+            QCOMPARE(count(result, QStringLiteral("Nazwa LIKE 'Zw*'")), 0);
             return;
         }
         QVERIFY(keptAside().isEmpty());
-        QVERIFY(m_setAside.isEmpty());
-        QVERIFY(DBEngine::TakeSetAsideLogs().isEmpty());
+        QVERIFY(setAside.isEmpty());
+        // A log of unknown origin applied is named; the own one is the user's work, applied silently.
+        QCOMPARE(applied, own ? QStringList() : QStringList{FileLock::realPath(p) + suffix});
+        QVERIFY(!QFileInfo::exists(p + QStringLiteral("-journal")));
+        // A log whose header SQLite refuses is read through by the repair alone.
+        if (!damagedLeaf)
+            QCOMPARE(rows(result), kind.contains(QStringLiteral("wersją")) ? kRowsThroughOwnLog : through.rows);
         if (suffix == QLatin1String("-journal")) {
             // Rolled back: none of the unfinished insert stays.
-            QVERIFY(!QFileInfo::exists(p + suffix));
             QCOMPARE(rows(result), 100);
             QCOMPARE(count(result, QStringLiteral("Nazwa = 'Zj'")), 0);
             QVERIFY(!DBEngine::OpenDatabase(result, false, true)
@@ -405,97 +502,127 @@ private slots:
                          .Contains(QStringLiteral("niedokonczona")));
             return;
         }
-        // The file as SQLite reads it through its log (apart from the damaged leaf's rows).
-        if (!kind.contains(QStringLiteral("liść")))
-            QCOMPARE(rows(result), kRowsThroughOwnLog);
-        QCOMPARE(count(result, QStringLiteral("Nazwa LIKE 'Zw*'")), 5);
-        QCOMPARE(count(result, QStringLiteral("indkvi BETWEEN 31 AND 50")), 0);
-        QCOMPARE(count(result, QStringLiteral("Uwagi = 'zmieniona w dzienniku'")), 1);
+        if (kind.startsWith(QStringLiteral("własny"))) {
+            QCOMPARE(count(result, QStringLiteral("Nazwa LIKE 'Zw*'")), 5);
+            QCOMPARE(count(result, QStringLiteral("indkvi BETWEEN 31 AND 50")), 0);
+            QCOMPARE(count(result, QStringLiteral("Uwagi = 'zmieniona w dzienniku'")), 1);
+        }
     }
 
-    // The judgement of a small log beside a register of many pages reads what the log changes and the
-    // way to it, and writes no copy of the register: counted, not timed.
-    void judgementWorkFollowsTheLog_data()
+    // The own log of a register of many pages is known from a few small reads: nothing of the register's
+    // pages is read, and nothing written but what a rollback writes back. Counted, not timed.
+    void ownLogKnownInFewReads_data()
     {
         QTest::addColumn<bool>("journal");
         QTest::addColumn<bool>("damaged");
         QTest::newRow("-wal") << false << false;
         QTest::newRow("-wal, uszkodzony liść") << false << true;
         QTest::newRow("gorący -journal") << true << false;
-        QTest::newRow("gorący -journal, uszkodzony liść") << true << true;
     }
 
-    void judgementWorkFollowsTheLog()
+    void ownLogKnownInFewReads()
     {
         QFETCH(bool, journal);
         QFETCH(bool, damaged);
         if (m_large.isEmpty())
             m_large = filledDb(QString(), 40000);
         const QString p = path(QStringLiteral("duża%1.mdb").arg(++m_n));
+        QVERIFY(QFile::copy(m_large, p));
         const char* work = "PRAGMA wal_autocheckpoint = 0;"
                            "INSERT INTO kvkar (Nazwa, Ilosc) VALUES ('Zw1', 1);"
                            "UPDATE kvkar SET Uwagi = 'zmieniona' WHERE indkvi = 7;";
         const QString suffix = journal ? QStringLiteral("-journal") : QStringLiteral("-wal");
-        if (journal) {
-            const QString source = path(QStringLiteral("źródło%1.mdb").arg(++m_n));
-            QVERIFY(QFile::copy(m_large, source));
-            copyWithHotJournal(source, p, "SELECT 1", work);
-        } else {
-            QVERIFY(QFile::copy(m_large, p));
-            leftInTheLog(p, work);
-        }
+        killedSession(p, work, journal);
         const detail::SideLog log = logOf(p + suffix);
         QVERIFY(!log.at.empty());
         if (damaged) {
             const quint32 leaf = leafNotInLog(p, log, 15000);
             QVERIFY(leaf > 0);
-            damageCells(p, leaf, 8);
+            keepingTime(p, [&] { damageCells(p, leaf, 8); });
         }
-        const auto [root, depth] = itemsRootAndDepth(p);
-        QVERIFY(root > 0 && depth >= 3);
-        const qint64 pages = QFileInfo(p).size() / 4096;
+        const qint64 fileSize = QFileInfo(p).size();
         const qint64 logSize = QFileInfo(p + suffix).size();
 
         const std::uint64_t decodedBefore = detail::PageFile::pagesDecoded();
+        const qint64 readBefore = bytesRead();
         const qint64 writtenBefore = bytesWritten();
         const detail::SideLogs settled = detail::settleSideLogs(p);
         const qint64 decoded = qint64(detail::PageFile::pagesDecoded() - decodedBefore);
+        const qint64 read = bytesRead() - readBefore;
         const qint64 written = bytesWritten() - writtenBefore;
 
-        // The register's own log, applied: a -wal left for SQLite, a journal rolled back.
+        // Applied: a -wal left for SQLite, a journal rolled back; nothing named.
         QVERIFY(settled.setAside.isEmpty());
+        QVERIFY(detail::takeApplied().isEmpty());
         QVERIFY(keptAsideOf(p).isEmpty());
         if (journal)
             QVERIFY(!QFileInfo::exists(p + suffix));
         else
             QCOMPARE(settled.belonging, QStringList{suffix});
-        // Each page the log gives is reached down its tree, a few pages a level, and the catalogue is
-        // read through the log and without it.
-        const qint64 bound = qint64(log.at.size()) * depth * 4 + 32;
-        QVERIFY2(bound * 10 < pages, qPrintable(QStringLiteral("%1 / %2").arg(bound).arg(pages)));
-        QVERIFY2(decoded <= bound, qPrintable(QStringLiteral("%1 > %2").arg(decoded).arg(bound)));
-        // Nothing written but what a rollback writes back.
-        QVERIFY(written >= 0);
+        QCOMPARE(decoded, 0);
+        // The log itself is read; of the register, its header and the lock file's record.
+        QVERIFY(read >= 0 && logSize * 20 < fileSize);
+        QVERIFY2(read <= logSize + 16384, qPrintable(QStringLiteral("%1 > %2").arg(read).arg(logSize)));
         const qint64 allowed = (journal ? logSize : 0) + 4096;
-        QVERIFY2(written <= allowed, qPrintable(QStringLiteral("%1 > %2").arg(written).arg(allowed)));
+        QVERIFY2(written >= 0 && written <= allowed,
+                 qPrintable(QStringLiteral("%1 > %2").arg(written).arg(allowed)));
+        if (!damaged)
+            QCOMPARE(rows(p), journal ? 20000 : 20001);
+        // The last holder's clean close takes the lock file and its record away.
+        QVERIFY(damaged || !QFileInfo::exists(p + QStringLiteral(".lck")));
     }
 
-    // A verdict is remembered for the file and its log: a check that opens the file twice judges it once,
-    // and a changed log is judged again.
-    void judgedOnceUntilTheLogChanges()
+    // The record is hostile input: any doubt makes the log one of unknown origin. The header before the
+    // current one is still known (a kill between the record and the log's header).
+    void originRecordRead_data()
     {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("known");
+        QTest::newRow("bez zmian") << QString() << true;
+        QTest::newRow("poprzedni nagłówek") << QStringLiteral("poprzedni") << true;
+        QTest::newRow("wielkie litery") << QStringLiteral("wielkie") << false;
+        QTest::newRow("ucięty zapis") << QStringLiteral("ucięty") << false;
+        QTest::newRow("dłuższy plik") << QStringLiteral("dłuższy") << false;
+        QTest::newRow("obca blokada") << QStringLiteral("znak") << false;
+        QTest::newRow("plik zmieniony") << QStringLiteral("plik") << false;
+        QTest::newRow("brak blokady") << QStringLiteral("brak") << false;
+    }
+
+    void originRecordRead()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, known);
         const QString p = filledDb();
-        leftInTheLog(p, kOwnWork);
-        const std::uint64_t judged = detail::logsJudged();
-        QCOMPARE(detail::settleSideLogs(p).belonging, QStringList{QStringLiteral("-wal")});
-        QCOMPARE(detail::logsJudged() - judged, 1u);
-        const std::uint64_t decoded = detail::PageFile::pagesDecoded();
-        QCOMPARE(detail::settleSideLogs(p).belonging, QStringList{QStringLiteral("-wal")});
-        QCOMPARE(detail::logsJudged() - judged, 1u);
-        QCOMPARE(detail::PageFile::pagesDecoded(), decoded);
-        rowLeftInTheLog(p);
-        QCOMPARE(detail::settleSideLogs(p).belonging, QStringList{QStringLiteral("-wal")});
-        QCOMPARE(detail::logsJudged() - judged, 2u);
+        killedSession(p, kOwnWork);
+        const QString lck = p + QStringLiteral(".lck");
+        QByteArray record = contents(lck);
+        const QByteArray& mark = detail::lockFileMark();
+        QCOMPARE(record.size(), mark.size() + detail::kOriginRecordSize);
+        const qsizetype wal = mark.size();
+        if (change == QLatin1String("poprzedni")) {
+            // current -> previous, a header not yet written as current
+            const QByteArray current = record.mid(wal + 69, 64);
+            record.replace(wal + 4, 64, current);
+            record.replace(wal + 69, 64, QByteArray(64, 'a'));
+        } else if (change == QLatin1String("wielkie")) {
+            record.replace(wal + 4, 130, record.mid(wal + 4, 129).toUpper() + '\n');
+        } else if (change == QStringLiteral("ucięty")) {
+            record.truncate(record.size() - 1);
+        } else if (change == QStringLiteral("dłuższy")) {
+            record += 'x';
+        } else if (change == QLatin1String("znak")) {
+            record[0] = 'X';
+        }
+        if (change == QLatin1String("brak"))
+            QVERIFY(QFile::remove(lck));
+        else
+            write(lck, record);
+        if (change == QLatin1String("plik")) {
+            // The same bytes written again (a backup over it): the file's times change.
+            QTest::qSleep(20);
+            write(p, contents(p));
+        }
+        QCOMPARE(detail::ownLog(p, QStringLiteral("-wal")), known);
     }
 
     // A -wal may not take away a table the file holds (another register's log would); a journal's
@@ -580,7 +707,7 @@ private slots:
     void ownLogBesideDamagedRoot()
     {
         const QString p = filledDb(QString(), 400);
-        leftInTheLog(p,
+        killedSession(p,
                      "PRAGMA wal_autocheckpoint = 0;"
                      "INSERT INTO kvkar (Nazwa, Ilosc) VALUES ('Zw1', 1), ('Zw2', 1), ('Zw3', 1), ('Zw4', 1),"
                      " ('Zw5', 1);"
@@ -588,7 +715,7 @@ private slots:
         const auto [root, depth] = itemsRootAndDepth(p);
         QVERIFY(depth >= 2);
         QVERIFY(!logOf(p + QStringLiteral("-wal")).at.count(root));
-        damageCells(p, root, 12);
+        keepingTime(p, [&] { damageCells(p, root, 12); });
 
         // What SQLite saves reading the file through the log (from a copy): the items table cannot be
         // walked, its index on the names can, every item's key and name.

@@ -560,11 +560,23 @@ void TestStrukton::dziennikInnegoProgramu()
     const QByteArray dziennik = zawartosc(plik + QStringLiteral("-wal"));
     const QByteArray przed = zawartosc(plik);
     jet::DBEngine::TakeSetAsideLogs();
-    QCOMPARE(StruktonAktualizuj(plik), std::optional<SchemaWersja>(SchemaWersjaProgramu));
-    const QStringList obce = jet::DBEngine::TakeSetAsideLogs();
+    QString wyjscie, bledy;
+    QTextStream out(&wyjscie), err(&bledy);
+    QCOMPARE(StruktonUruchom({QStringLiteral("A|") + plik}, out, err, [] { return std::optional<QString>(); }),
+             StruktonKodOk);
+    const QStringList obce = QDir(QFileInfo(plik).absolutePath())
+                                 .entryList({QStringLiteral("zdziennikiem dziennik obcy *.mdb-wal")}, QDir::Files);
     QCOMPARE(obce.size(), 1);
-    QVERIFY(QFileInfo(obce.first()).fileName().startsWith(QStringLiteral("zdziennikiem dziennik obcy ")));
-    QCOMPARE(zawartosc(obce.first()), dziennik);
+    const QString kopia = QFileInfo(plik).absoluteDir().filePath(obce.first());
+    QCOMPARE(zawartosc(kopia), dziennik);
+    // The update says where the log lies now.
+    QVERIFY2(wyjscie.contains(QStringLiteral("nie wymaga aktualizacji")), qPrintable(wyjscie));
+    QVERIFY2(wyjscie.contains(QStringLiteral("Obok bazy ") + plik +
+                              QStringLiteral(" leżał dziennik zmian (") + plik +
+                              QStringLiteral("-wal), którego program nie zapisał dla tej bazy. Został "
+                                             "odłożony bez zmian jako: ") +
+                              QDir::toNativeSeparators(kopia) + QLatin1Char('.')),
+             qPrintable(wyjscie));
     QVERIFY(!QFile::exists(plik + QStringLiteral("-wal")));
     QCOMPARE(zawartosc(plik), przed);
 }

@@ -1,0 +1,514 @@
+#include "JetLogOrigin.h"
+
+#include "JetFiles.h"
+
+#include <QFile>
+
+#include <sqlite3.h>
+
+#include <cstring>
+#include <mutex>
+#include <new>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace jet::detail {
+
+namespace {
+
+constexpr int kWalLine = 134;
+constexpr int kJournalLine = 70;
+constexpr int kBaseLine = 72;
+constexpr int kWalAt = 0;
+constexpr int kJournalAt = kWalLine;
+constexpr int kBaseAt = kWalLine + kJournalLine;
+static_assert(kBaseAt + kBaseLine == kOriginRecordSize);
+
+const char kJournalMagic[8] = {'\xd9', '\xd5', '\x05', '\xf9', '\x20', '\xa1', '\x63', '\xd7'};
+
+enum class Kind { Main, Wal, Journal };
+
+// What identifies a log by its header, in hex; empty when the bytes are no such header. written: the
+// bytes SQLite writes, else those of a log found.
+QByteArray fingerprint(Kind kind, const char* head, qint64 n, bool written)
+{
+    if (kind == Kind::Wal) {
+        if (n < 32 || !(std::memcmp(head, "\x37\x7f\x06\x82", 4) == 0 || std::memcmp(head, "\x37\x7f\x06\x83", 4) == 0))
+            return QByteArray();
+        return QByteArray(head, 32).toHex();
+    }
+    // SQLite writes a journal's header with its magic zeroed and puts the magic and the record count
+    // (bytes 0 to 11) in when it syncs the journal; the rest (its nonce, initial page count, sector and
+    // page size) stays.
+    if (n < 28)
+        return QByteArray();
+    const bool magic = std::memcmp(head, kJournalMagic, 8) == 0;
+    const QByteArray rest(head + 12, 16);
+    if (!(magic || (written && QByteArray(head, 8).count('\0') == 8)) || rest.count('\0') == rest.size())
+        return QByteArray(); // a journal zeroed once its transaction ended is no header
+    return rest.toHex();
+}
+
+bool isHex(const QByteArray& s)
+{
+    for (const char c : s)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+            return false;
+    return !s.isEmpty();
+}
+
+// A log line "<tag> <previous> <current>\n" read strictly: the two fingerprints, or none.
+bool parseLogLine(const QByteArray& line, const char* tag, int hexLength, QByteArray& previous,
+                  QByteArray& current)
+{
+    if (line.size() != 4 + 2 * hexLength + 2 || !line.startsWith(tag) || line.at(4 + hexLength) != ' ' ||
+        !line.endsWith('\n'))
+        return false;
+    previous = line.mid(4, hexLength);
+    current = line.mid(5 + hexLength, hexLength);
+    return isHex(previous) && isHex(current);
+}
+
+QByteArray logLine(const char* tag, const QByteArray& previous, const QByteArray& current)
+{
+    return QByteArray(tag) + previous + ' ' + current + '\n';
+}
+
+QByteArray hex16(quint64 v)
+{
+    return QByteArray::number(v, 16).rightJustified(16, '0');
+}
+
+QByteArray baseLine(const struct stat& st)
+{
+    const quint64 mtime = quint64(st.st_mtim.tv_sec) * 1000000000u + quint64(st.st_mtim.tv_nsec);
+    return "baz " + hex16(quint64(st.st_dev)) + ' ' + hex16(quint64(st.st_ino)) + ' ' +
+           hex16(quint64(st.st_size)) + ' ' + hex16(mtime) + '\n';
+}
+
+// One file SQLite opened through the VFS: a database, its -wal or its -journal.
+struct OriginFile
+{
+    sqlite3_file base; // first: SQLite sees this
+    sqlite3_file* real = nullptr;
+    Kind kind = Kind::Main;
+    std::string dbPath;
+    std::string lockPath;
+    int lockFd = -1; // -1: not opened yet; -2: no lock file of this layer to write
+    QByteArray lastBase;
+};
+
+constexpr size_t kRealAt = (sizeof(OriginFile) + 15) & ~size_t(15);
+
+OriginFile* origin(sqlite3_file* f)
+{
+    return reinterpret_cast<OriginFile*>(f);
+}
+
+// The lock file of this layer beside the database, open for writing; -1 when there is none.
+int lockFile(OriginFile* f)
+{
+    if (f->lockFd == -1) {
+        f->lockFd = -2;
+        const int fd = ::open(f->lockPath.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+        if (fd < 0)
+            return -1;
+        struct stat st;
+        const QByteArray& mark = lockFileMark();
+        QByteArray head(mark.size(), '\0');
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+            ::pread(fd, head.data(), size_t(head.size()), 0) == ssize_t(head.size()) && head == mark)
+            f->lockFd = fd;
+        else
+            ::close(fd);
+    }
+    return f->lockFd;
+}
+
+void putLine(int fd, int at, const QByteArray& line)
+{
+    // A failed write leaves the log of unknown origin, which the whole check then decides on.
+    [[maybe_unused]] const ssize_t n =
+        ::pwrite(fd, line.constData(), size_t(line.size()), off_t(lockFileMark().size() + at));
+}
+
+void recordBase(OriginFile* f)
+{
+    const int fd = lockFile(f);
+    struct stat st;
+    if (fd < 0 || ::stat(f->dbPath.c_str(), &st) != 0)
+        return;
+    const QByteArray line = baseLine(st);
+    if (line == f->lastBase)
+        return;
+    putLine(fd, kBaseAt, line);
+    f->lastBase = line;
+}
+
+void recordHeader(OriginFile* f, const QByteArray& print)
+{
+    const int fd = lockFile(f);
+    if (fd < 0)
+        return;
+    const bool wal = f->kind == Kind::Wal;
+    const int at = wal ? kWalAt : kJournalAt;
+    const int length = wal ? kWalLine : kJournalLine;
+    QByteArray line(length, '\0');
+    QByteArray previous;
+    QByteArray current;
+    const ssize_t n = ::pread(fd, line.data(), size_t(length), off_t(lockFileMark().size() + at));
+    if (n != length || !parseLogLine(line, wal ? "wal " : "jrn ", wal ? 64 : 32, previous, current))
+        current = print;
+    if (current != print)
+        previous = current;
+    else if (previous.isEmpty())
+        previous = print;
+    putLine(fd, at, logLine(wal ? "wal " : "jrn ", previous, print));
+    recordBase(f);
+}
+
+int xClose(sqlite3_file* file)
+{
+    OriginFile* f = origin(file);
+    const int rc = f->real->pMethods ? f->real->pMethods->xClose(f->real) : SQLITE_OK;
+    if (f->lockFd >= 0)
+        ::close(f->lockFd);
+    f->~OriginFile();
+    return rc;
+}
+
+int xRead(sqlite3_file* file, void* buf, int amount, sqlite3_int64 offset)
+{
+    sqlite3_file* r = origin(file)->real;
+    return r->pMethods->xRead(r, buf, amount, offset);
+}
+
+int xWrite(sqlite3_file* file, const void* buf, int amount, sqlite3_int64 offset)
+{
+    OriginFile* f = origin(file);
+    if (f->kind != Kind::Main && offset == 0) {
+        // The header is recorded before the log carries it.
+        const QByteArray print = fingerprint(f->kind, static_cast<const char*>(buf), amount, true);
+        if (!print.isEmpty())
+            recordHeader(f, print);
+    }
+    const int rc = f->real->pMethods->xWrite(f->real, buf, amount, offset);
+    if (rc == SQLITE_OK && f->kind == Kind::Main)
+        recordBase(f);
+    return rc;
+}
+
+int xTruncate(sqlite3_file* file, sqlite3_int64 size)
+{
+    OriginFile* f = origin(file);
+    const int rc = f->real->pMethods->xTruncate(f->real, size);
+    if (rc == SQLITE_OK && f->kind == Kind::Main)
+        recordBase(f);
+    return rc;
+}
+
+int xSync(sqlite3_file* file, int flags)
+{
+    sqlite3_file* r = origin(file)->real;
+    return r->pMethods->xSync(r, flags);
+}
+
+int xFileSize(sqlite3_file* file, sqlite3_int64* size)
+{
+    sqlite3_file* r = origin(file)->real;
+    return r->pMethods->xFileSize(r, size);
+}
+
+int xLock(sqlite3_file* file, int level)
+{
+    sqlite3_file* r = origin(file)->real;
+    return r->pMethods->xLock(r, level);
+}
+
+int xUnlock(sqlite3_file* file, int level)
+{
+    sqlite3_file* r = origin(file)->real;
+    return r->pMethods->xUnlock(r, level);
+}
+
+int xCheckReservedLock(sqlite3_file* file, int* out)
+{
+    sqlite3_file* r = origin(file)->real;
+    return r->pMethods->xCheckReservedLock(r, out);
+}
+
+int xFileControl(sqlite3_file* file, int op, void* arg)
+{
+    sqlite3_file* r = origin(file)->real;
+    return r->pMethods->xFileControl(r, op, arg);
+}
+
+int xSectorSize(sqlite3_file* file)
+{
+    sqlite3_file* r = origin(file)->real;
+    return r->pMethods->xSectorSize(r);
+}
+
+int xDeviceCharacteristics(sqlite3_file* file)
+{
+    sqlite3_file* r = origin(file)->real;
+    return r->pMethods->xDeviceCharacteristics(r);
+}
+
+int xShmMap(sqlite3_file* file, int region, int size, int extend, void volatile** out)
+{
+    sqlite3_file* r = origin(file)->real;
+    return r->pMethods->xShmMap(r, region, size, extend, out);
+}
+
+int xShmLock(sqlite3_file* file, int offset, int n, int flags)
+{
+    sqlite3_file* r = origin(file)->real;
+    return r->pMethods->xShmLock(r, offset, n, flags);
+}
+
+void xShmBarrier(sqlite3_file* file)
+{
+    sqlite3_file* r = origin(file)->real;
+    r->pMethods->xShmBarrier(r);
+}
+
+int xShmUnmap(sqlite3_file* file, int deleteFlag)
+{
+    sqlite3_file* r = origin(file)->real;
+    return r->pMethods->xShmUnmap(r, deleteFlag);
+}
+
+int xFetch(sqlite3_file* file, sqlite3_int64 offset, int amount, void** out)
+{
+    sqlite3_file* r = origin(file)->real;
+    return r->pMethods->xFetch(r, offset, amount, out);
+}
+
+int xUnfetch(sqlite3_file* file, sqlite3_int64 offset, void* p)
+{
+    sqlite3_file* r = origin(file)->real;
+    return r->pMethods->xUnfetch(r, offset, p);
+}
+
+const sqlite3_io_methods kMethods = {3,       xClose,    xRead,       xWrite,      xTruncate,
+                                     xSync,   xFileSize, xLock,       xUnlock,     xCheckReservedLock,
+                                     xFileControl,       xSectorSize, xDeviceCharacteristics,
+                                     xShmMap, xShmLock,  xShmBarrier, xShmUnmap,   xFetch,
+                                     xUnfetch};
+
+sqlite3_vfs* under(sqlite3_vfs* vfs)
+{
+    return static_cast<sqlite3_vfs*>(vfs->pAppData);
+}
+
+bool endsWith(const std::string& s, const char* suffix)
+{
+    const size_t n = std::strlen(suffix);
+    return s.size() > n && s.compare(s.size() - n, n, suffix) == 0;
+}
+
+int vfsOpen(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags)
+{
+    sqlite3_vfs* u = under(vfs);
+    Kind kind = Kind::Main;
+    if (flags & SQLITE_OPEN_WAL)
+        kind = Kind::Wal;
+    else if (flags & SQLITE_OPEN_MAIN_JOURNAL)
+        kind = Kind::Journal;
+    else if (!(flags & SQLITE_OPEN_MAIN_DB))
+        return u->xOpen(u, name, file, flags, outFlags); // temporary and statement files pass as they are
+    if (!name)
+        return u->xOpen(u, name, file, flags, outFlags);
+    std::string db(name);
+    const char* suffix = kind == Kind::Wal ? "-wal" : kind == Kind::Journal ? "-journal" : "";
+    if (kind != Kind::Main) {
+        if (!endsWith(db, suffix))
+            return u->xOpen(u, name, file, flags, outFlags);
+        db.resize(db.size() - std::strlen(suffix));
+    }
+    OriginFile* f = new (file) OriginFile();
+    f->real = reinterpret_cast<sqlite3_file*>(reinterpret_cast<char*>(file) + kRealAt);
+    f->real->pMethods = nullptr;
+    f->kind = kind;
+    f->lockPath = db + ".lck";
+    f->dbPath = std::move(db);
+    const int rc = u->xOpen(u, name, f->real, flags, outFlags);
+    if (rc != SQLITE_OK) {
+        if (f->real->pMethods)
+            f->real->pMethods->xClose(f->real);
+        f->~OriginFile();
+        file->pMethods = nullptr;
+        return rc;
+    }
+    file->pMethods = &kMethods;
+    return SQLITE_OK;
+}
+
+int vfsDelete(sqlite3_vfs* vfs, const char* name, int syncDir)
+{
+    return under(vfs)->xDelete(under(vfs), name, syncDir);
+}
+
+int vfsAccess(sqlite3_vfs* vfs, const char* name, int flags, int* out)
+{
+    return under(vfs)->xAccess(under(vfs), name, flags, out);
+}
+
+int vfsFullPathname(sqlite3_vfs* vfs, const char* name, int n, char* out)
+{
+    return under(vfs)->xFullPathname(under(vfs), name, n, out);
+}
+
+void* vfsDlOpen(sqlite3_vfs* vfs, const char* name)
+{
+    return under(vfs)->xDlOpen(under(vfs), name);
+}
+
+void vfsDlError(sqlite3_vfs* vfs, int n, char* out)
+{
+    under(vfs)->xDlError(under(vfs), n, out);
+}
+
+void (*vfsDlSym(sqlite3_vfs* vfs, void* lib, const char* symbol))(void)
+{
+    return under(vfs)->xDlSym(under(vfs), lib, symbol);
+}
+
+void vfsDlClose(sqlite3_vfs* vfs, void* lib)
+{
+    under(vfs)->xDlClose(under(vfs), lib);
+}
+
+int vfsRandomness(sqlite3_vfs* vfs, int n, char* out)
+{
+    return under(vfs)->xRandomness(under(vfs), n, out);
+}
+
+int vfsSleep(sqlite3_vfs* vfs, int micro)
+{
+    return under(vfs)->xSleep(under(vfs), micro);
+}
+
+int vfsCurrentTime(sqlite3_vfs* vfs, double* out)
+{
+    return under(vfs)->xCurrentTime(under(vfs), out);
+}
+
+int vfsGetLastError(sqlite3_vfs* vfs, int n, char* out)
+{
+    return under(vfs)->xGetLastError(under(vfs), n, out);
+}
+
+int vfsCurrentTimeInt64(sqlite3_vfs* vfs, sqlite3_int64* out)
+{
+    return under(vfs)->xCurrentTimeInt64(under(vfs), out);
+}
+
+int vfsSetSystemCall(sqlite3_vfs* vfs, const char* name, sqlite3_syscall_ptr call)
+{
+    return under(vfs)->xSetSystemCall(under(vfs), name, call);
+}
+
+sqlite3_syscall_ptr vfsGetSystemCall(sqlite3_vfs* vfs, const char* name)
+{
+    return under(vfs)->xGetSystemCall(under(vfs), name);
+}
+
+const char* vfsNextSystemCall(sqlite3_vfs* vfs, const char* name)
+{
+    return under(vfs)->xNextSystemCall(under(vfs), name);
+}
+
+// The record in a lock file, read strictly.
+struct Record
+{
+    QByteArray walPrevious, walCurrent, journalPrevious, journalCurrent, base;
+};
+
+bool readRecord(const QString& lockPath, Record& r)
+{
+    const QByteArray name = QFile::encodeName(lockPath);
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return false;
+    const QByteArray& mark = lockFileMark();
+    const int whole = mark.size() + kOriginRecordSize;
+    QByteArray bytes(whole + 1, '\0');
+    struct stat st;
+    const ssize_t n = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= whole
+                          ? ::pread(fd, bytes.data(), size_t(bytes.size()), 0)
+                          : -1;
+    ::close(fd);
+    if (n != whole || !bytes.startsWith(mark))
+        return false;
+    const QByteArray record = bytes.mid(mark.size(), kOriginRecordSize);
+    parseLogLine(record.mid(kWalAt, kWalLine), "wal ", 64, r.walPrevious, r.walCurrent);
+    parseLogLine(record.mid(kJournalAt, kJournalLine), "jrn ", 32, r.journalPrevious, r.journalCurrent);
+    const QByteArray base = record.mid(kBaseAt, kBaseLine);
+    if (base.startsWith("baz ") && base.endsWith('\n'))
+        r.base = base;
+    return true;
+}
+
+} // namespace
+
+const QByteArray& lockFileMark()
+{
+    static const QByteArray mark = QByteArrayLiteral("Deruroraz: blokada pliku bazy\n");
+    return mark;
+}
+
+void useLogOrigin()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        sqlite3_vfs* u = sqlite3_vfs_find("unix");
+        if (!u)
+            return;
+        static sqlite3_vfs vfs = {};
+        vfs.iVersion = u->iVersion < 3 ? u->iVersion : 3;
+        vfs.szOsFile = int(kRealAt) + u->szOsFile;
+        vfs.mxPathname = u->mxPathname;
+        vfs.zName = "dz-origin";
+        vfs.pAppData = u;
+        vfs.xOpen = vfsOpen;
+        vfs.xDelete = vfsDelete;
+        vfs.xAccess = vfsAccess;
+        vfs.xFullPathname = vfsFullPathname;
+        vfs.xDlOpen = vfsDlOpen;
+        vfs.xDlError = vfsDlError;
+        vfs.xDlSym = vfsDlSym;
+        vfs.xDlClose = vfsDlClose;
+        vfs.xRandomness = vfsRandomness;
+        vfs.xSleep = vfsSleep;
+        vfs.xCurrentTime = vfsCurrentTime;
+        vfs.xGetLastError = vfsGetLastError;
+        vfs.xCurrentTimeInt64 = vfsCurrentTimeInt64;
+        vfs.xSetSystemCall = vfsSetSystemCall;
+        vfs.xGetSystemCall = vfsGetSystemCall;
+        vfs.xNextSystemCall = vfsNextSystemCall;
+        sqlite3_vfs_register(&vfs, 1);
+    });
+}
+
+bool ownLog(const QString& path, const QString& suffix)
+{
+    const bool wal = suffix == QLatin1String("-wal");
+    const QByteArray head = fileHead(path + suffix, wal ? 32 : 28);
+    const QByteArray print =
+        fingerprint(wal ? Kind::Wal : Kind::Journal, head.constData(), head.size(), false);
+    Record r;
+    if (print.isEmpty() || !readRecord(path + QStringLiteral(".lck"), r))
+        return false;
+    const bool known = wal ? (print == r.walCurrent || print == r.walPrevious)
+                           : (print == r.journalCurrent || print == r.journalPrevious);
+    struct stat st;
+    return known && !r.base.isEmpty() && ::stat(QFile::encodeName(path).constData(), &st) == 0 &&
+           baseLine(st) == r.base;
+}
+
+} // namespace jet::detail
