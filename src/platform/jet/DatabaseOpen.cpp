@@ -18,12 +18,6 @@
 #include <QFileInfo>
 #include <QUrl>
 
-#include <algorithm>
-#include <chrono>
-#include <condition_variable>
-#include <limits>
-#include <mutex>
-#include <thread>
 
 #include <sqlite3.h>
 
@@ -68,122 +62,22 @@ Pages checkStatement(sqlite3* db, const QString& sql)
     }
 }
 
-// Bytes the thread has read from files so far (its read and pread calls, as the kernel counts them); -1
-// where the system does not tell.
-qint64 threadBytesRead(pid_t tid)
-{
-    QFile f(QStringLiteral("/proc/self/task/%1/io").arg(tid));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("rchar:"))
-            return line.mid(6).trimmed().toLongLong();
-    return -1;
-}
-
 // SQLite's quick check of the whole file (every tree, the freelist, and no page in two places), bounded by
-// the budget (below 0 none). It runs on a thread of its own, which alone uses the connection meanwhile, so
-// that the progress (pages read of the pages in the file) is told on the calling thread while it works.
+// the budget, its progress told as pages read.
 Pages wholeCheck(sqlite3* db, int budgetMs, const std::function<void(int, int)>& progress)
 {
-    qint64 pageSize = 0;
-    qint64 pages = 0;
-    try {
-        Stmt size(db, "PRAGMA page_size", kWs);
-        pageSize = size.step() ? size.int64(0) : 0;
-        Stmt count(db, "PRAGMA page_count", kWs);
-        pages = count.step() ? count.int64(0) : 0;
-    } catch (const DzError& e) {
-        const bool damaged = DamageError(e.number());
-        ErrIgnore(damaged ? "a header that cannot be read is damage" : "a lock leaves the check unfinished");
-        return damaged ? Pages::Damaged : Pages::Unknown;
-    }
-    const int total = int(std::clamp<qint64>(pages, 1, std::numeric_limits<int>::max()));
-
-    struct Outcome
-    {
-        std::mutex mutex;
-        std::condition_variable ended;
-        bool done = false;
-        pid_t tid = 0;
-        int rc = SQLITE_OK;
-        long number = 0; // the engine's error for rc
-        bool ok = false; // one row, "ok"
-    } out;
-    const detail::CheckBudget budget(db, budgetMs);
-    std::thread worker([db, &out] {
-        {
-            const std::lock_guard<std::mutex> g(out.mutex);
-            out.tid = ::gettid();
-        }
-        sqlite3_stmt* st = nullptr;
-        int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &st, nullptr);
-        bool ok = false;
-        if (rc == SQLITE_OK) {
-            rc = sqlite3_step(st);
-            if (rc == SQLITE_ROW) {
-                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-                ok = text && qstrcmp(text, "ok") == 0;
-                rc = sqlite3_step(st);
-                if (rc == SQLITE_ROW) // a second row tells more damage
-                    ok = false;
-                if (rc == SQLITE_ROW || rc == SQLITE_DONE)
-                    rc = SQLITE_OK;
-            }
-        }
-        const long number = rc == SQLITE_OK ? 0 : JetNumberForSqlite(db, rc);
-        sqlite3_finalize(st);
-        const std::lock_guard<std::mutex> g(out.mutex);
-        out.rc = rc;
-        out.number = number;
-        out.ok = ok;
-        out.done = true;
-        out.ended.notify_all();
-    });
-    // The worker is waited for however the progress ends (an exception of the callback included).
-    struct Join
-    {
-        sqlite3* db;
-        std::thread& worker;
-        bool interrupt = true;
-        ~Join()
-        {
-            if (!worker.joinable())
-                return;
-            if (interrupt)
-                sqlite3_interrupt(db);
-            worker.join();
-        }
-    } join{db, worker};
-    pid_t tid = 0;
+    std::function<void(qint64, qint64)> tell;
     if (progress)
-        progress(0, total);
-    for (;;) {
-        {
-            std::unique_lock<std::mutex> g(out.mutex);
-            if (out.ended.wait_for(g, std::chrono::milliseconds(40), [&out] { return out.done; }))
-                break;
-            tid = out.tid;
-        }
-        if (!progress || tid == 0 || pageSize <= 0)
-            continue;
-        const qint64 read = threadBytesRead(tid);
-        if (read >= 0)
-            progress(int(std::min<qint64>(total - 1, read / pageSize)), total);
-    }
-    join.interrupt = false;
-    worker.join();
-    if (out.rc == SQLITE_OK && out.ok && !budget.spent()) {
-        if (progress)
-            progress(total, total);
+        tell = [&progress](qint64 done, qint64 total) { progress(int(done), int(total)); };
+    switch (detail::wholeFileCheck(db, "PRAGMA quick_check", budgetMs, tell, kWs)) {
+    case detail::FileCheck::Whole:
         return Pages::Whole;
-    }
-    // A check stopped at its budget may report pages it skipped as damage.
-    if (budget.spent())
-        return Pages::Unknown;
-    if (out.rc == SQLITE_OK)
+    case detail::FileCheck::Damaged:
         return Pages::Damaged;
-    return DamageError(out.number) ? Pages::Damaged : Pages::Unknown;
+    case detail::FileCheck::Unknown:
+        break;
+    }
+    return Pages::Unknown;
 }
 
 // Every page of the file checks out.

@@ -80,23 +80,6 @@ Tables readTables(const QString& path, const QStringList& structureTables)
     return t;
 }
 
-struct Progress
-{
-    std::function<void(qint64, qint64)> tell;
-    sqlite3* db = nullptr;
-    qint64 pages = 0;
-};
-
-int tellProgress(void* p)
-{
-    const Progress* progress = static_cast<const Progress*>(p);
-    int misses = 0;
-    int highest = 0;
-    sqlite3_db_status(progress->db, SQLITE_DBSTATUS_CACHE_MISS, &misses, &highest, 0);
-    progress->tell(std::min<qint64>(misses, progress->pages), progress->pages);
-    return 0;
-}
-
 enum class Copy { Sound, Unsound, Strange };
 
 // The copy read by SQLite: its catalogue this layer's (else Strange) and keeping the tables before
@@ -137,21 +120,9 @@ Copy copySound(const QString& copy, const Tables& before, bool wal, const QStrin
                                                                           });
                                                    });
             found = ours ? Copy::Unsound : Copy::Strange;
-            if (ours && keeps) {
-                Progress progress{tell, db, QFileInfo(copy).size() / std::max(1, before.pageSize)};
-                if (tell) {
-                    tell(0, progress.pages);
-                    sqlite3_progress_handler(db, 10000, tellProgress, &progress);
-                }
-                {
-                    const CheckBudget budget(db, limitMs);
-                    if (integrityProblems(db).isEmpty() && !budget.spent())
-                        found = Copy::Sound;
-                }
-                sqlite3_progress_handler(db, 0, nullptr, nullptr);
-                if (tell)
-                    tell(progress.pages, progress.pages);
-            }
+            if (ours && keeps &&
+                wholeFileCheck(db, "PRAGMA integrity_check", limitMs, tell, kEngine) == FileCheck::Whole)
+                found = Copy::Sound;
         } catch (const DzError&) {
             ErrIgnore("a file SQLite cannot read through the log is not shown sound");
         }

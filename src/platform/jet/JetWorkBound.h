@@ -10,6 +10,7 @@
 #include <thread>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 
 struct sqlite3;
@@ -84,5 +85,16 @@ private:
     std::condition_variable m_wake;
     std::thread m_thread;
 };
+
+// What a check of a whole file found. Unknown: it was stopped at its budget or failed otherwise than on
+// damage (a lock).
+enum class FileCheck { Whole, Damaged, Unknown };
+
+// Runs SQLite's check pragma ("PRAGMA quick_check", "PRAGMA integrity_check") over the whole file open on
+// db, within the budget (in ms; below 0 none). The check runs on a thread of its own, which alone uses the
+// connection meanwhile; the calling thread tells progress (pages read of the pages in the file) while it
+// works. Whole only when the check answered one row "ok" within the budget.
+FileCheck wholeFileCheck(sqlite3* db, const char* pragma, int budgetMs,
+                         const std::function<void(qint64, qint64)>& progress, const QString& source);
 
 } // namespace jet::detail
