@@ -3,6 +3,17 @@
 // query of the owner's items on SQLite and the card's set list alone, with the load average beside each
 // figure.
 // Usage: dz_bench_itemcard [warehouse items] [employee items]
+//
+// With "zapis": the save of the card opened from the item list, from Zapisz to the card hidden with all
+// the save sets off (the number, the write, the list's reload and its current row, the sums row), on
+// registers of the sizes given (default 20,000 and 1,000,000 items), made once into the folder and reused.
+// Each run is a fresh process on a fresh copy of the register: its first save after the start and the
+// median of the later ones; the table gives the median of the runs, and the statements that took longest.
+// Usage: dz_bench_itemcard zapis <folder> [items...]
+#include "BenchPrzedmioty.h"
+#include "DataControl.h"
+#include "DataGrid.h"
+#include "DataRecordset.h"
 #include "IMainWindowUser.h"
 #include "ModSysBaza.h"
 #include "ModSysForm.h"
@@ -12,11 +23,19 @@
 #include "RejestrBiezacy.h"
 #include "Strukton.h"
 #include "VorCombo.h"
+#include "VorDate.h"
 #include "dokKVKAR.h"
+#include "jet/JetWatch.h"
+#include "karKVKAR.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMap>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -138,8 +157,15 @@ double otworz(QWidget* rodzic, const QString& tag, qint32 indkvi, const QVariant
 
 } // namespace
 
+int zapisGlowny(int argc, char** argv);
+int zapisPrzebieg(int argc, char** argv);
+
 int main(int argc, char** argv)
 {
+    if (argc > 1 && argv[1] == QByteArray("zapis"))
+        return zapisGlowny(argc, argv);
+    if (argc > 1 && argv[1] == QByteArray("zapis-przebieg"))
+        return zapisPrzebieg(argc, argv);
     QTemporaryDir dir;
     qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toUtf8());
     QApplication app(argc, argv);
@@ -217,5 +243,244 @@ int main(int argc, char** argv)
     FormUnload(karta());
     MainWindowUserSet(nullptr);
     BaseDisconnect();
+    return 0;
+}
+
+namespace {
+
+// The register of the given size in the folder, made when it is missing: the items of the benchmarks'
+// fixture and what a card needs to save (a unit, the company row). Empty when it cannot be made.
+QString zapisRejestr(const QString& folder, int items)
+{
+    const QString path = QDir(folder).filePath(QStringLiteral("przedmioty-%1.mdb").arg(items));
+    if (QFile::exists(path))
+        return path;
+    QDir().mkpath(folder);
+    const QString robocza = path + QStringLiteral(".tworzona");
+    QFile::remove(robocza);
+    StruktonUtworz(robocza);
+    if (!BaseConnect(robocza, QString()))
+        return QString();
+    BenchPrzedmiotyWypelnij(items);
+    BazaDatabase.Execute(QStringLiteral("INSERT INTO swjed (Indjed, Nazwa) VALUES ('szt', 'sztuka')"));
+    BazaDatabase.Execute(QStringLiteral("INSERT INTO dbfir (Nazwa) VALUES ('Firma')"));
+    const bool pelny = liczba(QStringLiteral("SELECT Count(*) FROM kvkar")) == items;
+    BaseDisconnect();
+    if (!pelny || !QFile::rename(robocza, path))
+        return QString();
+    return path;
+}
+
+double mediana(std::vector<double> v)
+{
+    if (v.empty())
+        return -1;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+struct Przypadek
+{
+    const char* nazwa;
+    const char* opcja; // "Popraw": an item on the list's first screen; "Nowy": a new item
+    bool sumy;         // the sums row shown
+    bool numer;        // the register numbers automatically (the new item has a purchase date)
+};
+
+const Przypadek Przypadki[] = {
+    {"Popraw, list", "Popraw", false, false},
+    {"Popraw, list with sums", "Popraw", true, false},
+    {"Nowy, list with sums", "Nowy", true, false},
+    {"Nowy, numbered register", "Nowy", false, true},
+};
+
+} // namespace
+
+// One start: the register opened, the item list shown with its first screen, then saves of the card one
+// after another. Prints "first later-median steps-first steps-later" and the longest statements.
+int zapisPrzebieg(int argc, char** argv)
+{
+    if (argc < 5)
+        return 2;
+    QTemporaryDir dir;
+    qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toUtf8());
+    QApplication app(argc, argv);
+    const QString path = QFile::decodeName(argv[2]);
+    const Przypadek& p = Przypadki[std::atoi(argv[3])];
+    const int razy = std::atoi(argv[4]);
+    QMap<QByteArray, std::pair<double, qint64>> statements;
+    bool liczy = false;
+    jet::WatchStart([&](const jet::WatchRun& r) {
+        if (!liczy)
+            return;
+        auto& s = statements[r.sql.left(150)];
+        s.first += r.nanoseconds / 1e6;
+        s.second += r.steps;
+    });
+    RegPakietKeyCreate();
+    RegPakietKeyOpen();
+    if (!BaseConnect(path, QString())) {
+        std::fprintf(stderr, "the register cannot be opened\n");
+        return 1;
+    }
+    Uzytkownik uzytkownik;
+    MainWindowUserSet(&uzytkownik);
+    UzytIndoso = QStringLiteral("AD");
+    UzytPoziom = QStringLiteral("E+W");
+    if (p.numer)
+        BazaDatabase.Execute(
+            QStringLiteral("UPDATE swrkv SET NumAuto = True, NumSzablon = 'Numer/Rok[4]' WHERE Indrkv = 1"));
+    RejestrBiezacy.Indrkv = 1;
+    RejestrBiezacy.Rodzaj = QStringLiteral("L");
+    RejestrBiezacy.NumAuto = p.numer;
+
+    auto* lista = new karKVKAR;
+    lista->resize(1000, 700);
+    lista->show();
+    if (p.sumy)
+        lista->KarSumuj(true);
+    QApplication::processEvents();
+    lista->DataSource()->Recordset()->ValueAt(39, 0);
+
+    std::vector<double> czasy;
+    qint64 krokiPierwszy = 0;
+    std::vector<double> kroki;
+    for (int i = 0; i < razy; ++i) {
+        if (QByteArray(p.opcja) == "Popraw") {
+            lista->grid()->setBookmark(5 + i);
+            PrzedmiotKartaPokaz(lista, QStringLiteral("Popraw"),
+                                lista->DataSource()->Recordset()->Fields(QStringLiteral("indkvi")).toInt());
+            karta()
+                ->findChild<QPlainTextEdit*>(QStringLiteral("txtUwagi"))
+                ->setPlainText(QStringLiteral("Uwagi %1").arg(i));
+            karta()->findChild<VorCombo*>(QStringLiteral("cmbIndjed"))->SetValue(QStringLiteral("szt"));
+        } else {
+            PrzedmiotKartaPokaz(lista, QStringLiteral("Nowy"), 0, nullptr, 0);
+            karta()
+                ->findChild<QPlainTextEdit*>(QStringLiteral("txtNazwa"))
+                ->setPlainText(QStringLiteral("Nowy przedmiot %1").arg(i));
+            karta()->findChild<VorCombo*>(QStringLiteral("cmbGrupa"))->SetValue(1 + i % 20);
+            karta()->findChild<VorCombo*>(QStringLiteral("cmbStan"))->SetValue(1);
+            karta()->findChild<VorCombo*>(QStringLiteral("cmbIndjed"))->SetValue(QStringLiteral("szt"));
+            if (p.numer)
+                karta()->findChild<VorDate*>(QStringLiteral("txtDatazak"))->SetValue(QDate(2026, 5, 4));
+        }
+        QApplication::processEvents();
+        statements.clear();
+        liczy = true;
+        const qint64 przed = jet::WatchSteps();
+        QElapsedTimer t;
+        t.start();
+        karta()->findChild<QPushButton*>(QStringLiteral("cmdZapisz"))->click();
+        QApplication::processEvents();
+        czasy.push_back(t.nsecsElapsed() / 1e6);
+        const qint64 krokow = jet::WatchSteps() - przed;
+        liczy = false;
+        if (karta()->isVisible()) {
+            std::fprintf(stderr, "the card was not saved\n");
+            return 1;
+        }
+        if (i == 0)
+            krokiPierwszy = krokow;
+        else
+            kroki.push_back(double(krokow));
+        // The statements of the first save and of the last one.
+        if (i == 0 || i == razy - 1) {
+            std::vector<std::pair<double, QByteArray>> d;
+            for (auto it = statements.cbegin(); it != statements.cend(); ++it)
+                d.push_back(
+                    {it.value().first, it.key() + " [" + QByteArray::number(it.value().second) + " steps]"});
+            std::sort(d.rbegin(), d.rend());
+            for (size_t k = 0; k < d.size() && k < 4; ++k)
+                std::printf("STMT %s %8.2f ms %s\n", i == 0 ? "first" : "later", d[k].first,
+                            d[k].second.constData());
+        }
+    }
+    const double pierwszy = czasy.front();
+    czasy.erase(czasy.begin());
+    // The figures read back by the parent, in the C form whatever the locale.
+    std::printf("WYNIK %s %s %lld %s\n", QByteArray::number(pierwszy, 'f', 2).constData(),
+                QByteArray::number(mediana(czasy), 'f', 2).constData(), krokiPierwszy,
+                QByteArray::number(mediana(kroki), 'f', 0).constData());
+    FormUnload(karta());
+    delete lista;
+    MainWindowUserSet(nullptr);
+    BaseDisconnect();
+    jet::WatchStop();
+    return 0;
+}
+
+// The table: each size and case, several starts on a fresh copy each.
+int zapisGlowny(int argc, char** argv)
+{
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: dz_bench_itemcard zapis <folder> [items...]\n");
+        return 2;
+    }
+    const QString folder = QFile::decodeName(argv[2]);
+    std::vector<int> rozmiary;
+    for (int i = 3; i < argc; ++i)
+        rozmiary.push_back(std::atoi(argv[i]));
+    if (rozmiary.empty())
+        rozmiary = {20000, 1000000};
+    QString program;
+    {
+        QTemporaryDir dir;
+        qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toUtf8());
+        QApplication app(argc, argv);
+        program = QCoreApplication::applicationFilePath();
+        RegPakietKeyCreate();
+        RegPakietKeyOpen();
+        for (int n : rozmiary)
+            if (zapisRejestr(folder, n).isEmpty()) {
+                std::fprintf(stderr, "the register of %d items cannot be made in %s\n", n, argv[2]);
+                return 1;
+            }
+    }
+    constexpr int Starty = 3;
+    constexpr int Zapisy = 5;
+    std::printf("save of the item card, %d starts of %d saves each: medians in ms, VM steps of a save\n",
+                Starty, Zapisy);
+    std::printf("%-26s %9s %10s %10s %12s %12s\n", "case", "items", "first", "later", "steps first",
+                "steps later");
+    const QString kopia = QDir(folder).filePath(QStringLiteral("praca.mdb"));
+    for (int n : rozmiary) {
+        const QString wzor = QDir(folder).filePath(QStringLiteral("przedmioty-%1.mdb").arg(n));
+        for (int c = 0; c < int(std::size(Przypadki)); ++c) {
+            std::vector<double> pierwsze, pozniejsze, kp, kl;
+            QByteArray opis;
+            for (int s = 0; s < Starty; ++s) {
+                QFile::remove(kopia);
+                if (!QFile::copy(wzor, kopia)) {
+                    std::fprintf(stderr, "the register cannot be copied\n");
+                    return 1;
+                }
+                QProcess child;
+                child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+                child.start(program, {QStringLiteral("zapis-przebieg"), kopia, QString::number(c),
+                                      QString::number(Zapisy)});
+                if (!child.waitForFinished(-1) || child.exitCode() != 0) {
+                    std::fprintf(stderr, "a run failed\n");
+                    return 1;
+                }
+                for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
+                    if (line.startsWith("WYNIK ")) {
+                        const QList<QByteArray> f = line.split(' ');
+                        pierwsze.push_back(f[1].toDouble());
+                        pozniejsze.push_back(f[2].toDouble());
+                        kp.push_back(f[3].toDouble());
+                        kl.push_back(f[4].toDouble());
+                    } else if (s == 0 && line.startsWith("STMT ")) {
+                        opis += "    " + line.mid(5) + '\n';
+                    }
+                }
+            }
+            std::printf("%-26s %9d %10.1f %10.1f %12.0f %12.0f\n", Przypadki[c].nazwa, n, mediana(pierwsze),
+                        mediana(pozniejsze), mediana(kp), mediana(kl));
+            std::printf("%s", opis.constData());
+            std::fflush(stdout);
+        }
+    }
+    QFile::remove(kopia);
     return 0;
 }

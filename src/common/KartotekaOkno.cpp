@@ -339,7 +339,7 @@ void KartotekaOkno::KarRefreshRow(const QString& opcja, const QVariant& key, qin
     if (!rs)
         return;
     MousePointerBusy();
-    rs->FindFirst(PoleKlucza(), key);
+    rs->FindKey(PoleKlucza(), key);
     if (!rs->NoMatch() && opcja != QLatin1String("Nowy")) {
         const int rowAfter = m_grid->Row();
         if (rowBefore >= 0 && rowAfter >= 0 && rowAfter != rowBefore)

@@ -10,6 +10,7 @@
 #include "VorCombo.h"
 #include "WindowRegistry.h"
 #include "dokKVKAR.h"
+#include "jet/JetWatch.h"
 #include "karKVKAR.h"
 
 #include <QAction>
@@ -43,6 +44,8 @@ private slots:
     void kolumnyMieszczaTeksty();
     void kolumnyPoZmianieRejestru();
     void kolumnaLpMiesciNumery();
+    void zapisKartyNieRosnie_data();
+    void zapisKartyNieRosnie();
 };
 
 namespace {
@@ -675,6 +678,88 @@ void TestKarKVKAR::kolumnaLpMiesciNumery()
     okno.KarRefresh(false);
     QVERIFY2(miesci(QStringLiteral("100000010")).isEmpty(), qPrintable(miesci(QStringLiteral("100000010"))));
     QVERIFY2(f.bledy.isEmpty(), qPrintable(f.bledy.join(u',')));
+}
+
+void TestKarKVKAR::zapisKartyNieRosnie_data()
+{
+    QTest::addColumn<bool>("nowy");
+    QTest::addColumn<QString>("porzadek");
+    QTest::newRow("Popraw on the first screen") << false << "1";
+    QTest::newRow("Nowy, the first row of the list") << true << "1 DESC";
+    QTest::newRow("Nowy, the last row of the list") << true << "1";
+}
+
+// A card save from the list (the write, the reload and the saved item made the current row)
+// does as much work on 20,000 items as on 2,000: SQLite's steps of the same save on both. A new item at
+// the end of the list is found from the end: the rows are counted, the rows between not read.
+void TestKarKVKAR::zapisKartyNieRosnie()
+{
+    QFETCH(bool, nowy);
+    QFETCH(QString, porzadek);
+    const bool naKoncu = porzadek == u"1" && nowy;
+    qint64 kroki[2] = {0, 0};
+    const int rozmiary[2] = {2000, 20000};
+    for (int r = 0; r < 2; ++r) {
+        jet::WatchStart();
+        PrzedmiotyFixture f;
+        Sklad s;
+        BazaDatabase.Execute(QStringLiteral("INSERT INTO swjed (Indjed, Nazwa) VALUES ('szt', 'sztuka')"));
+        BazaDatabase.Execute(QStringLiteral("UPDATE swrkv SET Startgkv = ?, Startskv = ?, Startjed = 'szt'"),
+                             {s.grupa, s.stan});
+        BazaDatabase.Execute(
+            QStringLiteral("WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < ?) "
+                           "INSERT INTO kvkar (Indrkv, Nazwa, Indskv, Indgkv, Indpra, Ilosc, Indjed, Miesiac, "
+                           "Rok) SELECT ?, 'Przedmiot ' & i, ?, ?, 0, 1, 'szt', 0, 0 FROM c"),
+            {rozmiary[r], RejestrBiezacy.Indrkv, s.stan, s.grupa});
+        RegParProgSet(QStringLiteral("Order Przedmioty"), porzadek);
+        karKVKAR okno;
+        okno.resize(1000, 500);
+        okno.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&okno));
+        qint32 klucz = 0;
+        if (nowy) {
+            okno.cmdNowy_Click();
+        } else {
+            okno.grid()->setBookmark(3);
+            klucz = okno.DataSource()->Recordset()->Fields(0).toInt();
+            okno.cmdPopraw_Click();
+        }
+        QWidget* w = nullptr;
+        QVERIFY(FormFind(QStringLiteral("dokKVKAR"), w));
+        auto* karta = qobject_cast<dokKVKAR*>(w);
+        karta->findChild<QPlainTextEdit*>(QStringLiteral("txtNazwa"))->setPlainText(QStringLiteral("Biurko"));
+        karta->findChild<VorCombo*>(QStringLiteral("cmbPracownik"))->SetValue(0);
+        const qint64 przed = jet::WatchSteps();
+        karta->Zapisz();
+        kroki[r] = jet::WatchSteps() - przed;
+        QVERIFY(!karta->isVisible());
+        if (nowy)
+            klucz = qint32(PrzedmiotyFixture::liczba(QStringLiteral("SELECT Max(indkvi) FROM kvkar")));
+        QCOMPARE(PrzedmiotyFixture::liczba(
+                     QStringLiteral("SELECT Count(*) FROM kvkar WHERE Nazwa = 'Biurko' And indkvi = %1")
+                         .arg(klucz)),
+                 1);
+        // The saved item is the list's current row.
+        QCOMPARE(okno.DataSource()->Recordset()->Fields(0).toInt(), klucz);
+        if (naKoncu) {
+            auto* zrodlo = dynamic_cast<JetWindowSource*>(okno.DataSource()->source());
+            QVERIFY(zrodlo && zrodlo->Counted());
+            QVERIFY2(zrodlo->ReadFromStart() < 1000, qPrintable(QString::number(zrodlo->ReadFromStart())));
+            QCOMPARE(okno.DataSource()->Recordset()->AbsolutePosition(), rozmiary[r]);
+        }
+        WindowRegistry::Unload(karta);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY2(f.bledy.isEmpty(), qPrintable(f.bledy.join(u',')));
+        jet::WatchStop();
+    }
+    RegParProgSet(QStringLiteral("Order Przedmioty"), QStringLiteral("1"));
+    if (naKoncu)
+        return;
+    QVERIFY2(kroki[1] < 2 * kroki[0], qPrintable(QStringLiteral("%1 steps on %2 items, %3 on %4")
+                                                     .arg(kroki[0])
+                                                     .arg(rozmiary[0])
+                                                     .arg(kroki[1])
+                                                     .arg(rozmiary[1])));
 }
 
 QTEST_MAIN(TestKarKVKAR)

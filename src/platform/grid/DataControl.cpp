@@ -6,6 +6,7 @@
 
 #include "jet/Database.h"
 #include "jet/JetErrors.h"
+#include "jet/RecordsetPause.h"
 
 DataControl::DataControl(QObject* parent) : QObject(parent) {}
 
@@ -19,9 +20,9 @@ void DataControl::setDatabase(const jet::Database& database)
             return std::make_unique<JetWindowSource>(db, m_select, m_order, m_params, m_count);
         if (m_params.isEmpty())
             return std::make_unique<JetRowSource>(
-                db.OpenRecordset(sql, jet::dbOpenSnapshot, jet::dbReadOnly));
+                db.OpenRecordset(sql, jet::dbOpenSnapshot, jet::dbReadOnly | jet::dbPauseOnWrite));
         return std::make_unique<JetRowSource>(
-            db.OpenRecordset(sql, m_params, jet::dbOpenSnapshot, jet::dbReadOnly));
+            db.OpenRecordset(sql, m_params, jet::dbOpenSnapshot, jet::dbReadOnly | jet::dbPauseOnWrite));
     };
 }
 

@@ -57,7 +57,7 @@ public:
     // reads Parameters() when the text has markers.
     void setOpener(SourceOpener opener) { m_opener = std::move(opener); }
     // Refresh opens the record source as a read-only snapshot of the database (a copy sharing its
-    // connection is kept).
+    // connection is kept) that a write pauses rather than reads whole (jet::dbPauseOnWrite).
     void setDatabase(const jet::Database& database);
 
     // Opens the record source anew; the first rows are read and the first row becomes current. Throws

@@ -180,3 +180,26 @@ void DataRecordset::FindFirst(const QString& field, const QVariant& value)
         }
     }
 }
+
+void DataRecordset::FindKey(const QString& field, const QVariant& value)
+{
+    const int f = FieldIndex(field);
+    m_noMatch = true;
+    if (f < 0)
+        return;
+    const auto found = [&](int row) {
+        if (!sameValue(m_source->Value(row, f), value))
+            return false;
+        m_noMatch = false;
+        moveTo(row);
+        return true;
+    };
+    for (int row = 0; row < m_source->RowsRead() && m_source->Ready(row); ++row)
+        if (found(row))
+            return;
+    if (!m_control->allRead())
+        m_control->readMore(-1);
+    for (int lo = 0, hi = m_source->RowsRead() - 1; lo <= hi; ++lo, --hi)
+        if (found(lo) || (hi > lo && found(hi)))
+            return;
+}

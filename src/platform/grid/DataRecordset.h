@@ -48,6 +48,10 @@ public:
     // whether none was found, and then the current row stays.
     void FindFirst(const QString& field, const QVariant& value);
     bool NoMatch() const { return m_noMatch; }
+    // As FindFirst for a field whose value no two rows share (a key): the rows at hand first, then from
+    // both ends towards the middle, so that a row near either end is found without reading those between
+    // (a source that reaches its last rows directly counts the rows for it).
+    void FindKey(const QString& field, const QVariant& value);
 
 private:
     friend class DataControl;

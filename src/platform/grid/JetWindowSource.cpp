@@ -1,6 +1,7 @@
 #include "JetWindowSource.h"
 
 #include "DataControl.h"
+#include "jet/RecordsetPause.h"
 
 #include <QRegularExpression>
 
@@ -14,7 +15,8 @@ JetWindowSource::JetWindowSource(const jet::Database& db, const QString& select,
       m_params(params)
 {
     m_head = std::make_unique<JetRowSource>(m_db.OpenRecordset(select + QStringLiteral(" ORDER BY ") + order,
-                                                               params, jet::dbOpenSnapshot, jet::dbReadOnly));
+                                                               params, jet::dbOpenSnapshot,
+                                                               jet::dbReadOnly | jet::dbPauseOnWrite));
 }
 
 JetWindowSource::~JetWindowSource() = default;
@@ -74,7 +76,7 @@ bool JetWindowSource::tailHas(int fromEnd) const
     if (!m_tail)
         m_tail = std::make_unique<JetRowSource>(
             m_db.OpenRecordset(m_select + QStringLiteral(" ORDER BY ") + m_reversed, m_params,
-                               jet::dbOpenSnapshot, jet::dbReadOnly));
+                               jet::dbOpenSnapshot, jet::dbReadOnly | jet::dbPauseOnWrite));
     if (fromEnd >= m_tail->RowsRead())
         m_tail->ReadMore(std::max(DataControl::ReadChunk, fromEnd + 1 - m_tail->RowsRead()));
     return fromEnd < m_tail->RowsRead();

@@ -10,6 +10,7 @@
 #include "JetSqlInternal.h"
 #include "JetSqlite.h"
 #include "RecordsetImpl.h"
+#include "RecordsetPause.h"
 #include "WorkspaceImpl.h"
 
 #include <QRegularExpression>
@@ -68,7 +69,7 @@ void DatabaseImpl::settle(RecordsetImpl* except)
     const std::vector<RecordsetImpl*> list = recordsets;
     for (RecordsetImpl* r : list) {
         if (r != except)
-            r->fetchAll();
+            r->settle();
     }
 }
 
@@ -200,6 +201,7 @@ Recordset DatabaseImpl::openRecordset(const QString& source, const QList<Value>&
         throw;
     }
     auto r = std::make_shared<RecordsetImpl>(shared_from_this(), type);
+    r->pauseOnWrite = type == dbOpenSnapshot && (options & dbPauseOnWrite);
     r->start(st, !baseTable.isEmpty(), baseTable);
     return Recordset(r);
 }

@@ -53,8 +53,8 @@ public:
     bool isOpen() const { return db != nullptr; }
     void ensureOpen(const QString& source) const;     // 3420 when closed
     void ensureWritable(const QString& source) const; // 3027 when read-only
-    // Reads the pending rows of the open recordsets (but except) so that their statements end before
-    // the connection writes or steps a transaction.
+    // Ends the statements of the open recordsets (but except) before the connection writes or steps a
+    // transaction: each reads its pending rows, or stops where it stands when opened with dbPauseOnWrite.
     void settle(RecordsetImpl* except = nullptr);
 
     // Table descriptions, cached while the schema stays the same.

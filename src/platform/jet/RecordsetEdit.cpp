@@ -383,6 +383,8 @@ void RecordsetImpl::requery()
     m_rows.clear();
     clearArena();
     m_done = false;
+    m_paused = false;
+    m_stepped = 0;
     m_pos = -1;
     m_deletedCurrent = false;
     noMatch = false;

@@ -134,10 +134,36 @@ void RecordsetImpl::close()
     editMode = dbEditNone;
 }
 
+void RecordsetImpl::settle()
+{
+    if (!pauseOnWrite) {
+        fetchAll();
+        return;
+    }
+    if (m_done || !m_st || m_paused)
+        return;
+    sqlite3_reset(m_st);
+    m_paused = true;
+}
+
 bool RecordsetImpl::fetchOne()
 {
     if (m_done || !m_st)
         return false;
+    // Run again past the rows read before the pause (the bound values stay with the statement).
+    if (m_paused) {
+        m_paused = false;
+        for (qint64 i = 0; i < m_stepped; ++i) {
+            const int rc = sqlite3_step(m_st);
+            if (rc == SQLITE_ROW)
+                continue;
+            m_done = true;
+            sqlite3_reset(m_st);
+            if (rc != SQLITE_DONE)
+                raiseSqlite(m_db->db, rc, kRs);
+            return false;
+        }
+    }
     const int rc = sqlite3_step(m_st);
     if (rc == SQLITE_DONE) {
         m_done = true;
@@ -149,6 +175,7 @@ bool RecordsetImpl::fetchOne()
         sqlite3_reset(m_st);
         raiseSqlite(m_db->db, rc, kRs);
     }
+    ++m_stepped;
     Row r;
     r.id = m_nextId++;
     r.rowid = m_rowidCol >= 0 ? sqlite3_column_int64(m_st, m_rowidCol) : 0;

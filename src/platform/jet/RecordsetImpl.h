@@ -65,6 +65,9 @@ public:
     // Row cache
     bool fetchOne();
     void fetchAll();
+    // Before a write: a recordset opened with dbPauseOnWrite ends its statement where it stands (read on
+    // later past the rows it read); any other reads its rows to the end.
+    void settle();
     bool hasRow(qint64 index);
     qint64 rowCount() const { return qint64(m_rows.size()); }
     const Row& rowAt(qint64 i) const { return m_rows[size_t(i)]; }
@@ -116,6 +119,7 @@ public:
 
     int type = dbOpenDynaset;
     bool updatable = false;
+    bool pauseOnWrite = false;
     int editMode = dbEditNone;
     bool noMatch = false;
     Bookmark lastModified;
@@ -141,6 +145,8 @@ private:
     std::shared_ptr<DatabaseImpl> m_db;
     sqlite3_stmt* m_st = nullptr;
     bool m_done = true;
+    bool m_paused = false; // the statement was reset by a write; m_stepped rows are to be skipped
+    qint64 m_stepped = 0;  // rows the statement gave since it was started
     bool m_closed = false;
     int m_userCols = 0;
     int m_rowidCol = -1;

@@ -3,6 +3,8 @@
 #include "jet/FileLock.h"
 #include "jet/JetErrorNumbers.h"
 #include "jet/JetPassword.h"
+#include "jet/JetWatch.h"
+#include "jet/RecordsetPause.h"
 #include "jet/Workspace.h"
 
 #include <QCoreApplication>
@@ -689,6 +691,51 @@ private slots:
         QCOMPARE(rs.RecordCount(), 20000); // the snapshot does not see the later row
         rs.MoveLast();
         QCOMPARE(rs.Fields(QStringLiteral("Ilosc")).Value().toInt(), 19999);
+    }
+
+    // A snapshot opened to be paused by writes is not read whole by them: its statement stops where the
+    // reading stands and reads on past those rows afterwards, the rows then as the file holds them.
+    void pausedSnapshotReadsOnAfterWrites()
+    {
+        const QString path = newPath();
+        itemsDb(path).Close();
+        WatchStart();
+        Workspace ws = DBEngine::CreateWorkspace();
+        Database db = ws.OpenDatabase(path);
+        db.Execute(
+            QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM c WHERE x < 19999) "
+                           "INSERT INTO kvkar (Nazwa, Ilosc) SELECT 'N', x FROM c"));
+        Recordset rs = db.OpenRecordset(QStringLiteral("SELECT Ilosc FROM kvkar ORDER BY Ilosc"),
+                                        QList<Value>{}, dbOpenSnapshot, dbReadOnly | dbPauseOnWrite);
+        rs.Move(9);
+        QCOMPARE(rs.Fields(0).Value().toInt(), 9);
+        const qint64 before = WatchSteps();
+        // Row x has the key x + 1: the last row moves further on, row 15 goes.
+        db.Execute(QStringLiteral("UPDATE kvkar SET Ilosc = 30000 WHERE indkvi = 20000"));
+        db.Execute(QStringLiteral("DELETE FROM kvkar WHERE indkvi = 16"));
+        // Each write stops the reading at once; 20,000 rows read would be far more steps.
+        QVERIFY2(WatchSteps() - before < 2000, qPrintable(QString::number(WatchSteps() - before)));
+        QCOMPARE(rs.Fields(0).Value().toInt(), 9); // the rows read stay
+        QList<int> dalej;
+        for (rs.MoveNext(); !rs.Eof(); rs.MoveNext())
+            dalej << rs.Fields(0).Value().toInt();
+        QCOMPARE(dalej.size(), 19999 - 10);
+        QCOMPARE(dalej.first(), 10);
+        QCOMPARE(dalej.mid(4, 2), (QList<int>{14, 16}));
+        QCOMPARE(dalej.last(), 30000);
+        rs.MoveFirst();
+        QCOMPARE(rs.Fields(0).Value().toInt(), 0);
+        // Paused again in a transaction that is rolled back: the reading goes on.
+        Recordset drugi = db.OpenRecordset(QStringLiteral("SELECT Ilosc FROM kvkar ORDER BY Ilosc DESC"),
+                                           QList<Value>{}, dbOpenSnapshot, dbReadOnly | dbPauseOnWrite);
+        QCOMPARE(drugi.Fields(0).Value().toInt(), 30000);
+        ws.BeginTrans();
+        db.Execute(QStringLiteral("DELETE FROM kvkar WHERE indkvi = 19999"));
+        ws.Rollback();
+        drugi.MoveNext();
+        QCOMPARE(drugi.Fields(0).Value().toInt(), 19998);
+        QCOMPARE(drugi.RecordCount(), 19999);
+        WatchStop();
     }
 };
 
