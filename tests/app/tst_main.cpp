@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -244,6 +245,31 @@ private slots:
                                    argumenty.isEmpty() ? QStringLiteral("okno") : QString());
         QCOMPARE(p.uruchomiony, argumenty.isEmpty());
         czysto(p, sciezka);
+    }
+
+    // The program killed after its start: at the next start its own log is applied as SQLite applies it,
+    // with no word and nothing set aside, and that start ends cleanly.
+    void zabityProgram()
+    {
+        const QString sciezka = folder(QStringLiteral("Firma.mdb"));
+        StruktonUtworz(sciezka);
+        ustawienia([&] {
+            RegBaseKeySave(QStringLiteral("Firma"), sciezka);
+            RegSave(Program, QStringLiteral("Uzytkownik"), QStringLiteral("AD"));
+        });
+        QProcess pierwszy;
+        const Przebieg p = uruchom(QStringLiteral(DZ_PROGRAM), {}, QStringLiteral("menu"), &pierwszy);
+        QVERIFY2(p.uruchomiony, qPrintable(p.bledy));
+        pierwszy.kill();
+        QVERIFY(pierwszy.waitForFinished(60000));
+        QVERIFY(QFileInfo(sciezka + QStringLiteral("-wal")).size() > 0);
+
+        const Przebieg nastepny = uruchom(QStringLiteral(DZ_PROGRAM), {}, QStringLiteral("menu"));
+        QVERIFY2(nastepny.uruchomiony, qPrintable(nastepny.bledy));
+        czysto(nastepny, sciezka);
+        QVERIFY2(!nastepny.bledy.contains(QLatin1String("okno: ")), qPrintable(nastepny.bledy));
+        QCOMPARE(QDir(m_dom->path()).entryList({QStringLiteral("*dziennik obcy*")}, QDir::Files), QStringList());
+        ustawienia([&] { QCOMPARE(BazaStronyPowod(sciezka), QString()); });
     }
 
     // The program's connection still open when main() returns (nothing closed it before the process's

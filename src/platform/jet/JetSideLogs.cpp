@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QTemporaryFile>
 
 #include <sqlite3.h>
@@ -49,8 +50,37 @@ QStringList& setAsideRecord()
 
 QStringList& appliedRecord()
 {
-    static QStringList names;
-    return names;
+    static auto* names = new QStringList;
+    return *names;
+}
+
+// Notes a log of unknown origin applied after the whole check (once, however often it is judged).
+void noteApplied(const QString& logPath)
+{
+    if (!appliedRecord().contains(logPath))
+        appliedRecord() << logPath;
+}
+
+// What identifies a file and the log beside it as they are now: a log of unknown origin found sound is
+// not checked whole again until one of them changes (the routes judge a file more than once).
+QByteArray judgedKey(const QString& path, const QString& logPath)
+{
+    QByteArray key;
+    for (const QString& f : {path, logPath}) {
+        struct stat st;
+        if (::stat(QFile::encodeName(f).constData(), &st) != 0)
+            return QByteArray();
+        key += QByteArray::number(quint64(st.st_dev)) + ':' + QByteArray::number(quint64(st.st_ino)) + ':' +
+               QByteArray::number(qint64(st.st_size)) + ':' + QByteArray::number(qint64(st.st_mtim.tv_sec)) +
+               '.' + QByteArray::number(qint64(st.st_mtim.tv_nsec)) + ';';
+    }
+    return key + fileHead(logPath, 32).toHex();
+}
+
+QSet<QByteArray>& judgedSound()
+{
+    static auto* keys = new QSet<QByteArray>;
+    return *keys;
 }
 
 // Descriptors of shared-memory files kept open: closing one would drop the locks this process's
@@ -136,7 +166,14 @@ std::vector<Judged> judge(const QString& path, const QStringList& structureTable
         if (!fi.isFile() || fi.size() <= 0)
             continue;
         Judged j{QLatin1String(suffix), readLog(logPath, suffix), LogVerdict::Nothing};
-        j.verdict = judgeLog(path, j.suffix, j.log, structureTables);
+        const QByteArray key = judgedKey(path, logPath);
+        if (!key.isEmpty() && judgedSound().contains(key)) {
+            j.verdict = LogVerdict::Sound;
+        } else {
+            j.verdict = judgeLog(path, j.suffix, j.log, structureTables);
+            if (j.verdict == LogVerdict::Sound && !key.isEmpty())
+                judgedSound().insert(key);
+        }
         out.push_back(j);
     }
     return out;
@@ -242,7 +279,7 @@ SideLogs settleSideLogs(const QString& file, const QStringList& structureTables)
                 out.kept << path + j.suffix;
         } else if (j.verdict == LogVerdict::Own || j.verdict == LogVerdict::Sound) {
             if (j.verdict == LogVerdict::Sound)
-                appliedRecord() << path + j.suffix;
+                noteApplied(path + j.suffix);
             if (j.suffix == QLatin1String("-journal")) {
                 // Rolled back only where the file can be written and the journal then removed.
                 if (!movable)
@@ -277,7 +314,7 @@ SideLogs judgeSideLogs(const QString& file, const QStringList& structureTables)
             out.setAside << setAside(path, j.suffix);
         } else if (j.verdict == LogVerdict::Own || j.verdict == LogVerdict::Sound) {
             if (j.verdict == LogVerdict::Sound)
-                appliedRecord() << path + j.suffix;
+                noteApplied(path + j.suffix);
             out.belonging << j.suffix;
         }
     }

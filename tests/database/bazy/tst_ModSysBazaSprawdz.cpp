@@ -613,17 +613,21 @@ void TestModSysBazaSprawdz::narzedzieZawieszonePrzerwane()
 
 // The logs found beside a register of the program: another program's log is kept aside and named, the
 // register opens as it stands; the hot journal of a copy of it (a log of unknown origin) whose rollback
-// leaves the whole file sound is rolled back and named, the file opens and no one is said to hold it.
+// leaves the whole file sound is rolled back and named, the file opens and no one is said to hold it; so
+// is a copy's -wal that leaves it sound, named once however often the routes judge it.
 void TestModSysBazaSprawdz::dziennikiObok_data()
 {
     QTest::addColumn<bool>("obcy");
-    QTest::newRow("-wal innego programu") << true;
-    QTest::newRow("gorący -journal kopii") << false;
+    QTest::addColumn<QString>("kopii"); // the copy's log: "-journal" hot, "-wal"
+    QTest::newRow("-wal innego programu") << true << QString();
+    QTest::newRow("gorący -journal kopii") << false << QStringLiteral("-journal");
+    QTest::newRow("-wal kopii") << false << QStringLiteral("-wal");
 }
 
 void TestModSysBazaSprawdz::dziennikiObok()
 {
     QFETCH(bool, obcy);
+    QFETCH(QString, kopii);
     const auto TestFileBytes = [](const QString& plik) {
         QFile f(plik);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -636,6 +640,15 @@ void TestModSysBazaSprawdz::dziennikiObok()
         obcaBaza(inna, QStringLiteral("wal z dziennikiem"));
         QVERIFY(QFile::copy(inna + QStringLiteral("-wal"), p + QStringLiteral("-wal")));
         dziennik = TestFileBytes(p + QStringLiteral("-wal"));
+    } else if (kopii == QLatin1String("-wal")) {
+        const QString zrodlo = BazaUtworz(sciezka(QStringLiteral("Zrodlo.mdb")));
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(zrodlo).constData(), &db), SQLITE_OK);
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        wykonaj(db, "PRAGMA journal_mode = WAL; CREATE TABLE dopisana (x); INSERT INTO dopisana VALUES (1);");
+        sqlite3_close(db);
+        QVERIFY(QFile::copy(zrodlo, p));
+        QVERIFY(QFile::copy(zrodlo + QStringLiteral("-wal"), p + QStringLiteral("-wal")));
     } else {
         const QString zrodlo = BazaUtworz(sciezka(QStringLiteral("Zrodlo.mdb")));
         sqlite3* db = nullptr;
@@ -655,12 +668,16 @@ void TestModSysBazaSprawdz::dziennikiObok()
     if (!obcy) {
         QCOMPARE(teksty(),
                  QStringList(QStringLiteral("Baza: ") + QDir::toNativeSeparators(p) +
-                             QStringLiteral(". Obok bazy Firma.mdb leżał dziennik zmian (Firma.mdb-journal), "
-                                            "którego program nie zapisał dla tej bazy. Dziennik sprawdzono: "
+                             QStringLiteral(". Obok bazy Firma.mdb leżał dziennik zmian (Firma.mdb") + kopii +
+                             QStringLiteral("), którego program nie zapisał dla tej bazy. Dziennik sprawdzono: "
                                             "cała baza odczytana razem z nim jest spójna, więc zmiany z niego "
                                             "zostały przyjęte.")));
-        QVERIFY(!QFile::exists(p + QStringLiteral("-journal")));
         jet::Database db = jet::DBEngine::OpenDatabase(p, false, true);
+        if (kopii == QLatin1String("-wal")) {
+            QVERIFY(db.TableDefs().Contains(QStringLiteral("dopisana")));
+            return;
+        }
+        QVERIFY(!QFile::exists(p + QStringLiteral("-journal")));
         QVERIFY(!db.TableDefs().Contains(QStringLiteral("niedokonczona")));
         return;
     }
