@@ -30,8 +30,7 @@ int markOf(quint32 field)
 
 quint32 be32(const QByteArray& b, qsizetype at)
 {
-    return (quint32(uchar(b.at(at))) << 24) | (quint32(uchar(b.at(at + 1))) << 16) |
-           (quint32(uchar(b.at(at + 2))) << 8) | quint32(uchar(b.at(at + 3)));
+    return detail::be32(reinterpret_cast<const uchar*>(b.constData()) + at);
 }
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "JetPageFile.h"
 
+#include "JetFiles.h"
+
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -10,11 +12,6 @@
 namespace jet::detail {
 
 namespace {
-
-quint32 be32(const uchar* p)
-{
-    return (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | quint32(p[3]);
-}
 
 int be16(const uchar* p)
 {
@@ -712,120 +709,6 @@ void PageFile::overflowPages(quint32 n, std::vector<quint32>& out) const
             break;
         }
     }
-}
-
-bool PageFile::trunkLeaves(quint32 trunk, quint32& next, std::vector<quint32>& leaves, qint64* bad) const
-{
-    // A trunk's shape: its next trunk and every page it lists within the file, each given once and none
-    // itself, its count within what a trunk holds. A page of a b-tree gives a next trunk far past the file.
-    // With bad given, a slot that breaks the shape is left out and counted there (a zero slot of a count
-    // past what a trunk holds is no slot), the slots a trunk holds are read past such a count, and a next
-    // trunk of itself ends the list.
-    leaves.clear();
-    if (bad)
-        *bad = 0;
-    const uchar* t = page(trunk);
-    if (!t || trunk == 1)
-        return false;
-    next = be32(t);
-    qint64 count = be32(t + 4);
-    const qint64 room = (m_usable - 8) / 4;
-    if (next > m_expected || ((next == trunk || count > room) && !bad))
-        return false;
-    const bool countBad = count > room;
-    if (next == trunk)
-        next = 0;
-    count = std::min(count, room);
-    std::vector<quint32> sorted;
-    for (qint64 i = 0; i < count; ++i) {
-        const quint32 leaf = be32(t + 8 + 4 * i);
-        if (leaf < 2 || leaf > m_expected || leaf == trunk) {
-            if (!bad) {
-                leaves.clear();
-                return false;
-            }
-            if (!(countBad && leaf == 0))
-                ++*bad;
-            continue;
-        }
-        leaves.push_back(leaf);
-    }
-    // Each page once, checked in n log n: every page of a file may be read for a trunk.
-    sorted = leaves;
-    std::sort(sorted.begin(), sorted.end());
-    if (std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end())
-        return true;
-    if (!bad) {
-        leaves.clear();
-        return false;
-    }
-    // A page given twice: the first slot stands, the others are lost slots.
-    std::vector<quint32> once;
-    std::unordered_set<quint32> seen;
-    for (const quint32 leaf : leaves) {
-        if (seen.insert(leaf).second)
-            once.push_back(leaf);
-        else
-            ++*bad;
-    }
-    leaves.swap(once);
-    return true;
-}
-
-std::vector<quint32> PageFile::freelist(qint64* listed) const
-{
-    // Followed from the header's trunk field while each trunk has a trunk's shape; a slot that breaks it,
-    // or lists a page given before, costs that slot alone (counted in listed, as a page past the end).
-    std::vector<quint32> out;
-    std::unordered_set<quint32> seen;
-    quint32 trunk = be32At(32);
-    quint32 next = 0;
-    qint64 count = 0;
-    qint64 bad = 0;
-    std::vector<quint32> leaves;
-    while (trunk && !seen.count(trunk) && trunkLeaves(trunk, next, leaves, &bad)) {
-        seen.insert(trunk);
-        out.push_back(trunk);
-        count += 1 + bad;
-        for (const quint32 leaf : leaves) {
-            ++count;
-            if (!seen.insert(leaf).second)
-                continue;
-            if (leaf <= m_pages)
-                out.push_back(leaf);
-        }
-        trunk = next;
-    }
-    if (listed)
-        *listed = count;
-    return out;
-}
-
-std::vector<quint32> PageFile::pointerMapPages() const
-{
-    // The header's auto-vacuum field is believed page by page: a page is a pointer map only when each of
-    // its entries names a kind of page (1 to 5) with a parent that kind has (none for a root or a free
-    // page, a page of the file for the others).
-    std::vector<quint32> out;
-    if (be32At(52) == 0)
-        return out;
-    const quint32 step = quint32(m_usable / 5) + 1;
-    const quint32 lockPage = quint32((qint64(1) << 30) / m_pageSize) + 1; // never used, its entry empty
-    for (quint32 p = 2; p <= m_pages; p += step) {
-        const uchar* map = page(p);
-        bool fits = true;
-        for (quint32 i = 0; fits && i + 1 < step && p + 1 + i <= m_pages; ++i) {
-            const uchar type = map[5 * i];
-            const quint32 parent = be32(map + 5 * i + 1);
-            const quint32 self = p + 1 + i;
-            fits = (type >= 1 && type <= 5 && (type <= 2) == (parent == 0) && parent <= m_expected &&
-                    parent != self) ||
-                   (self == lockPage && type == 0 && parent == 0);
-        }
-        if (fits)
-            out.push_back(p);
-    }
-    return out;
 }
 
 } // namespace jet::detail

@@ -16,11 +16,6 @@ namespace {
 
 const QString kEngine = QStringLiteral("DAO.DBEngine");
 
-quint32 be32(const uchar* p)
-{
-    return (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | quint32(p[3]);
-}
-
 quint32 le32(const uchar* p)
 {
     return (quint32(p[3]) << 24) | (quint32(p[2]) << 16) | (quint32(p[1]) << 8) | quint32(p[0]);
