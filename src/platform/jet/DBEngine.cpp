@@ -751,36 +751,6 @@ int DBEngine::RemoveStaleTemporaries(const QString& folder, const QString& prefi
     return removed;
 }
 
-void DBEngine::RequireRegularFile(const QString& path)
-{
-    detail::requireRegularFile(path, kEngine);
-}
-
-void DBEngine::RequireWritableFolder(const QString& folder)
-{
-    detail::requireWritableFolder(folder, kEngine);
-}
-
-bool DBEngine::FileWritable(const QString& path)
-{
-    return ::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), W_OK, AT_EACCESS) == 0;
-}
-
-void DBEngine::RequireWritableFile(const QString& path)
-{
-    detail::requireWritableFile(path, kEngine);
-}
-
-bool DBEngine::DatabaseWritable(const QString& path)
-{
-    return FileWritable(path) && detail::writeRefusal(QFileInfo(path).absolutePath(), true) == 0;
-}
-
-void DBEngine::RequireOwnFile(const QString& path, const QString& action)
-{
-    detail::requireOwnFile(path, kEngine, action);
-}
-
 bool DBEngine::IsDatabaseFile(const QString& path)
 {
     if (!QFileInfo(path).isFile() || !hasDatabaseHeader(path))
