@@ -63,6 +63,21 @@ private:
     {
         return BaseCheck(plik, m_haslo, m_tylkoOdczyt, m_uzytkownik, true, true, true);
     }
+    // Checks plik answering the offer of the repair with naprawic (other messages with OK); gives the
+    // check's result and how often the repair was offered.
+    std::pair<bool, int> sprawdzZOferta(const QString& plik, bool naprawic)
+    {
+        m_desktop->onMsgBox = [naprawic](const FakeDesktop::MsgBoxCall& k) -> std::optional<MsgAnswer> {
+            if (k.text.contains(QStringLiteral(" jest uszkodzona ")))
+                return naprawic ? MsgAnswer::Yes : MsgAnswer::No;
+            return MsgAnswer::OK;
+        };
+        const bool wynik = sprawdz(plik);
+        int oferty = 0;
+        for (const auto& k : m_desktop->msgBoxes)
+            oferty += k.text.contains(QStringLiteral(" jest uszkodzona ")) ? 1 : 0;
+        return {wynik, oferty};
+    }
 
     QTemporaryDir m_wzor; // the large register, made once
     QString m_duza;
@@ -269,17 +284,9 @@ void TestModSysBazaStrony::uszkodzenieZnalezione()
     QVERIFY(!p.isEmpty());
     // A leaf of the items table: none of its rows is read by the opening itself.
     QVERIFY(LiscWyzeruj(p, QStringLiteral("kvkar"), 10));
-    m_desktop->onMsgBox = [naprawic](const FakeDesktop::MsgBoxCall& k) -> std::optional<MsgAnswer> {
-        if (k.text.contains(QStringLiteral(" jest uszkodzona ")))
-            return naprawic ? MsgAnswer::Yes : MsgAnswer::No;
-        return MsgAnswer::OK;
-    };
-    QCOMPARE(sprawdz(p), naprawic);
-    QStringList uszkodzona;
-    for (const auto& k : m_desktop->msgBoxes)
-        if (k.text.contains(QStringLiteral(" jest uszkodzona ")))
-            uszkodzona << k.text;
-    QCOMPARE(uszkodzona.size(), 1);
+    const auto [wynik, oferty] = sprawdzZOferta(p, naprawic);
+    QCOMPARE(wynik, naprawic);
+    QCOMPARE(oferty, 1);
     QCOMPARE(BazaUszkodzona(), naprawic ? QString() : p);
     QCOMPARE(BazaStronyPowod(p), naprawic ? QString() : BazaStronyPowody::Uszkodzenie);
 }
@@ -315,17 +322,9 @@ void TestModSysBazaStrony::uszkodzenieCalegoPliku()
         QVERIFY(LiscDwochTabel(p, QStringLiteral("swgkv"), QStringLiteral("swskv")));
     }
     QCOMPARE(BazaStronyPowod(p), BazaStronyPowody::Uszkodzenie);
-    m_desktop->onMsgBox = [naprawic](const FakeDesktop::MsgBoxCall& k) -> std::optional<MsgAnswer> {
-        if (k.text.contains(QStringLiteral(" jest uszkodzona ")))
-            return naprawic ? MsgAnswer::Yes : MsgAnswer::No;
-        return MsgAnswer::OK;
-    };
-    QCOMPARE(sprawdz(p), naprawic);
-    QStringList uszkodzona;
-    for (const auto& k : m_desktop->msgBoxes)
-        if (k.text.contains(QStringLiteral(" jest uszkodzona ")))
-            uszkodzona << k.text;
-    QCOMPARE(uszkodzona.size(), 1);
+    const auto [wynik, oferty] = sprawdzZOferta(p, naprawic);
+    QCOMPARE(wynik, naprawic);
+    QCOMPARE(oferty, 1);
     QCOMPARE(BazaStronyPowod(p), naprawic ? QString() : BazaStronyPowody::Uszkodzenie);
     if (naprawic)
         QCOMPARE(jet::DBEngine::CheckMark(p), 0);

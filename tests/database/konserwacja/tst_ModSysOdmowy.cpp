@@ -473,17 +473,7 @@ void TestModSysOdmowy::tylkoDoOdczytuOtwiera()
         QVERIFY(::chown(QFile::encodeName(m_baza).constData(), on, grupa) == 0);
         QVERIFY(::chmod(QFile::encodeName(m_baza).constData(), 0644) == 0);
     } else if (rodzaj == QLatin1String("obcy dziennik")) {
-        const QString inna = KonserwacjaBaza(sciezka(QStringLiteral("inna.mdb")), 40);
-        sqlite3* db = nullptr;
-        QCOMPARE(sqlite3_open(QFile::encodeName(inna).constData(), &db), SQLITE_OK);
-        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-        QCOMPARE(sqlite3_exec(
-                     db,
-                     "PRAGMA journal_mode = WAL; CREATE TABLE notatki (x); INSERT INTO notatki VALUES (1);",
-                     nullptr, nullptr, nullptr),
-                 SQLITE_OK);
-        sqlite3_close(db);
-        QVERIFY(QFile::copy(inna + QStringLiteral("-wal"), m_baza + QStringLiteral("-wal")));
+        QVERIFY(KonserwacjaDziennikObcy(m_baza, sciezka(QStringLiteral("inna.db"))));
     } else if (rodzaj == QLatin1String("dysk tylko do odczytu")) {
         const QString punkt = sciezka(QStringLiteral("dysk"));
         QVERIFY(QDir().mkpath(punkt));

@@ -103,20 +103,8 @@ void TestModSysPlikBazy::odtworzPrzezDowiazanie()
     otworz(link);
     const QString kopia = KonserwacjaBaza(QDir(m_archiwum).filePath(QStringLiteral("Kopia Firma.mdb")), 100);
     // Another program's journal, put beside the link while the database is open.
-    const QString inna = KonserwacjaBaza(sciezka(QStringLiteral("inna.mdb")), 40);
-    {
-        sqlite3* db = nullptr;
-        QCOMPARE(sqlite3_open(QFile::encodeName(inna).constData(), &db), SQLITE_OK);
-        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-        QCOMPARE(sqlite3_exec(
-                     db,
-                     "PRAGMA journal_mode = WAL; CREATE TABLE notatki (x); INSERT INTO notatki VALUES (1);",
-                     nullptr, nullptr, nullptr),
-                 SQLITE_OK);
-        sqlite3_close(db);
-    }
+    QVERIFY(KonserwacjaDziennikObcy(link, sciezka(QStringLiteral("inna.db"))));
     const QString dziennik = link + QStringLiteral("-wal");
-    QVERIFY(QFile::copy(inna + QStringLiteral("-wal"), dziennik));
     const QByteArray skrotDziennika = KonserwacjaSkrot(dziennik);
 
     m_desktop->fileOpenAnswers = {kopia};
@@ -139,19 +127,7 @@ void TestModSysPlikBazy::odtworzPrzezDowiazanie()
 void TestModSysPlikBazy::odtworzZDziennikiemObok()
 {
     const QString kopia = KonserwacjaBaza(QDir(m_archiwum).filePath(QStringLiteral("Kopia Firma.mdb")), 100);
-    const QString inna = QDir(m_archiwum).filePath(QStringLiteral("inna.db"));
-    {
-        sqlite3* db = nullptr;
-        QCOMPARE(sqlite3_open(QFile::encodeName(inna).constData(), &db), SQLITE_OK);
-        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-        const int rc = sqlite3_exec(db,
-                                    "PRAGMA journal_mode = WAL; CREATE TABLE notes (id INTEGER PRIMARY KEY, b);"
-                                    "INSERT INTO notes (b) VALUES ('notatka');",
-                                    nullptr, nullptr, nullptr);
-        sqlite3_close(db);
-        QCOMPARE(rc, SQLITE_OK);
-    }
-    QVERIFY(QFile::copy(inna + QStringLiteral("-wal"), kopia + QStringLiteral("-wal")));
+    QVERIFY(KonserwacjaDziennikObcy(kopia, QDir(m_archiwum).filePath(QStringLiteral("inna.db"))));
     const QByteArray dziennik = KonserwacjaSkrot(kopia + QStringLiteral("-wal"));
     m_desktop->fileOpenAnswers = {kopia};
     m_desktop->msgAnswers = {MsgAnswer::Yes};
