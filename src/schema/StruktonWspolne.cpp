@@ -34,9 +34,12 @@ bool naszeTabele(const QStringList& tabele)
 // Which reading of the file the repair saved, when it also read it through a log set aside.
 QString odczytZDziennikiem(const jet::RepairResult& wynik)
 {
+    // A log this message names already is not named again.
     if (!wynik.readWith.isEmpty())
-        return QStringLiteral(" Naprawa odczytała bazę także razem z odłożonym dziennikiem zmian: ") +
-               QDir::toNativeSeparators(wynik.readWith) +
+        return QStringLiteral(" Naprawa odczytała bazę także razem z ") +
+               (wynik.setAside.contains(wynik.readWith)
+                    ? QStringLiteral("tym dziennikiem")
+                    : QStringLiteral("odłożonym dziennikiem zmian: ") + QDir::toNativeSeparators(wynik.readWith)) +
                QStringLiteral(". Ten odczyt zachowuje więcej danych, więc to on został zapisany; dziennik pozostaje "
                               "odłożony.");
     if (!wynik.weighed.isEmpty())

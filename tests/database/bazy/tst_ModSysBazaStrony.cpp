@@ -414,9 +414,9 @@ void TestModSysBazaStrony::naprawaZOdlozonymDziennikiem()
     bool powiedziane = false;
     for (const auto& k : m_desktop->msgBoxes)
         powiedziane = powiedziane ||
-                      k.text.contains(QStringLiteral("Naprawa odczytała bazę także razem z odłożonym dziennikiem "
-                                                     "zmian: ") +
-                                      odlozony + QStringLiteral(". Ten odczyt zachowuje więcej danych"));
+                      k.text.contains(QStringLiteral("Został odłożony bez zmian jako: ") + odlozony +
+                                      QStringLiteral(". Naprawa odczytała bazę także razem z tym dziennikiem. Ten "
+                                                     "odczyt zachowuje więcej danych"));
     QVERIFY2(powiedziane, qPrintable(m_desktop->msgBoxes.last().text));
     jet::Database db = jet::DBEngine::OpenDatabase(p, false, true);
     jet::Recordset rs = db.OpenRecordset(
