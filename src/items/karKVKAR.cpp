@@ -32,6 +32,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSet>
 #include <QVBoxLayout>
@@ -438,8 +439,9 @@ void karKVKAR::KarRefreshRow(const QString& opcja, const QVariant& key, qint32 k
     } else if (z && z->opcja == opcja && (opcja == u"Usun" || z->klucze.first() == key.toInt())) {
         m_zmiana = z;
     }
+    // Taken by this reload alone, also when it fails.
+    const auto koniec = qScopeGuard([this] { m_zmiana.reset(); });
     KartotekaOkno::KarRefreshRow(opcja, key, kvi);
-    m_zmiana.reset();
 }
 
 void karKVKAR::GridRefresh()
