@@ -376,7 +376,13 @@ int zapisPrzebieg(int argc, char** argv)
                 ->setPlainText(QStringLiteral("Uwagi %1").arg(i));
             karta()->findChild<VorCombo*>(QStringLiteral("cmbIndjed"))->SetValue(QStringLiteral("szt"));
         } else {
+            QElapsedTimer otwarcie;
+            otwarcie.start();
             PrzedmiotKartaPokaz(lista, QStringLiteral("Nowy"), 0, nullptr, 0);
+            // The first number of a start reads its scope whole when the card opens.
+            if (i == 0 && p.numer)
+                std::printf("OTWARCIE %s\n",
+                            QByteArray::number(otwarcie.nsecsElapsed() / 1e6, 'f', 2).constData());
             karta()
                 ->findChild<QPlainTextEdit*>(QStringLiteral("txtNazwa"))
                 ->setPlainText(QStringLiteral("Nowy przedmiot %1").arg(i));
@@ -469,7 +475,7 @@ int zapisGlowny(int argc, char** argv)
     for (int n : rozmiary) {
         const QString wzor = QDir(folder).filePath(QStringLiteral("przedmioty-%1.mdb").arg(n));
         for (int c = 0; c < int(std::size(Przypadki)); ++c) {
-            std::vector<double> pierwsze, pozniejsze, kp, kl;
+            std::vector<double> pierwsze, pozniejsze, kp, kl, otwarcia;
             QByteArray opis;
             for (int s = 0; s < Starty; ++s) {
                 QFile::remove(kopia);
@@ -492,6 +498,8 @@ int zapisGlowny(int argc, char** argv)
                         pozniejsze.push_back(f[2].toDouble());
                         kp.push_back(f[3].toDouble());
                         kl.push_back(f[4].toDouble());
+                    } else if (line.startsWith("OTWARCIE ")) {
+                        otwarcia.push_back(line.mid(9).toDouble());
                     } else if (s == 0 && line.startsWith("STMT ")) {
                         opis += "    " + line.mid(5) + '\n';
                     } else if (s == 0 && line.startsWith("SUMY ")) {
@@ -503,6 +511,8 @@ int zapisGlowny(int argc, char** argv)
             }
             std::printf("%-26s %9d %10.1f %10.1f %12.0f %12.0f\n", Przypadki[c].nazwa, n, mediana(pierwsze),
                         mediana(pozniejsze), mediana(kp), mediana(kl));
+            if (!otwarcia.empty())
+                std::printf("    the card opened for the first new item: %.1f ms\n", mediana(otwarcia));
             std::printf("%s", opis.constData());
             std::fflush(stdout);
         }

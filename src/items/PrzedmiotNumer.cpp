@@ -5,8 +5,10 @@
 #include "ModSysBaza.h"
 #include "NumerSzablon.h"
 #include "RejestrBiezacy.h"
+#include "jet/JetChanges.h"
 
 #include <QList>
+#include <QStringList>
 
 #include <cmath>
 #include <limits>
@@ -53,16 +55,114 @@ QString NumerLicznikSql(const QString& szablon, const QString& pole, QList<jet::
 
 namespace {
 
-// The highest value of the counter expression over the scope's rows; Null when there is none.
-jet::Value najwyzszy(const QString& licznik, QList<jet::Value> p, const QString& zakres,
-                     const QList<jet::Value>& zakresParametry)
+// The highest counter of a scope's rows and a row that holds it.
+struct Najwyzszy
+{
+    jet::Value licznik; // Null: no row has a counter
+    qint64 wiersz = 0;
+};
+
+// A row with the highest value of the counter expression over the scope's rows, or over those of them
+// among the rows given; a Null counter when there is none.
+Najwyzszy najwyzszyWiersz(const QString& licznik, QList<jet::Value> p, const QString& zakres,
+                          const QList<jet::Value>& zakresParametry, const QList<qint64>* wsrod)
 {
     p << zakresParametry;
+    QString warunek = zakres;
+    if (wsrod) {
+        QStringList znaki;
+        for (qint64 w : *wsrod) {
+            znaki << QStringLiteral("?");
+            p << jet::Value(w);
+        }
+        warunek += QStringLiteral(" And indkvi In (%1)").arg(znaki.join(u", "));
+    }
     jet::Recordset rs = BazaDatabase.OpenRecordset(
-        QStringLiteral("SELECT Max(%1) FROM kvkar WHERE %2").arg(licznik, zakres), p, jet::dbOpenSnapshot);
-    const jet::Value v = rs.Fields(0).Value();
+        QStringLiteral("SELECT TOP 1 indkvi, %1 FROM kvkar WHERE %2 ORDER BY 2 DESC").arg(licznik, warunek),
+        p, jet::dbOpenSnapshot);
+    Najwyzszy n;
+    if (!rs.Eof()) {
+        n.licznik = rs.Fields(1).Value();
+        if (!n.licznik.isNull())
+            n.wiersz = rs.Fields(0).Value().toLongLong();
+    }
     rs.Close();
-    return v;
+    return n;
+}
+
+// The same with the counter as NumerLicznikOdczyt reads it: the counter is read once per row, only a
+// number beyond 32 bits, which counts 0, needs the guarded reading.
+Najwyzszy najwyzszy(const QString& szablon, const QString& zakres, const QList<jet::Value>& zp,
+                    const QList<qint64>* wsrod = nullptr)
+{
+    QList<jet::Value> p;
+    const QString surowy = licznikSurowy(szablon, QStringLiteral("numkvi"), p);
+    Najwyzszy n = najwyzszyWiersz(surowy, p, zakres, zp, wsrod);
+    if (!n.licznik.isNull() && n.licznik.toDouble() >= LicznikGranica) {
+        p.clear();
+        n = najwyzszyWiersz(NumerLicznikSql(szablon, QStringLiteral("numkvi"), p), p, zakres, zp, wsrod);
+    }
+    return n;
+}
+
+bool nizszy(const Najwyzszy& a, const Najwyzszy& b)
+{
+    return !b.licznik.isNull() && (a.licznik.isNull() || a.licznik.toDouble() < b.licznik.toDouble());
+}
+
+// The highest counters last read, by register, scope and template, each with the point of the register's
+// history it was true at. Read again only when the rows changed in a way the connection cannot tell row by
+// row, or when the row holding it changed to a lower one; rows written since are read by their keys.
+struct Pamiec
+{
+    QString klucz;
+    jet::ChangeMark znak;
+    Najwyzszy wynik;
+};
+
+QList<Pamiec>& pamiec()
+{
+    static QList<Pamiec> p;
+    return p;
+}
+
+constexpr qsizetype PamiecZakresow = 16;
+// Rows written since are read in sets of at most this many keys.
+constexpr qsizetype WierszeNaRaz = 256;
+
+Najwyzszy najwyzszyPamietany(const QString& szablon, const QString& zakres, const QList<jet::Value>& zp)
+{
+    QString klucz = szablon + u'\n' + zakres;
+    for (const jet::Value& v : zp)
+        klucz += u'\n' + v.toString();
+    QList<Pamiec>& lista = pamiec();
+    qsizetype i = 0;
+    while (i < lista.size() && lista[i].klucz != klucz)
+        ++i;
+    Pamiec p{klucz, {}, {}};
+    bool znany = false;
+    if (i < lista.size()) {
+        p = lista.takeAt(i);
+        const jet::TableChanges zmiany = jet::ChangesSince(BazaDatabase, QStringLiteral("kvkar"), p.znak);
+        p.znak = zmiany.now;
+        znany = zmiany.known;
+        for (qsizetype od = 0; znany && od < zmiany.rows.size(); od += WierszeNaRaz) {
+            const QList<qint64> czesc = zmiany.rows.mid(od, WierszeNaRaz);
+            const Najwyzszy n = najwyzszy(szablon, zakres, zp, &czesc);
+            if (!nizszy(n, p.wynik))
+                p.wynik = n;
+            else if (czesc.contains(p.wynik.wiersz))
+                znany = false; // the row that held it is lower now or gone: the others are not known
+        }
+    } else {
+        p.znak = jet::MarkChanges(BazaDatabase);
+    }
+    if (!znany)
+        p.wynik = najwyzszy(szablon, zakres, zp);
+    lista.append(p);
+    if (lista.size() > PamiecZakresow)
+        lista.removeFirst();
+    return p.wynik;
 }
 
 } // namespace
@@ -91,15 +191,7 @@ qint32 NumerOstatniLicznik(const QDate& datazak, qint32 grupa)
             zakres += QStringLiteral(" And Rok = ?");
             zp << rok;
         }
-        // The counter is read once per row; only a number beyond 32 bits, which counts 0, needs the
-        // guarded reading.
-        QList<jet::Value> p;
-        const QString surowy = licznikSurowy(par.NumSzablon, QStringLiteral("numkvi"), p);
-        jet::Value wynik = najwyzszy(surowy, p, zakres, zp);
-        if (!wynik.isNull() && wynik.toDouble() >= LicznikGranica) {
-            p.clear();
-            wynik = najwyzszy(NumerLicznikSql(par.NumSzablon, QStringLiteral("numkvi"), p), p, zakres, zp);
-        }
+        const jet::Value wynik = najwyzszyPamietany(par.NumSzablon, zakres, zp).licznik;
         if (wynik.isNull())
             return 0;
         return qint32(std::max(0.0, std::nearbyint(wynik.toDouble())));

@@ -246,6 +246,7 @@ void DatabaseImpl::rollback()
     txPrepare();
     if (txDepth == 0)
         raise(ErrNoTransaction, kWs);
+    journal.forget();
     if (txDepth == 1)
         detail::exec(db, QStringLiteral("ROLLBACK"), kWs);
     else
@@ -260,6 +261,8 @@ qint64 DatabaseImpl::reserveAutoNumber(const QString& table)
     const bool own = sqlite3_get_autocommit(db);
     if (own)
         detail::exec(db, QStringLiteral("BEGIN IMMEDIATE"), kDb);
+    // The counters' rows change unseen by the journal's hook.
+    const qint64 counted = sqlite3_total_changes64(db);
     try {
         const QString source = kDb;
         auto fixed = [](const char* sql) { return [sql] { return QString::fromLatin1(sql); }; };
@@ -285,6 +288,7 @@ qint64 DatabaseImpl::reserveAutoNumber(const QString& table)
             i.bind(2, next);
             i.step();
         }
+        journal.unseen(sqlite3_total_changes64(db) - counted);
         if (own)
             detail::exec(db, QStringLiteral("COMMIT"), kDb);
         return next;
@@ -331,6 +335,7 @@ void DatabaseImpl::close()
     for (sqlite3_stmt* st : std::as_const(m_statements))
         sqlite3_finalize(st);
     m_statements.clear();
+    journal.detach();
     if (db) {
         if (!sqlite3_get_autocommit(db))
             sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -440,6 +445,7 @@ template <typename F> void atomically(DatabaseImpl& i, F f)
         f();
         detail::exec(i.db, QStringLiteral("RELEASE dz_schema"), kDb);
     } catch (...) {
+        i.journal.forget();
         sqlite3_exec(i.db, "ROLLBACK TO dz_schema; RELEASE dz_schema", nullptr, nullptr, nullptr);
         i.invalidateSchema();
         throw;

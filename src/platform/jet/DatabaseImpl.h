@@ -1,7 +1,9 @@
 #pragma once
 
+#include "JetChangeJournal.h"
 #include "JetSqlite.h"
 
+#include "Database.h"
 #include "FileLock.h"
 #include "Recordset.h"
 #include "TableDef.h"
@@ -27,6 +29,9 @@ class DatabaseImpl : public std::enable_shared_from_this<DatabaseImpl>
 {
 public:
     ~DatabaseImpl();
+
+    // The connection behind a Database (its errors when it is Nothing).
+    static DatabaseImpl& of(const Database& db) { return db.d(); }
 
     // Opens a file (the errors of Workspace::OpenDatabase, source "DAO.Workspace").
     // untouched: read-only, SQLite writing nothing to the file or beside it once its logs are settled
@@ -71,6 +76,10 @@ public:
 
     // Reserves the next AutoNumber key of a table (never handed out again).
     qint64 reserveAutoNumber(const QString& table);
+
+    // The row changes of this connection (see JetChanges.h).
+    detail::ChangeJournal journal;
+    ChangeMark markChanges();
 
     QString property(const QString& name);
     void setProperty(const QString& name, const QString& value);

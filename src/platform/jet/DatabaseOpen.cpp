@@ -249,6 +249,7 @@ void DatabaseImpl::connect(bool readOnly, bool writable, const QString& password
             throw DzError(e.number(), ErrorDescription(e.number(), d->path), where).withFile(d->path);
         throw DzError(e.number(), e.description(), where).withFile(e.file());
     }
+    d->journal.attach(d->db);
 }
 
 bool Database::CheckPages(int budgetMs, const std::function<void(int, int)>& progress) const
