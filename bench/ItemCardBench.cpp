@@ -9,6 +9,10 @@
 // registers of the sizes given (default 20,000 and 1,000,000 items), made once into the folder and reused.
 // Each run is a fresh process on a fresh copy of the register: its first save after the start and the
 // median of the later ones; the table gives the median of the runs, and the statements that took longest.
+// A statement that began before a save (the list's rows read for the screen) is named as such, not as the
+// save's. With the sums row shown, the sums over every row are timed once as the row is shown. The case
+// "log begun" writes the register once before the first save: the first write after a start begins
+// SQLite's log (its header and the folder synced to the disk), which the first save pays for otherwise.
 // Usage: dz_bench_itemcard zapis <folder> [items...]
 #include "BenchPrzedmioty.h"
 #include "DataControl.h"
@@ -285,13 +289,15 @@ struct Przypadek
     const char* opcja; // "Popraw": an item on the list's first screen; "Nowy": a new item
     bool sumy;         // the sums row shown
     bool numer;        // the register numbers automatically (the new item has a purchase date)
+    bool dziennik;     // the register written once before the first save (its log begun)
 };
 
 const Przypadek Przypadki[] = {
-    {"Popraw, list", "Popraw", false, false},
-    {"Popraw, list with sums", "Popraw", true, false},
-    {"Nowy, list with sums", "Nowy", true, false},
-    {"Nowy, numbered register", "Nowy", false, true},
+    {"Popraw, list", "Popraw", false, false, false},
+    {"Popraw, list, log begun", "Popraw", false, false, true},
+    {"Popraw, list with sums", "Popraw", true, false, false},
+    {"Nowy, list with sums", "Nowy", true, false, false},
+    {"Nowy, numbered register", "Nowy", false, true, false},
 };
 
 } // namespace
@@ -310,10 +316,14 @@ int zapisPrzebieg(int argc, char** argv)
     const int razy = std::atoi(argv[4]);
     QMap<QByteArray, std::pair<double, qint64>> statements;
     bool liczy = false;
+    QElapsedTimer zapis;
     jet::WatchStart([&](const jet::WatchRun& r) {
         if (!liczy)
             return;
-        auto& s = statements[r.sql.left(150)];
+        // A statement run longer than the save so far (SQLite times it to the millisecond) began before
+        // it, as the list's rows read for the screen: its time is not the save's.
+        const bool wczesniej = r.nanoseconds > zapis.nsecsElapsed() + 2000000;
+        auto& s = statements[wczesniej ? "(begun before the save) " + r.sql.left(60) : r.sql.left(150)];
         s.first += r.nanoseconds / 1e6;
         s.second += r.steps;
     });
@@ -334,11 +344,22 @@ int zapisPrzebieg(int argc, char** argv)
     RejestrBiezacy.Rodzaj = QStringLiteral("L");
     RejestrBiezacy.NumAuto = p.numer;
 
+    if (p.dziennik) {
+        // A write that changes nothing: the first save then finds the log begun.
+        BazaDatabase.Execute(QStringLiteral("UPDATE kvkar SET Uwagi = Uwagi WHERE indkvi = 1"));
+    }
     auto* lista = new karKVKAR;
     lista->resize(1000, 700);
     lista->show();
-    if (p.sumy)
+    if (p.sumy) {
+        // The sums over every row, as shown with the list.
+        const qint64 przed = jet::WatchSteps();
+        QElapsedTimer t;
+        t.start();
         lista->KarSumuj(true);
+        std::printf("SUMY %s %lld\n", QByteArray::number(t.nsecsElapsed() / 1e6, 'f', 2).constData(),
+                    jet::WatchSteps() - przed);
+    }
     QApplication::processEvents();
     lista->DataSource()->Recordset()->ValueAt(39, 0);
 
@@ -377,6 +398,7 @@ int zapisPrzebieg(int argc, char** argv)
         const qint64 przed = jet::WatchSteps();
         QElapsedTimer t;
         t.start();
+        zapis.start();
         karta()->findChild<QPushButton*>(QStringLiteral("cmdZapisz"))->click();
         QApplication::processEvents();
         czasy.push_back(t.nsecsElapsed() / 1e6);
@@ -480,6 +502,10 @@ int zapisGlowny(int argc, char** argv)
                         otwarcia.push_back(line.mid(9).toDouble());
                     } else if (s == 0 && line.startsWith("STMT ")) {
                         opis += "    " + line.mid(5) + '\n';
+                    } else if (s == 0 && line.startsWith("SUMY ")) {
+                        const QList<QByteArray> f = line.split(' ');
+                        opis += "    sums row computed over every row when shown: " + f[1] + " ms, " + f[2] +
+                                " steps\n";
                     }
                 }
             }

@@ -2,7 +2,8 @@
 # helpers, the services of later subsystems as interfaces.
 list(APPEND COMMON_SOURCES
     IBaseChange.cpp IBaseChange.h IRejestrChange.h INumRejestr.h IKarRefresh.h IKarRefreshRow.h IKarRefreshTree.h
-    IKarSumuj.h IKarSaveParam.h IGridRefresh.h IListWindow.h IListCommands.h IZrodloCommands.h IKomendyOkna.h
+    IKarSumuj.h IKarSaveParam.h IKarZapisPrzed.h IGridRefresh.h IListWindow.h IListCommands.h IZrodloCommands.h
+    IKomendyOkna.h
     IPanelWindow.h
     IMainWindow.cpp IMainWindow.h
     IRegisterServices.cpp IRegisterServices.h

@@ -76,6 +76,18 @@ QString PrzedmiotNumerZajety(const QString& numkvi, qint32 indkvi)
     return nazwa;
 }
 
+QList<qint32> PrzedmiotZapiszKlucze(qint32 indkvi)
+{
+    QList<qint32> klucze{indkvi};
+    jet::Recordset rs =
+        BazaDatabase.OpenRecordset(QStringLiteral("SELECT Indrkv, Indpra FROM kvkar WHERE indkvi = ?"),
+                                   {indkvi}, jet::dbOpenForwardOnly);
+    if (!rs.Eof() && !rs.Fields(1).Value().isNull())
+        klucze << SprzetSkladniki(indkvi, qint32(rs.GetInt64(0)), qint32(rs.GetInt64(1)));
+    rs.Close();
+    return klucze;
+}
+
 KartaWynik PrzedmiotZapisz(PrzedmiotDane& d, const QList<ZrodloWiersz>& zalaczniki, QString* komunikat)
 {
     KartaWynik wynik = KartaWynik::BrakPrzedmiotu;

@@ -57,5 +57,9 @@ enum class KartaWynik {
 KartaWynik PrzedmiotZapisz(PrzedmiotDane& dane, const QList<ZrodloWiersz>& zalaczniki,
                            QString* komunikat = nullptr);
 
+// The items a save of the existing item by PrzedmiotZapisz may change, read before it: the item, then its
+// components, which follow it to another owner.
+QList<qint32> PrzedmiotZapiszKlucze(qint32 indkvi);
+
 // The owner of an item's attachments.
 ZrodloWlasciciel PrzedmiotZrodla(qint32 indrkv, qint32 indkvi);

@@ -1,8 +1,11 @@
 #include "PrzedmiotyLista.h"
 
 #include "KartotekaFiltr.h"
+#include "PrzedmiotyWspolne.h"
 
 #include "jet/Recordset.h"
+
+#include <cmath>
 
 namespace {
 
@@ -139,18 +142,64 @@ PrzedmiotySumy PrzedmiotySumyLicz(jet::Database& db, const QString& warunek, con
 {
     PrzedmiotySumy s;
     jet::Recordset rs = db.OpenRecordset(
-        QStringLiteral("SELECT Count(*), Sum(Ilosc), CurSum(Wartosc) FROM (SELECT ") +
+        QStringLiteral(
+            "SELECT Count(*), Sum(Ilosc), CurSum(Wartosc), Sum(Ilosc <> Int(Ilosc)) FROM (SELECT ") +
             PrzedmiotyPola().join(QStringLiteral(", ")) + PrzedmiotyZrodlo() + warunek + QStringLiteral(")"),
         params, jet::dbOpenSnapshot, jet::dbReadOnly);
     if (!rs.Eof()) {
         const auto liczba = [&](int i) {
             const jet::Value v = rs.Fields(i).Value();
-            return v.isNothing() ? 0.0 : v.toDouble();
+            return v.isNothing() || v.isNull() ? 0.0 : v.toDouble();
         };
         s.liczba = qint32(liczba(0));
         s.ilosc = liczba(1);
-        s.wartosc = liczba(2);
+        // CurSum gives the double nearest to the exact sum, which reads back as that amount.
+        s.wartosc = Currency::fromDouble(liczba(2));
+        s.ulamkowe = qint32(std::abs(liczba(3)));
     }
     rs.Close();
+    return s;
+}
+
+PrzedmiotySumy PrzedmiotySumyKluczy(jet::Database& db, const QString& warunek,
+                                    const QList<jet::Value>& params, const QList<qint32>& klucze)
+{
+    PrzedmiotySumy s;
+    for (qsizetype od = 0; od < klucze.size(); od += SprzetPorcja) {
+        const QList<qint32> czesc = klucze.mid(od, SprzetPorcja);
+        QList<jet::Value> p = params;
+        for (qint32 k : czesc)
+            p << k;
+        const PrzedmiotySumy c =
+            PrzedmiotySumyLicz(db,
+                               warunek + QStringLiteral(" AND kvkar.indkvi IN (") +
+                                   SprzetZnakiZapytania(czesc.size()) + QStringLiteral(") "),
+                               p);
+        s.liczba += c.liczba;
+        s.ilosc += c.ilosc;
+        s.wartosc += c.wartosc;
+        s.ulamkowe += c.ulamkowe;
+    }
+    return s;
+}
+
+std::optional<PrzedmiotySumy> PrzedmiotySumyZmien(const PrzedmiotySumy& sumy, const PrzedmiotySumy& przed,
+                                                  const PrzedmiotySumy& po)
+{
+    // Whole quantities below 2^53 add up exactly in any order, as the new computation would add them.
+    constexpr double Dokladne = 9007199254740992.0;
+    const auto cale = [&](double x) { return std::abs(x) < Dokladne && x == std::trunc(x); };
+    if (sumy.ulamkowe != 0 || przed.ulamkowe != 0 || po.ulamkowe != 0 || !cale(sumy.ilosc) ||
+        !cale(przed.ilosc) || !cale(po.ilosc))
+        return std::nullopt;
+    PrzedmiotySumy s;
+    s.liczba = sumy.liczba - przed.liczba + po.liczba;
+    s.ilosc = sumy.ilosc - przed.ilosc + po.ilosc;
+    qint64 jednostki = 0;
+    if (!cale(s.ilosc) || s.liczba < 0 ||
+        __builtin_sub_overflow(sumy.wartosc.units(), przed.wartosc.units(), &jednostki) ||
+        __builtin_add_overflow(jednostki, po.wartosc.units(), &jednostki))
+        return std::nullopt;
+    s.wartosc = Currency::fromUnits(jednostki);
     return s;
 }

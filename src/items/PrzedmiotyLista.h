@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Currency.h"
 #include "jet/Database.h"
 #include "jet/Value.h"
 
@@ -7,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+
+#include <optional>
 
 // The query of the item list "Przedmioty" without widgets: its columns, its source, the condition of its
 // quick filters and the sums over the rows it shows.
@@ -46,12 +49,14 @@ QString PrzedmiotyWarunek(const PrzedmiotyFiltr& filtr, QString& opis);
 // and the employees, not the items' rows, so a million items are counted at once.
 QString PrzedmiotyLiczenie(const PrzedmiotyFiltr& filtr);
 
-// Number of items, total quantity and total value (quantity times price, a Null price adding nothing).
+// Number of items, total quantity and total value (quantity times price, a Null price adding nothing),
+// with the number of items whose quantity is not whole: while there is none the total quantity is exact.
 struct PrzedmiotySumy
 {
     qint32 liczba = 0;
     double ilosc = 0;
-    double wartosc = 0;
+    Currency wartosc;
+    qint32 ulamkowe = 0;
 };
 
 // The largest item key, which the list's column "Lp." shows, of all registers (0 when there are no items):
@@ -61,3 +66,14 @@ qint64 PrzedmiotyKluczNajwiekszy(jet::Database& db);
 // The sums over the list's rows: one aggregate over the list's query as a subquery, with the condition's
 // bound values.
 PrzedmiotySumy PrzedmiotySumyLicz(jet::Database& db, const QString& warunek, const QList<jet::Value>& params);
+
+// The share of the rows with the given keys in those sums, read by key (in portions of bound keys), so
+// the cost follows the number of keys, not of the list's rows.
+PrzedmiotySumy PrzedmiotySumyKluczy(jet::Database& db, const QString& warunek,
+                                    const QList<jet::Value>& params, const QList<qint32>& klucze);
+
+// The sums after rows whose share was przed came to give po: the same totals a new computation over
+// every row gives, or nothing when that cannot be known exactly (a quantity not whole, a total past the
+// range), and the sums must be computed again.
+std::optional<PrzedmiotySumy> PrzedmiotySumyZmien(const PrzedmiotySumy& sumy, const PrzedmiotySumy& przed,
+                                                  const PrzedmiotySumy& po);

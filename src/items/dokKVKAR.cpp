@@ -5,6 +5,7 @@
 #include "DzError.h"
 #include "ErrorShow.h"
 #include "IKarRefreshRow.h"
+#include "IKarZapisPrzed.h"
 #include "IMainWindow.h"
 #include "ModPrgFun.h"
 #include "ModSysBaza.h"
@@ -385,6 +386,10 @@ bool dokKVKAR::KarZapisz(const QString& opcjaZadana)
         d.Datazak = ui->txtDatazak->Value().toDate();
         d.Uwagi = ui->txtUwagi->toPlainText();
         d.Srodek = ui->cbSrodek->isChecked();
+        // The item list takes the reload after the save as the change of this row alone.
+        if (!nowy && KarParent && KarParent->objectName() == u"karKVKAR")
+            if (auto* l = FormAs<IKarZapisPrzed>(KarParent.data()))
+                l->KarZapisPrzed(d.Indkvi);
         QString komunikat;
         switch (PrzedmiotZapisz(d, ZrodloLista(), &komunikat)) {
         case KartaWynik::Zapisany:

@@ -14,6 +14,7 @@
 #include "ModSysSuma.h"
 #include "ModSysUprawnienia.h"
 #include "MousePointer.h"
+#include "PrzedmiotDane.h"
 #include "PrzedmiotKarta.h"
 #include "PrzedmiotUsun.h"
 #include "PrzedmiotyWspolne.h"
@@ -31,9 +32,12 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSet>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -291,6 +295,7 @@ void karKVKAR::cmdUsun_Click()
             if (!usuwane.contains(w))
                 cel = rs->ValueAt(w, 0);
 
+        const std::optional<SumyZmiana> zmiana = sumyPrzed(QStringLiteral("Usun"), klucze);
         switch (PrzedmiotyUsun(klucze)) {
         case SprzetWynik::Odmowa:
             komunikat(QStringLiteral("Nie masz uprawnień do usuwania przedmiotów w rejestrze jednego z "
@@ -307,6 +312,7 @@ void karKVKAR::cmdUsun_Click()
             break;
         }
         grid()->SelBookmarks().Clear();
+        m_zmianaPrzed = zmiana;
         KarRefreshRow(QStringLiteral("Usun"), cel.isNull() ? QVariant(0) : cel);
         PanelRefresh(QString());
     } catch (...) {
@@ -354,23 +360,88 @@ void karKVKAR::kolumnyDopasuj()
 
 void karKVKAR::KarSumuj(bool show)
 {
+    m_zmianaPrzed.reset();
     GridSumActivate(show, grid(), m_pboxSuma, m_gridSuma, 0);
     if (!m_pboxSuma->isHidden())
         KarSumyLicz();
+    else
+        m_sumy.reset();
 }
 
+// After every reload: by the change of the rows the reload was for when the sums were known for the same
+// condition, else over every row.
 void karKVKAR::SumyOdswiez()
 {
-    if (m_pboxSuma && !m_pboxSuma->isHidden())
-        KarSumyLicz();
+    const std::optional<SumyZmiana> z = std::exchange(m_zmiana, std::nullopt);
+    m_zmianaPrzed.reset();
+    if (!m_pboxSuma || m_pboxSuma->isHidden()) {
+        m_sumy.reset();
+        return;
+    }
+    if (z && m_sumy && m_sumy->warunek == Warunek() && m_sumy->parametry == WarunekParametry()) {
+        const PrzedmiotySumy przed = m_sumy->s;
+        m_sumy.reset();
+        const PrzedmiotySumy po =
+            PrzedmiotySumyKluczy(BazaDatabase, Warunek(), WarunekParametry(), z->klucze);
+        if (const std::optional<PrzedmiotySumy> s = PrzedmiotySumyZmien(przed, z->przed, po)) {
+            sumyPokaz(*s);
+            return;
+        }
+    }
+    KarSumyLicz();
 }
 
 void karKVKAR::KarSumyLicz()
 {
-    const PrzedmiotySumy s = PrzedmiotySumyLicz(BazaDatabase, Warunek(), WarunekParametry());
+    m_sumy.reset();
+    sumyPokaz(PrzedmiotySumyLicz(BazaDatabase, Warunek(), WarunekParametry()));
+}
+
+void karKVKAR::sumyPokaz(const PrzedmiotySumy& s)
+{
+    m_sumy = Sumy{s, Warunek(), WarunekParametry()};
     m_gridSuma->setTextMatrix(0, 1, QString::number(s.liczba));
     m_gridSuma->setTextMatrix(0, 14, RecordsetModel::FormatValue(s.ilosc, QStringLiteral("General Number")));
-    m_gridSuma->setTextMatrix(0, 17, RecordsetModel::FormatValue(s.wartosc, QStringLiteral("#,##0.00")));
+    m_gridSuma->setTextMatrix(0, 17,
+                              RecordsetModel::FormatValue(s.wartosc.toDouble(), QStringLiteral("#,##0.00")));
+}
+
+std::optional<karKVKAR::SumyZmiana> karKVKAR::sumyPrzed(const QString& opcja,
+                                                        const QList<qint32>& klucze) const
+{
+    if (m_pboxSuma->isHidden() || !m_sumy || m_sumy->warunek != Warunek() ||
+        m_sumy->parametry != WarunekParametry())
+        return std::nullopt;
+    std::optional<SumyZmiana> z;
+    IgnoreErrors("the sums are computed over every row after the change", [&] {
+        z = SumyZmiana{opcja, klucze,
+                       PrzedmiotySumyKluczy(BazaDatabase, Warunek(), WarunekParametry(), klucze)};
+    });
+    return z;
+}
+
+void karKVKAR::KarZapisPrzed(qint32 klucz)
+{
+    m_zmianaPrzed.reset();
+    if (!m_pboxSuma->isHidden())
+        IgnoreErrors("the sums are computed over every row after the save", [&] {
+            m_zmianaPrzed = sumyPrzed(QStringLiteral("Popraw"), PrzedmiotZapiszKlucze(klucz));
+        });
+}
+
+void karKVKAR::KarRefreshRow(const QString& opcja, const QVariant& key, qint32 kvi)
+{
+    // Only the reload for the row announced takes its change; a new row had no share before.
+    const std::optional<SumyZmiana> z = std::exchange(m_zmianaPrzed, std::nullopt);
+    if (opcja == u"Nowy") {
+        if (!m_pboxSuma->isHidden())
+            m_zmiana = SumyZmiana{opcja, {key.toInt()}, {}};
+    } else if (z && z->opcja == opcja && (opcja == u"Usun" || z->klucze.first() == key.toInt())) {
+        m_zmiana = z;
+    }
+    // Taken by this reload alone, also when it fails.
+    const auto koniec = qScopeGuard([this] { m_zmiana.reset(); });
+    KartotekaOkno::KarRefreshRow(opcja, key, kvi);
 }
 
 void karKVKAR::GridRefresh()

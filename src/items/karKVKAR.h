@@ -1,9 +1,12 @@
 #pragma once
 
 #include "IKarSumuj.h"
+#include "IKarZapisPrzed.h"
 #include "IRejestrChange.h"
 #include "KartotekaOkno.h"
 #include "PrzedmiotyLista.h"
+
+#include <optional>
 
 class FlexGrid;
 class QLineEdit;
@@ -14,7 +17,7 @@ class VorCombo;
 // The item list "Przedmioty": the items of the current register (or of all) with their group, owner and
 // numbers, narrowed by group, owner and prefixes of name and numbers, with a sums row under the grid;
 // opens the item card and deletes items.
-class karKVKAR : public KartotekaOkno, public IKarSumuj, public IRejestrChange
+class karKVKAR : public KartotekaOkno, public IKarSumuj, public IRejestrChange, public IKarZapisPrzed
 {
     Q_OBJECT
 public:
@@ -37,6 +40,11 @@ public:
     // IKarSumuj: shows (and computes) or hides the sums row.
     void KarSumuj(bool show) override;
     void GridRefresh() override;
+    // The reload after a card saved one row (opcja "Nowy", or "Popraw" announced by KarZapisPrzed) or
+    // after rows were deleted here changes the sums shown by those rows alone.
+    void KarRefreshRow(const QString& opcja, const QVariant& key, qint32 kvi = 0) override;
+    // IKarZapisPrzed: the row's share of the sums shown, read before the card writes it.
+    void KarZapisPrzed(qint32 klucz) override;
 
     VorCombo* cmbGrupa() const { return m_cmbGrupa; }
     VorCombo* cmbPracownik() const { return m_cmbPracownik; }
@@ -62,7 +70,19 @@ protected:
 private:
     // The quick filters' values as the selectors show them.
     PrzedmiotyFiltr filtr() const;
+    // The sums over every row of the list, shown.
     void KarSumyLicz();
+    void sumyPokaz(const PrzedmiotySumy& s);
+    // A change of the rows with the keys, to come with the reload for opcja: their share of the sums
+    // shown, read now. None when the sums are not shown or not known, or the share cannot be read: the
+    // reload then computes the sums over every row.
+    struct SumyZmiana
+    {
+        QString opcja;
+        QList<qint32> klucze;
+        PrzedmiotySumy przed;
+    };
+    std::optional<SumyZmiana> sumyPrzed(const QString& opcja, const QList<qint32>& klucze) const;
     // Fits the columns to the rows read for another register or database, the sums row following them.
     void kolumnyDopasuj();
     void sumyZbuduj();
@@ -78,4 +98,14 @@ private:
     QWidget* m_pboxSuma = nullptr;
     FlexGrid* m_gridSuma = nullptr;
     QScrollBar* m_scrSuma = nullptr;
+    // The sums shown and the condition of the list they were computed for; none when not known.
+    struct Sumy
+    {
+        PrzedmiotySumy s;
+        QString warunek;
+        QList<jet::Value> parametry;
+    };
+    std::optional<Sumy> m_sumy;
+    std::optional<SumyZmiana> m_zmianaPrzed; // announced by KarZapisPrzed, for the next KarRefreshRow
+    std::optional<SumyZmiana> m_zmiana;      // the change the reload now running brings
 };

@@ -31,6 +31,23 @@ bool naszeTabele(const QStringList& tabele)
     return wlasciwosci && programu;
 }
 
+// Which reading of the file the repair saved, when it also read it through a log set aside.
+QString odczytZDziennikiem(const jet::RepairResult& wynik)
+{
+    // A log this message names already is not named again.
+    if (!wynik.readWith.isEmpty())
+        return QStringLiteral(" Naprawa odczytała bazę także razem z ") +
+               (wynik.setAside.contains(wynik.readWith)
+                    ? QStringLiteral("tym dziennikiem")
+                    : QStringLiteral("odłożonym dziennikiem zmian: ") + QDir::toNativeSeparators(wynik.readWith)) +
+               QStringLiteral(". Ten odczyt zachowuje więcej danych, więc to on został zapisany; dziennik pozostaje "
+                              "odłożony.");
+    if (!wynik.weighed.isEmpty())
+        return QStringLiteral(" Naprawa odczytała bazę także razem z odłożonym dziennikiem zmian; ten odczyt nie "
+                              "zachowuje więcej danych, więc zapisano bazę bez zmian z dziennika.");
+    return QString();
+}
+
 // Where the file as found was kept, and the journals found beside it that were not applied.
 QString kopiaZdanie(const QString& plik, const jet::RepairResult& wynik)
 {
@@ -38,7 +55,8 @@ QString kopiaZdanie(const QString& plik, const jet::RepairResult& wynik)
     if (!wynik.original.isEmpty())
         tekst = QStringLiteral(" Nienaruszona kopia bazy sprzed naprawy znajduje się w pliku: ") +
                 QDir::toNativeSeparators(wynik.original) + QLatin1Char('.');
-    return tekst + DziennikiPrzyjeteTekst(plik, wynik.applied) + DziennikiObceTekst(plik, wynik.setAside);
+    return tekst + DziennikiPrzyjeteTekst(plik, wynik.applied) + DziennikiObceTekst(plik, wynik.setAside) +
+           odczytZDziennikiem(wynik);
 }
 
 } // namespace

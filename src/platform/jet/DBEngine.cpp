@@ -6,6 +6,7 @@
 #include "JetErrors.h"
 #include "JetFiles.h"
 #include "JetLogOrigin.h"
+#include "JetMaintenance.h"
 #include "JetPageFile.h"
 #include "JetPassword.h"
 #include "JetSalvage.h"
@@ -38,6 +39,11 @@
 
 namespace jet {
 
+using detail::kJournals;
+using detail::probe;
+using detail::RawDb;
+using detail::removeTemp;
+using detail::requireWritableFolders;
 using detail::Stmt;
 
 namespace {
@@ -45,58 +51,8 @@ namespace {
 const QString kEngine = QStringLiteral("DAO.DBEngine");
 // The mark in the names of this layer's temporary files: ".<target>.~dz~XXXXXX.<kind>".
 const QString kTempMark = QStringLiteral(".~dz~");
-// What the name of the original a repair keeps beside the file says after the file's base name.
-const QString kKeptOriginal = QStringLiteral(" przed naprawą");
 // The smallest page of a database: a first page still zero is at least this long.
 constexpr qint64 kFirstPageLeast = 512;
-
-// A connection used by maintenance (the caller holds the file lock).
-class RawDb
-{
-public:
-    RawDb() = default;
-    ~RawDb() { close(); }
-    RawDb(const RawDb&) = delete;
-    RawDb& operator=(const RawDb&) = delete;
-
-    void open(const QString& path, bool create)
-    {
-        const QByteArray name = QFile::encodeName(path);
-        const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
-        detail::useLogOrigin(); // its logs are known as this program's
-        const int rc = sqlite3_open_v2(name.constData(), &db, flags, nullptr);
-        if (rc != SQLITE_OK) {
-            const long n = JetNumberForSqlite(db, rc);
-            close();
-            raise(n == ErrCannotOpenDatabase || n == ErrUnrecognizedFormat ? n : ErrFileLocked, kEngine,
-                  path);
-        }
-        sqlite3_extended_result_codes(db, 1);
-        sqlite3_busy_timeout(db, 5000);
-        detail::registerFunctions(db);
-    }
-    // Reads the file as it stands: no journal beside it is applied, nothing is made or written.
-    void openAsItStands(const QString& path)
-    {
-        const QByteArray uri = "file:" + QUrl::toPercentEncoding(QFileInfo(path).absoluteFilePath(), "/") +
-                               "?mode=ro&immutable=1";
-        if (sqlite3_open_v2(uri.constData(), &db,
-                            SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
-                            nullptr) != SQLITE_OK) {
-            close();
-            raise(ErrCannotOpenDatabase, kEngine, path);
-        }
-        sqlite3_extended_result_codes(db, 1);
-        detail::registerFunctions(db);
-    }
-    void close()
-    {
-        if (db)
-            sqlite3_close_v2(db);
-        db = nullptr;
-    }
-    sqlite3* db = nullptr;
-};
 
 const QByteArray kDatabaseHeader("SQLite format 3\0", 16);
 
@@ -117,29 +73,6 @@ void requireDatabaseFile(const QString& path)
         raise(ErrUnrecognizedFormat, kEngine, fi.absoluteFilePath());
 }
 
-// A file the repair takes: one with the database header, or one whose magic string is damaged but whose
-// page 1 the page reader reads whole.
-void requireRepairableFile(const QString& path)
-{
-    const QFileInfo fi(path);
-    detail::PageFile pages;
-    if (fi.isFile() && !hasDatabaseHeader(path) && pages.open(path))
-        return;
-    requireDatabaseFile(path);
-}
-
-// Reads the schema so that a damaged or foreign file shows itself (3343 / 3049).
-void probe(sqlite3* db, const QString& path)
-{
-    try {
-        detail::readCatalogueBounded(db, path, kEngine);
-    } catch (const DzError& e) {
-        if (e.number() == ErrUnrecognizedFormat || e.number() == ErrCannotOpenDatabase)
-            raise(e.number(), kEngine, path);
-        throw;
-    }
-}
-
 QString storedPassword(sqlite3* db)
 {
     Stmt t(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'dzsys_props'", kEngine);
@@ -147,25 +80,6 @@ QString storedPassword(sqlite3* db)
         return QString();
     Stmt s(db, "SELECT value FROM dzsys_props WHERE name = 'pwd'", kEngine);
     return s.step() ? s.text(0) : QString();
-}
-
-// The files SQLite keeps beside a database: they belong to it as it stands.
-constexpr const char* kJournals[] = {"-wal", "-shm", "-journal"};
-
-// A temporary file with every journal SQLite may have left beside it.
-void removeTemp(const QString& temp)
-{
-    QFile::remove(temp);
-    for (const char* suffix : kJournals)
-        QFile::remove(temp + QLatin1String(suffix));
-}
-
-// Files can be made in the folders of the paths given (for the effective user: a folder of others, a
-// read-only disk).
-void requireWritableFolders(std::initializer_list<QString> paths)
-{
-    for (const QString& p : paths)
-        detail::requireWritableFolder(QFileInfo(p).absolutePath(), kEngine);
 }
 
 // Settles the logs beside a file a maintenance route reads; a foreign one that could not be moved aside
@@ -203,85 +117,6 @@ void openSource(RawDb& db, const QString& src, const detail::SideLogs& logs)
     db.open(src, false);
 }
 
-// What a read that changes nothing finds. Whole: nothing in a journal beside it (one is used only once it
-// is known to belong to the file), known format versions in its header and pages that check out.
-// Damaged: nothing beside it, and its header or SQLite finds it damaged or no database (Refused); nothing
-// would change it before its pages are read, so SQLite need not read it again (on a hostile file each of
-// its reads may take long). Unknown: a journal beside it holds something.
-enum class AsFound { Whole, Damaged, Refused, Unknown };
-
-AsFound readAsFound(const QString& path, const QList<TableDef>& structure)
-{
-    for (const char* j : {"-journal", "-wal"})
-        if (QFileInfo(path + QLatin1String(j)).size() > 0)
-            return AsFound::Unknown;
-    // SQLite walks only trees the page reader found sound.
-    if (!detail::headerVersionsKnown(detail::fileHead(path, 20)) || !detail::treesSound(path))
-        return AsFound::Damaged;
-    sqlite3* db = nullptr;
-    const QByteArray uri = detail::untouchedUri(path);
-    AsFound found = AsFound::Unknown;
-    if (sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
-                        nullptr) == SQLITE_OK) {
-        detail::registerFunctions(db); // the collation the file's indexes are checked by
-        int rc = SQLITE_OK;
-        {
-            const detail::WorkBound bound(db, path);
-            rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) & 0xff;
-        }
-        // Whole also needs every leaf's records to be of its table's shape, which SQLite never checks.
-        if (rc == SQLITE_OK)
-            found = detail::integrityProblems(db).isEmpty() && detail::catalogueMatches(db, structure) &&
-                            detail::recordsFit(db, path, kEngine)
-                        ? AsFound::Whole
-                        : AsFound::Damaged;
-        // A header field SQLite refuses (its schema format) or a read past the work bound: the pages
-        // are read all the same.
-        else if (rc == SQLITE_CORRUPT || rc == SQLITE_ERROR || rc == SQLITE_INTERRUPT)
-            found = AsFound::Damaged;
-        else if (rc == SQLITE_NOTADB)
-            found = AsFound::Refused;
-    }
-    sqlite3_close_v2(db);
-    return found;
-}
-
-// Copies a file SQLite reads as it stands into temp (made empty), when SQLite finds it sound, its
-// catalogue says what its objects are and every leaf holds records of its table's shape (known already
-// when whole). False, with temp empty again, when not, or when anything on the way fails: the file is
-// then read page by page, never refused.
-bool copyAsItStands(RawDb& from, const QString& source, const QString& target, const QString& temp,
-                    bool whole, const QList<TableDef>& structure)
-{
-    // SQLite walks only trees the page reader found sound.
-    if (!whole && !detail::treesSound(source))
-        return false;
-    try {
-        from.openAsItStands(source);
-        probe(from.db, target);
-        if (!whole && (!detail::integrityProblems(from.db).isEmpty() ||
-                       !detail::catalogueMatches(from.db, structure) || !detail::recordsFit(from.db, source, kEngine)))
-            return false;
-        Stmt v(from.db, "VACUUM INTO ?1", kEngine);
-        v.bind(1, temp);
-        v.step();
-        return true;
-    } catch (const DzError& e) {
-        // Disk and memory failures stop the repair; whatever SQLite finds in the file itself sends it to
-        // the page reader.
-        if (e.number() == ErrDiskFull || e.number() == ErrDiskOrNetwork || e.number() == ErrResources)
-            throw;
-        ErrIgnore("repair: a file SQLite cannot copy is read page by page");
-    }
-    // temp keeps its mode and owner; what a failed copy wrote into it and beside it goes.
-    from.close();
-    for (const char* suffix : kJournals)
-        QFile::remove(temp + QLatin1String(suffix));
-    if (!QFile::resize(temp, 0))
-        raise(ErrDiskOrNetwork, kEngine);
-    return false;
-}
-
 // VACUUM INTO, on a file whose catalogue it can copy whole. An entry of a kind it does not know (a type
 // that reads "Table") would be left out, a table with every row of it, or would make it fail on the
 // indexes of that table; a catalogue naming what this connection lacks makes it fail. Either shows the
@@ -307,6 +142,75 @@ void compactInto(sqlite3* db, const QString& src, const QString& temp)
 } // namespace
 
 namespace detail {
+
+void RawDb::open(const QString& path, bool create)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
+    detail::useLogOrigin(); // its logs are known as this program's
+    const int rc = sqlite3_open_v2(name.constData(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const long n = JetNumberForSqlite(db, rc);
+        close();
+        raise(n == ErrCannotOpenDatabase || n == ErrUnrecognizedFormat ? n : ErrFileLocked, kEngine,
+              path);
+    }
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, 5000);
+    detail::registerFunctions(db);
+}
+
+void RawDb::openAsItStands(const QString& path)
+{
+    const QByteArray uri = "file:" + QUrl::toPercentEncoding(QFileInfo(path).absoluteFilePath(), "/") +
+                           "?mode=ro&immutable=1";
+    if (sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK) {
+        close();
+        raise(ErrCannotOpenDatabase, kEngine, path);
+    }
+    sqlite3_extended_result_codes(db, 1);
+    detail::registerFunctions(db);
+}
+
+void RawDb::close()
+{
+    if (db)
+        sqlite3_close_v2(db);
+    db = nullptr;
+}
+void requireRepairableFile(const QString& path)
+{
+    const QFileInfo fi(path);
+    detail::PageFile pages;
+    if (fi.isFile() && !hasDatabaseHeader(path) && pages.open(path))
+        return;
+    requireDatabaseFile(path);
+}
+
+void probe(sqlite3* db, const QString& path)
+{
+    try {
+        detail::readCatalogueBounded(db, path, kEngine);
+    } catch (const DzError& e) {
+        if (e.number() == ErrUnrecognizedFormat || e.number() == ErrCannotOpenDatabase)
+            raise(e.number(), kEngine, path);
+        throw;
+    }
+}
+
+void removeTemp(const QString& temp)
+{
+    QFile::remove(temp);
+    for (const char* suffix : kJournals)
+        QFile::remove(temp + QLatin1String(suffix));
+}
+
+void requireWritableFolders(std::initializer_list<QString> paths)
+{
+    for (const QString& p : paths)
+        detail::requireWritableFolder(QFileInfo(p).absolutePath(), kEngine);
+}
 
 bool ownTemporary(const QString& path)
 {
@@ -512,80 +416,6 @@ void DBEngine::CopyDatabase(const QString& source, const QString& destination)
     }
 }
 
-RepairResult DBEngine::RepairDatabase(const QString& path, const QList<TableDef>& structure, bool keepAlways)
-{
-    RepairResult result;
-    requireRepairableFile(path);
-    const QString target = FileLock::realPath(path);
-    requireWritableFolders({target});
-    // The repaired file is this user's: it never takes the place of another's.
-    detail::requireOwnFile(target, kEngine);
-    FileLock lock;
-    if (!lock.acquire(target, FileLock::Exclusive))
-        raise(ErrFileInUse, kEngine, target);
-    // The logs beside it are judged first: one that does not belong is kept aside under its own name,
-    // before anything else is written beside the file.
-    QStringList tables;
-    for (const TableDef& t : structure)
-        tables << t.Name;
-    const detail::SideLogs logs = detail::judgeSideLogs(target, tables);
-    // Those the route set aside before (its check of the file) are named with them.
-    result.setAside = detail::takeSetAside();
-    result.applied = detail::takeApplied();
-    // Nothing writes to the file or beside it before it is kept as found, the logs that belong with it
-    // (unless a read that changes nothing shows it whole and no copy is asked for).
-    const AsFound found = readAsFound(target, structure);
-    if (keepAlways || found != AsFound::Whole) {
-        const QFileInfo fi(target);
-        result.original = CopyFileToNewName(
-            target, fi.absolutePath() + QLatin1Char('/') + fi.completeBaseName() + kKeptOriginal,
-            fi.suffix().isEmpty() ? QString() : QLatin1Char('.') + fi.suffix());
-    }
-    // The file itself is never written to: it is read through the logs that belong in a copy.
-    const QString through = detail::readThrough(target, logs);
-    const QString source = through.isEmpty() ? target : through;
-    QString temp;
-    try {
-        temp = detail::tempFileBeside(target);
-    } catch (...) {
-        if (!through.isEmpty())
-            QFile::remove(through);
-        throw;
-    }
-    try {
-        bool damaged;
-        {
-            RawDb from;
-            // A file found damaged with nothing beside it is not read by SQLite again; a file SQLite refuses
-            // (a damaged header) is read page by page all the same.
-            damaged = found == AsFound::Damaged || found == AsFound::Refused;
-            if (!damaged)
-                damaged = !copyAsItStands(from, source, target, temp, found == AsFound::Whole, structure);
-        }
-        if (damaged) {
-            RawDb to;
-            to.open(temp, true);
-            result.losses = detail::salvage(source, to.db, structure, result.omitted, result.corrected);
-        }
-        {
-            RawDb check;
-            check.open(temp, false);
-            if (!detail::integrityProblems(check.db).isEmpty())
-                raise(ErrCannotOpenDatabase, kEngine, target);
-            detail::exec(check.db, QStringLiteral("PRAGMA journal_mode = WAL"), kEngine);
-        }
-        if (!through.isEmpty())
-            QFile::remove(through);
-        detail::installNew(temp, target, true);
-    } catch (...) {
-        removeTemp(temp);
-        if (!through.isEmpty())
-            QFile::remove(through);
-        throw;
-    }
-    return result;
-}
-
 void DBEngine::CopyFile(const QString& source, const QString& destination)
 {
     copyBytes(source, destination, true);
@@ -722,7 +552,7 @@ int DBEngine::RemoveStaleTemporaries(const QString& folder, const QString& prefi
         return 0;
     const QDir dir(folder);
     // The original a repair of the file named by prefix keeps beside it: "<base name> przed naprawą <date>".
-    const QString kept = QFileInfo(prefix).completeBaseName() + kKeptOriginal + QLatin1Char(' ');
+    const QString kept = QFileInfo(prefix).completeBaseName() + detail::kKeptOriginal + QLatin1Char(' ');
     int removed = 0;
     for (const QString& f : dir.entryList({QLatin1Char('*') + kTempMark + QLatin1Char('*')},
                                           QDir::Files | QDir::Hidden | QDir::System)) {

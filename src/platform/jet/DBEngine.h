@@ -58,6 +58,8 @@ struct RepairResult
     QString original;
     QStringList setAside;
     QStringList applied; // the logs of unknown origin read through after the whole check (paths)
+    QStringList weighed; // the logs set aside that the file was also read through, to keep what saves most
+    QString readWith;    // the one of them the saved file was read through (empty: the file without them)
     // Every row saved as the file held it and every object rebuilt: the only result told as a success.
     bool whole() const { return losses.isEmpty() && omitted.isEmpty() && corrected.isEmpty(); }
 };

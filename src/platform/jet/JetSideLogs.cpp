@@ -48,6 +48,14 @@ QStringList& setAsideRecord()
     return *names;
 }
 
+// The logs set aside beside each file (its resolved path) in this process, kept for the repair after the
+// messages took them.
+QHash<QString, QStringList>& asideByFile()
+{
+    static auto* names = new QHash<QString, QStringList>;
+    return *names;
+}
+
 QStringList& appliedRecord()
 {
     static auto* names = new QStringList;
@@ -197,6 +205,7 @@ QString setAside(const QString& path, const QString& suffix)
                 QFile::remove(path + QStringLiteral("-shm")); // an index of the moved log only
             syncPath(fi.absolutePath());
             setAsideRecord() << name;
+            asideByFile()[path] << name;
             return name;
         }
         if (errno != EEXIST)
@@ -350,6 +359,15 @@ QStringList takeSetAside()
 {
     QStringList out;
     out.swap(setAsideRecord());
+    return out;
+}
+
+QStringList setAsideBeside(const QString& path)
+{
+    QStringList out;
+    for (const QString& name : asideByFile().value(FileLock::realPath(path)))
+        if (QFileInfo(name).isFile())
+            out << name;
     return out;
 }
 

@@ -50,6 +50,8 @@ QStringList integrityProblems(sqlite3* db);
 
 // The names logs were set aside under since the last call (by any route of this process).
 QStringList takeSetAside();
+// The names the logs beside path were set aside under in this process, those still there (taken or not).
+QStringList setAsideBeside(const QString& path);
 // The paths of the logs of unknown origin applied after the whole check since the last call.
 QStringList takeApplied();
 

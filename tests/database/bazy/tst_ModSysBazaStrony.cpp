@@ -13,6 +13,7 @@
 #include "jet/DBEngine.h"
 #include "jet/Workspace.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -41,6 +42,7 @@ private slots:
     void uszkodzenieCalegoPliku_data();
     void uszkodzenieCalegoPliku();
     void limitPrzerywaSprawdzanieTabeli();
+    void naprawaZOdlozonymDziennikiem();
 
 private:
     // The main window's progress bar, every value it showed.
@@ -391,6 +393,35 @@ void TestModSysBazaStrony::limitPrzerywaSprawdzanieTabeli()
                                                             .arg(rozmiar)
                                                             .arg(przerwany.ms)
                                                             .arg(caly.ms)));
+}
+
+// The register's own log, of an origin the program can no longer show (the file was written after the
+// crash), beside a damaged register: the log is set aside, and the repair offered reads the register with
+// it and without it and keeps the work the log holds, saying so.
+void TestModSysBazaStrony::naprawaZOdlozonymDziennikiem()
+{
+    const QString p = przygotuj(QStringLiteral("własny dziennik -wal"));
+    QVERIFY(!p.isEmpty());
+    QVERIFY(LiscWyzeruj(p, QStringLiteral("kvkar"), 10));
+    const auto [wynik, oferty] = sprawdzZOferta(p, true);
+    QVERIFY(wynik);
+    QCOMPARE(oferty, 1);
+    const QFileInfo fi(p);
+    const QStringList odlozone =
+        fi.dir().entryList({fi.completeBaseName() + QStringLiteral(" dziennik obcy *.mdb-wal")}, QDir::Files);
+    QCOMPARE(odlozone.size(), 1);
+    const QString odlozony = QDir::toNativeSeparators(fi.dir().filePath(odlozone.first()));
+    bool powiedziane = false;
+    for (const auto& k : m_desktop->msgBoxes)
+        powiedziane = powiedziane ||
+                      k.text.contains(QStringLiteral("Został odłożony bez zmian jako: ") + odlozony +
+                                      QStringLiteral(". Naprawa odczytała bazę także razem z tym dziennikiem. Ten "
+                                                     "odczyt zachowuje więcej danych"));
+    QVERIFY2(powiedziane, qPrintable(m_desktop->msgBoxes.last().text));
+    jet::Database db = jet::DBEngine::OpenDatabase(p, false, true);
+    jet::Recordset rs = db.OpenRecordset(
+        QStringLiteral("SELECT Count(*) FROM swgkv WHERE Nazwa = 'Ostatnia praca'"), jet::dbOpenSnapshot);
+    QCOMPARE(rs.Fields(0).Value().toInt(), 1);
 }
 
 QTEST_MAIN(TestModSysBazaStrony)

@@ -210,7 +210,9 @@ void TestModSysNaprawa::naprawaZObcymDziennikiem()
             oryginal +
             QStringLiteral(". Obok bazy Firma.mdb leżał dziennik zmian (Firma.mdb-wal), którego program nie zapisał dla tej bazy. "
                        "Został odłożony bez zmian jako: ") +
-            obcy + QLatin1Char('.'));
+            obcy +
+            QStringLiteral(". Naprawa odczytała bazę także razem z odłożonym dziennikiem zmian; ten odczyt nie "
+                           "zachowuje więcej danych, więc zapisano bazę bez zmian z dziennika."));
     QCOMPARE(KonserwacjaSkrot(obcy), dziennik);
     QVERIFY(BazaPolaczona);
     BaseDisconnect();

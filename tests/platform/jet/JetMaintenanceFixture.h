@@ -6,6 +6,8 @@
 #include "jet/FileLock.h"
 #include "jet/JetErrorNumbers.h"
 #include "jet/JetLogOrigin.h"
+#include "jet/JetPageFile.h"
+#include "jet/JetSideFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -155,4 +157,56 @@ protected:
         QVERIFY(QFileInfo::exists(p + QStringLiteral(".lck")));
     }
 
+    static detail::SideLog logOf(const QString& logPath)
+    {
+        return logPath.endsWith(QLatin1String("-wal")) ? detail::readWal(logPath)
+                                                       : detail::readJournal(logPath);
+    }
+
+    // A table leaf of the items that holds key and that the log does not write; 0: none.
+    static quint32 leafNotInLog(const QString& p, const detail::SideLog& log, qint64 key)
+    {
+        detail::PageFile file;
+        if (!file.open(p))
+            return 0;
+        std::vector<detail::PageRow> rows;
+        for (quint32 n = 2; n <= file.pageCount(); ++n) {
+            if (log.at.count(n) || !file.tableRows(n, rows))
+                continue;
+            for (const detail::PageRow& r : rows)
+                if (r.rowid == key)
+                    return n;
+        }
+        return 0;
+    }
+
+    // Points a b-tree page's cells out of the page (header: 8 for a leaf, 12 for an interior page).
+    static void damageCells(const QString& p, quint32 page, int header)
+    {
+        QFile f(p);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.seek(qint64(page - 1) * 4096 + header));
+        QCOMPARE(f.write(QByteArray(64, '\xff')), qint64(64));
+    }
+
+    // The files kept aside in the folder.
+    QStringList keptAside()
+    {
+        QStringList out;
+        for (const QString& f : files())
+            if (f.contains(QLatin1String(" dziennik obcy ")))
+                out << path(f);
+        return out;
+    }
+
+    // The logs of the register at p kept aside.
+    QStringList keptAsideOf(const QString& p)
+    {
+        QStringList out;
+        for (const QString& f : keptAside())
+            if (QFileInfo(f).fileName().startsWith(QFileInfo(p).completeBaseName() +
+                                                   QStringLiteral(" dziennik obcy ")))
+                out << f;
+        return out;
+    }
 };

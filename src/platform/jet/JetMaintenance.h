@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+
+#include <initializer_list>
+
+struct sqlite3;
+
+namespace jet::detail {
+
+// A connection used by maintenance (the caller holds the file lock).
+class RawDb
+{
+public:
+    RawDb() = default;
+    ~RawDb() { close(); }
+    RawDb(const RawDb&) = delete;
+    RawDb& operator=(const RawDb&) = delete;
+
+    void open(const QString& path, bool create);
+    // Reads the file as it stands: no journal beside it is applied, nothing is made or written.
+    void openAsItStands(const QString& path);
+    void close();
+    sqlite3* db = nullptr;
+};
+
+// The files SQLite keeps beside a database: they belong to it as it stands.
+constexpr const char* kJournals[] = {"-wal", "-shm", "-journal"};
+
+// What the name of the original a repair keeps beside the file says after the file's base name.
+inline const QString kKeptOriginal = QStringLiteral(" przed naprawą");
+
+// A file the repair takes: one with the database header, or one whose magic string is damaged but whose
+// page 1 the page reader reads whole.
+void requireRepairableFile(const QString& path);
+// Reads the schema so that a damaged or foreign file shows itself (3343 / 3049).
+void probe(sqlite3* db, const QString& path);
+// A temporary file with every journal SQLite may have left beside it.
+void removeTemp(const QString& temp);
+// Files can be made in the folders of the paths given (for the effective user: a folder of others, a
+// read-only disk).
+void requireWritableFolders(std::initializer_list<QString> paths);
+
+} // namespace jet::detail

@@ -1,0 +1,305 @@
+#include "DBEngine.h"
+
+#include "DzError.h"
+#include "FileLock.h"
+#include "JetErrorNumbers.h"
+#include "JetErrors.h"
+#include "JetFiles.h"
+#include "JetLogCheck.h"
+#include "JetMaintenance.h"
+#include "JetSalvage.h"
+#include "JetSalvageNames.h"
+#include "JetSideLogs.h"
+#include "JetSqlInternal.h"
+#include "JetSqlite.h"
+#include "JetWorkBound.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <optional>
+
+// The repair: the file kept as found, then rebuilt from every row that can be read, into a new file that
+// takes its place.
+namespace jet {
+
+using detail::RawDb;
+using detail::Stmt;
+
+namespace {
+
+const QString kEngine = QStringLiteral("DAO.DBEngine");
+
+// What a read that changes nothing finds. Whole: nothing in a journal beside it (one is used only once it
+// is known to belong to the file), known format versions in its header and pages that check out.
+// Damaged: nothing beside it, and its header or SQLite finds it damaged or no database (Refused); nothing
+// would change it before its pages are read, so SQLite need not read it again (on a hostile file each of
+// its reads may take long). Unknown: a journal beside it holds something.
+enum class AsFound { Whole, Damaged, Refused, Unknown };
+
+AsFound readAsFound(const QString& path, const QList<TableDef>& structure)
+{
+    for (const char* j : {"-journal", "-wal"})
+        if (QFileInfo(path + QLatin1String(j)).size() > 0)
+            return AsFound::Unknown;
+    // SQLite walks only trees the page reader found sound.
+    if (!detail::headerVersionsKnown(detail::fileHead(path, 20)) || !detail::treesSound(path))
+        return AsFound::Damaged;
+    sqlite3* db = nullptr;
+    const QByteArray uri = detail::untouchedUri(path);
+    AsFound found = AsFound::Unknown;
+    if (sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
+                        nullptr) == SQLITE_OK) {
+        detail::registerFunctions(db); // the collation the file's indexes are checked by
+        int rc = SQLITE_OK;
+        {
+            const detail::WorkBound bound(db, path);
+            rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) & 0xff;
+        }
+        // Whole also needs every leaf's records to be of its table's shape, which SQLite never checks.
+        if (rc == SQLITE_OK)
+            found = detail::integrityProblems(db).isEmpty() && detail::catalogueMatches(db, structure) &&
+                            detail::recordsFit(db, path, kEngine)
+                        ? AsFound::Whole
+                        : AsFound::Damaged;
+        // A header field SQLite refuses (its schema format) or a read past the work bound: the pages
+        // are read all the same.
+        else if (rc == SQLITE_CORRUPT || rc == SQLITE_ERROR || rc == SQLITE_INTERRUPT)
+            found = AsFound::Damaged;
+        else if (rc == SQLITE_NOTADB)
+            found = AsFound::Refused;
+    }
+    sqlite3_close_v2(db);
+    return found;
+}
+
+// Copies a file SQLite reads as it stands into temp (made empty), when SQLite finds it sound, its
+// catalogue says what its objects are and every leaf holds records of its table's shape (known already
+// when whole). False, with temp empty again, when not, or when anything on the way fails: the file is
+// then read page by page, never refused.
+bool copyAsItStands(RawDb& from, const QString& source, const QString& target, const QString& temp,
+                    bool whole, const QList<TableDef>& structure)
+{
+    // SQLite walks only trees the page reader found sound.
+    if (!whole && !detail::treesSound(source))
+        return false;
+    try {
+        from.openAsItStands(source);
+        detail::probe(from.db, target);
+        if (!whole && (!detail::integrityProblems(from.db).isEmpty() ||
+                       !detail::catalogueMatches(from.db, structure) || !detail::recordsFit(from.db, source, kEngine)))
+            return false;
+        Stmt v(from.db, "VACUUM INTO ?1", kEngine);
+        v.bind(1, temp);
+        v.step();
+        return true;
+    } catch (const DzError& e) {
+        // Disk and memory failures stop the repair; whatever SQLite finds in the file itself sends it to
+        // the page reader.
+        if (e.number() == ErrDiskFull || e.number() == ErrDiskOrNetwork || e.number() == ErrResources)
+            throw;
+        ErrIgnore("repair: a file SQLite cannot copy is read page by page");
+    }
+    // temp keeps its mode and owner; what a failed copy wrote into it and beside it goes.
+    from.close();
+    for (const char* suffix : detail::kJournals)
+        QFile::remove(temp + QLatin1String(suffix));
+    if (!QFile::resize(temp, 0))
+        raise(ErrDiskOrNetwork, kEngine);
+    return false;
+}
+
+
+// One reading of the file rebuilt into a temporary file beside the target, checked whole.
+struct Rebuilt
+{
+    QString temp;
+    RepairResult told; // its losses, omissions and corrections
+    qint64 rows = 0;   // the rows it holds in the program's tables (every table without a structure)
+
+    // The rows it shows lost, at least: a table that could not be rebuilt outweighs any count.
+    qint64 lost() const
+    {
+        qint64 n = 0;
+        for (const RepairLoss& l : told.losses)
+            n += l.held < 0 ? qint64(1) << 40 : std::max<qint64>(l.lost(), 0);
+        return n;
+    }
+    // Sounder (fewer rows shown lost), then more rows saved.
+    bool better(const Rebuilt& other) const
+    {
+        return lost() != other.lost() ? lost() < other.lost() : rows > other.rows;
+    }
+};
+
+qint64 rowsHeld(sqlite3* db, const QList<TableDef>& structure)
+{
+    QStringList tables;
+    for (const TableDef& t : structure)
+        tables << t.Name;
+    if (tables.isEmpty()) {
+        Stmt s(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'",
+               kEngine);
+        while (s.step())
+            tables << s.text(0);
+    }
+    qint64 rows = 0;
+    for (const QString& t : tables) {
+        Stmt e(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1", kEngine);
+        e.bind(1, t);
+        if (!e.step())
+            continue;
+        Stmt c(db, QStringLiteral("SELECT count(*) FROM ") + detail::quoteName(t), kEngine);
+        if (c.step())
+            rows += c.int64(0);
+    }
+    return rows;
+}
+
+// Rebuilds source (the target read through what belongs to it) as found.
+Rebuilt rebuild(const QString& source, const QString& target, AsFound found, const QList<TableDef>& structure)
+{
+    Rebuilt r;
+    r.temp = detail::tempFileBeside(target);
+    try {
+        bool damaged;
+        {
+            RawDb from;
+            // A file found damaged with nothing beside it is not read by SQLite again; a file SQLite refuses
+            // (a damaged header) is read page by page all the same.
+            damaged = found == AsFound::Damaged || found == AsFound::Refused;
+            if (!damaged)
+                damaged = !copyAsItStands(from, source, target, r.temp, found == AsFound::Whole, structure);
+        }
+        if (damaged) {
+            RawDb to;
+            to.open(r.temp, true);
+            r.told.losses = detail::salvage(source, to.db, structure, r.told.omitted, r.told.corrected);
+        }
+        RawDb check;
+        check.open(r.temp, false);
+        if (!detail::integrityProblems(check.db).isEmpty())
+            raise(ErrCannotOpenDatabase, kEngine, target);
+        detail::exec(check.db, QStringLiteral("PRAGMA journal_mode = WAL"), kEngine);
+        r.rows = rowsHeld(check.db, structure);
+    } catch (...) {
+        detail::removeTemp(r.temp);
+        throw;
+    }
+    return r;
+}
+
+// The logs set aside beside target in this process, as files this layer named.
+QStringList asideOf(const QString& target, const QStringList& named)
+{
+    const QFileInfo fi(target);
+    const QString stem = fi.completeBaseName() + QStringLiteral(" dziennik obcy ");
+    QStringList out;
+    for (const QString& name : named + detail::setAsideBeside(target)) {
+        const QFileInfo log(name);
+        if (out.contains(name) || log.absolutePath() != fi.absolutePath() || !log.fileName().startsWith(stem) ||
+            !(name.endsWith(QLatin1String("-wal")) || name.endsWith(QLatin1String("-journal"))) ||
+            log.isSymLink() || !log.isFile())
+            continue;
+        out << name;
+    }
+    return out;
+}
+
+// The file as source has it read through a log set aside, rebuilt; none when the log gives no page or
+// cannot be read through. The mixed file is private: it may hold another's pages.
+std::optional<Rebuilt> rebuildWith(const QString& source, const QString& target, const QString& log,
+                                   const QList<TableDef>& structure)
+{
+    const detail::SideLog read =
+        log.endsWith(QLatin1String("-wal")) ? detail::readWal(log) : detail::readJournal(log);
+    if (!read.sound || read.at.empty())
+        return std::nullopt;
+    const QString mixed = detail::privateTemp(target);
+    try {
+        detail::writeThrough(source, log, read, mixed);
+        Rebuilt r = rebuild(mixed, target, AsFound::Unknown, structure);
+        QFile::remove(mixed);
+        return r;
+    } catch (const DzError& e) {
+        detail::removeTemp(mixed);
+        if (e.number() == ErrDiskFull || e.number() == ErrDiskOrNetwork || e.number() == ErrResources)
+            throw;
+    }
+    ErrIgnore("repair: a log set aside that cannot be read through gives no reading to weigh");
+    return std::nullopt;
+}
+
+} // namespace
+
+RepairResult DBEngine::RepairDatabase(const QString& path, const QList<TableDef>& structure, bool keepAlways)
+{
+    RepairResult result;
+    detail::requireRepairableFile(path);
+    const QString target = FileLock::realPath(path);
+    detail::requireWritableFolders({target});
+    // The repaired file is this user's: it never takes the place of another's.
+    detail::requireOwnFile(target, kEngine);
+    FileLock lock;
+    if (!lock.acquire(target, FileLock::Exclusive))
+        raise(ErrFileInUse, kEngine, target);
+    // The logs beside it are judged first: one that does not belong is kept aside under its own name,
+    // before anything else is written beside the file.
+    QStringList tables;
+    for (const TableDef& t : structure)
+        tables << t.Name;
+    const detail::SideLogs logs = detail::judgeSideLogs(target, tables);
+    // Those the route set aside before (its check of the file) are named with them.
+    result.setAside = detail::takeSetAside();
+    result.applied = detail::takeApplied();
+    // Nothing writes to the file or beside it before it is kept as found, the logs that belong with it
+    // (unless a read that changes nothing shows it whole and no copy is asked for).
+    const AsFound found = readAsFound(target, structure);
+    if (keepAlways || found != AsFound::Whole) {
+        const QFileInfo fi(target);
+        result.original = CopyFileToNewName(
+            target, fi.absolutePath() + QLatin1Char('/') + fi.completeBaseName() + detail::kKeptOriginal,
+            fi.suffix().isEmpty() ? QString() : QLatin1Char('.') + fi.suffix());
+    }
+    // The file itself is never written to: it is read through the logs that belong in a copy.
+    const QString through = detail::readThrough(target, logs);
+    const QString source = through.isEmpty() ? target : through;
+    // A log set aside (here or by the route's check) may hold the user's latest work: the file is also read
+    // through each, and the soundest reading is kept, the one that saves more rows where both are as sound;
+    // on a tie the file as it stands. The log itself stays aside.
+    std::optional<Rebuilt> best;
+    try {
+        best = rebuild(source, target, found, structure);
+        for (const QString& log : asideOf(target, result.setAside)) {
+            std::optional<Rebuilt> with = rebuildWith(source, target, log, structure);
+            if (!with)
+                continue;
+            result.weighed << log;
+            if (with->better(*best)) {
+                detail::removeTemp(best->temp);
+                best = std::move(with);
+                result.readWith = log;
+            } else {
+                detail::removeTemp(with->temp);
+            }
+        }
+        result.losses = best->told.losses;
+        result.omitted = best->told.omitted;
+        result.corrected = best->told.corrected;
+        if (!through.isEmpty())
+            QFile::remove(through);
+        detail::installNew(best->temp, target, true);
+    } catch (...) {
+        if (best)
+            detail::removeTemp(best->temp);
+        if (!through.isEmpty())
+            QFile::remove(through);
+        throw;
+    }
+    return result;
+}
+
+} // namespace jet
