@@ -301,6 +301,7 @@ bool KartotekaOkno::odswiez(const KarFiltrWiazany& filtr)
         m_pokazaneLiczenie = m_data.CountQuery();
         m_porzadekPokazany = KarOrder;
         SumyOdswiez();
+        LiczbaOdswiez();
         if (MainWindow())
             StatusFiltr(FiltrQuery, FiltrNazwa, this);
         MousePointerDefault();

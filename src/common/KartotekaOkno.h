@@ -151,6 +151,9 @@ protected:
     virtual QString PorzadekStandardowy() const { return QStringLiteral("1 DESC"); }
     // The sums row, when the window has one: recomputed after every reload while it is shown.
     virtual void SumyOdswiez() {}
+    // After every reload, before the row sought is found: a window that knows how many rows the list holds
+    // tells the list, which then need not count them.
+    virtual void LiczbaOdswiez() {}
     // The widest text the first column (the key) may show, such as the largest key: the column is widened
     // to it after every reload. Empty: the column keeps its width.
     virtual QString KluczNajszerszy() const { return QString(); }

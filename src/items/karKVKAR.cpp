@@ -24,6 +24,7 @@
 #include "VorCombo.h"
 #include "WindowRegistry.h"
 #include "dokKVKAR.h"
+#include "JetWindowSource.h"
 #include "jet/JetErrorNumbers.h"
 
 #include <QAction>
@@ -296,6 +297,8 @@ void karKVKAR::cmdUsun_Click()
                 cel = rs->ValueAt(w, 0);
 
         const std::optional<SumyZmiana> zmiana = sumyPrzed(QStringLiteral("Usun"), klucze);
+        std::optional<LiczbaZmiana> liczba;
+        IgnoreErrors("the list counts its rows after the delete", [&] { liczba = liczbaPrzed(klucze); });
         switch (PrzedmiotyUsun(klucze)) {
         case SprzetWynik::Odmowa:
             komunikat(QStringLiteral("Nie masz uprawnień do usuwania przedmiotów w rejestrze jednego z "
@@ -313,6 +316,7 @@ void karKVKAR::cmdUsun_Click()
         }
         grid()->SelBookmarks().Clear();
         m_zmianaPrzed = zmiana;
+        m_liczbaPrzed = liczba;
         KarRefreshRow(QStringLiteral("Usun"), cel.isNull() ? QVariant(0) : cel);
         PanelRefresh(QString());
     } catch (...) {
@@ -378,13 +382,16 @@ void karKVKAR::SumyOdswiez()
         m_sumy.reset();
         return;
     }
-    if (z && m_sumy && m_sumy->warunek == Warunek() && m_sumy->parametry == WarunekParametry()) {
+    // Only while nothing but the rows of the change was written since the share was read.
+    if (z && m_sumy && m_sumy->warunek == Warunek() && m_sumy->parametry == WarunekParametry() &&
+        zmienioneTylko(z->znak, z->klucze)) {
         const PrzedmiotySumy przed = m_sumy->s;
         m_sumy.reset();
+        const jet::ChangeMark znak = jet::MarkChanges(BazaDatabase);
         const PrzedmiotySumy po =
             PrzedmiotySumyKluczy(BazaDatabase, Warunek(), WarunekParametry(), z->klucze);
         if (const std::optional<PrzedmiotySumy> s = PrzedmiotySumyZmien(przed, z->przed, po)) {
-            sumyPokaz(*s);
+            sumyPokaz(*s, znak);
             return;
         }
     }
@@ -394,12 +401,72 @@ void karKVKAR::SumyOdswiez()
 void karKVKAR::KarSumyLicz()
 {
     m_sumy.reset();
-    sumyPokaz(PrzedmiotySumyLicz(BazaDatabase, Warunek(), WarunekParametry()));
+    const jet::ChangeMark znak = jet::MarkChanges(BazaDatabase);
+    sumyPokaz(PrzedmiotySumyLicz(BazaDatabase, Warunek(), WarunekParametry()), znak);
 }
 
-void karKVKAR::sumyPokaz(const PrzedmiotySumy& s)
+bool karKVKAR::zmienioneTylko(const jet::ChangeMark& znak, const QList<qint32>& klucze)
 {
-    m_sumy = Sumy{s, Warunek(), WarunekParametry()};
+    const jet::TableChanges przedmioty = jet::ChangesSince(BazaDatabase, QStringLiteral("kvkar"), znak);
+    if (!przedmioty.known)
+        return false;
+    for (const qint64 wiersz : przedmioty.rows)
+        if (!klucze.contains(qint32(wiersz)))
+            return false;
+    for (const QString& slownik : {QStringLiteral("swgkv"), QStringLiteral("swskv"), QStringLiteral("swpra")}) {
+        const jet::TableChanges zmiany = jet::ChangesSince(BazaDatabase, slownik, znak);
+        if (!zmiany.known || !zmiany.rows.isEmpty())
+            return false;
+    }
+    return true;
+}
+
+std::optional<std::pair<qint64, jet::ChangeMark>> karKVKAR::liczbaZnana(const QList<qint32>& zapisane) const
+{
+    const auto* okno = dynamic_cast<const JetWindowSource*>(DataSource()->source());
+    if (okno && okno->KnownCount() >= 0 && zmienioneTylko(okno->CountMark(), zapisane))
+        return std::pair{qint64(okno->KnownCount()), okno->CountMark()};
+    if (m_sumy && !m_pboxSuma->isHidden() && m_sumy->warunek == Warunek() &&
+        m_sumy->parametry == WarunekParametry() && zmienioneTylko(m_sumy->znak, zapisane))
+        return std::pair{m_sumy->s.liczba, m_sumy->znak};
+    return std::nullopt;
+}
+
+std::optional<karKVKAR::LiczbaZmiana> karKVKAR::liczbaPrzed(const QList<qint32>& klucze) const
+{
+    const std::optional<std::pair<qint64, jet::ChangeMark>> znana = liczbaZnana();
+    if (!znana)
+        return std::nullopt;
+    LiczbaZmiana z{znana->first, klucze, 0, {}, Warunek(), WarunekParametry()};
+    z.udzial = PrzedmiotySumyKluczy(BazaDatabase, Warunek(), WarunekParametry(), klucze).liczba;
+    z.znak = jet::MarkChanges(BazaDatabase);
+    return z;
+}
+
+// After every reload, once the sums are known: the rows the list holds, from the count before a save and
+// the saved rows' share before and after it, or from the sums row; the list then finds the last rows
+// without counting them.
+void karKVKAR::LiczbaOdswiez()
+{
+    const std::optional<LiczbaZmiana> z = std::exchange(m_liczba, std::nullopt);
+    std::optional<std::pair<qint64, jet::ChangeMark>> liczba;
+    IgnoreErrors("the list counts its rows when it needs them", [&] {
+        if (z && z->warunek == Warunek() && z->parametry == WarunekParametry() &&
+            zmienioneTylko(z->znak, z->klucze)) {
+            const jet::ChangeMark znak = jet::MarkChanges(BazaDatabase);
+            const qint64 po = PrzedmiotySumyKluczy(BazaDatabase, Warunek(), WarunekParametry(), z->klucze).liczba;
+            liczba = std::pair{z->liczba - z->udzial + po, znak};
+        } else {
+            liczba = liczbaZnana();
+        }
+    });
+    if (liczba)
+        DataSource()->assumeCount(liczba->first, liczba->second);
+}
+
+void karKVKAR::sumyPokaz(const PrzedmiotySumy& s, const jet::ChangeMark& znak)
+{
+    m_sumy = Sumy{s, Warunek(), WarunekParametry(), znak};
     m_gridSuma->setTextMatrix(0, 1, QString::number(s.liczba));
     m_gridSuma->setTextMatrix(0, 14, RecordsetModel::FormatValue(s.ilosc, QStringLiteral("General Number")));
     m_gridSuma->setTextMatrix(0, 17,
@@ -414,8 +481,11 @@ std::optional<karKVKAR::SumyZmiana> karKVKAR::sumyPrzed(const QString& opcja,
         return std::nullopt;
     std::optional<SumyZmiana> z;
     IgnoreErrors("the sums are computed over every row after the change", [&] {
+        if (!zmienioneTylko(m_sumy->znak, {}))
+            return;
         z = SumyZmiana{opcja, klucze,
-                       PrzedmiotySumyKluczy(BazaDatabase, Warunek(), WarunekParametry(), klucze)};
+                       PrzedmiotySumyKluczy(BazaDatabase, Warunek(), WarunekParametry(), klucze),
+                       jet::MarkChanges(BazaDatabase)};
     });
     return z;
 }
@@ -423,24 +493,40 @@ std::optional<karKVKAR::SumyZmiana> karKVKAR::sumyPrzed(const QString& opcja,
 void karKVKAR::KarZapisPrzed(qint32 klucz)
 {
     m_zmianaPrzed.reset();
-    if (!m_pboxSuma->isHidden())
-        IgnoreErrors("the sums are computed over every row after the save", [&] {
-            m_zmianaPrzed = sumyPrzed(QStringLiteral("Popraw"), PrzedmiotZapiszKlucze(klucz));
-        });
+    m_liczbaPrzed.reset();
+    IgnoreErrors("the sums and the rows of the list are counted over every row after the save", [&] {
+        const QList<qint32> klucze = PrzedmiotZapiszKlucze(klucz);
+        if (!m_pboxSuma->isHidden())
+            m_zmianaPrzed = sumyPrzed(QStringLiteral("Popraw"), klucze);
+        m_liczbaPrzed = liczbaPrzed(klucze);
+    });
 }
 
 void karKVKAR::KarRefreshRow(const QString& opcja, const QVariant& key, qint32 kvi)
 {
     // Only the reload for the row announced takes its change; a new row had no share before.
     const std::optional<SumyZmiana> z = std::exchange(m_zmianaPrzed, std::nullopt);
+    const std::optional<LiczbaZmiana> l = std::exchange(m_liczbaPrzed, std::nullopt);
     if (opcja == u"Nowy") {
-        if (!m_pboxSuma->isHidden())
-            m_zmiana = SumyZmiana{opcja, {key.toInt()}, {}};
-    } else if (z && z->opcja == opcja && (opcja == u"Usun" || z->klucze.first() == key.toInt())) {
-        m_zmiana = z;
+        // The rows as known before the new one was written.
+        if (!m_pboxSuma->isHidden() && m_sumy)
+            m_zmiana = SumyZmiana{opcja, {key.toInt()}, {}, m_sumy->znak};
+        IgnoreErrors("the list counts its rows after the save", [&] {
+            if (const auto znana = liczbaZnana({key.toInt()}))
+                m_liczba = LiczbaZmiana{znana->first, {key.toInt()}, 0, znana->second, Warunek(),
+                                        WarunekParametry()};
+        });
+    } else {
+        if (z && z->opcja == opcja && (opcja == u"Usun" || z->klucze.first() == key.toInt()))
+            m_zmiana = z;
+        if (l && !l->klucze.isEmpty() && (opcja == u"Usun" || l->klucze.first() == key.toInt()))
+            m_liczba = l;
     }
     // Taken by this reload alone, also when it fails.
-    const auto koniec = qScopeGuard([this] { m_zmiana.reset(); });
+    const auto koniec = qScopeGuard([this] {
+        m_zmiana.reset();
+        m_liczba.reset();
+    });
     KartotekaOkno::KarRefreshRow(opcja, key, kvi);
 }
 

@@ -5,6 +5,7 @@
 #include "IRejestrChange.h"
 #include "KartotekaOkno.h"
 #include "PrzedmiotyLista.h"
+#include "jet/JetChanges.h"
 
 #include <optional>
 
@@ -63,6 +64,7 @@ protected:
     void PolaczBaze() override;
     QString KluczNajszerszy() const override;
     void SumyOdswiez() override;
+    void LiczbaOdswiez() override;
     QString PorzadekStandardowy() const override { return QStringLiteral("2"); }
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -72,7 +74,7 @@ private:
     PrzedmiotyFiltr filtr() const;
     // The sums over every row of the list, shown.
     void KarSumyLicz();
-    void sumyPokaz(const PrzedmiotySumy& s);
+    void sumyPokaz(const PrzedmiotySumy& s, const jet::ChangeMark& znak);
     // A change of the rows with the keys, to come with the reload for opcja: their share of the sums
     // shown, read now. None when the sums are not shown or not known, or the share cannot be read: the
     // reload then computes the sums over every row.
@@ -81,8 +83,15 @@ private:
         QString opcja;
         QList<qint32> klucze;
         PrzedmiotySumy przed;
+        jet::ChangeMark znak; // when the share was read
     };
     std::optional<SumyZmiana> sumyPrzed(const QString& opcja, const QList<qint32>& klucze) const;
+    // Whether the items changed since the mark only in the rows with the keys, told row by row by this
+    // connection, and the tables the list joins not at all.
+    static bool zmienioneTylko(const jet::ChangeMark& znak, const QList<qint32>& klucze);
+    // The rows of the list counted for its condition with nothing changed since: by the list's reading or
+    // by the sums row.
+    std::optional<std::pair<qint64, jet::ChangeMark>> liczbaZnana(const QList<qint32>& zapisane = {}) const;
     // Fits the columns to the rows read for another register or database, the sums row following them.
     void kolumnyDopasuj();
     void sumyZbuduj();
@@ -104,8 +113,22 @@ private:
         PrzedmiotySumy s;
         QString warunek;
         QList<jet::Value> parametry;
+        jet::ChangeMark znak; // the point of the connection's history they hold at
     };
     std::optional<Sumy> m_sumy;
+    // The rows of the list before a save, and the saved rows' share of them, for the reload after it.
+    struct LiczbaZmiana
+    {
+        qint64 liczba = 0;
+        QList<qint32> klucze;
+        qint64 udzial = 0;
+        jet::ChangeMark znak;
+        QString warunek;
+        QList<jet::Value> parametry;
+    };
+    std::optional<LiczbaZmiana> liczbaPrzed(const QList<qint32>& klucze) const;
+    std::optional<LiczbaZmiana> m_liczbaPrzed; // read before the write, for the next KarRefreshRow
+    std::optional<LiczbaZmiana> m_liczba;      // the change the reload now running brings
     std::optional<SumyZmiana> m_zmianaPrzed; // announced by KarZapisPrzed, for the next KarRefreshRow
     std::optional<SumyZmiana> m_zmiana;      // the change the reload now running brings
 };

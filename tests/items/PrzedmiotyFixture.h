@@ -191,6 +191,8 @@ public:
         m_obcy = nullptr;
     }
 
+    QString sciezka() const { return m_sciezka; }
+
     FakeDesktop desktop;
     FakeMainWindowUser uzytkownik;
     QStringList bledy;

@@ -7,6 +7,7 @@
 #include "VorNumber.h"
 #include "WindowRegistry.h"
 #include "dokKVKAR.h"
+#include "jet/DBEngine.h"
 #include "jet/JetWatch.h"
 #include "karKVKAR.h"
 
@@ -23,6 +24,8 @@ private slots:
     void poZmianach();
     void zapisNieRosnie_data();
     void zapisNieRosnie();
+    void liczbaPoZapisie_data();
+    void liczbaPoZapisie();
 };
 
 namespace {
@@ -235,6 +238,90 @@ void TestKarKVKARSumy::zapisNieRosnie()
                                                      .arg(rozmiary[0])
                                                      .arg(kroki[1])
                                                      .arg(rozmiary[1])));
+}
+
+void TestKarKVKARSumy::liczbaPoZapisie_data()
+{
+    QTest::addColumn<QString>("opcja");
+    QTest::addColumn<bool>("zSumami");
+    QTest::addColumn<bool>("obcy"); // another connection adds an item before the save
+    QTest::newRow("Nowy, wiersz sum") << "Nowy" << true << false;
+    QTest::newRow("Nowy, lista policzona") << "Nowy" << false << false;
+    QTest::newRow("Usuń, lista policzona") << "Usun" << false << false;
+    QTest::newRow("Nowy, wiersz sum, wpis innego połączenia") << "Nowy" << true << true;
+    QTest::newRow("Nowy, lista policzona, wpis innego połączenia") << "Nowy" << false << true;
+}
+
+// In the list's order by key a new item is the last row: the list knows how many rows it holds from the
+// count it had (its own or the sums row's) and the saved row, without counting them again, and so does
+// the same work on 20,000 items as on 2,000; a row another connection added meanwhile is counted too.
+void TestKarKVKARSumy::liczbaPoZapisie()
+{
+    QFETCH(QString, opcja);
+    QFETCH(bool, zSumami);
+    QFETCH(bool, obcy);
+    qint64 kroki[2] = {0, 0};
+    const int rozmiary[2] = {2000, 20000};
+    for (int r = 0; r < 2; ++r) {
+        jet::WatchStart();
+        PrzedmiotyFixture f;
+        Slowniki s;
+        BazaDatabase.Execute(
+            QStringLiteral(
+                "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < ?) "
+                "INSERT INTO kvkar (Indrkv, Nazwa, Indskv, Indgkv, Indpra, Ilosc, Indjed, Cenazak, "
+                "Miesiac, Rok) SELECT ?, 'Przedmiot ' & i, ?, ?, 0, 1, 'szt', 2.5, 0, 0 FROM c"),
+            {rozmiary[r], RejestrBiezacy.Indrkv, s.stan, s.grupa});
+        RegParProgSet(QStringLiteral("Order Przedmioty"), QStringLiteral("1"));
+        karKVKAR lista;
+        lista.resize(1000, 500);
+        lista.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&lista));
+        DataRecordset* rs = lista.DataSource()->Recordset();
+        if (zSumami)
+            lista.KarSumuj(true);
+        else
+            QCOMPARE(rs->FullCount(), rozmiary[r]); // the user went to the last row once
+        if (obcy) {
+            jet::Database inne = jet::DBEngine::OpenDatabase(f.sciezka());
+            inne.Execute(QStringLiteral("INSERT INTO kvkar (Indrkv, Nazwa, Indskv, Indgkv, Indpra, Ilosc, Indjed, "
+                                        "Miesiac, Rok) VALUES (?, 'Obcy', ?, ?, 0, 1, 'szt', 0, 0)"),
+                         {RejestrBiezacy.Indrkv, s.stan, s.grupa});
+            inne.Close();
+        }
+        lista.grid()->setBookmark(rs->FullCount() - 1);
+        dokKVKAR* k = opcja == u"Nowy" ? wypelnij(lista, 0, 0, 4) : nullptr;
+        const qint64 przed = jet::WatchSteps();
+        if (k) {
+            k->Zapisz();
+            QVERIFY(!k->isVisible());
+        } else {
+            f.desktop.msgAnswers << MsgAnswer::Yes;
+            lista.cmdUsun_Click();
+        }
+        kroki[r] = jet::WatchSteps() - przed;
+        rs = lista.DataSource()->Recordset(); // the reload's
+        const qint64 wiersze = PrzedmiotyFixture::liczba(QStringLiteral("SELECT Count(*) FROM kvkar"));
+        QCOMPARE(wiersze, qint64(rozmiary[r] + (obcy ? 1 : 0) + (opcja == u"Nowy" ? 1 : -1)));
+        QCOMPARE(qint64(rs->FullCount()), wiersze);
+        const qint64 ostatni = PrzedmiotyFixture::liczba(QStringLiteral("SELECT Max(indkvi) FROM kvkar"));
+        QCOMPARE(rs->ValueAt(int(wiersze) - 1, 0).toLongLong(), ostatni);
+        if (opcja == u"Nowy")
+            QCOMPARE(rs->Fields(0).toLongLong(), ostatni);
+        if (zSumami)
+            QVERIFY2(sumy(lista).startsWith(QString::number(wiersze) + u'|'), qPrintable(sumy(lista)));
+        if (QWidget* w = karta())
+            WindowRegistry::Unload(w);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY2(f.bledy.isEmpty(), qPrintable(f.bledy.join(u',')));
+        jet::WatchStop();
+    }
+    if (!obcy)
+        QVERIFY2(kroki[1] < 2 * kroki[0], qPrintable(QStringLiteral("%1 steps on %2 items, %3 on %4")
+                                                         .arg(kroki[0])
+                                                         .arg(rozmiary[0])
+                                                         .arg(kroki[1])
+                                                         .arg(rozmiary[1])));
 }
 
 QTEST_MAIN(TestKarKVKARSumy)

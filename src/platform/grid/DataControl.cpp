@@ -103,6 +103,17 @@ void DataControl::prepare(int first, int last)
     }
 }
 
+void DataControl::assumeCount(qint64 rows, const jet::ChangeMark& mark)
+{
+    auto* window = dynamic_cast<JetWindowSource*>(m_source.get());
+    if (!window || allRead())
+        return;
+    const int before = m_source->RowsRead();
+    window->AssumeCount(rows, mark);
+    if (m_source->RowsRead() > before)
+        emit RowsAdded(before, m_source->RowsRead() - 1);
+}
+
 void DataControl::readMore(int count)
 {
     if (allRead())

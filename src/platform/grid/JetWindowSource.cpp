@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <limits>
 
 JetWindowSource::JetWindowSource(const jet::Database& db, const QString& select, const QString& order,
                                  const QList<jet::Value>& params, const QString& count)
@@ -54,6 +55,8 @@ void JetWindowSource::ReadMore(int count)
         m_head->ReadMore(count);
         return;
     }
+    // Marked before the count: a change made after it shows as a change since.
+    m_countMark = jet::MarkChanges(m_db);
     jet::Recordset rs = m_db.OpenRecordset(m_countQuery, m_params, jet::dbOpenForwardOnly, jet::dbReadOnly);
     const qint64 n = rs.GetInt64(0);
     rs.Close();
@@ -69,6 +72,14 @@ void JetWindowSource::ReadMore(int count)
         m_tail.reset();
         throw;
     }
+}
+
+void JetWindowSource::AssumeCount(qint64 rows, const jet::ChangeMark& mark)
+{
+    if (m_count >= 0 || m_head->AllRead() || rows < 0 || rows > std::numeric_limits<int>::max())
+        return;
+    m_count = int(std::max<qint64>(rows, m_head->RowsRead()));
+    m_countMark = mark;
 }
 
 bool JetWindowSource::tailHas(int fromEnd) const

@@ -3,6 +3,7 @@
 #include "JetRowSource.h"
 
 #include "jet/Database.h"
+#include "jet/JetChanges.h"
 
 #include <memory>
 
@@ -44,6 +45,12 @@ public:
     int ReadFromStart() const { return m_head->RowsRead(); }
     // Whether the rows were counted (the last ones then come from the reversed reading).
     bool Counted() const { return m_count >= 0; }
+    // The rows counted (-1: not counted) and the point of the connection's history the count holds at.
+    int KnownCount() const { return m_count; }
+    const jet::ChangeMark& CountMark() const { return m_countMark; }
+    // Takes a count known otherwise (rows counted before and the change since, told row by row), at the
+    // mark given, in place of counting; a source counted already keeps its count.
+    void AssumeCount(qint64 rows, const jet::ChangeMark& mark);
 
     // The order with every direction turned ("13 DESC, 1" gives "13 ASC, 1 DESC"); empty for an order that
     // is not a list of column numbers.
@@ -63,4 +70,5 @@ private:
     std::unique_ptr<JetRowSource> m_head;
     mutable std::unique_ptr<JetRowSource> m_tail;
     int m_count = -1;
+    jet::ChangeMark m_countMark;
 };
