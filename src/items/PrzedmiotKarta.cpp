@@ -1,7 +1,9 @@
 #include "PrzedmiotKarta.h"
 
+#include "IKarZapisPrzed.h"
 #include "IMainWindow.h"
 #include "ModSysForm.h"
+#include "WindowRegistry.h"
 #include "MousePointer.h"
 #include "desktop/IDesktop.h"
 #include "dokKVKAR.h"
@@ -46,6 +48,9 @@ dokKVKAR* PrzedmiotKartaPokaz(QWidget* rodzic, const QString& tag, qint32 indkvi
     karta->show();
     karta->raise();
     karta->activateWindow();
+    if (tag == u"Nowy" && rodzic && rodzic->objectName() == u"karKVKAR")
+        if (auto* l = FormAs<IKarZapisPrzed>(rodzic))
+            l->KarNowyPrzed();
     MousePointerDefault();
     return karta;
 }

@@ -29,6 +29,7 @@
 
 #include <QAction>
 #include <QHBoxLayout>
+#include <QTimer>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -499,6 +500,16 @@ void karKVKAR::KarZapisPrzed(qint32 klucz)
         if (!m_pboxSuma->isHidden())
             m_zmianaPrzed = sumyPrzed(QStringLiteral("Popraw"), klucze);
         m_liczbaPrzed = liczbaPrzed(klucze);
+    });
+}
+
+void karKVKAR::KarNowyPrzed()
+{
+    QTimer::singleShot(0, this, [this] {
+        IgnoreErrors("the list counts its rows at the save when it cannot now", [this] {
+            if (!DataSource()->allRead() && !liczbaZnana())
+                DataSource()->readMore(-1);
+        });
     });
 }
 

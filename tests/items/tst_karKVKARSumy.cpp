@@ -244,12 +244,14 @@ void TestKarKVKARSumy::liczbaPoZapisie_data()
 {
     QTest::addColumn<QString>("opcja");
     QTest::addColumn<bool>("zSumami");
-    QTest::addColumn<bool>("obcy"); // another connection adds an item before the save
-    QTest::newRow("Nowy, wiersz sum") << "Nowy" << true << false;
-    QTest::newRow("Nowy, lista policzona") << "Nowy" << false << false;
-    QTest::newRow("Usuń, lista policzona") << "Usun" << false << false;
-    QTest::newRow("Nowy, wiersz sum, wpis innego połączenia") << "Nowy" << true << true;
-    QTest::newRow("Nowy, lista policzona, wpis innego połączenia") << "Nowy" << false << true;
+    QTest::addColumn<bool>("obcy");      // another connection adds an item before the save
+    QTest::addColumn<bool>("policzona"); // the user went to the last row before
+    QTest::newRow("Nowy, wiersz sum") << "Nowy" << true << false << false;
+    QTest::newRow("Nowy, lista policzona") << "Nowy" << false << false << true;
+    QTest::newRow("Nowy, lista niepoliczona") << "Nowy" << false << false << false;
+    QTest::newRow("Usuń, lista policzona") << "Usun" << false << false << true;
+    QTest::newRow("Nowy, wiersz sum, wpis innego połączenia") << "Nowy" << true << true << false;
+    QTest::newRow("Nowy, lista policzona, wpis innego połączenia") << "Nowy" << false << true << true;
 }
 
 // In the list's order by key a new item is the last row: the list knows how many rows it holds from the
@@ -260,6 +262,7 @@ void TestKarKVKARSumy::liczbaPoZapisie()
     QFETCH(QString, opcja);
     QFETCH(bool, zSumami);
     QFETCH(bool, obcy);
+    QFETCH(bool, policzona);
     qint64 kroki[2] = {0, 0};
     const int rozmiary[2] = {2000, 20000};
     for (int r = 0; r < 2; ++r) {
@@ -280,8 +283,8 @@ void TestKarKVKARSumy::liczbaPoZapisie()
         DataRecordset* rs = lista.DataSource()->Recordset();
         if (zSumami)
             lista.KarSumuj(true);
-        else
-            QCOMPARE(rs->FullCount(), rozmiary[r]); // the user went to the last row once
+        if (policzona)
+            QCOMPARE(rs->FullCount(), rozmiary[r]);
         if (obcy) {
             jet::Database inne = jet::DBEngine::OpenDatabase(f.sciezka());
             inne.Execute(QStringLiteral("INSERT INTO kvkar (Indrkv, Nazwa, Indskv, Indgkv, Indpra, Ilosc, Indjed, "
@@ -289,8 +292,10 @@ void TestKarKVKARSumy::liczbaPoZapisie()
                          {RejestrBiezacy.Indrkv, s.stan, s.grupa});
             inne.Close();
         }
-        lista.grid()->setBookmark(rs->FullCount() - 1);
+        if (opcja == u"Usun")
+            lista.grid()->setBookmark(rs->FullCount() - 1);
         dokKVKAR* k = opcja == u"Nowy" ? wypelnij(lista, 0, 0, 4) : nullptr;
+        QCoreApplication::processEvents(); // while the card is filled
         const qint64 przed = jet::WatchSteps();
         if (k) {
             k->Zapisz();
