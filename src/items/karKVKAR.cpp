@@ -462,7 +462,8 @@ void karKVKAR::LiczbaOdswiez()
         }
     });
     if (liczba)
-        DataSource()->assumeCount(liczba->first, liczba->second);
+        DataSource()->hintCount(liczba->first, liczba->second,
+                                [](const jet::ChangeMark& znak) { return zmienioneTylko(znak, {}); });
 }
 
 void karKVKAR::sumyPokaz(const PrzedmiotySumy& s, const jet::ChangeMark& znak)
@@ -507,8 +508,17 @@ void karKVKAR::KarNowyPrzed()
 {
     QTimer::singleShot(0, this, [this] {
         IgnoreErrors("the list counts its rows at the save when it cannot now", [this] {
-            if (!DataSource()->allRead() && !liczbaZnana())
-                DataSource()->readMore(-1);
+            // A new item, of the highest key, is the first row of a list in descending order of keys.
+            const QStringList pierwszy = KarOrder.section(u',', 0, 0).split(u' ', Qt::SkipEmptyParts);
+            if (DataSource()->allRead() ||
+                (pierwszy.size() == 2 && pierwszy.first() == u"1" &&
+                 pierwszy.last().compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0))
+                return;
+            // The grid takes the rows now, counted or known from the sums row.
+            if (const auto znana = liczbaZnana())
+                DataSource()->hintCount(znana->first, znana->second,
+                                        [](const jet::ChangeMark& znak) { return zmienioneTylko(znak, {}); });
+            DataSource()->readMore(-1);
         });
     });
 }

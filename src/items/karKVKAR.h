@@ -46,8 +46,8 @@ public:
     void KarRefreshRow(const QString& opcja, const QVariant& key, qint32 kvi = 0) override;
     // IKarZapisPrzed: the row's share of the sums shown, read before the card writes it.
     void KarZapisPrzed(qint32 klucz) override;
-    // IKarZapisPrzed: the rows of the list are counted while the card for a new item is filled, when they
-    // are not known yet, so that the save finds the new row without counting them.
+    // IKarZapisPrzed: the list takes all its rows (counted, or known from the sums row) while the card for a
+    // new item is filled, so that the save finds the new row without counting them.
     void KarNowyPrzed() override;
 
     VorCombo* cmbGrupa() const { return m_cmbGrupa; }

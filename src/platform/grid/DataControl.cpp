@@ -103,15 +103,11 @@ void DataControl::prepare(int first, int last)
     }
 }
 
-void DataControl::assumeCount(qint64 rows, const jet::ChangeMark& mark)
+void DataControl::hintCount(qint64 rows, const jet::ChangeMark& mark,
+                            std::function<bool(const jet::ChangeMark&)> still)
 {
-    auto* window = dynamic_cast<JetWindowSource*>(m_source.get());
-    if (!window || allRead())
-        return;
-    const int before = m_source->RowsRead();
-    window->AssumeCount(rows, mark);
-    if (m_source->RowsRead() > before)
-        emit RowsAdded(before, m_source->RowsRead() - 1);
+    if (auto* window = dynamic_cast<JetWindowSource*>(m_source.get()); window && !allRead())
+        window->HintCount(rows, mark, std::move(still));
 }
 
 void DataControl::readMore(int count)

@@ -82,9 +82,9 @@ public:
     // rows read before stay, the error goes on to the caller and the result is read no further; when the
     // failure found the database damaged, the control is emptied once the caller has returned.
     void readMore(int count);
-    // Takes the number of rows, known by the caller at the mark given, in place of counting them (a
-    // source read from both ends, JetWindowSource::AssumeCount), and announces them; nothing otherwise.
-    void assumeCount(qint64 rows, const jet::ChangeMark& mark);
+    // The number of rows, known by the caller at the mark given, to be taken in place of counting them
+    // while still(mark) holds (a source read from both ends, JetWindowSource::HintCount); nothing otherwise.
+    void hintCount(qint64 rows, const jet::ChangeMark& mark, std::function<bool(const jet::ChangeMark&)> still);
     // No further rows will come: nothing is open or readable, every row is read or reading failed.
     bool allRead() const { return !m_source || !m_source->Open() || m_source->AllRead() || m_readFailed; }
     // Reads what the rows first to last need to be shown (GridRowSource::Prepare). Fails as readMore does.

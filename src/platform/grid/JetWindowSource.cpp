@@ -1,6 +1,7 @@
 #include "JetWindowSource.h"
 
 #include "DataControl.h"
+#include "DzError.h"
 #include "jet/RecordsetPause.h"
 
 #include <QRegularExpression>
@@ -55,11 +56,24 @@ void JetWindowSource::ReadMore(int count)
         m_head->ReadMore(count);
         return;
     }
-    // Marked before the count: a change made after it shows as a change since.
-    m_countMark = jet::MarkChanges(m_db);
-    jet::Recordset rs = m_db.OpenRecordset(m_countQuery, m_params, jet::dbOpenForwardOnly, jet::dbReadOnly);
-    const qint64 n = rs.GetInt64(0);
-    rs.Close();
+    // A count the caller knew, while the caller finds nothing changed since; else the rows are counted,
+    // marked before: a change made after it shows as a change since.
+    const std::optional<CountHint> hint = std::exchange(m_hint, std::nullopt);
+    bool hinted = false;
+    if (hint)
+        IgnoreErrors("the rows are counted when a known count cannot be confirmed",
+                     [&] { hinted = hint->still(hint->mark); });
+    qint64 n = 0;
+    if (hinted) {
+        m_countMark = hint->mark;
+        n = hint->rows;
+    } else {
+        m_countMark = jet::MarkChanges(m_db);
+        jet::Recordset rs =
+            m_db.OpenRecordset(m_countQuery, m_params, jet::dbOpenForwardOnly, jet::dbReadOnly);
+        n = rs.GetInt64(0);
+        rs.Close();
+    }
     // Rows deleted since the forward reading began are not counted below what it already read.
     m_count = int(std::max<qint64>(n, m_head->RowsRead()));
     if (m_count == m_head->RowsRead())
@@ -74,12 +88,12 @@ void JetWindowSource::ReadMore(int count)
     }
 }
 
-void JetWindowSource::AssumeCount(qint64 rows, const jet::ChangeMark& mark)
+void JetWindowSource::HintCount(qint64 rows, const jet::ChangeMark& mark,
+                                std::function<bool(const jet::ChangeMark&)> still)
 {
-    if (m_count >= 0 || m_head->AllRead() || rows < 0 || rows > std::numeric_limits<int>::max())
-        return;
-    m_count = int(std::max<qint64>(rows, m_head->RowsRead()));
-    m_countMark = mark;
+    m_hint.reset();
+    if (m_count < 0 && rows >= 0 && rows <= std::numeric_limits<int>::max() && still)
+        m_hint = CountHint{rows, mark, std::move(still)};
 }
 
 bool JetWindowSource::tailHas(int fromEnd) const

@@ -5,7 +5,9 @@
 #include "jet/Database.h"
 #include "jet/JetChanges.h"
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 // The rows of a query for a data control, reached from both ends. The first rows are read in order as they
 // are needed; a jump to the end (reading every row) counts the rows instead and reads the last ones in the
@@ -48,9 +50,9 @@ public:
     // The rows counted (-1: not counted) and the point of the connection's history the count holds at.
     int KnownCount() const { return m_count; }
     const jet::ChangeMark& CountMark() const { return m_countMark; }
-    // Takes a count known otherwise (rows counted before and the change since, told row by row), at the
-    // mark given, in place of counting; a source counted already keeps its count.
-    void AssumeCount(qint64 rows, const jet::ChangeMark& mark);
+    // A count known otherwise (rows counted before and the change since, told row by row) at the mark
+    // given: when the rows are to be counted, it is taken in their place if still(mark) holds then.
+    void HintCount(qint64 rows, const jet::ChangeMark& mark, std::function<bool(const jet::ChangeMark&)> still);
 
     // The order with every direction turned ("13 DESC, 1" gives "13 ASC, 1 DESC"); empty for an order that
     // is not a list of column numbers.
@@ -71,4 +73,11 @@ private:
     mutable std::unique_ptr<JetRowSource> m_tail;
     int m_count = -1;
     jet::ChangeMark m_countMark;
+    struct CountHint
+    {
+        qint64 rows;
+        jet::ChangeMark mark;
+        std::function<bool(const jet::ChangeMark&)> still;
+    };
+    std::optional<CountHint> m_hint;
 };
