@@ -297,9 +297,11 @@ void karKVKAR::cmdUsun_Click()
             if (!usuwane.contains(w))
                 cel = rs->ValueAt(w, 0);
 
+        // With the sums row shown its count is the list's.
         const std::optional<SumyZmiana> zmiana = sumyPrzed(QStringLiteral("Usun"), klucze);
         std::optional<LiczbaZmiana> liczba;
-        IgnoreErrors("the list counts its rows after the delete", [&] { liczba = liczbaPrzed(klucze); });
+        if (m_pboxSuma->isHidden())
+            IgnoreErrors("the list counts its rows after the delete", [&] { liczba = liczbaPrzed(klucze); });
         switch (PrzedmiotyUsun(klucze)) {
         case SprzetWynik::Odmowa:
             komunikat(QStringLiteral("Nie masz uprawnień do usuwania przedmiotów w rejestrze jednego z "
@@ -452,18 +454,22 @@ void karKVKAR::LiczbaOdswiez()
     const std::optional<LiczbaZmiana> z = std::exchange(m_liczba, std::nullopt);
     std::optional<std::pair<qint64, jet::ChangeMark>> liczba;
     IgnoreErrors("the list counts its rows when it needs them", [&] {
-        if (z && z->warunek == Warunek() && z->parametry == WarunekParametry() &&
+        liczba = liczbaZnana();
+        if (!liczba && z && z->warunek == Warunek() && z->parametry == WarunekParametry() &&
             zmienioneTylko(z->znak, z->klucze)) {
             const jet::ChangeMark znak = jet::MarkChanges(BazaDatabase);
             const qint64 po = PrzedmiotySumyKluczy(BazaDatabase, Warunek(), WarunekParametry(), z->klucze).liczba;
             liczba = std::pair{z->liczba - z->udzial + po, znak};
-        } else {
-            liczba = liczbaZnana();
         }
     });
     if (liczba)
-        DataSource()->hintCount(liczba->first, liczba->second,
-                                [](const jet::ChangeMark& znak) { return zmienioneTylko(znak, {}); });
+        liczbaPodpowiedz(*liczba);
+}
+
+void karKVKAR::liczbaPodpowiedz(const std::pair<qint64, jet::ChangeMark>& liczba)
+{
+    DataSource()->hintCount(liczba.first, liczba.second,
+                            [](const jet::ChangeMark& znak) { return zmienioneTylko(znak, {}); });
 }
 
 void karKVKAR::sumyPokaz(const PrzedmiotySumy& s, const jet::ChangeMark& znak)
@@ -497,10 +503,12 @@ void karKVKAR::KarZapisPrzed(qint32 klucz)
     m_zmianaPrzed.reset();
     m_liczbaPrzed.reset();
     IgnoreErrors("the sums and the rows of the list are counted over every row after the save", [&] {
+        // With the sums row shown its count is the list's.
         const QList<qint32> klucze = PrzedmiotZapiszKlucze(klucz);
         if (!m_pboxSuma->isHidden())
             m_zmianaPrzed = sumyPrzed(QStringLiteral("Popraw"), klucze);
-        m_liczbaPrzed = liczbaPrzed(klucze);
+        else
+            m_liczbaPrzed = liczbaPrzed(klucze);
     });
 }
 
@@ -516,8 +524,7 @@ void karKVKAR::KarNowyPrzed()
                 return;
             // The grid takes the rows now, counted or known from the sums row.
             if (const auto znana = liczbaZnana())
-                DataSource()->hintCount(znana->first, znana->second,
-                                        [](const jet::ChangeMark& znak) { return zmienioneTylko(znak, {}); });
+                liczbaPodpowiedz(*znana);
             DataSource()->readMore(-1);
         });
     });
@@ -533,7 +540,7 @@ void karKVKAR::KarRefreshRow(const QString& opcja, const QVariant& key, qint32 k
         if (!m_pboxSuma->isHidden() && m_sumy)
             m_zmiana = SumyZmiana{opcja, {key.toInt()}, {}, m_sumy->znak};
         IgnoreErrors("the list counts its rows after the save", [&] {
-            if (const auto znana = liczbaZnana({key.toInt()}))
+            if (const auto znana = m_pboxSuma->isHidden() ? liczbaZnana({key.toInt()}) : std::nullopt)
                 m_liczba = LiczbaZmiana{znana->first, {key.toInt()}, 0, znana->second, Warunek(),
                                         WarunekParametry()};
         });

@@ -130,6 +130,8 @@ private:
         QList<jet::Value> parametry;
     };
     std::optional<LiczbaZmiana> liczbaPrzed(const QList<qint32>& klucze) const;
+    // Gives the list the rows known at the mark, taken when it needs them while nothing changed since.
+    void liczbaPodpowiedz(const std::pair<qint64, jet::ChangeMark>& liczba);
     std::optional<LiczbaZmiana> m_liczbaPrzed; // read before the write, for the next KarRefreshRow
     std::optional<LiczbaZmiana> m_liczba;      // the change the reload now running brings
     std::optional<SumyZmiana> m_zmianaPrzed; // announced by KarZapisPrzed, for the next KarRefreshRow

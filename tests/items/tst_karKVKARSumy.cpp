@@ -47,6 +47,16 @@ struct Slowniki
         BazaDatabase.Execute(QStringLiteral("UPDATE swrkv SET Startgkv = ?, Startskv = ?, Startjed = 'szt'"),
                              {grupa, stan});
     }
+    // n items of the warehouse, each 1 × 2,50.
+    void wiele(int n) const
+    {
+        BazaDatabase.Execute(
+            QStringLiteral(
+                "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < ?) "
+                "INSERT INTO kvkar (Indrkv, Nazwa, Indskv, Indgkv, Indpra, Ilosc, Indjed, Cenazak, "
+                "Miesiac, Rok) SELECT ?, 'Przedmiot ' & i, ?, ?, 0, 1, 'szt', 2.5, 0, 0 FROM c"),
+            {n, RejestrBiezacy.Indrkv, stan, grupa});
+    }
     qint32 dodaj(qint32 wlasciciel, double ilosc, const jet::Value& cena, qint32 parent = 0) const
     {
         BazaDatabase.Execute(
@@ -190,12 +200,7 @@ void TestKarKVKARSumy::zapisNieRosnie()
         jet::WatchStart();
         PrzedmiotyFixture f;
         Slowniki s;
-        BazaDatabase.Execute(
-            QStringLiteral(
-                "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < ?) "
-                "INSERT INTO kvkar (Indrkv, Nazwa, Indskv, Indgkv, Indpra, Ilosc, Indjed, Cenazak, "
-                "Miesiac, Rok) SELECT ?, 'Przedmiot ' & i, ?, ?, 0, 1, 'szt', 2.5, 0, 0 FROM c"),
-            {rozmiary[r], RejestrBiezacy.Indrkv, s.stan, s.grupa});
+        s.wiele(rozmiary[r]);
         // A new item is the first row, so the list is not counted to find it.
         RegParProgSet(QStringLiteral("Order Przedmioty"), QStringLiteral("1 DESC"));
         karKVKAR lista;
@@ -269,12 +274,7 @@ void TestKarKVKARSumy::liczbaPoZapisie()
         jet::WatchStart();
         PrzedmiotyFixture f;
         Slowniki s;
-        BazaDatabase.Execute(
-            QStringLiteral(
-                "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < ?) "
-                "INSERT INTO kvkar (Indrkv, Nazwa, Indskv, Indgkv, Indpra, Ilosc, Indjed, Cenazak, "
-                "Miesiac, Rok) SELECT ?, 'Przedmiot ' & i, ?, ?, 0, 1, 'szt', 2.5, 0, 0 FROM c"),
-            {rozmiary[r], RejestrBiezacy.Indrkv, s.stan, s.grupa});
+        s.wiele(rozmiary[r]);
         RegParProgSet(QStringLiteral("Order Przedmioty"), QStringLiteral("1"));
         karKVKAR lista;
         lista.resize(1000, 500);
