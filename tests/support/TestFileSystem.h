@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTest>
 
@@ -66,6 +68,21 @@ inline bool OtherLogin(uid_t& uid, gid_t& gid)
         return false;
     uid = pw->pw_uid;
     gid = pw->pw_gid;
+    return true;
+}
+
+// Whether another login can walk down to the folder: every folder above it lets others search it (a
+// checkout in a private folder, as mktemp makes one, does not).
+inline bool OthersReach(const QString& folder)
+{
+    QDir d(QFileInfo(folder).absoluteFilePath());
+    while (d.cdUp()) {
+        struct stat st;
+        if (::stat(QFile::encodeName(d.absolutePath()).constData(), &st) != 0 || !(st.st_mode & S_IXOTH))
+            return false;
+        if (d.isRoot())
+            break;
+    }
     return true;
 }
 

@@ -383,6 +383,9 @@ void TestModSysOdmowy::innyLoginCzyta()
     if (!OtherLogin(on, jegoGrupa))
         QSKIP("no second login on this machine (not root, or useradd refused): another login's reads "
               "cannot be run");
+    if (!OthersReach(m_dir->path()))
+        QSKIP("the test folder lies under a folder other logins cannot search (a private checkout): "
+              "another login's reads cannot be run there");
     BaseDisconnect();
     const QString firma = sciezka(QStringLiteral("Firma"));
     KonserwacjaBaza(QDir(m_archiwum).filePath(QStringLiteral("Kopia Firma.mdb")), 10);
