@@ -386,9 +386,11 @@ void TestModSysBazaStrony::limitPrzerywaSprawdzanieTabeli()
         caly.odczyt >= rozmiar * 9 / 10,
         qPrintable(QStringLiteral("%1 of %2 bytes in %3 ms").arg(caly.odczyt).arg(rozmiar).arg(caly.ms)));
 
+    // A tenth of the whole check's time; the pages it reads then are in memory and read faster, so the part
+    // read is bounded loosely: a check the limit does not stop reads the whole file.
     const Wynik przerwany = sprawdzPlik(int(std::max<qint64>(1, caly.ms / 10)), nullptr);
     QVERIFY(!przerwany.cala);
-    QVERIFY2(przerwany.odczyt < rozmiar / 2, qPrintable(QStringLiteral("%1 of %2 bytes in %3 ms of %4 ms")
+    QVERIFY2(przerwany.odczyt < rozmiar * 3 / 4, qPrintable(QStringLiteral("%1 of %2 bytes in %3 ms of %4 ms")
                                                             .arg(przerwany.odczyt)
                                                             .arg(rozmiar)
                                                             .arg(przerwany.ms)
