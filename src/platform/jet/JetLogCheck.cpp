@@ -169,7 +169,7 @@ LogVerdict judgeLog(const QString& path, const QString& suffix, const SideLog& l
         return LogVerdict::Nothing; // a journal whose header was zeroed once its transaction ended
     if (log.sound && log.at.empty() && (!log.pages || wal))
         return LogVerdict::Nothing; // nothing committed or written: SQLite passes over it
-    if (ownLog(path, suffix))
+    if (logOrigin(path, suffix) == LogOrigin::Own)
         return LogVerdict::Own;
     const Tables before = readTables(path, structureTables);
     const LogVerdict against = before.ours ? LogVerdict::Foreign : LogVerdict::NotOurs;

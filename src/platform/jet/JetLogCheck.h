@@ -11,7 +11,7 @@ namespace jet::detail {
 
 enum class LogVerdict {
     Nothing, // nothing SQLite would read: a zeroed journal, a log without a committed frame
-    Own,     // written by this program for the file as it is (ownLog, JetLogOrigin.h)
+    Own,     // written by this program for the file as it is (logOrigin, JetLogOrigin.h)
     Sound,   // of unknown origin, but the whole file read through it passes SQLite's integrity check and
              // is this layer's database that, through a -wal, keeps every table the file holds without it
     Foreign, // of unknown origin, and not shown sound (the check failed or did not end within its limit)

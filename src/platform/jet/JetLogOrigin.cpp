@@ -495,7 +495,7 @@ void useLogOrigin()
     });
 }
 
-bool ownLog(const QString& path, const QString& suffix)
+LogOrigin logOrigin(const QString& path, const QString& suffix)
 {
     const bool wal = suffix == QLatin1String("-wal");
     const QByteArray head = fileHead(path + suffix, wal ? 32 : 28);
@@ -503,12 +503,14 @@ bool ownLog(const QString& path, const QString& suffix)
         fingerprint(wal ? Kind::Wal : Kind::Journal, head.constData(), head.size(), false);
     Record r;
     if (print.isEmpty() || !readRecord(path + QStringLiteral(".lck"), r))
-        return false;
+        return LogOrigin::Unknown;
     const bool known = wal ? (print == r.walCurrent || print == r.walPrevious)
                            : (print == r.journalCurrent || print == r.journalPrevious);
+    if (!known || r.base.isEmpty())
+        return LogOrigin::Unknown;
     struct stat st;
-    return known && !r.base.isEmpty() && ::stat(QFile::encodeName(path).constData(), &st) == 0 &&
-           baseLine(st) == r.base;
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && baseLine(st) == r.base ? LogOrigin::Own
+                                                                                           : LogOrigin::Earlier;
 }
 
 } // namespace jet::detail

@@ -31,10 +31,16 @@ constexpr int kOriginRecordSize = 134 + 70 + 72;
 // The first bytes of every lock file this layer makes.
 const QByteArray& lockFileMark();
 
-// The log beside path (its resolved path; suffix "-wal" or "-journal") was written by this program for
-// the file as it is now: its header is one of the two the record in path's lock file names, and the file
-// is as the record last saw it. Reads the log's header, the lock file and the file's status: the same
-// few bytes whatever the size of the file or the log.
-bool ownLog(const QString& path, const QString& suffix);
+// Where the log beside a file comes from.
+enum class LogOrigin {
+    Unknown, // no readable record names its header: another file's, a copy's, another program's
+    Own,     // written by this program for the file as it is now
+    Earlier, // written by this program for the file's earlier content: the file changed since (restored,
+             // replaced, written through another name)
+};
+
+// The origin of the log beside path (its resolved path; suffix "-wal" or "-journal"). Reads the log's
+// header, the lock file and the file's status: the same few bytes whatever the size of the file or the log.
+LogOrigin logOrigin(const QString& path, const QString& suffix);
 
 } // namespace jet::detail

@@ -569,7 +569,7 @@ private slots:
             QTest::qSleep(20);
             write(p, contents(p));
         }
-        QCOMPARE(detail::ownLog(p, QStringLiteral("-wal")), known);
+        QCOMPARE(detail::logOrigin(p, QStringLiteral("-wal")) == detail::LogOrigin::Own, known);
     }
 
     // A -wal may not take away a table the file holds (another register's log would); a journal's
