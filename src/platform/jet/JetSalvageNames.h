@@ -1,6 +1,7 @@
 #pragma once
 
-#include "DBEngine.h"
+#include "JetRepairResult.h"
+#include "TableDef.h"
 #include "JetSalvageTrees.h"
 
 #include <QStringList>
