@@ -1,15 +1,11 @@
 #pragma once
 
+#include "JetBigEndian.h"
+
 #include <QString>
 
 // File steps of the engine: new files are written beside their target, synced and then moved in.
 namespace jet::detail {
-
-// A 32-bit number as SQLite's files store it (big-endian).
-inline quint32 be32(const uchar* p)
-{
-    return (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | quint32(p[3]);
-}
 
 // A new empty file in the target's folder, named ".<target>.~dz~XXXXXX.<kind>" (the names the sweep of
 // leftovers knows), private to this user while it is written (installNew gives it its permissions).

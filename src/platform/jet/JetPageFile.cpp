@@ -1,6 +1,6 @@
 #include "JetPageFile.h"
 
-#include "JetFiles.h"
+#include "JetBigEndian.h"
 
 #include <sys/stat.h>
 

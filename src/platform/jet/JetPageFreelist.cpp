@@ -1,6 +1,6 @@
 #include "JetPageFile.h"
 
-#include "JetFiles.h"
+#include "JetBigEndian.h"
 
 #include <algorithm>
 #include <unordered_set>
