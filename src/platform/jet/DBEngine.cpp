@@ -40,6 +40,7 @@
 namespace jet {
 
 using detail::kJournals;
+using detail::kTempMark;
 using detail::probe;
 using detail::RawDb;
 using detail::removeTemp;
@@ -49,8 +50,6 @@ using detail::Stmt;
 namespace {
 
 const QString kEngine = QStringLiteral("DAO.DBEngine");
-// The mark in the names of this layer's temporary files: ".<target>.~dz~XXXXXX.<kind>".
-const QString kTempMark = QStringLiteral(".~dz~");
 // The smallest page of a database: a first page still zero is at least this long.
 constexpr qint64 kFirstPageLeast = 512;
 
@@ -235,22 +234,6 @@ bool ownTemporary(const QString& path)
     };
     return std::any_of(std::begin(starts), std::end(starts),
                        [&](const QByteArray& start) { return head.startsWith(start); });
-}
-
-QString tempFileBeside(const QString& target, const char* kind)
-{
-    const QFileInfo fi(target);
-    requireWritableFolder(fi.absolutePath(), kEngine);
-    // Made private (0600): a copy is written whole before it gets the permissions of what it becomes,
-    // which may not let even its owner write (a register of 0444).
-    QTemporaryFile tmp(fi.absolutePath() + QStringLiteral("/.") + fi.fileName() + kTempMark +
-                       QStringLiteral("XXXXXX.") + QLatin1String(kind));
-    tmp.setAutoRemove(false);
-    if (!tmp.open())
-        raise(ErrFolderNotWritable, kEngine, QDir::toNativeSeparators(fi.absolutePath()));
-    const QString name = tmp.fileName();
-    tmp.close();
-    return name;
 }
 
 void installNew(const QString& temp, const QString& target, bool replace, const QString& modeFrom)

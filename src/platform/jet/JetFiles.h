@@ -7,6 +7,8 @@
 // File steps of the engine: new files are written beside their target, synced and then moved in.
 namespace jet::detail {
 
+// The mark in the names of tempFileBeside's files, that the sweep of leftovers looks for.
+extern const QString kTempMark;
 // A new empty file in the target's folder, named ".<target>.~dz~XXXXXX.<kind>" (the names the sweep of
 // leftovers knows), private to this user while it is written (installNew gives it its permissions).
 QString tempFileBeside(const QString& target, const char* kind = "tmp");
