@@ -1,5 +1,4 @@
 // The refusals of a path before anything is done with it: what it names, the folder it lies in, its owner.
-#include "DBEngine.h"
 #include "DzError.h"
 #include "JetErrorNumbers.h"
 #include "JetErrors.h"
@@ -181,39 +180,3 @@ void syncPath(const QString& path)
 }
 
 } // namespace jet::detail
-
-namespace jet {
-
-// The engine's refusals of a path, as its users call them.
-
-void DBEngine::RequireRegularFile(const QString& path)
-{
-    detail::requireRegularFile(path, detail::kEngine);
-}
-
-void DBEngine::RequireWritableFolder(const QString& folder)
-{
-    detail::requireWritableFolder(folder, detail::kEngine);
-}
-
-bool DBEngine::FileWritable(const QString& path)
-{
-    return ::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), W_OK, AT_EACCESS) == 0;
-}
-
-void DBEngine::RequireWritableFile(const QString& path)
-{
-    detail::requireWritableFile(path, detail::kEngine);
-}
-
-bool DBEngine::DatabaseWritable(const QString& path)
-{
-    return FileWritable(path) && detail::writeRefusal(QFileInfo(path).absolutePath(), true) == 0;
-}
-
-void DBEngine::RequireOwnFile(const QString& path, const QString& action)
-{
-    detail::requireOwnFile(path, detail::kEngine, action);
-}
-
-} // namespace jet

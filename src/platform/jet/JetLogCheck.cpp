@@ -1,6 +1,5 @@
 #include "JetLogCheck.h"
 
-#include "DBEngine.h"
 
 #include "DzError.h"
 #include "JetErrorNumbers.h"
@@ -192,22 +191,3 @@ LogVerdict judgeLog(const QString& path, const QString& suffix, const SideLog& l
 }
 
 } // namespace jet::detail
-
-namespace jet {
-
-QStringList DBEngine::TakeSetAsideLogs()
-{
-    return detail::takeSetAside();
-}
-
-QStringList DBEngine::TakeAppliedLogs()
-{
-    return detail::takeApplied();
-}
-
-void DBEngine::SetLogCheck(int limitMs, std::function<void(qint64, qint64)> progress)
-{
-    detail::logCheckSet(limitMs, std::move(progress));
-}
-
-} // namespace jet

@@ -1,0 +1,73 @@
+// The engine's calls that hand on to the files beside a register: the refusals of a path, the logs set aside.
+#include "DBEngine.h"
+
+#include "JetFiles.h"
+#include "JetLogCheck.h"
+#include "JetSideLogs.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace jet {
+
+namespace detail {
+
+namespace {
+
+const QString kEngine = QStringLiteral("DAO.DBEngine");
+
+} // namespace
+
+} // namespace detail
+
+// The engine's refusals of a path, as its users call them.
+
+void DBEngine::RequireRegularFile(const QString& path)
+{
+    detail::requireRegularFile(path, detail::kEngine);
+}
+
+void DBEngine::RequireWritableFolder(const QString& folder)
+{
+    detail::requireWritableFolder(folder, detail::kEngine);
+}
+
+bool DBEngine::FileWritable(const QString& path)
+{
+    return ::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), W_OK, AT_EACCESS) == 0;
+}
+
+void DBEngine::RequireWritableFile(const QString& path)
+{
+    detail::requireWritableFile(path, detail::kEngine);
+}
+
+bool DBEngine::DatabaseWritable(const QString& path)
+{
+    return FileWritable(path) && detail::writeRefusal(QFileInfo(path).absolutePath(), true) == 0;
+}
+
+void DBEngine::RequireOwnFile(const QString& path, const QString& action)
+{
+    detail::requireOwnFile(path, detail::kEngine, action);
+}
+
+QStringList DBEngine::TakeSetAsideLogs()
+{
+    return detail::takeSetAside();
+}
+
+QStringList DBEngine::TakeAppliedLogs()
+{
+    return detail::takeApplied();
+}
+
+void DBEngine::SetLogCheck(int limitMs, std::function<void(qint64, qint64)> progress)
+{
+    detail::logCheckSet(limitMs, std::move(progress));
+}
+
+} // namespace jet
