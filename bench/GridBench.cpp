@@ -4,9 +4,9 @@
 #include "DataGrid.h"
 #include "DzError.h"
 
-#include "jet/DBEngine.h"
-#include "jet/Database.h"
-#include "jet/Workspace.h"
+#include "jet/dao/DBEngine.h"
+#include "jet/dao/Database.h"
+#include "jet/dao/Workspace.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

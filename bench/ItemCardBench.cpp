@@ -29,7 +29,7 @@
 #include "VorCombo.h"
 #include "VorDate.h"
 #include "dokKVKAR.h"
-#include "jet/JetWatch.h"
+#include "jet/sql/JetWatch.h"
 #include "karKVKAR.h"
 
 #include <QApplication>

@@ -1,10 +1,10 @@
 // Speed of the database layer against the plain SQLite C API on the same file and the same query.
 // Usage: dz_bench [items] [employees] [database file to keep and reuse]
 #include "DzError.h"
-#include "jet/DBEngine.h"
-#include "jet/Database.h"
-#include "jet/JetSql.h"
-#include "jet/Workspace.h"
+#include "jet/dao/DBEngine.h"
+#include "jet/dao/Database.h"
+#include "jet/sql/JetSql.h"
+#include "jet/dao/Workspace.h"
 
 #include <QCoreApplication>
 #include <QDate>

@@ -15,7 +15,7 @@
 #include "ModSysSettings.h"
 #include "Strukton.h"
 #include "StruktonWspolne.h"
-#include "jet/DBEngine.h"
+#include "jet/dao/DBEngine.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "jet/Database.h"
+#include "jet/dao/Database.h"
 
 #include <QByteArray>
 #include <QString>

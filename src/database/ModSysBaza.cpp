@@ -5,7 +5,7 @@
 #include "DzError.h"
 #include "ErrorShow.h"
 #include "IBaseChange.h"
-#include "jet/DBEngine.h"
+#include "jet/dao/DBEngine.h"
 
 jet::Workspace BazaWorkspace;
 jet::Database BazaDatabase;

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "DzError.h"
-#include "jet/Database.h"
-#include "jet/Recordset.h"
-#include "jet/Workspace.h"
+#include "jet/dao/Database.h"
+#include "jet/dao/Recordset.h"
+#include "jet/dao/Workspace.h"
 
 #include <QString>
 #include <optional>

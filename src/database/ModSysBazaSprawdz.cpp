@@ -16,9 +16,9 @@
 #include "MousePointer.h"
 #include "StruktonWspolne.h"
 #include "dlgBazaHaslo.h"
-#include "jet/DBEngine.h"
-#include "jet/FileLock.h"
-#include "jet/JetErrorNumbers.h"
+#include "jet/dao/DBEngine.h"
+#include "jet/files/FileLock.h"
+#include "jet/sql/JetErrorNumbers.h"
 
 #include <QCoreApplication>
 #include <QDir>

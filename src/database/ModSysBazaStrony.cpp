@@ -8,9 +8,9 @@
 #include "ModSysSettings.h"
 #include "ModSysStatus.h"
 #include "MousePointer.h"
-#include "jet/DBEngine.h"
-#include "jet/Database.h"
-#include "jet/FileLock.h"
+#include "jet/dao/DBEngine.h"
+#include "jet/dao/Database.h"
+#include "jet/files/FileLock.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

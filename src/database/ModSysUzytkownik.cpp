@@ -11,7 +11,7 @@
 #include "ModSysSettings.h"
 #include "ModSysUprawnienia.h"
 #include "Schema.h"
-#include "jet/Database.h"
+#include "jet/dao/Database.h"
 
 QString UzytIndoso;
 QString UzytNazwa;

@@ -16,9 +16,9 @@
 #include "VorListCheck.h"
 #include "WindowRegistry.h"
 #include "dlgBazaHaslo.h"
-#include "jet/DBEngine.h"
-#include "jet/JetErrorNumbers.h"
-#include "jet/Recordset.h"
+#include "jet/dao/DBEngine.h"
+#include "jet/sql/JetErrorNumbers.h"
+#include "jet/dao/Recordset.h"
 
 #include <QFileInfo>
 #include <QGroupBox>

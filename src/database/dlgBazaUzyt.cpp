@@ -15,7 +15,7 @@
 #include "MousePointer.h"
 #include "WindowRegistry.h"
 #include "dlgBazaHaslo.h"
-#include "jet/JetErrorNumbers.h"
+#include "jet/sql/JetErrorNumbers.h"
 
 #include <QPointer>
 #include <QRegularExpressionValidator>

@@ -16,7 +16,7 @@
 #include "VorNumber.h"
 #include "WindowRegistry.h"
 #include "dlgBazaHaslo.h"
-#include "jet/Recordset.h"
+#include "jet/dao/Recordset.h"
 
 #include <QCoreApplication>
 #include <QDir>

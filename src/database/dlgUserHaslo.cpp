@@ -9,7 +9,7 @@
 #include "ModSysUzytkownik.h"
 #include "MousePointer.h"
 #include "dlgBazaHaslo.h"
-#include "jet/JetErrorNumbers.h"
+#include "jet/sql/JetErrorNumbers.h"
 
 #include <QEvent>
 

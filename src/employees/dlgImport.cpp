@@ -12,7 +12,7 @@
 #include "ModSysUzytkownik.h"
 #include "MousePointer.h"
 #include "Twips.h"
-#include "jet/JetErrorNumbers.h"
+#include "jet/sql/JetErrorNumbers.h"
 
 #include <QCoreApplication>
 #include <QDir>

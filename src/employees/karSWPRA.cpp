@@ -15,7 +15,7 @@
 #include "VorCombo.h"
 #include "WindowRegistry.h"
 #include "dokSWPRA.h"
-#include "jet/JetErrorNumbers.h"
+#include "jet/sql/JetErrorNumbers.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>

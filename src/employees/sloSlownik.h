@@ -2,7 +2,7 @@
 
 #include "IBaseChange.h"
 
-#include "jet/Value.h"
+#include "jet/sql/Value.h"
 
 #include <QDialog>
 #include <QVariant>

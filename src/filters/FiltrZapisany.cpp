@@ -5,7 +5,7 @@
 #include "ModSysRegistry.h"
 #include "ModSysSettings.h"
 #include "SettingsStore.h"
-#include "jet/JetErrorNumbers.h"
+#include "jet/sql/JetErrorNumbers.h"
 
 #include <QHash>
 #include <algorithm>

@@ -17,8 +17,8 @@
 #include "VorList.h"
 #include "VorNumber.h"
 #include "WindowRegistry.h"
-#include "jet/JetConstants.h"
-#include "jet/JetErrorNumbers.h"
+#include "jet/sql/JetConstants.h"
+#include "jet/sql/JetErrorNumbers.h"
 
 #include <QCloseEvent>
 

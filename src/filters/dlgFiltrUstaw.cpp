@@ -14,7 +14,7 @@
 #include "VorList.h"
 #include "WindowRegistry.h"
 #include "dlgFiltrEdycja.h"
-#include "jet/JetErrorNumbers.h"
+#include "jet/sql/JetErrorNumbers.h"
 
 #include <QLineEdit>
 #include <QPointer>

@@ -5,7 +5,7 @@
 #include "ModSysBaza.h"
 #include "NumerSzablon.h"
 #include "RejestrBiezacy.h"
-#include "jet/JetChanges.h"
+#include "jet/changes/JetChanges.h"
 
 #include <QList>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "jet/Value.h"
+#include "jet/sql/Value.h"
 
 #include <QDate>
 #include <QString>

@@ -3,7 +3,7 @@
 #include "KartotekaFiltr.h"
 #include "PrzedmiotyWspolne.h"
 
-#include "jet/Recordset.h"
+#include "jet/dao/Recordset.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Currency.h"
-#include "jet/Database.h"
-#include "jet/Value.h"
+#include "jet/dao/Database.h"
+#include "jet/sql/Value.h"
 
 #include <QList>
 #include <QString>

@@ -20,7 +20,7 @@
 #include "SlownikiOkna.h"
 #include "WindowRegistry.h"
 #include "desktop/IDesktop.h"
-#include "jet/JetErrorNumbers.h"
+#include "jet/sql/JetErrorNumbers.h"
 
 #include <QAction>
 #include <QApplication>

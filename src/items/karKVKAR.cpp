@@ -25,7 +25,7 @@
 #include "WindowRegistry.h"
 #include "dokKVKAR.h"
 #include "JetWindowSource.h"
-#include "jet/JetErrorNumbers.h"
+#include "jet/sql/JetErrorNumbers.h"
 
 #include <QAction>
 #include <QHBoxLayout>

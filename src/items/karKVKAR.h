@@ -5,7 +5,7 @@
 #include "IRejestrChange.h"
 #include "KartotekaOkno.h"
 #include "PrzedmiotyLista.h"
-#include "jet/JetChanges.h"
+#include "jet/changes/JetChanges.h"
 
 #include <optional>
 

@@ -4,7 +4,7 @@
 #include "ModSysRst.h"
 #include "RejestrBiezacy.h"
 
-#include "jet/Recordset.h"
+#include "jet/dao/Recordset.h"
 
 #include <QCollator>
 #include <QLocale>

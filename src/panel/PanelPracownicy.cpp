@@ -4,7 +4,7 @@
 #include "PanelPracownicyModel.h"
 #include "Twips.h"
 
-#include "jet/Recordset.h"
+#include "jet/dao/Recordset.h"
 
 #include <QGuiApplication>
 #include <QHeaderView>

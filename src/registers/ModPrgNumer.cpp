@@ -4,7 +4,7 @@
 #include "ErrorShow.h"
 #include "ModSysBaza.h"
 #include "VbVal.h"
-#include "jet/JetErrorNumbers.h"
+#include "jet/sql/JetErrorNumbers.h"
 
 #include <QRegularExpression>
 

@@ -2,11 +2,11 @@
 
 #include "DzError.h"
 #include "ModSysSettings.h"
-#include "jet/DBEngine.h"
-#include "jet/Database.h"
-#include "jet/JetErrors.h"
-#include "jet/JetSalvage.h"
-#include "jet/Workspace.h"
+#include "jet/dao/DBEngine.h"
+#include "jet/dao/Database.h"
+#include "jet/sql/JetErrors.h"
+#include "jet/pages/JetSalvage.h"
+#include "jet/dao/Workspace.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -8,7 +8,7 @@
 
 #include <optional>
 
-#include "jet/TableDef.h"
+#include "jet/sql/TableDef.h"
 
 namespace jet {
 class Database;

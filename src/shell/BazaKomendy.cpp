@@ -12,7 +12,7 @@
 #include "VorComboBazaSelektor.h"
 #include "dlgBazaRejestr.h"
 #include "dlgBazaWlas.h"
-#include "jet/JetErrors.h"
+#include "jet/sql/JetErrors.h"
 #include "mdiMenu.h"
 
 #include <QDebug>

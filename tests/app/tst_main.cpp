@@ -3,7 +3,7 @@
 #include "ModSysRegistry.h"
 #include "SettingsStore.h"
 #include "Strukton.h"
-#include "jet/FileLock.h"
+#include "jet/files/FileLock.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

@@ -6,9 +6,9 @@
 #include "GridRowSource.h"
 #include "RecordsetModel.h"
 #include "SondaStartu.h"
-#include "jet/DBEngine.h"
-#include "jet/Database.h"
-#include "jet/TableDef.h"
+#include "jet/dao/DBEngine.h"
+#include "jet/dao/Database.h"
+#include "jet/sql/TableDef.h"
 
 #include <QCheckBox>
 #include <QScrollBar>

@@ -1,6 +1,6 @@
 #include "ErrorShow.h"
 #include "ModSysFile.h"
-#include "jet/DBEngine.h"
+#include "jet/dao/DBEngine.h"
 
 #include <QBuffer>
 #include <QDir>

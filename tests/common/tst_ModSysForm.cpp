@@ -15,7 +15,7 @@
 #include "VorNumber.h"
 #include "VorParam.h"
 #include "WindowRegistry.h"
-#include "jet/DBEngine.h"
+#include "jet/dao/DBEngine.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -4,7 +4,7 @@
 #include "VorClick.h"
 #include "VorCombo.h"
 #include "VorNumber.h"
-#include "jet/DBEngine.h"
+#include "jet/dao/DBEngine.h"
 
 #include <QCheckBox>
 #include <QClipboard>

@@ -1,7 +1,7 @@
 #include "ErrorShow.h"
 #include "FakeDesktop.h"
 #include "ModSysRst.h"
-#include "jet/DBEngine.h"
+#include "jet/dao/DBEngine.h"
 
 #include <QLocale>
 #include <QTemporaryDir>

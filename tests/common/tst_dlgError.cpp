@@ -7,7 +7,7 @@
 #include "ModalDriver.h"
 #include "SettingsStore.h"
 #include "dlgError.h"
-#include "jet/JetErrorNumbers.h"
+#include "jet/sql/JetErrorNumbers.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -2,8 +2,8 @@
 #include "ErrorShow.h"
 #include "ModSysBaza.h"
 #include "Strukton.h"
-#include "jet/DBEngine.h"
-#include "jet/JetErrorNumbers.h"
+#include "jet/dao/DBEngine.h"
+#include "jet/sql/JetErrorNumbers.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

@@ -7,7 +7,7 @@
 #include "ModSysSettings.h"
 #include "ModSysUzytkownik.h"
 #include "Strukton.h"
-#include "jet/DBEngine.h"
+#include "jet/dao/DBEngine.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

@@ -13,7 +13,7 @@
 #include "dlgBazaHaslo.h"
 #include "dlgUserHaslo.h"
 #include "dlgUserLista.h"
-#include "jet/DBEngine.h"
+#include "jet/dao/DBEngine.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,8 +1,8 @@
 #include "NumerSzablon.h"
 #include "PrzedmiotNumer.h"
 #include "PrzedmiotyFixture.h"
-#include "jet/DBEngine.h"
-#include "jet/JetWatch.h"
+#include "jet/dao/DBEngine.h"
+#include "jet/sql/JetWatch.h"
 
 // The automatic number of a new item: the scope of the counter, the composition and its failures.
 class TestPrzedmiotNumer : public QObject

@@ -10,7 +10,7 @@
 #include "VorCombo.h"
 #include "WindowRegistry.h"
 #include "dokKVKAR.h"
-#include "jet/JetWatch.h"
+#include "jet/sql/JetWatch.h"
 #include "karKVKAR.h"
 
 #include <QAction>

@@ -7,8 +7,8 @@
 #include "VorNumber.h"
 #include "WindowRegistry.h"
 #include "dokKVKAR.h"
-#include "jet/DBEngine.h"
-#include "jet/JetWatch.h"
+#include "jet/dao/DBEngine.h"
+#include "jet/sql/JetWatch.h"
 #include "karKVKAR.h"
 
 #include <QPlainTextEdit>

@@ -24,7 +24,7 @@
 #include "WindowRegistry.h"
 #include "dlgUserHaslo.h"
 #include "dlgUserLista.h"
-#include "jet/DBEngine.h"
+#include "jet/dao/DBEngine.h"
 #include "karKVPAN.h"
 #include "kreRejkvi.h"
 #include "mdiMenu.h"

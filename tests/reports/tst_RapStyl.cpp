@@ -3,8 +3,8 @@
 #include "RapStyl.h"
 #include "Strukton.h"
 
-#include "jet/DBEngine.h"
-#include "jet/Recordset.h"
+#include "jet/dao/DBEngine.h"
+#include "jet/dao/Recordset.h"
 
 #include <sqlite3.h>
 

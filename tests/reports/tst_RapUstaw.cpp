@@ -5,7 +5,7 @@
 #include "ReportPainter.h"
 #include "Strukton.h"
 
-#include "jet/DBEngine.h"
+#include "jet/dao/DBEngine.h"
 
 #include <QBuffer>
 #include <QProcess>

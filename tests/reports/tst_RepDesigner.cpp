@@ -9,8 +9,8 @@
 #include "ReportWrap.h"
 #include "Strukton.h"
 
-#include "jet/DBEngine.h"
-#include "jet/Database.h"
+#include "jet/dao/DBEngine.h"
+#include "jet/dao/Database.h"
 
 #include <QFontMetricsF>
 #include <QRegularExpression>

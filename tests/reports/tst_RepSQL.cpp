@@ -8,9 +8,9 @@
 #include "ReportLayouter.h"
 #include "Strukton.h"
 
-#include "jet/DBEngine.h"
-#include "jet/Database.h"
-#include "jet/Recordset.h"
+#include "jet/dao/DBEngine.h"
+#include "jet/dao/Database.h"
+#include "jet/dao/Recordset.h"
 
 #include <QFile>
 #include <QFontMetricsF>

@@ -5,9 +5,9 @@
 #include "Strukton.h"
 
 #include "DzError.h"
-#include "jet/DBEngine.h"
-#include "jet/Database.h"
-#include "jet/Recordset.h"
+#include "jet/dao/DBEngine.h"
+#include "jet/dao/Database.h"
+#include "jet/dao/Recordset.h"
 
 #include <QProcess>
 #include <QRegularExpression>

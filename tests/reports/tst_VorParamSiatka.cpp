@@ -6,7 +6,7 @@
 #include "VorParam.h"
 #include "VorParamSiatka.h"
 
-#include "jet/DBEngine.h"
+#include "jet/dao/DBEngine.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -8,7 +8,7 @@
 #include "VorColor.h"
 #include "VorCombo.h"
 #include "VorList.h"
-#include "jet/Recordset.h"
+#include "jet/dao/Recordset.h"
 #include "rapParStyl.h"
 
 #include <QCheckBox>

@@ -18,7 +18,7 @@
 #include "Strukton.h"
 #include "VorParam.h"
 #include "WindowRegistry.h"
-#include "jet/Recordset.h"
+#include "jet/dao/Recordset.h"
 #include "karKVKAR.h"
 #include "karSWPRA.h"
 #include "rapIdent.h"

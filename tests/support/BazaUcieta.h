@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include "Strukton.h"
-#include "jet/DBEngine.h"
-#include "jet/Database.h"
+#include "jet/dao/DBEngine.h"
+#include "jet/dao/Database.h"
 
 #include <QFile>
 #include <QFileInfo>

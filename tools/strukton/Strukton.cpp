@@ -4,10 +4,10 @@
 #include "DzError.h"
 #include "ModSysRegistry.h"
 #include "ModSysSettings.h"
-#include "jet/DBEngine.h"
-#include "jet/Database.h"
-#include "jet/JetErrorNumbers.h"
-#include "jet/Workspace.h"
+#include "jet/dao/DBEngine.h"
+#include "jet/dao/Database.h"
+#include "jet/sql/JetErrorNumbers.h"
+#include "jet/dao/Workspace.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -2,7 +2,7 @@
 
 #include "Schema.h"
 #include "StruktonWspolne.h"
-#include "jet/JetErrorNumbers.h"
+#include "jet/sql/JetErrorNumbers.h"
 
 #include <QString>
 #include <QStringList>

@@ -5,7 +5,7 @@
 #include "IDesktop.h"
 #include "Strukton.h"
 #include "StruktonWspolne.h"
-#include "jet/DBEngine.h"
+#include "jet/dao/DBEngine.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -4,9 +4,9 @@
 #include "JetRowSource.h"
 #include "JetWindowSource.h"
 
-#include "jet/Database.h"
-#include "jet/JetErrors.h"
-#include "jet/RecordsetPause.h"
+#include "jet/dao/Database.h"
+#include "jet/sql/JetErrors.h"
+#include "jet/dao/RecordsetPause.h"
 
 DataControl::DataControl(QObject* parent) : QObject(parent) {}
 

@@ -7,8 +7,8 @@
 #include <functional>
 #include <memory>
 
-#include "jet/JetChanges.h"
-#include "jet/Recordset.h"
+#include "jet/changes/JetChanges.h"
+#include "jet/dao/Recordset.h"
 
 namespace jet {
 class Database;

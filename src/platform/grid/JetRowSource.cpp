@@ -1,7 +1,7 @@
 #include "JetRowSource.h"
 
 #include "DzError.h"
-#include "jet/JetErrorNumbers.h"
+#include "jet/sql/JetErrorNumbers.h"
 
 JetRowSource::JetRowSource(jet::Recordset recordset) : m_rs(std::move(recordset))
 {

@@ -2,7 +2,7 @@
 
 #include "GridRowSource.h"
 
-#include "jet/Recordset.h"
+#include "jet/dao/Recordset.h"
 
 #include <QStringList>
 

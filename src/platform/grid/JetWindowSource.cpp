@@ -2,7 +2,7 @@
 
 #include "DataControl.h"
 #include "DzError.h"
-#include "jet/RecordsetPause.h"
+#include "jet/dao/RecordsetPause.h"
 
 #include <QRegularExpression>
 

@@ -2,8 +2,8 @@
 
 #include "JetRowSource.h"
 
-#include "jet/Database.h"
-#include "jet/JetChanges.h"
+#include "jet/dao/Database.h"
+#include "jet/changes/JetChanges.h"
 
 #include <functional>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "Report.h"
 
 #include "DzError.h"
-#include "jet/JetErrorNumbers.h"
+#include "jet/sql/JetErrorNumbers.h"
 
 namespace report {
 

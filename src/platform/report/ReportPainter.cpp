@@ -2,7 +2,7 @@
 
 #include "DzError.h"
 #include "ReportWrap.h"
-#include "jet/JetErrorNumbers.h"
+#include "jet/sql/JetErrorNumbers.h"
 
 #include <QFile>
 #include <QPainter>

@@ -1,8 +1,8 @@
 #include "ReportRows.h"
 
-#include "jet/Field.h"
-#include "jet/JetConstants.h"
-#include "jet/Recordset.h"
+#include "jet/dao/Field.h"
+#include "jet/sql/JetConstants.h"
+#include "jet/dao/Recordset.h"
 
 namespace report {
 

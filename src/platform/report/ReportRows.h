@@ -1,6 +1,6 @@
 #pragma once
 #include "Currency.h"
-#include "jet/Value.h"
+#include "jet/sql/Value.h"
 
 #include <QHash>
 #include <QList>

@@ -5,7 +5,7 @@
 #include "IDesktop.h"
 #include "ModSysFile.h"
 #include "ModSysMail.h"
-#include "jet/JetErrorNumbers.h"
+#include "jet/sql/JetErrorNumbers.h"
 
 #include <QDateTime>
 #include <QDir>

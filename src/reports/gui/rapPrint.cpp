@@ -28,7 +28,7 @@
 #include "SprzetWybor.h"
 #include "VorParamSiatka.h"
 #include "WindowRegistry.h"
-#include "jet/JetErrorNumbers.h"
+#include "jet/sql/JetErrorNumbers.h"
 #include "rapExport.h"
 #include "rapIdent.h"
 #include "rapView.h"

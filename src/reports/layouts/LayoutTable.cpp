@@ -1,7 +1,7 @@
 #include "LayoutTable.h"
 
 #include "DzError.h"
-#include "jet/JetErrorNumbers.h"
+#include "jet/sql/JetErrorNumbers.h"
 
 #include <algorithm>
 

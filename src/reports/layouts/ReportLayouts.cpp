@@ -3,7 +3,7 @@
 #include "DzError.h"
 #include "LayoutTable.h"
 #include "ReportFormat.h"
-#include "jet/JetErrorNumbers.h"
+#include "jet/sql/JetErrorNumbers.h"
 
 #include <algorithm>
 

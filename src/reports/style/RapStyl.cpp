@@ -4,7 +4,7 @@
 #include "DzError.h"
 #include "ModSysBaza.h"
 #include "VbVal.h"
-#include "jet/Recordset.h"
+#include "jet/dao/Recordset.h"
 
 #include <QHash>
 #include <cmath>

@@ -7,7 +7,7 @@
 #include "RapMarginesy.h"
 #include "ReportColor.h"
 #include "VbVal.h"
-#include "jet/Recordset.h"
+#include "jet/dao/Recordset.h"
 
 namespace {
 

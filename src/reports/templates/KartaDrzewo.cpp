@@ -1,7 +1,7 @@
 #include "KartaDrzewo.h"
 
-#include "jet/Field.h"
-#include "jet/JetSql.h"
+#include "jet/dao/Field.h"
+#include "jet/sql/JetSql.h"
 
 #include <QHash>
 #include <QSet>

@@ -4,7 +4,7 @@
 #include "ModPrgNumer.h"
 #include "RepParametry.h"
 #include "VbVal.h"
-#include "jet/JetErrorNumbers.h"
+#include "jet/sql/JetErrorNumbers.h"
 
 #include <QLocale>
 #include <QRegularExpression>

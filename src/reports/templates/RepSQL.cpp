@@ -8,8 +8,8 @@
 #include "RepParamWhere.h"
 #include "RepParametry.h"
 
-#include "jet/Field.h"
-#include "jet/Recordset.h"
+#include "jet/dao/Field.h"
+#include "jet/dao/Recordset.h"
 
 #include <QHash>
 

@@ -3,7 +3,7 @@
 #include "RepStan.h"
 #include "ReportRows.h"
 
-#include "jet/Database.h"
+#include "jet/dao/Database.h"
 
 // The queries of the report templates, in the Jet dialect, with every value bound.
 

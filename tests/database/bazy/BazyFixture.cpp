@@ -2,7 +2,7 @@
 
 #include "Strukton.h"
 #include "dlgBazaHaslo.h"
-#include "jet/DBEngine.h"
+#include "jet/dao/DBEngine.h"
 
 #include <QApplication>
 #include <QDialog>

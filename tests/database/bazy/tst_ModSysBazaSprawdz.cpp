@@ -10,7 +10,7 @@
 #include "MousePointer.h"
 #include "StruktonWspolne.h"
 #include "TestFileSystem.h"
-#include "jet/DBEngine.h"
+#include "jet/dao/DBEngine.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -10,8 +10,8 @@
 #include "ModSysSettings.h"
 #include "ModSysUzytkownik.h"
 #include "MousePointer.h"
-#include "jet/DBEngine.h"
-#include "jet/Workspace.h"
+#include "jet/dao/DBEngine.h"
+#include "jet/dao/Workspace.h"
 
 #include <QDir>
 #include <QElapsedTimer>

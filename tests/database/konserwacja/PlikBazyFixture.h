@@ -19,8 +19,8 @@
 #include "ModSysSettings.h"
 #include "MousePointer.h"
 #include "TestFileSystem.h"
-#include "jet/DBEngine.h"
-#include "jet/JetErrorNumbers.h"
+#include "jet/dao/DBEngine.h"
+#include "jet/sql/JetErrorNumbers.h"
 
 #include <QCloseEvent>
 #include <QDir>

@@ -4,8 +4,8 @@
 #include "BazyFixture.h"
 #include "DzError.h"
 #include "StruktonWspolne.h"
-#include "jet/DBEngine.h"
-#include "jet/Database.h"
+#include "jet/dao/DBEngine.h"
+#include "jet/dao/Database.h"
 
 #include <QFile>
 #include <QRandomGenerator>

@@ -5,8 +5,8 @@
 #include "DzError.h"
 #include "PageBytes.h"
 #include "StruktonWspolne.h"
-#include "jet/DBEngine.h"
-#include "jet/Database.h"
+#include "jet/dao/DBEngine.h"
+#include "jet/dao/Database.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -10,8 +10,8 @@
 #include "ModSysRegistry.h"
 #include "ModSysSettings.h"
 #include "MousePointer.h"
-#include "jet/DBEngine.h"
-#include "jet/JetErrorNumbers.h"
+#include "jet/dao/DBEngine.h"
+#include "jet/sql/JetErrorNumbers.h"
 
 #include <QDir>
 #include <QProcess>

@@ -1,6 +1,6 @@
 #include "PlikBazyFixture.h"
-#include "jet/FileLock.h"
-#include "jet/JetLogOrigin.h"
+#include "jet/files/FileLock.h"
+#include "jet/files/JetLogOrigin.h"
 
 #include <sqlite3.h>
 

@@ -2,7 +2,7 @@
 // user's own read-only register, a register in a folder where no file can be made. Each refusal names
 // its true cause, nothing changes the register or its owner, and a failed command leaves no work file.
 #include "PlikBazyFixture.h"
-#include "jet/FileLock.h"
+#include "jet/files/FileLock.h"
 
 #include <QProcess>
 #include <QScopeGuard>

@@ -17,8 +17,8 @@
 #include "WindowRegistry.h"
 #include "dlgBazaHaslo.h"
 #include "dlgBazaWlas.h"
-#include "jet/DBEngine.h"
-#include "jet/JetErrorNumbers.h"
+#include "jet/dao/DBEngine.h"
+#include "jet/sql/JetErrorNumbers.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -8,7 +8,7 @@
 #include "VorListCheck.h"
 #include "VorNumber.h"
 #include "VorParam.h"
-#include "jet/DBEngine.h"
+#include "jet/dao/DBEngine.h"
 
 #include <QLineEdit>
 #include <QScreen>

@@ -3,9 +3,9 @@
 #include "JetRowSource.h"
 #include "JetWindowSource.h"
 
-#include "jet/DBEngine.h"
-#include "jet/Database.h"
-#include "jet/TableDef.h"
+#include "jet/dao/DBEngine.h"
+#include "jet/dao/Database.h"
+#include "jet/sql/TableDef.h"
 
 #include <QAbstractItemModelTester>
 #include <QTemporaryDir>

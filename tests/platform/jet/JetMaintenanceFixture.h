@@ -3,11 +3,11 @@
 
 #include "JetTestDb.h"
 #include "TestFileSystem.h"
-#include "jet/FileLock.h"
-#include "jet/JetErrorNumbers.h"
-#include "jet/JetLogOrigin.h"
-#include "jet/JetPageFile.h"
-#include "jet/JetSideFiles.h"
+#include "jet/files/FileLock.h"
+#include "jet/sql/JetErrorNumbers.h"
+#include "jet/files/JetLogOrigin.h"
+#include "jet/pages/JetPageFile.h"
+#include "jet/files/JetSideFiles.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,8 +4,8 @@
 // SQLite reads of each leaf as a file of its own.
 #include "JetTestDb.h"
 #include "PageBytes.h"
-#include "jet/JetPageFile.h"
-#include "jet/JetSalvageTrees.h"
+#include "jet/pages/JetPageFile.h"
+#include "jet/pages/JetSalvageTrees.h"
 
 #include <QtTest>
 

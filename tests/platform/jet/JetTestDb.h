@@ -1,8 +1,8 @@
 #pragma once
 
 #include "DzError.h"
-#include "jet/DBEngine.h"
-#include "jet/Database.h"
+#include "jet/dao/DBEngine.h"
+#include "jet/dao/Database.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -1,6 +1,6 @@
 #include "JetTestDb.h"
-#include "jet/JetChanges.h"
-#include "jet/Workspace.h"
+#include "jet/changes/JetChanges.h"
+#include "jet/dao/Workspace.h"
 
 #include <algorithm>
 

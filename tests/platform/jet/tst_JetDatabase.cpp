@@ -1,11 +1,11 @@
 // Databases, recordsets, storage rules, transactions, passwords and locks.
 #include "JetTestDb.h"
-#include "jet/FileLock.h"
-#include "jet/JetErrorNumbers.h"
-#include "jet/JetPassword.h"
-#include "jet/JetWatch.h"
-#include "jet/RecordsetPause.h"
-#include "jet/Workspace.h"
+#include "jet/files/FileLock.h"
+#include "jet/sql/JetErrorNumbers.h"
+#include "jet/dao/JetPassword.h"
+#include "jet/sql/JetWatch.h"
+#include "jet/dao/RecordsetPause.h"
+#include "jet/dao/Workspace.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,6 +1,6 @@
 // A read-only mapping of a file read past its bound gives its pages back: whatever was read before or
 // after reads the file's bytes, through the pointers taken before too.
-#include "jet/JetMapBound.h"
+#include "jet/pages/JetMapBound.h"
 
 #include <QFile>
 #include <QTemporaryDir>

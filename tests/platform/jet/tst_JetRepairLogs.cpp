@@ -4,7 +4,7 @@
 
 #include <QtTest>
 
-#include "jet/JetSideLogs.h"
+#include "jet/files/JetSideLogs.h"
 
 namespace {
 

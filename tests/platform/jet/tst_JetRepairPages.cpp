@@ -4,10 +4,10 @@
 // above every key once given.
 #include "JetTestDb.h"
 #include "PageBytes.h"
-#include "jet/JetErrorNumbers.h"
-#include "jet/JetPageFile.h"
-#include "jet/JetSalvage.h"
-#include "jet/JetWorkBound.h"
+#include "jet/sql/JetErrorNumbers.h"
+#include "jet/pages/JetPageFile.h"
+#include "jet/pages/JetSalvage.h"
+#include "jet/pages/JetWorkBound.h"
 
 #include <QElapsedTimer>
 #include <QFile>

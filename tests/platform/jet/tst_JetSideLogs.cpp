@@ -7,10 +7,10 @@
 
 #include <set>
 
-#include "jet/JetPageFile.h"
-#include "jet/JetSalvageTrees.h"
-#include "jet/JetSideFiles.h"
-#include "jet/JetSideLogs.h"
+#include "jet/pages/JetPageFile.h"
+#include "jet/pages/JetSalvageTrees.h"
+#include "jet/files/JetSideFiles.h"
+#include "jet/files/JetSideLogs.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The Jet dialect: texts as the program writes them, run against a real database.
 #include "JetTestDb.h"
-#include "jet/JetErrorNumbers.h"
-#include "jet/JetSql.h"
+#include "jet/sql/JetErrorNumbers.h"
+#include "jet/sql/JetSql.h"
 
 #include <QDate>
 

@@ -5,7 +5,7 @@
 #include "ReportPainter.h"
 
 #include "DzError.h"
-#include "jet/JetErrorNumbers.h"
+#include "jet/sql/JetErrorNumbers.h"
 
 #include <QFontMetricsF>
 #include <QGuiApplication>

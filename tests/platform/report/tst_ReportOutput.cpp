@@ -3,11 +3,11 @@
 #include "ReportPainter.h"
 
 #include "DzError.h"
-#include "jet/DBEngine.h"
-#include "jet/Database.h"
-#include "jet/FieldDef.h"
-#include "jet/Recordset.h"
-#include "jet/TableDef.h"
+#include "jet/dao/DBEngine.h"
+#include "jet/dao/Database.h"
+#include "jet/sql/FieldDef.h"
+#include "jet/dao/Recordset.h"
+#include "jet/sql/TableDef.h"
 
 #include <QProcess>
 #include <QRegularExpression>

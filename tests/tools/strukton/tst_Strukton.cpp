@@ -1,6 +1,6 @@
 #include "DzError.h"
 #include "StruktonFixture.h"
-#include "jet/DBEngine.h"
+#include "jet/dao/DBEngine.h"
 
 // The creator and the structure upgrade, through the library.
 class TestStrukton : public StruktonFixture

@@ -1,7 +1,7 @@
 #include "../../support/BazaUcieta.h"
 #include "../../support/SondaStartu.h"
 #include "StruktonFixture.h"
-#include "jet/DBEngine.h"
+#include "jet/dao/DBEngine.h"
 
 #include <QProcess>
 

@@ -3,7 +3,7 @@
 #include "DzError.h"
 #include "Strukton.h"
 #include "frmStrukton.h"
-#include "jet/DBEngine.h"
+#include "jet/dao/DBEngine.h"
 
 #include <QFileInfo>
 #include <QLineEdit>

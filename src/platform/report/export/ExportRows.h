@@ -2,7 +2,7 @@
 
 #include "Currency.h"
 #include "ReportColumn.h"
-#include "jet/Value.h"
+#include "jet/sql/Value.h"
 
 #include <QByteArray>
 #include <QHash>
