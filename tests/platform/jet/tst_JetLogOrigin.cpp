@@ -235,14 +235,17 @@ private slots:
             write(p, bytes);
             QCOMPARE(QFileInfo(p).size(), qint64(bytes.size()));
         } else if (made == QLatin1String("dawny")) {
-            // The layout before: the log's header as previous and current, no journal, the file's line.
+            // The layout before, after a restart of the log: the header before and the log's, no
+            // journal, the file's line.
             const QByteArray& mark = detail::lockFileMark();
             const QByteArray record = contents(lck);
             QCOMPARE(record.size(), mark.size() + detail::kOriginRecordSize);
             const QByteArray current = record.mid(mark.size() + 69, 64);
+            QByteArray previous = current;
+            previous[63] = previous[63] == '0' ? '1' : '0';
             const QByteArray file = record.mid(mark.size() + 134 + 70, 72);
             QVERIFY(file.startsWith("baz ") || file.startsWith("zap "));
-            write(lck, mark + "wal " + current + ' ' + current + '\n' + QByteArray(70, '\0') + "baz " +
+            write(lck, mark + "wal " + previous + ' ' + current + '\n' + QByteArray(70, '\0') + "baz " +
                            file.mid(4));
         }
         QCOMPARE(int(detail::logOrigin(p, QStringLiteral("-wal"))), expected);
