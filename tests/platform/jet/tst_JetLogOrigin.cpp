@@ -108,9 +108,10 @@ class TestJetLogOrigin : public JetMaintenanceFixture
         setMtime(to, mtimeOf(from));
     }
 
-    // The register's own -wal left by a session of this layer killed inside a checkpoint: right after its
-    // first write into the file, the file newer than the record's state.
-    static void killedInCheckpoint(const QString& p)
+    // The register's own log left by a session of this layer killed inside its own write of the file,
+    // right after the first write into it, the file then newer than the record's state: a checkpoint of
+    // its -wal, or with journal the rollback of a transaction whose pages reached the file.
+    static void killedInOwnWrite(const QString& p, bool journal = false)
     {
         const QByteArray name = QFile::encodeName(p);
         const struct timespec before = mtimeOf(p);
@@ -126,8 +127,10 @@ class TestJetLogOrigin : public JetMaintenanceFixture
             if (sqlite3_open(name.constData(), &db) != SQLITE_OK)
                 ::_exit(3);
             sqlite3_create_collation(db, "JETPL", SQLITE_UTF8, nullptr, plainOrder);
-            if (sqlite3_exec(db, "PRAGMA wal_autocheckpoint = 0; UPDATE kvkar SET Uwagi = 'w punkcie kontrolnym';",
-                             nullptr, nullptr, nullptr) != SQLITE_OK)
+            const char* work = journal ? "PRAGMA journal_mode = DELETE; PRAGMA cache_size = 2; BEGIN;"
+                                         "UPDATE kvkar SET Uwagi = 'w wycofaniu';"
+                                       : "PRAGMA wal_autocheckpoint = 0; UPDATE kvkar SET Uwagi = 'w punkcie';";
+            if (sqlite3_exec(db, work, nullptr, nullptr, nullptr) != SQLITE_OK)
                 ::_exit(4);
             ::usleep(20000); // the file's time moves past the recorded one
             struct stat st;
@@ -135,7 +138,7 @@ class TestJetLogOrigin : public JetMaintenanceFixture
                 ::_exit(5);
             g_target = {st.st_dev, st.st_ino, true};
             wrapWrites();
-            sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+            sqlite3_exec(db, journal ? "ROLLBACK" : "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
             ::_exit(6);
         }
         int status = 0;
@@ -143,7 +146,7 @@ class TestJetLogOrigin : public JetMaintenanceFixture
         QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL, qPrintable(QString::number(status)));
         const struct timespec after = mtimeOf(p);
         QVERIFY(after.tv_sec != before.tv_sec || after.tv_nsec != before.tv_nsec);
-        QVERIFY(QFileInfo(p + QStringLiteral("-wal")).size() > 0);
+        QVERIFY(QFileInfo(p + (journal ? QStringLiteral("-journal") : QStringLiteral("-wal"))).size() > 0);
     }
 
 private slots:
@@ -166,6 +169,7 @@ private slots:
         QTest::newRow("-wal kopii kontynuowany, dziennik rejestru odnowiony") << QStringLiteral("kopia") << unknown;
         QTest::newRow("nadpisany plikiem tej samej wielkości") << QStringLiteral("nadpisany") << earlier;
         QTest::newRow("zabity w punkcie kontrolnym") << QStringLiteral("punkt") << own;
+        QTest::newRow("zabity w wycofaniu transakcji (-journal)") << QStringLiteral("wycofanie") << own;
         QTest::newRow("zabity w punkcie kontrolnym, potem kopia przez cp -p")
             << QStringLiteral("punkt, cp -p") << earlier;
         QTest::newRow("zabity w punkcie kontrolnym, potem kopia jako nowy plik")
@@ -192,8 +196,8 @@ private slots:
 
         const QString lck = p + QStringLiteral(".lck");
         const QString wal = p + QStringLiteral("-wal");
-        if (made.startsWith(QLatin1String("punkt")))
-            killedInCheckpoint(p);
+        if (made.startsWith(QLatin1String("punkt")) || made == QLatin1String("wycofanie"))
+            killedInOwnWrite(p, made == QLatin1String("wycofanie"));
         else
             killedSession(p, kOwnWork);
         QTest::qSleep(20);
@@ -248,7 +252,8 @@ private slots:
             write(lck, mark + "wal " + previous + ' ' + current + '\n' + QByteArray(70, '\0') + "baz " +
                            file.mid(4));
         }
-        QCOMPARE(int(detail::logOrigin(p, QStringLiteral("-wal"))), expected);
+        const QString suffix = made == QLatin1String("wycofanie") ? QStringLiteral("-journal") : QStringLiteral("-wal");
+        QCOMPARE(int(detail::logOrigin(p, suffix)), expected);
     }
 
     // The lock file is readable by every class that may read the register and writable by every one that
