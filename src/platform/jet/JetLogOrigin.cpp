@@ -196,19 +196,21 @@ void syncRecord(int fd)
         ignoreErrno("a record lost with the machine leaves the log of unknown origin, which the route decides on");
 }
 
-// The database's content settled as it is now, unless a write of it is still announced (one begun and
-// not yet synced: its result is recorded after the sync).
-void recordSettled(int fd, const std::string& dbPath, bool unlessWriting)
+// The database's line: tag "baz " (its content settled as it is now) or "zap " (about to be written
+// from it). Settled, a write still announced stays (one begun and not yet synced: its result is
+// recorded after the sync). False when the line was already so.
+bool recordFile(int fd, const std::string& dbPath, const char* tag, bool unlessWriting = false)
 {
     struct stat st;
     if (::stat(dbPath.c_str(), &st) != 0)
-        return;
-    const QByteArray line = fileLine("baz ", st);
+        return false;
+    const QByteArray line = fileLine(tag, st);
     QByteArray now(kFileLine, '\0');
     const bool read = ::pread(fd, now.data(), size_t(kFileLine), recordAt(kFileAt)) == kFileLine;
     if (read && (now == line || (unlessWriting && now.startsWith("zap "))))
-        return;
+        return false;
     putLine(fd, kFileAt, line);
+    return true;
 }
 
 // Before a new log header is written: the record names it as switching from the current one (which
@@ -232,7 +234,11 @@ void recordSwitch(OriginFile* f, const QByteArray& print)
     if (current == print)
         current = previous;
     putLine(fd, at, logLine(wal ? "wal " : "jrn ", hexLength, current, print));
-    recordSettled(fd, f->dbPath, true);
+    // A journal's transaction writes the file: its write is announced with the header, one sync for both.
+    if (wal)
+        recordFile(fd, f->dbPath, "baz ", true);
+    else
+        recordFile(fd, f->dbPath, "zap ");
     syncRecord(fd);
 }
 
@@ -247,16 +253,14 @@ void recordAlone(OriginFile* f, const QByteArray& print)
 }
 
 // Before the first write of the database since its last sync: the write announced, from the file's
-// state now, synced before the file's bytes can reach the disk.
+// state now, synced before the file's bytes can reach the disk (already so when its journal's header
+// announced it).
 void beginWrite(OriginFile* f)
 {
     f->writing = true;
     const int fd = lockFile(f);
-    struct stat st;
-    if (fd < 0 || ::stat(f->dbPath.c_str(), &st) != 0)
-        return;
-    putLine(fd, kFileAt, fileLine("zap ", st));
-    syncRecord(fd);
+    if (fd >= 0 && recordFile(fd, f->dbPath, "zap "))
+        syncRecord(fd);
 }
 
 // The database's write synced (or its connection closed): its result settled.
@@ -267,7 +271,7 @@ void endWrite(OriginFile* f)
     f->writing = false;
     const int fd = lockFile(f);
     if (fd >= 0)
-        recordSettled(fd, f->dbPath, false);
+        recordFile(fd, f->dbPath, "baz ");
 }
 
 int xClose(sqlite3_file* file)

@@ -24,7 +24,8 @@ namespace jet::detail {
 //   file), a file of the same size written over it, changes one of the two (a write with the file's time
 //   set back to the record's is not told; nor one within the file system's clock step).
 // - Before the first write of the file since its last sync the record announces the write, from the
-//   file's state then, and is synced; after the file's sync it records the result. A file found with
+//   file's state then, and is synced (a rollback journal's transaction announces it with the journal's
+//   header, one sync for both); after the file's sync it records the result. A file found with
 //   the write announced and not settled (killed inside a checkpoint or a rollback) is the content the
 //   write began from, or that write's work: the same device and inode, modified no earlier than the
 //   announced state. A backup put back in place with new times after such a kill is not told from it.
