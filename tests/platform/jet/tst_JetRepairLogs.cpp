@@ -84,11 +84,15 @@ private slots:
             QVERIFY(log.open(QIODevice::WriteOnly));
             log.write(contents(other + suffix));
         }
-        // A leaf the log does not give damaged, the file written since: the log's origin cannot be shown,
-        // and SQLite does not read the file through it whole.
+        // A leaf the log does not give damaged, the file written since (as a new file: one written in place
+        // after a kill inside the program's own write of it is not told from that write): the log is of the
+        // file's earlier content, and SQLite does not read the file through it whole.
         const quint32 leaf = leafNotInLog(p, logOf(p + suffix), 80);
         QVERIFY(leaf > 0);
-        damageCells(p, leaf, 8);
+        const QString changed = p + QStringLiteral(".zmieniony");
+        QVERIFY(QFile::copy(p, changed));
+        damageCells(changed, leaf, 8);
+        QCOMPARE(::rename(QFile::encodeName(changed).constData(), QFile::encodeName(p).constData()), 0);
         const QByteArray logBytes = contents(p + suffix);
         const QString bare = path(QStringLiteral("bez%1.mdb").arg(++m_n));
         QVERIFY(QFile::copy(p, bare));
