@@ -688,13 +688,15 @@ void TestModSysBazaSprawdz::dziennikiObok()
                      QFileInfo(p + suffix).lastModified().toString(QStringLiteral("dd-MM-yyyy HH:mm:ss"))) ||
                      !QFile::exists(p + suffix),
                  qPrintable(pytanie.text));
-        // The table the log adds, or the one the journal's rollback takes away.
+        // The table the log adds, the others keeping their rows; the file without the copy's hot journal,
+        // half written by its unfinished change, cannot be read at all.
         const QString tabela = kopii == QLatin1String("-wal")
                                    ? QStringLiteral("\ndopisana: brak tabeli lub nie daje się jej odczytać → 1")
-                                   : QStringLiteral("\nniedokonczona: 3000 → brak tabeli lub nie daje się jej "
-                                                    "odczytać");
+                                   : QStringLiteral("\nProgramy pakietu: brak tabeli lub nie daje się jej "
+                                                    "odczytać → 1");
         QVERIFY2(pytanie.text.contains(tabela), qPrintable(pytanie.text));
-        QVERIFY2(pytanie.text.contains(QStringLiteral("\nPozostałe tabele (")), qPrintable(pytanie.text));
+        QVERIFY2(pytanie.text.contains(QStringLiteral("\nPozostałe tabele (")) == (kopii == QLatin1String("-wal")),
+                 qPrintable(pytanie.text));
         oczekiwane << pytanie.text;
     }
     jet::Database db = jet::DBEngine::OpenDatabase(p, false, true);

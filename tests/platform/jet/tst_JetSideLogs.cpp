@@ -347,8 +347,8 @@ private slots:
         const Plain alone = plainRead(p, suffix, false);
         // Only the own log is applied: soundness is not origin.
         const bool applies = own;
-        // A copy's -wal and hot journal leave the file consistent; they are still not applied.
-        if (kind == QStringLiteral("gorący -journal kopii") || kind == QStringLiteral("-wal kopii rejestru"))
+        // A copy's -wal leaves the file consistent, its items changed; it is still not applied.
+        if (kind == QStringLiteral("-wal kopii rejestru"))
             QVERIFY2(through.sound && through.rows >= 0 && through.rows != alone.rows,
                      qPrintable(QStringLiteral("%1 %2").arg(through.sound).arg(through.rows)));
 
@@ -601,7 +601,11 @@ private slots:
         }
         const QString suffix = journal ? QStringLiteral("-journal") : QStringLiteral("-wal");
         const QByteArray log = contents(p + suffix);
+        // The copy's journal is of unknown origin: rolled back once the user accepts it.
+        if (journal)
+            DBEngine::SetLogQuestion([](const LogChanges&) { return true; });
         const detail::SideLogs settled = detail::settleSideLogs(p);
+        DBEngine::SetLogQuestion({});
         detail::takeSetAside();
         QVERIFY(!QFileInfo::exists(p + suffix));
         const TableDefs tables = DBEngine::OpenDatabase(p, false, true).TableDefs();
@@ -616,7 +620,7 @@ private slots:
         }
     }
 
-    // The layer rolls the register's own hot journal back itself, as SQLite does: the original pages
+    // The layer rolls a hot journal it applies back itself, as SQLite does: the original pages
     // written back, the file cut to its original size, the journal gone; byte for byte what SQLite's
     // own rollback leaves.
     void ownHotJournalRolledBack_data()
@@ -640,7 +644,10 @@ private slots:
         const QByteArray original = contents(source); // SQLite's own rollback
         QVERIFY(contents(p) != original);
         QVERIFY(grows == (QFileInfo(p).size() > original.size()));
+        // A copy's journal is of unknown origin: rolled back once the user accepts it.
+        DBEngine::SetLogQuestion([](const LogChanges&) { return true; });
         const detail::SideLogs settled = detail::settleSideLogs(p);
+        DBEngine::SetLogQuestion({});
         QVERIFY(settled.setAside.isEmpty());
         QVERIFY(!QFileInfo::exists(p + QStringLiteral("-journal")));
         QCOMPARE(QFileInfo(p).size(), qint64(original.size()));
