@@ -405,6 +405,15 @@ private slots:
             endChild();
             return;
         }
+        if (kind == QStringLiteral("gorący -journal kopii") && routeName == QLatin1String("otwarcie") && error) {
+            // Kept aside unasked, the copy's journal leaves the file half written: the open finds it
+            // damaged (its check), and the repair is offered.
+            QCOMPARE(error, ErrCannotOpenDatabase);
+            QCOMPARE(keptAside().size(), 1);
+            QCOMPARE(contents(keptAside().first()), log);
+            DBEngine::TakeSetAsideLogs();
+            return;
+        }
         QCOMPARE(error, 0L);
         const QStringList applied =
             routeName == QLatin1String("naprawa") ? m_applied : DBEngine::TakeAppliedLogs();
