@@ -17,7 +17,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -40,6 +42,11 @@ bool logOfUnknownOrigin(const QString& path)
     if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, "unix") != SQLITE_OK)
         return false;
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    // The indexes' collation, as plain bytes: only rows are deleted, no key is compared across it.
+    sqlite3_create_collation(db, "JETPL", SQLITE_UTF8, nullptr, [](void*, int n, const void* a, int m, const void* b) {
+        const int c = std::memcmp(a, b, size_t(std::min(n, m)));
+        return c != 0 ? c : n - m;
+    });
     const int rc = sqlite3_exec(db,
                                 "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0;"
                                 "DELETE FROM kvkar WHERE Indkvi <= 50;",
