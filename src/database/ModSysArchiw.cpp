@@ -313,7 +313,7 @@ void BaseFromArchiw(IBazaSelektor& cmbBaza)
         Msg::OK | Msg::Critical);
     // Journals found beside the database (or beside the link that leads to it) that did not belong to it
     // were kept aside: the user is told where.
-    if (const QStringList obce = jet::DBEngine::TakeSetAsideLogs(); !obce.isEmpty()) {
+    if (const QList<jet::SetAsideLog> obce = jet::DBEngine::TakeSetAsideLogs(); !obce.isEmpty()) {
         MousePointerDefault();
         Desktop().MsgBox(QStringLiteral("Baza: ") + sciezka + QLatin1Char('.') +
                              DziennikiObceTekst(plik, obce),

@@ -405,7 +405,7 @@ bool BaseCheck(const QString& sciezka, QString& haslo, bool& tylkoOdczyt, QStrin
     p.sciezka = sciezka;
     QString folder;
     PathSplit(sciezka, folder, p.plik);
-    // A log of unknown origin beside it is checked within the check's limit, its progress shown.
+    // A log of unknown origin beside it is applied only when the user accepts it, shown what it changes.
     BazaStronyDziennikiUstaw();
     // A file left open by a program that ended without closing it: seen before its logs are judged (they
     // may be rolled back or set aside on the opening), and kept until a check of its pages passes.

@@ -37,6 +37,7 @@ constexpr int BazaStronyLimitDomyslny = 60000;
 // damaged: the user is told so, the reason is kept, and the file opens (False).
 bool BazaStronySprawdz(const jet::Database& db, const QString& sciezka);
 
-// Gives the database layer's check of a log of unknown origin found beside a file the same limit and
-// the main window's progress bar and status text.
+// Gives the database layer the question whether to apply a log of unknown origin found beside a file
+// (a message box shown what it changes, "Nie" the default) and the progress of reading what it changes,
+// in a window with "Przerwij", which keeps the log aside.
 void BazaStronyDziennikiUstaw();

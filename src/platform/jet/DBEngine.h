@@ -2,6 +2,7 @@
 
 #include "Workspace.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -57,11 +58,48 @@ struct RepairResult
     QList<RepairCorrection> corrected;
     QString original;
     QStringList setAside;
-    QStringList applied; // the logs of unknown origin read through after the whole check (paths)
+    QStringList applied; // the logs of unknown origin the user accepted, read through (paths)
     QStringList weighed; // the logs set aside that the file was also read through, to keep what saves most
     QString readWith;    // the one of them the saved file was read through (empty: the file without them)
     // Every row saved as the file held it and every object rebuilt: the only result told as a success.
     bool whole() const { return losses.isEmpty() && omitted.isEmpty() && corrected.isEmpty(); }
+};
+
+// Why a log found beside a file was set aside (kept byte for byte under a name of its own), not applied.
+enum class LogAside {
+    Earlier,    // written by this program for the file's earlier content (restored, replaced since)
+    Declined,   // of unknown origin: the user answered that it is not to be applied
+    Unasked,    // of unknown origin: no one was there to be asked (no question handler)
+    Stopped,    // of unknown origin: the reading of what it changes was stopped before its end
+    Unreadable, // of unknown origin: the file cannot be read through it (SQLite would not, another page size)
+};
+
+// A log set aside: the file it lay beside (its resolved path), the name it is kept under, and why.
+struct SetAsideLog
+{
+    QString file;
+    QString keptAs;
+    LogAside why = LogAside::Unreadable;
+};
+
+// A table whose rows a log of unknown origin changes: without it and with it (-1: no such table).
+struct LogTableRows
+{
+    QString table;
+    qint64 without = -1;
+    qint64 with = -1;
+};
+
+// What a log of unknown origin would change in the file beside it, read from a private copy of the
+// file read through it: the tables whose row count differs, how many other tables keep theirs, and
+// when the log was last written.
+struct LogChanges
+{
+    QString file;
+    QString log;
+    QDateTime written;
+    QList<LogTableRows> changed;
+    int same = 0;
 };
 
 // Engine-level operations on files. Compact and repair take the file's exclusive lock (3045 while the
@@ -141,16 +179,22 @@ public:
     // (its errors raised) only when the mark differs.
     static int CheckMark(const QString& path);
     static void SetCheckMark(const QString& path, int mark);
-    // The files that -wal and -journal logs found beside databases and not belonging to them were kept
-    // under, since the last call (every route judges them before it opens, copies or changes a file).
-    static QStringList TakeSetAsideLogs();
-    // The logs of unknown origin (another program's, another file's, one from before this program knew
-    // its own) that were applied since the last call because the whole file read through them passed
-    // SQLite's integrity check.
+    // The -wal and -journal logs found beside databases that were set aside since the last call, with
+    // the file each lay beside and why (every route judges them before it opens, copies or changes a file).
+    static QList<SetAsideLog> TakeSetAsideLogs();
+    // The records of the logs kept under these names in this process (those it set aside), in their order.
+    static QList<SetAsideLog> SetAsideLogsNamed(const QStringList& keptAs);
+    // The logs of unknown origin (another program's, another file's, one whose record was lost) that were
+    // applied since the last call because the user accepted them (paths).
     static QStringList TakeAppliedLogs();
-    // The limit (ms; below 0 none) of that check and what is told of its progress (pages read, pages of
-    // the file), for every route of the process.
-    static void SetLogCheck(int limitMs, std::function<void(qint64, qint64)> progress);
+    // What is told of the progress of reading what a log of unknown origin changes (steps done, steps in
+    // all), for every route of the process; the handler returns false to stop the reading, which keeps
+    // the log aside. The reading has no time limit.
+    static void SetLogCheck(std::function<bool(qint64, qint64)> progress);
+    // The question whether to apply a log of unknown origin, shown what it changes: true applies it. The
+    // answer holds for that file and log as they stand. Without a handler no one is asked and every such
+    // log is kept aside.
+    static void SetLogQuestion(std::function<bool(const LogChanges&)> question);
 
 private:
     static void copyBytes(const QString& source, const QString& destination, bool replace);

@@ -167,6 +167,11 @@ private slots:
         QVERIFY(QFile::rename(filledDb(), p));
         QString suffix = QStringLiteral("-wal");
         const bool foreign = kind != QStringLiteral("własny -wal");
+        // The register's log left by plain SQLite has no record of its origin: applied once the user
+        // accepts it.
+        DBEngine::SetLogQuestion(foreign ? std::function<bool(const LogChanges&)>()
+                                         : [](const LogChanges&) { return true; });
+        const auto noQuestion = qScopeGuard([] { DBEngine::SetLogQuestion({}); });
         if (kind == QStringLiteral("-journal innego programu")) {
             suffix = QStringLiteral("-journal");
             write(p + suffix, otherProgramsLog(false));
@@ -234,6 +239,9 @@ private slots:
                            "INSERT INTO kvkar (Nazwa, Ilosc, Uwagi) SELECT 'Zj', 1, printf('%0300d', x) "
                            "FROM c;");
         QVERIFY(::chmod(QFile::encodeName(p).constData(), 0444) == 0);
+        // The copy's journal has no record of its origin: judged as the register's own once accepted.
+        DBEngine::SetLogQuestion([](const LogChanges&) { return true; });
+        const auto noQuestion = qScopeGuard([] { DBEngine::SetLogQuestion({}); });
         const auto before = withJournals(p);
         const QStringList was = files();
         for (const char* name :
