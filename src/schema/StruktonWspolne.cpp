@@ -31,7 +31,7 @@ bool naszeTabele(const QStringList& tabele)
     return wlasciwosci && programu;
 }
 
-// Which reading of the file the repair saved, when it also read it through a log set aside.
+// Which reading of the file the repair saved, when it weighed a log set aside, and why.
 QString odczytZDziennikiem(const jet::RepairResult& wynik)
 {
     // A log this message names already is not named again.
@@ -40,12 +40,23 @@ QString odczytZDziennikiem(const jet::RepairResult& wynik)
                (wynik.setAside.contains(wynik.readWith)
                     ? QStringLiteral("tym dziennikiem")
                     : QStringLiteral("odłożonym dziennikiem zmian: ") + QDir::toNativeSeparators(wynik.readWith)) +
-               QStringLiteral(". Ten odczyt zachowuje więcej danych, więc to on został zapisany; dziennik pozostaje "
-                              "odłożony.");
-    if (!wynik.weighed.isEmpty())
-        return QStringLiteral(" Naprawa odczytała bazę także razem z odłożonym dziennikiem zmian; ten odczyt nie "
-                              "zachowuje więcej danych, więc zapisano bazę bez zmian z dziennika.");
-    return QString();
+               QStringLiteral(". Odczyt razem z nim traci mniej wierszy niż odczyt samej bazy, więc to on został "
+                              "zapisany; dziennik pozostaje odłożony.");
+    if (wynik.weighed.isEmpty())
+        return QString();
+    const bool jeden = wynik.weighed.size() == 1;
+    // Without a reading through a log, the losses told are those of the file read alone.
+    if (wynik.losses.isEmpty())
+        return QStringLiteral(" Baza odczytana bez ") +
+               (jeden ? QStringLiteral("odłożonego dziennika zmian") : QStringLiteral("odłożonych dzienników zmian")) +
+               QStringLiteral(" nie traci żadnego wiersza, więc zapisano ją bez zmian z ") +
+               (jeden ? QStringLiteral("dziennika.") : QStringLiteral("dzienników."));
+    return jeden ? QStringLiteral(" Naprawa odczytała bazę także razem z odłożonym dziennikiem zmian; odczyt razem z "
+                                  "nim nie traci mniej wierszy niż odczyt samej bazy, więc zapisano bazę bez zmian z "
+                                  "dziennika.")
+                 : QStringLiteral(" Naprawa odczytała bazę także razem z każdym z odłożonych dzienników zmian; żaden "
+                                  "z tych odczytów nie traci mniej wierszy niż odczyt samej bazy, więc zapisano bazę "
+                                  "bez zmian z dzienników.");
 }
 
 // Where the file as found was kept, and the journals found beside it that were not applied.

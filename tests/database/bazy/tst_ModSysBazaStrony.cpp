@@ -398,13 +398,14 @@ void TestModSysBazaStrony::limitPrzerywaSprawdzanieTabeli()
 }
 
 // The register's own log, of an origin the program can no longer show (the file was written after the
-// crash), beside a damaged register: the log is set aside, and the repair offered reads the register with
-// it and without it and keeps the work the log holds, saying so.
+// crash), beside a register damaged in the leaf the log wrote last: the log is set aside, and the repair
+// offered reads the register with it and without it; with it fewer rows are lost, so it keeps the work
+// the log holds, saying so.
 void TestModSysBazaStrony::naprawaZOdlozonymDziennikiem()
 {
     const QString p = przygotuj(QStringLiteral("własny dziennik -wal"));
     QVERIFY(!p.isEmpty());
-    QVERIFY(LiscWyzeruj(p, QStringLiteral("kvkar"), 10));
+    QVERIFY(LiscWyzeruj(p, QStringLiteral("swgkv"), -1));
     const auto [wynik, oferty] = sprawdzZOferta(p, true);
     QVERIFY(wynik);
     QCOMPARE(oferty, 1);
@@ -417,8 +418,8 @@ void TestModSysBazaStrony::naprawaZOdlozonymDziennikiem()
     for (const auto& k : m_desktop->msgBoxes)
         powiedziane = powiedziane ||
                       k.text.contains(QStringLiteral("Został odłożony bez zmian jako: ") + odlozony +
-                                      QStringLiteral(". Naprawa odczytała bazę także razem z tym dziennikiem. Ten "
-                                                     "odczyt zachowuje więcej danych"));
+                                      QStringLiteral(". Naprawa odczytała bazę także razem z tym dziennikiem. Odczyt "
+                                                     "razem z nim traci mniej wierszy niż odczyt samej bazy"));
     QVERIFY2(powiedziane, qPrintable(m_desktop->msgBoxes.last().text));
     jet::Database db = jet::DBEngine::OpenDatabase(p, false, true);
     jet::Recordset rs = db.OpenRecordset(
