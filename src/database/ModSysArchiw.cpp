@@ -144,10 +144,10 @@ void BaseArchiw(const QString& sciezka, const QString& haslo, bool wymus)
         status(QString());
         return;
     }
+    const QString dzienna =
+        wFolderze(folder, QStringLiteral("Kopia ") + nazwa + QStringLiteral(" z dnia ") +
+                              teraz.toString(QStringLiteral("dd-MM-yyyy")) + QStringLiteral(".mdb"));
     if (RegRead(regKlucz, QStringLiteral("Kopia dzienna"), QString()) == QLatin1String("1")) {
-        const QString dzienna =
-            wFolderze(folder, QStringLiteral("Kopia ") + nazwa + QStringLiteral(" z dnia ") +
-                                  teraz.toString(QStringLiteral("dd-MM-yyyy")) + QStringLiteral(".mdb"));
         try {
             krok("kopia dzienna");
             jet::DBEngine::CopyDatabase(sciezka, dzienna);
@@ -167,8 +167,9 @@ void BaseArchiw(const QString& sciezka, const QString& haslo, bool wymus)
     }
     hold.release();
     RegSave(regKlucz, QStringLiteral("Kopia data"), KonserwacjaDataTekst(teraz));
-    // Journals set aside are named whatever the setting: the file beside the database is the user's.
-    const QString obce = DziennikiTekst(QFileInfo(sciezka).fileName());
+    // Journals set aside are named whatever the setting: the file beside the database is the user's, and so
+    // are those kept aside from beside the copies replaced.
+    const QString obce = KonserwacjaDziennikiTekst(sciezka, {kopia, dzienna});
     if (potwierdz == QLatin1String("1")) {
         MousePointerDefault();
         Desktop().MsgBox(QStringLiteral("Kopia bazy: ") + klucz +

@@ -27,6 +27,8 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 namespace {
 
 KonserwacjaHook& hook()
@@ -310,14 +312,56 @@ KonserwacjaHook KonserwacjaHookSet(KonserwacjaHook h)
     return poprzedni;
 }
 
-void KonserwacjaDziennikiPokaz(const QString& sciezka)
+namespace {
+
+void dziennikiPokaz(const QString& sciezka, const QString& dzienniki)
 {
-    const QString dzienniki = DziennikiTekst(QFileInfo(sciezka).fileName());
     if (dzienniki.isEmpty())
         return;
     MousePointerDefault();
     Desktop().MsgBox(QStringLiteral("Baza: ") + QDir::toNativeSeparators(sciezka) + QLatin1Char('.') + dzienniki,
                      Msg::OK | Msg::Information, QStringLiteral("Komunikat"));
+}
+
+} // namespace
+
+void KonserwacjaDziennikiPokaz(const QString& sciezka)
+{
+    dziennikiPokaz(sciezka, DziennikiTekst(QFileInfo(sciezka).fileName()));
+}
+
+void KonserwacjaDziennikiPokaz(const QString& sciezka, const QString& zastapiony)
+{
+    dziennikiPokaz(sciezka, KonserwacjaDziennikiTekst(sciezka, {zastapiony}));
+}
+
+QString KonserwacjaDziennikiTekst(const QString& sciezka, const QStringList& zastapione)
+{
+    const QString plik = QFileInfo(sciezka).fileName();
+    // The layer keeps a log aside beside its file, under that file's name.
+    const auto beside = [](const QString& odlozony, const QString& zastapiony) {
+        const QFileInfo cel(jet::FileLock::realPath(zastapiony));
+        const QFileInfo fi(odlozony);
+        return fi.absolutePath() == cel.absolutePath() &&
+               fi.fileName().startsWith(cel.completeBaseName() + QStringLiteral(" dziennik obcy "));
+    };
+    QStringList bazy;
+    QString celu;
+    for (const QString& odlozony : jet::DBEngine::TakeSetAsideLogs()) {
+        const auto z = std::find_if(zastapione.begin(), zastapione.end(),
+                                    [&](const QString& zastapiony) { return beside(odlozony, zastapiony); });
+        if (z == zastapione.end()) {
+            bazy << odlozony;
+            continue;
+        }
+        const QString nazwa = QDir::toNativeSeparators(*z);
+        celu += QStringLiteral(" Obok zastąpionego pliku ") + nazwa + QStringLiteral(" leżał dziennik zmian (") +
+                nazwa +
+                (odlozony.endsWith(QLatin1String("-wal")) ? QStringLiteral("-wal") : QStringLiteral("-journal")) +
+                QStringLiteral("). Nie został usunięty: odłożono go bez zmian jako: ") +
+                QDir::toNativeSeparators(odlozony) + QLatin1Char('.');
+    }
+    return DziennikiPrzyjeteTekst(plik, jet::DBEngine::TakeAppliedLogs()) + DziennikiObceTekst(plik, bazy) + celu;
 }
 
 void KonserwacjaInstaluj()

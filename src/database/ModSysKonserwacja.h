@@ -56,6 +56,12 @@ bool BaseRename(IBazaSelektor& cmbBaza, const QString& sciezka, const QString& s
 // Tells the user (information icon) of the logs found beside the database sciezka that the routes run
 // since the last call set aside (where they lie now) or applied after the whole check; nothing when none.
 void KonserwacjaDziennikiPokaz(const QString& sciezka);
+// The same after a copy of it replaced the file zastapiony: the logs kept aside from beside that file are
+// named with it.
+void KonserwacjaDziennikiPokaz(const QString& sciezka, const QString& zastapiony);
+// The text of those logs (empty: none), the ones from beside the files copies replaced (zastapione) named
+// with their file.
+QString KonserwacjaDziennikiTekst(const QString& sciezka, const QStringList& zastapione);
 void KonserwacjaInstaluj();
 
 // --- Shared steps, also used by the tests ---------------------------------------------------------

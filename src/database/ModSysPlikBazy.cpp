@@ -94,7 +94,7 @@ void BaseSaveAs(IBazaSelektor& cmbBaza)
             }
         }
     }
-    KonserwacjaDziennikiPokaz(sciezka);
+    KonserwacjaDziennikiPokaz(sciezka, cel);
     // The copy written is named: it is whole whatever the reopening meets.
     if (!ponownieOtworz(
             cmbBaza,
@@ -302,7 +302,11 @@ bool BaseRename(IBazaSelektor& cmbBaza, const QString& sciezka, const QString& s
         jet::FileLock::removeUnused(sciezka);
         wynik = true;
     }();
-    KonserwacjaDziennikiPokaz(sciezka);
+    // The logs kept aside from beside a file the rename replaced are named with it.
+    if (zastap)
+        KonserwacjaDziennikiPokaz(sciezka, nowaSciezka);
+    else
+        KonserwacjaDziennikiPokaz(sciezka);
     if (wynik) {
         RegBaseKeyRename(staraNazwa, nowaNazwa, nowaSciezka);
         const int i = cmbBaza.ListIndex();

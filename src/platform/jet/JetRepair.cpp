@@ -263,6 +263,10 @@ RepairResult DBEngine::RepairDatabase(const QString& path, const QList<TableDef>
         result.corrected = best->told.corrected;
         if (!through.isEmpty())
             QFile::remove(through);
+        // The logs that belong were read into the rebuilt file (and kept with the original): they go with
+        // the file they belonged to.
+        for (const QString& suffix : logs.belonging)
+            QFile::remove(target + suffix);
         detail::installNew(best->temp, target, true);
     } catch (...) {
         if (best)

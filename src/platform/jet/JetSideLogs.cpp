@@ -188,7 +188,8 @@ std::vector<Judged> judge(const QString& path, const QStringList& structureTable
 }
 
 // Moves a log that does not belong aside, keeping it byte for byte under a name that says what it is;
-// gives that name.
+// gives that name. Empty when the move is refused as the log stands: another login's log in a folder with
+// the sticky bit, a folder or disk this user cannot write. The log then stays where it is, unread.
 QString setAside(const QString& path, const QString& suffix)
 {
     const QFileInfo fi(path);
@@ -208,6 +209,8 @@ QString setAside(const QString& path, const QString& suffix)
             asideByFile()[path] << name;
             return name;
         }
+        if (errno == EPERM || errno == EACCES || errno == EROFS)
+            return QString();
         if (errno != EEXIST)
             raise(ErrDiskOrNetwork, kEngine);
     }
@@ -282,8 +285,8 @@ SideLogs settleSideLogs(const QString& file, const QStringList& structureTables)
     const bool movable = folderWritable(path);
     for (const Judged& j : judge(path, structureTables)) {
         if (j.verdict == LogVerdict::Foreign) {
-            if (movable)
-                out.setAside << setAside(path, j.suffix);
+            if (const QString aside = movable ? setAside(path, j.suffix) : QString(); !aside.isEmpty())
+                out.setAside << aside;
             else
                 out.kept << path + j.suffix;
         } else if (j.verdict == LogVerdict::Own || j.verdict == LogVerdict::Sound) {
@@ -320,7 +323,12 @@ SideLogs judgeSideLogs(const QString& file, const QStringList& structureTables)
         raise(ErrFileInUse, kEngine, path);
     for (const Judged& j : judge(path, structureTables)) {
         if (j.verdict == LogVerdict::Foreign) {
-            out.setAside << setAside(path, j.suffix);
+            const QString aside = setAside(path, j.suffix);
+            // The file is never rebuilt beside a log it was not read through and that would stay with it.
+            if (aside.isEmpty())
+                raise(ErrForeignLogKept, kEngine, QDir::toNativeSeparators(path),
+                      QDir::toNativeSeparators(path + j.suffix));
+            out.setAside << aside;
         } else if (j.verdict == LogVerdict::Own || j.verdict == LogVerdict::Sound) {
             if (j.verdict == LogVerdict::Sound)
                 noteApplied(path + j.suffix);
@@ -328,6 +336,23 @@ SideLogs judgeSideLogs(const QString& file, const QStringList& structureTables)
         }
     }
     return out;
+}
+
+void keepLogsAside(const QString& path)
+{
+    if (!QFileInfo::exists(path + QStringLiteral("-wal")) && !QFileInfo::exists(path + QStringLiteral("-journal")) &&
+        !QFileInfo::exists(path + QStringLiteral("-shm")))
+        return;
+    if (sqliteLocksHeld(path))
+        raise(ErrFileInUse, kEngine, path);
+    for (const char* suffix : kLogs) {
+        const QString log = path + QLatin1String(suffix);
+        if (QFileInfo(log).size() > 0 && setAside(path, QLatin1String(suffix)).isEmpty())
+            raise(ErrForeignLogKept, kEngine, QDir::toNativeSeparators(path), QDir::toNativeSeparators(log));
+    }
+    // What is left holds nothing: an empty log, the index of a log.
+    for (const char* suffix : {"-wal", "-shm", "-journal"})
+        QFile::remove(path + QLatin1String(suffix));
 }
 
 QString readThrough(const QString& path, const SideLogs& logs)
