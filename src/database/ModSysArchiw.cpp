@@ -167,7 +167,8 @@ void BaseArchiw(const QString& sciezka, const QString& haslo, bool wymus)
     }
     hold.release();
     RegSave(regKlucz, QStringLiteral("Kopia data"), KonserwacjaDataTekst(teraz));
-    // Journals set aside are named whatever the setting: the file beside the database is the user's.
+    // Journals set aside are named whatever the setting: the file beside the database is the user's, and so
+    // are those kept aside from beside the copies replaced.
     const QString obce = DziennikiTekst(QFileInfo(sciezka).fileName());
     if (potwierdz == QLatin1String("1")) {
         MousePointerDefault();

@@ -115,13 +115,13 @@ QString BazaStronyPowod(const QString& sciezka, const jet::Database& db)
     return powodZnacznika(znacznik);
 }
 
-void BazaStronyPowodUstaw(const QString& sciezka, const QString& powod)
+void BazaStronyPowodUstaw(const QString& sciezka, const QString& powod, bool doPliku)
 {
     const QStringList klucze = kluczePliku(sciezka);
     // The mark goes into the file (a file left open is told by what lies beside it at every opening);
-    // the settings store keeps the reason only where the file cannot take it.
+    // the settings store keeps the reason only where the file cannot take it or is not to be written.
     bool wPliku = false;
-    if (powod != BazaStronyPowody::NieZamknieta) {
+    if (powod != BazaStronyPowody::NieZamknieta && (doPliku || powod.isEmpty())) {
         try {
             jet::DBEngine::SetCheckMark(sciezka, int(znaczniki().indexOf(powod) + 1));
             wPliku = true;

@@ -25,7 +25,9 @@ inline const QString Niedokonczone = QStringLiteral("Niedokonczone");
 QString BazaStronyPowod(const QString& sciezka);
 QString BazaStronyPowod(const QString& sciezka, const jet::Database& db);
 // Keeps the reason (a failure of the store is reported); an empty one forgets it, the file's mark with it.
-void BazaStronyPowodUstaw(const QString& sciezka, const QString& powod);
+// With wPliku false the file is not written: the reason is kept in the settings store only (a file about
+// to be repaired stays as found, for the repair to keep it byte for byte).
+void BazaStronyPowodUstaw(const QString& sciezka, const QString& powod, bool wPliku = true);
 
 // Setting of the program key: the longest time, in milliseconds, the check on opening reads pages.
 inline const QString BazaStronyLimitNazwa = QStringLiteral("Sprawdzanie stron limit ms");

@@ -27,6 +27,8 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 namespace {
 
 KonserwacjaHook& hook()

@@ -55,7 +55,7 @@ bool BaseRename(IBazaSelektor& cmbBaza, const QString& sciezka, const QString& s
 // Installs BaseDefrag and BaseArchiw as the maintenance at start (IBazaKonserwacja).
 // Tells the user (information icon) of the logs found beside the database sciezka that the routes run
 // since the last call set aside (where they lie now, and why) or applied once the user accepted them
-// (BazaDziennikiTekst); nothing when none.
+// (BazaDziennikiTekst), those from beside a file a copy replaced named with that file; nothing when none.
 void KonserwacjaDziennikiPokaz(const QString& sciezka);
 void KonserwacjaInstaluj();
 

@@ -31,7 +31,7 @@ bool naszeTabele(const QStringList& tabele)
     return wlasciwosci && programu;
 }
 
-// Which reading of the file the repair saved, when it also read it through a log set aside.
+// Which reading of the file the repair saved, when it weighed a log set aside, and why.
 QString odczytZDziennikiem(const jet::RepairResult& wynik)
 {
     // A log this message names already is not named again.
@@ -40,12 +40,23 @@ QString odczytZDziennikiem(const jet::RepairResult& wynik)
                (wynik.setAside.contains(wynik.readWith)
                     ? QStringLiteral("tym dziennikiem")
                     : QStringLiteral("odłożonym dziennikiem zmian: ") + QDir::toNativeSeparators(wynik.readWith)) +
-               QStringLiteral(". Ten odczyt zachowuje więcej danych, więc to on został zapisany; dziennik pozostaje "
-                              "odłożony.");
-    if (!wynik.weighed.isEmpty())
-        return QStringLiteral(" Naprawa odczytała bazę także razem z odłożonym dziennikiem zmian; ten odczyt nie "
-                              "zachowuje więcej danych, więc zapisano bazę bez zmian z dziennika.");
-    return QString();
+               QStringLiteral(". Odczyt razem z nim traci mniej wierszy niż odczyt samej bazy, więc to on został "
+                              "zapisany; dziennik pozostaje odłożony.");
+    if (wynik.weighed.isEmpty())
+        return QString();
+    const bool jeden = wynik.weighed.size() == 1;
+    // Without a reading through a log, the losses told are those of the file read alone.
+    if (wynik.losses.isEmpty())
+        return QStringLiteral(" Baza odczytana bez ") +
+               (jeden ? QStringLiteral("odłożonego dziennika zmian") : QStringLiteral("odłożonych dzienników zmian")) +
+               QStringLiteral(" nie traci żadnego wiersza, więc zapisano ją bez zmian z ") +
+               (jeden ? QStringLiteral("dziennika.") : QStringLiteral("dzienników."));
+    return jeden ? QStringLiteral(" Naprawa odczytała bazę także razem z odłożonym dziennikiem zmian; odczyt razem z "
+                                  "nim nie traci mniej wierszy niż odczyt samej bazy, więc zapisano bazę bez zmian z "
+                                  "dziennika.")
+                 : QStringLiteral(" Naprawa odczytała bazę także razem z każdym z odłożonych dzienników zmian; żaden "
+                                  "z tych odczytów nie traci mniej wierszy niż odczyt samej bazy, więc zapisano bazę "
+                                  "bez zmian z dzienników.");
 }
 
 // Where the file as found was kept, and the journals found beside it that were not applied.
@@ -89,6 +100,14 @@ QString DziennikiObceTekst(const QString& plik, const QList<jet::SetAsideLog>& z
 {
     QString tekst;
     for (const jet::SetAsideLog& d : zachowane) {
+        if (d.why == jet::LogAside::Replaced) {
+            const QString nazwa = QDir::toNativeSeparators(d.file);
+            tekst += QStringLiteral(" Obok zastąpionego pliku ") + nazwa + QStringLiteral(" leżał dziennik zmian (") +
+                     nazwa + dziennikRodzaj(d.keptAs) +
+                     QStringLiteral("). Nie został usunięty: odłożono go bez zmian jako: ") +
+                     QDir::toNativeSeparators(d.keptAs) + QLatin1Char('.');
+            continue;
+        }
         tekst += dziennikNazwa(dziennikObokBazy(plik, d.file), d.keptAs);
         switch (d.why) {
         case jet::LogAside::Earlier:
@@ -109,6 +128,7 @@ QString DziennikiObceTekst(const QString& plik, const QList<jet::SetAsideLog>& z
                                     "przed końcem, więc zmiany z niego nie zostały przyjęte.");
             break;
         case jet::LogAside::Unreadable:
+        case jet::LogAside::Replaced:
             tekst += QStringLiteral(", o którym nie wiadomo, skąd pochodzi. Bazy nie da się odczytać razem z "
                                     "nim, więc zmiany z niego nie zostały przyjęte.");
             break;

@@ -72,6 +72,7 @@ enum class LogAside {
     Unasked,    // of unknown origin: no one was there to be asked (no question handler)
     Stopped,    // of unknown origin: the reading of what it changes was stopped before its end
     Unreadable, // of unknown origin: the file cannot be read through it (SQLite would not, another page size)
+    Replaced,   // beside a file a copy, rename or repair replaced: kept, never deleted
 };
 
 // A log set aside: the file it lay beside (its resolved path), the name it is kept under, and why.

@@ -453,7 +453,9 @@ bool FileLock::leftOpen(const QString& databasePath)
         return false;
     const bool ours = ownLockFile(lockFd, lockPath);
     ::close(lockFd);
-    return ours;
+    // One this user cannot remove (another login's, in a folder with the sticky bit) stays after every
+    // clean close: alone it tells nothing, and a session that ended otherwise leaves its log.
+    return ours && !detail::unremovableHere(QString::fromLocal8Bit(lockPath));
 }
 
 void FileLock::release()

@@ -181,7 +181,8 @@ std::vector<Judged> judge(const QString& path, const QStringList& structureTable
 }
 
 // Moves a log that does not belong aside, keeping it byte for byte under a name that says what it is;
-// gives that name.
+// gives that name. Empty when the move is refused as the log stands: another login's log in a folder with
+// the sticky bit, a folder or disk this user cannot write. The log then stays where it is, unread.
 QString setAside(const QString& path, const QString& suffix)
 {
     const QFileInfo fi(path);
@@ -201,6 +202,8 @@ QString setAside(const QString& path, const QString& suffix)
             asideByFile()[path] << name;
             return name;
         }
+        if (errno == EPERM || errno == EACCES || errno == EROFS)
+            return QString();
         if (errno != EEXIST)
             raise(ErrDiskOrNetwork, kEngine);
     }
@@ -211,7 +214,8 @@ QString setAside(const QString& path, const QString& suffix)
 QString setAsideFor(const QString& path, const Judged& j)
 {
     const QString name = setAside(path, j.suffix);
-    asideWhy().insert(name, SetAsideLog{path, name, asideReason(j.verdict)});
+    if (!name.isEmpty())
+        asideWhy().insert(name, SetAsideLog{path, name, asideReason(j.verdict)});
     return name;
 }
 
@@ -283,8 +287,8 @@ SideLogs settleSideLogs(const QString& file, const QStringList& structureTables)
     const bool movable = folderWritable(path);
     for (const Judged& j : judge(path, structureTables)) {
         if (verdictSetsAside(j.verdict)) {
-            if (movable)
-                out.setAside << setAsideFor(path, j);
+            if (const QString aside = movable ? setAsideFor(path, j) : QString(); !aside.isEmpty())
+                out.setAside << aside;
             else
                 out.kept << path + j.suffix;
         } else if (j.verdict == LogVerdict::Own || j.verdict == LogVerdict::Accepted) {
@@ -321,7 +325,12 @@ SideLogs judgeSideLogs(const QString& file, const QStringList& structureTables)
         raise(ErrFileInUse, kEngine, path);
     for (const Judged& j : judge(path, structureTables)) {
         if (verdictSetsAside(j.verdict)) {
-            out.setAside << setAsideFor(path, j);
+            const QString aside = setAsideFor(path, j);
+            // The file is never rebuilt beside a log it was not read through and that would stay with it.
+            if (aside.isEmpty())
+                raise(ErrForeignLogKept, kEngine, QDir::toNativeSeparators(path),
+                      QDir::toNativeSeparators(path + j.suffix));
+            out.setAside << aside;
         } else if (j.verdict == LogVerdict::Own || j.verdict == LogVerdict::Accepted) {
             if (j.verdict == LogVerdict::Accepted)
                 noteApplied(path + j.suffix);
@@ -329,6 +338,27 @@ SideLogs judgeSideLogs(const QString& file, const QStringList& structureTables)
         }
     }
     return out;
+}
+
+void keepLogsAside(const QString& path)
+{
+    if (!QFileInfo::exists(path + QStringLiteral("-wal")) && !QFileInfo::exists(path + QStringLiteral("-journal")) &&
+        !QFileInfo::exists(path + QStringLiteral("-shm")))
+        return;
+    if (sqliteLocksHeld(path))
+        raise(ErrFileInUse, kEngine, path);
+    for (const char* suffix : kLogs) {
+        const QString log = path + QLatin1String(suffix);
+        if (QFileInfo(log).size() <= 0)
+            continue;
+        const QString name = setAside(path, QLatin1String(suffix));
+        if (name.isEmpty())
+            raise(ErrForeignLogKept, kEngine, QDir::toNativeSeparators(path), QDir::toNativeSeparators(log));
+        asideWhy().insert(name, SetAsideLog{path, name, LogAside::Replaced});
+    }
+    // What is left holds nothing: an empty log, the index of a log.
+    for (const char* suffix : {"-wal", "-shm", "-journal"})
+        QFile::remove(path + QLatin1String(suffix));
 }
 
 QString readThrough(const QString& path, const SideLogs& logs)

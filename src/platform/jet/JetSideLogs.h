@@ -42,6 +42,12 @@ SideLogs settleSideLogs(const QString& path, const QStringList& structureTables 
 // do not belong; those that belong stay where they are, for readThrough.
 SideLogs judgeSideLogs(const QString& path, const QStringList& structureTables);
 
+// Before another file takes path's place: each log beside path that holds anything is kept aside byte for
+// byte, as a log that does not belong is (and named with them), whatever its origin; the shared memory of
+// a -wal and an empty log go. Raises 3045 when another program holds SQLite's locks on path, 3994 (naming
+// path and the log) when a log cannot be moved aside.
+void keepLogsAside(const QString& path);
+
 // A temporary copy (beside path) of the file read through the logs that belong; empty when none does.
 QString readThrough(const QString& path, const SideLogs& logs);
 

@@ -211,8 +211,8 @@ void TestModSysNaprawa::naprawaZObcymDziennikiem()
             QStringLiteral(". Obok bazy Firma.mdb leżał dziennik zmian (Firma.mdb-wal), o którym nie wiadomo, skąd pochodzi. Nie było kogo zapytać, czy przyjąć zmiany z niego, więc nie zostały przyjęte. "
                        "Został odłożony bez zmian jako: ") +
             obcy +
-            QStringLiteral(". Naprawa odczytała bazę także razem z odłożonym dziennikiem zmian; ten odczyt nie "
-                           "zachowuje więcej danych, więc zapisano bazę bez zmian z dziennika."));
+            QStringLiteral(". Baza odczytana bez odłożonego dziennika zmian nie traci żadnego wiersza, więc "
+                           "zapisano ją bez zmian z dziennika."));
     QCOMPARE(KonserwacjaSkrot(obcy), dziennik);
     QVERIFY(BazaPolaczona);
     BaseDisconnect();
