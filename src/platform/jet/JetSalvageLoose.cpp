@@ -216,7 +216,7 @@ void TreeSalvage::placeGroup(std::vector<SalvageTable>& tables, const std::vecto
     }
     if (outside && !t.indexWhole)
         t.unplaced = true;
-    if (given && !t.indexWhole && (m_freeUnsure || m_freeLostSeen))
+    if (given && !t.indexWhole && (m_freeUnsure || m_freeLost > 0))
         t.mayBeOld = true;
 }
 
@@ -253,7 +253,6 @@ void TreeSalvage::listedLive(quint32 page)
     if (m_free[page]) {
         m_free[page] = false;
         ++m_freeLost;
-        m_freeLostSeen = true;
     }
 }
 

@@ -92,7 +92,6 @@ TreeSalvage::TreeSalvage(const PageFile& file)
     // In a file of every page its header counts, a slot naming a page past its end lost a free page.
     if (m_file.pagesExpected() == m_file.pageCount())
         m_freeLost += m_listedFree - qint64(listed.size());
-    m_freeLostSeen = m_freeLost > 0;
     for (const quint32 p : m_file.pointerMapPages())
         m_free[p] = true;
     for (const quint32 p : listed) {

@@ -226,8 +226,6 @@ private:
     // Free pages the freelist lost, as the pages show them (its slots naming live pages, pages past the
     // end of a whole file): a cut-off leaf a tree read whole lacks may be one.
     qint64 m_freeLost = 0;
-    // The freelist lost a free page: a cut-off row may be one deleted, whichever page the count went to.
-    bool m_freeLostSeen = false;
     // The header counts free pages other than those the pages show: a cut-off leaf may be one.
     bool m_freeUnsure = false;
     std::vector<quint8> m_reached; // 0, 1, 2: more than once

@@ -67,6 +67,10 @@ void TestJetRepairFamilies::families_data()
     QTest::newRow("wskaźnik rodzica na wolny liść") << QStringLiteral("pointer to free") << false << QString();
     // Every catalogue entry is found again.
     QTest::newRow("klucz korzenia katalogu wyzerowany") << QStringLiteral("catalogue divider") << true << QString();
+    // The header counts fewer free pages than the freelist lists, k's root lost: no free page is
+    // unlisted, so k's cut-off leaves are live.
+    QTest::newRow("licznik wolnych stron zaniżony, korzeń stracony") << QStringLiteral("count low root") << false
+                                                                  << QString();
     // No free page, no deleted row: nothing may be old.
     QTest::newRow("bez wolnych stron, korzeń stracony") << QStringLiteral("clean root") << false << QString();
     // p's first leaf cut off by its parent's bound, f's root lost: p's rows, short of f's columns, are
@@ -167,6 +171,9 @@ void TestJetRepairFamilies::families()
         put32(f.b, f.cell(root, cover), quint32(freeLeaf));
     } else if (damage == QLatin1String("catalogue divider")) {
         putVarint(f.b, dividerAt(f, 1, 0), 0);
+    } else if (damage == QLatin1String("count low root")) {
+        put32(f.b, 36, be32(f.b, 36) - 1);
+        f.b.replace(f.at(root), kPage, QByteArray(kPage, '\0'));
     } else if (damage == QLatin1String("clean root")) {
         f.b.replace(f.at(root), kPage, QByteArray(kPage, '\0'));
     } else if (damage == QLatin1String("short rows")) {
