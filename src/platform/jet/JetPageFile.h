@@ -113,8 +113,10 @@ public:
     // pages they list, those past the file's end and slots that name no free page too.
     std::vector<quint32> freelist(qint64* listed = nullptr) const;
     // The pages a freelist trunk lists, and its next trunk; false when the page has no trunk's shape.
-    // With bad, a slot that breaks the shape is left out and counted (trunkLeaves in the .cpp).
-    bool trunkLeaves(quint32 trunk, quint32& next, std::vector<quint32>& leaves, qint64* bad = nullptr) const;
+    // With bad, a slot that breaks the shape is left out and counted, and a count past the trunk's room
+    // is bounded by most slots (trunkLeaves in the .cpp).
+    bool trunkLeaves(quint32 trunk, quint32& next, std::vector<quint32>& leaves, qint64* bad = nullptr,
+                     qint64 most = -1) const;
     // The free pages the header counts.
     quint32 freeCount() const { return be32At(36); }
     // The pages an auto-vacuum file keeps its pointer map on whose entries fit the file (none for other
