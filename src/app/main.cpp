@@ -7,6 +7,7 @@
 #include "KoniecTestowy.h"
 #include "ModPrgMain.h"
 #include "ModSysBaza.h"
+#include "ModSysBazaStrony.h"
 #include "PanelKomendy.h"
 #include "PracownicyKomendy.h"
 #include "PrzedmiotyKomendy.h"
@@ -39,6 +40,8 @@ int main(int argc, char* argv[])
     FiltryKomendyInstaluj();
     RaportyKomendyInstaluj();
     BazaKomendyInstaluj();
+    // Every route that meets a log of unknown origin beside a register asks the user.
+    BazaStronyDziennikiUstaw();
     // Report files mailed in earlier runs are not kept.
     RapPocztaSprzatnij();
 

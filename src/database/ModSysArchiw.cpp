@@ -167,7 +167,8 @@ void BaseArchiw(const QString& sciezka, const QString& haslo, bool wymus)
     }
     hold.release();
     RegSave(regKlucz, QStringLiteral("Kopia data"), KonserwacjaDataTekst(teraz));
-    // Journals set aside are named whatever the setting: the file beside the database is the user's.
+    // Journals set aside are named whatever the setting: the file beside the database is the user's, and so
+    // are those kept aside from beside the copies replaced.
     const QString obce = DziennikiTekst(QFileInfo(sciezka).fileName());
     if (potwierdz == QLatin1String("1")) {
         MousePointerDefault();
@@ -313,7 +314,7 @@ void BaseFromArchiw(IBazaSelektor& cmbBaza)
         Msg::OK | Msg::Critical);
     // Journals found beside the database (or beside the link that leads to it) that did not belong to it
     // were kept aside: the user is told where.
-    if (const QStringList obce = jet::DBEngine::TakeSetAsideLogs(); !obce.isEmpty()) {
+    if (const QList<jet::SetAsideLog> obce = jet::DBEngine::TakeSetAsideLogs(); !obce.isEmpty()) {
         MousePointerDefault();
         Desktop().MsgBox(QStringLiteral("Baza: ") + sciezka + QLatin1Char('.') +
                              DziennikiObceTekst(plik, obce),

@@ -5,7 +5,12 @@
 #include "DzError.h"
 #include "ErrorShow.h"
 #include "IBaseChange.h"
+#include "IDesktop.h"
+#include "StruktonWspolne.h"
 #include "jet/dao/DBEngine.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 jet::Workspace BazaWorkspace;
 jet::Database BazaDatabase;
@@ -33,8 +38,9 @@ std::function<void()> BazaPolaczenieSetHook(std::function<void()> hook)
     return poprzedni;
 }
 
-bool BaseConnect(const QString& sciezka, const QString& haslo, bool tylkoOdczyt, bool wylacznie,
-                 ErrInfo* blad)
+namespace {
+
+bool polacz(const QString& sciezka, const QString& haslo, bool tylkoOdczyt, bool wylacznie, ErrInfo* blad)
 {
     try {
         BaseDisconnect();
@@ -55,6 +61,26 @@ bool BaseConnect(const QString& sciezka, const QString& haslo, bool tylkoOdczyt,
         polaczenieZmienione();
         return false;
     }
+}
+
+} // namespace
+
+bool BaseConnect(const QString& sciezka, const QString& haslo, bool tylkoOdczyt, bool wylacznie,
+                 ErrInfo* blad)
+{
+    const bool wynik = polacz(sciezka, haslo, tylkoOdczyt, wylacznie, blad);
+    // The logs the opening set aside or, accepted, applied are named, whether it succeeded or not.
+    if (const QString dzienniki = BazaDziennikiTekst(sciezka); !dzienniki.isEmpty())
+        Desktop().MsgBox(dzienniki, Msg::OK | Msg::Information, QStringLiteral("Komunikat"));
+    return wynik;
+}
+
+QString BazaDziennikiTekst(const QString& sciezka)
+{
+    const QString dzienniki = DziennikiTekst(QFileInfo(sciezka).fileName());
+    if (dzienniki.isEmpty())
+        return QString();
+    return QStringLiteral("Baza: ") + QDir::toNativeSeparators(sciezka) + QLatin1Char('.') + dzienniki;
 }
 
 void BaseDisconnect()

@@ -27,6 +27,11 @@ extern bool BazaPolaczona;   // a working database is connected
 bool BaseConnect(const QString& sciezka, const QString& haslo, bool tylkoOdczyt = false,
                  bool wylacznie = false, ErrInfo* blad = nullptr);
 
+// The message naming the logs found beside the database sciezka that the routes run since the last call
+// set aside (where they lie now, and why) or applied once the user accepted them: "Baza: <path>." and a
+// sentence for each; empty when there are none (taken, so each is named once). BaseConnect shows it.
+QString BazaDziennikiTekst(const QString& sciezka);
+
 // Closes the scratch recordset, the working database and the connection's workspace. Does nothing while
 // nothing is connected; a failure is reported under "BaseDisconnect".
 void BaseDisconnect();

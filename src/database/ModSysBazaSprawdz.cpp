@@ -137,12 +137,17 @@ bool uszkodzenie(Proba& p, const ErrInfo& blad)
         return true;
     }
     p.Zamknij();
-    BazaUszkodzonaUstaw(p.sciezka);
     // The working connection holds the file: Napraw repairs it as the open database.
-    if (otwarta(p.sciezka))
+    if (otwarta(p.sciezka)) {
+        BazaUszkodzonaUstaw(p.sciezka);
         return false;
+    }
+    // The repair offered keeps the file as found first: the mark goes into it only when none ran.
+    BazaUszkodzonaUstaw(p.sciezka, false);
     p.naprawiona = true;
     p.ponow = BaseReapirZaproponuj(p.sciezka, QStringLiteral("nie może zostać otwarta"), TytulOtwarcie);
+    if (!p.ponow)
+        BazaStronyPowodUstaw(p.sciezka, BazaStronyPowody::Uszkodzenie);
     return true;
 }
 
@@ -339,11 +344,11 @@ QString BazaUszkodzona()
     return g_uszkodzona;
 }
 
-void BazaUszkodzonaUstaw(const QString& sciezka)
+void BazaUszkodzonaUstaw(const QString& sciezka, bool wPliku)
 {
     // Damage met is remembered beyond this run: the next opening of the file reads all its pages.
     if (!sciezka.isEmpty())
-        BazaStronyPowodUstaw(sciezka, BazaStronyPowody::Uszkodzenie);
+        BazaStronyPowodUstaw(sciezka, BazaStronyPowody::Uszkodzenie, wPliku);
     if (sciezka == g_uszkodzona)
         return;
     g_uszkodzona = sciezka;
@@ -405,7 +410,7 @@ bool BaseCheck(const QString& sciezka, QString& haslo, bool& tylkoOdczyt, QStrin
     p.sciezka = sciezka;
     QString folder;
     PathSplit(sciezka, folder, p.plik);
-    // A log of unknown origin beside it is checked within the check's limit, its progress shown.
+    // A log of unknown origin beside it is applied only when the user accepts it, shown what it changes.
     BazaStronyDziennikiUstaw();
     // A file left open by a program that ended without closing it: seen before its logs are judged (they
     // may be rolled back or set aside on the opening), and kept until a check of its pages passes.

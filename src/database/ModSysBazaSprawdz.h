@@ -27,7 +27,9 @@ bool BaseCheck(const QString& sciezka, QString& haslo, bool& tylkoOdczyt, QStrin
 // That file ("" none): Baza > Napraw acts on it, with or without a database open, until it is repaired or
 // passes a test.
 QString BazaUszkodzona();
-void BazaUszkodzonaUstaw(const QString& sciezka);
+// The reason to check it goes into the file with wPliku; without, into the settings store only, so that
+// the repair offered at once keeps the file as found (BazaStronyPowodUstaw).
+void BazaUszkodzonaUstaw(const QString& sciezka, bool wPliku = true);
 // Called after it changed (the main window sets the state of Napraw again). Gives the previous one.
 std::function<void()> BazaUszkodzonaSetHook(std::function<void()> hook);
 

@@ -8,14 +8,18 @@
 #include "ModSysSettings.h"
 #include "ModSysStatus.h"
 #include "MousePointer.h"
+#include "StruktonWspolne.h"
 #include "jet/dao/DBEngine.h"
 #include "jet/dao/Database.h"
 #include "jet/files/FileLock.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
+#include <QProgressDialog>
 
 #include <algorithm>
 #include <limits>
@@ -111,13 +115,13 @@ QString BazaStronyPowod(const QString& sciezka, const jet::Database& db)
     return powodZnacznika(znacznik);
 }
 
-void BazaStronyPowodUstaw(const QString& sciezka, const QString& powod)
+void BazaStronyPowodUstaw(const QString& sciezka, const QString& powod, bool doPliku)
 {
     const QStringList klucze = kluczePliku(sciezka);
     // The mark goes into the file (a file left open is told by what lies beside it at every opening);
-    // the settings store keeps the reason only where the file cannot take it.
+    // the settings store keeps the reason only where the file cannot take it or is not to be written.
     bool wPliku = false;
-    if (powod != BazaStronyPowody::NieZamknieta) {
+    if (powod != BazaStronyPowody::NieZamknieta && (doPliku || powod.isEmpty())) {
         try {
             jet::DBEngine::SetCheckMark(sciezka, int(znaczniki().indexOf(powod) + 1));
             wPliku = true;
@@ -199,18 +203,41 @@ bool BazaStronySprawdz(const jet::Database& db, const QString& sciezka)
 
 void BazaStronyDziennikiUstaw()
 {
-    jet::DBEngine::SetLogCheck(limitMs(), [](qint64 gotowe, qint64 wszystkie) {
-        const int n = int(std::min<qint64>(wszystkie, std::numeric_limits<int>::max()));
-        if (gotowe == 0) {
-            status(QStringLiteral("Sprawdzanie dziennika zmian leżącego obok bazy... (proszę czekać)"));
-            ProgressStart(0, n);
+    // The reading of what a log of unknown origin changes: a window with its progress and Przerwij, shown
+    // while it lasts. The reading has no time limit: the user stops it.
+    jet::DBEngine::SetLogCheck([](qint64 gotowe, qint64 wszystkie) {
+        static QPointer<QProgressDialog> okno;
+        const int n = 1000;
+        const int pozycja = wszystkie > 0 ? int(std::min<qint64>(gotowe, wszystkie) * n / wszystkie) : n;
+        if (gotowe == 0 || !okno) {
+            if (!okno) {
+                okno = new QProgressDialog(
+                    QStringLiteral("Odczytywanie bazy razem z dziennikiem zmian leżącym obok niej..."),
+                    QStringLiteral("Przerwij"), 0, n, QApplication::activeWindow());
+                okno->setObjectName(QStringLiteral("frmDziennikOdczyt"));
+                okno->setWindowTitle(QStringLiteral("Dziennik zmian"));
+                okno->setWindowModality(Qt::ApplicationModal);
+                okno->setMinimumDuration(500);
+                okno->setAutoClose(false);
+                okno->setAutoReset(false);
+            }
+            status(QStringLiteral("Odczytywanie bazy razem z dziennikiem zmian... (proszę czekać)"));
+            okno->setValue(0);
         }
-        ProgressPozycja = int(std::min<qint64>(gotowe, n));
-        ProgressStep();
-        if (gotowe >= wszystkie) {
-            ProgressEnd();
+        okno->setValue(pozycja);
+        QCoreApplication::processEvents();
+        const bool dalej = !okno->wasCanceled();
+        if (gotowe >= wszystkie || !dalej) {
+            okno->deleteLater();
+            okno = nullptr;
             status(QString());
         }
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        return dalej;
+    });
+    // A log of unknown origin is applied only when the user, shown what it changes, accepts it.
+    jet::DBEngine::SetLogQuestion([](const jet::LogChanges& zmiany) {
+        MousePointerDefault();
+        return Desktop().MsgBox(DziennikPytanieTekst(zmiany), Msg::YesNo | Msg::Question | Msg::Default2,
+                                QStringLiteral("Dziennik zmian")) == MsgAnswer::Yes;
     });
 }

@@ -25,7 +25,9 @@ inline const QString Niedokonczone = QStringLiteral("Niedokonczone");
 QString BazaStronyPowod(const QString& sciezka);
 QString BazaStronyPowod(const QString& sciezka, const jet::Database& db);
 // Keeps the reason (a failure of the store is reported); an empty one forgets it, the file's mark with it.
-void BazaStronyPowodUstaw(const QString& sciezka, const QString& powod);
+// With wPliku false the file is not written: the reason is kept in the settings store only (a file about
+// to be repaired stays as found, for the repair to keep it byte for byte).
+void BazaStronyPowodUstaw(const QString& sciezka, const QString& powod, bool wPliku = true);
 
 // Setting of the program key: the longest time, in milliseconds, the check on opening reads pages.
 inline const QString BazaStronyLimitNazwa = QStringLiteral("Sprawdzanie stron limit ms");
@@ -37,6 +39,7 @@ constexpr int BazaStronyLimitDomyslny = 60000;
 // damaged: the user is told so, the reason is kept, and the file opens (False).
 bool BazaStronySprawdz(const jet::Database& db, const QString& sciezka);
 
-// Gives the database layer's check of a log of unknown origin found beside a file the same limit and
-// the main window's progress bar and status text.
+// Gives the database layer the question whether to apply a log of unknown origin found beside a file
+// (a message box shown what it changes, "Nie" the default) and the progress of reading what it changes,
+// in a window with "Przerwij", which keeps the log aside.
 void BazaStronyDziennikiUstaw();

@@ -27,6 +27,8 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 namespace {
 
 KonserwacjaHook& hook()
@@ -312,12 +314,11 @@ KonserwacjaHook KonserwacjaHookSet(KonserwacjaHook h)
 
 void KonserwacjaDziennikiPokaz(const QString& sciezka)
 {
-    const QString dzienniki = DziennikiTekst(QFileInfo(sciezka).fileName());
+    const QString dzienniki = BazaDziennikiTekst(sciezka);
     if (dzienniki.isEmpty())
         return;
     MousePointerDefault();
-    Desktop().MsgBox(QStringLiteral("Baza: ") + QDir::toNativeSeparators(sciezka) + QLatin1Char('.') + dzienniki,
-                     Msg::OK | Msg::Information, QStringLiteral("Komunikat"));
+    Desktop().MsgBox(dzienniki, Msg::OK | Msg::Information, QStringLiteral("Komunikat"));
 }
 
 void KonserwacjaInstaluj()

@@ -54,7 +54,8 @@ bool BaseRename(IBazaSelektor& cmbBaza, const QString& sciezka, const QString& s
 
 // Installs BaseDefrag and BaseArchiw as the maintenance at start (IBazaKonserwacja).
 // Tells the user (information icon) of the logs found beside the database sciezka that the routes run
-// since the last call set aside (where they lie now) or applied after the whole check; nothing when none.
+// since the last call set aside (where they lie now, and why) or applied once the user accepted them
+// (BazaDziennikiTekst), those from beside a file a copy replaced named with that file; nothing when none.
 void KonserwacjaDziennikiPokaz(const QString& sciezka);
 void KonserwacjaInstaluj();
 

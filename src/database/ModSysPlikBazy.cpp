@@ -302,6 +302,7 @@ bool BaseRename(IBazaSelektor& cmbBaza, const QString& sciezka, const QString& s
         jet::FileLock::removeUnused(sciezka);
         wynik = true;
     }();
+    // The logs kept aside from beside a file the rename replaced are named with it.
     KonserwacjaDziennikiPokaz(sciezka);
     if (wynik) {
         RegBaseKeyRename(staraNazwa, nowaNazwa, nowaSciezka);

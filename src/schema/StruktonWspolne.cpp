@@ -31,7 +31,7 @@ bool naszeTabele(const QStringList& tabele)
     return wlasciwosci && programu;
 }
 
-// Which reading of the file the repair saved, when it also read it through a log set aside.
+// Which reading of the file the repair saved, when it weighed a log set aside, and why.
 QString odczytZDziennikiem(const jet::RepairResult& wynik)
 {
     // A log this message names already is not named again.
@@ -40,12 +40,23 @@ QString odczytZDziennikiem(const jet::RepairResult& wynik)
                (wynik.setAside.contains(wynik.readWith)
                     ? QStringLiteral("tym dziennikiem")
                     : QStringLiteral("odłożonym dziennikiem zmian: ") + QDir::toNativeSeparators(wynik.readWith)) +
-               QStringLiteral(". Ten odczyt zachowuje więcej danych, więc to on został zapisany; dziennik pozostaje "
-                              "odłożony.");
-    if (!wynik.weighed.isEmpty())
-        return QStringLiteral(" Naprawa odczytała bazę także razem z odłożonym dziennikiem zmian; ten odczyt nie "
-                              "zachowuje więcej danych, więc zapisano bazę bez zmian z dziennika.");
-    return QString();
+               QStringLiteral(". Odczyt razem z nim traci mniej wierszy niż odczyt samej bazy, więc to on został "
+                              "zapisany; dziennik pozostaje odłożony.");
+    if (wynik.weighed.isEmpty())
+        return QString();
+    const bool jeden = wynik.weighed.size() == 1;
+    // Without a reading through a log, the losses told are those of the file read alone.
+    if (wynik.losses.isEmpty())
+        return QStringLiteral(" Baza odczytana bez ") +
+               (jeden ? QStringLiteral("odłożonego dziennika zmian") : QStringLiteral("odłożonych dzienników zmian")) +
+               QStringLiteral(" nie traci żadnego wiersza, więc zapisano ją bez zmian z ") +
+               (jeden ? QStringLiteral("dziennika.") : QStringLiteral("dzienników."));
+    return jeden ? QStringLiteral(" Naprawa odczytała bazę także razem z odłożonym dziennikiem zmian; odczyt razem z "
+                                  "nim nie traci mniej wierszy niż odczyt samej bazy, więc zapisano bazę bez zmian z "
+                                  "dziennika.")
+                 : QStringLiteral(" Naprawa odczytała bazę także razem z każdym z odłożonych dzienników zmian; żaden "
+                                  "z tych odczytów nie traci mniej wierszy niż odczyt samej bazy, więc zapisano bazę "
+                                  "bez zmian z dzienników.");
 }
 
 // Where the file as found was kept, and the journals found beside it that were not applied.
@@ -68,28 +79,106 @@ QString dziennikRodzaj(const QString& sciezka)
     return sciezka.endsWith(QLatin1String("-wal")) ? QStringLiteral("-wal") : QStringLiteral("-journal");
 }
 
+// The file a log lay beside as the message names it: as the caller names the file it worked on, when it
+// is that one; else by its whole path.
+QString dziennikObokBazy(const QString& plik, const QString& baza)
+{
+    if (baza.isEmpty() || QFileInfo(baza).fileName() == QFileInfo(plik).fileName())
+        return plik;
+    return QDir::toNativeSeparators(baza);
+}
+
+QString dziennikNazwa(const QString& obok, const QString& sciezka)
+{
+    return QStringLiteral(" Obok bazy ") + obok + QStringLiteral(" leżał dziennik zmian (") + obok +
+           dziennikRodzaj(sciezka) + QLatin1Char(')');
+}
+
 } // namespace
+
+QString DziennikiObceTekst(const QString& plik, const QList<jet::SetAsideLog>& zachowane)
+{
+    QString tekst;
+    for (const jet::SetAsideLog& d : zachowane) {
+        if (d.why == jet::LogAside::Replaced) {
+            const QString nazwa = QDir::toNativeSeparators(d.file);
+            tekst += QStringLiteral(" Obok zastąpionego pliku ") + nazwa + QStringLiteral(" leżał dziennik zmian (") +
+                     nazwa + dziennikRodzaj(d.keptAs) +
+                     QStringLiteral("). Nie został usunięty: odłożono go bez zmian jako: ") +
+                     QDir::toNativeSeparators(d.keptAs) + QLatin1Char('.');
+            continue;
+        }
+        tekst += dziennikNazwa(dziennikObokBazy(plik, d.file), d.keptAs);
+        switch (d.why) {
+        case jet::LogAside::Earlier:
+            tekst += QStringLiteral(" zapisany przez program dla wcześniejszej zawartości tej bazy (baza została "
+                                    "od tego czasu zastąpiona lub zmieniona). Zmiany z niego nie zostały "
+                                    "przyjęte.");
+            break;
+        case jet::LogAside::Declined:
+            tekst += QStringLiteral(", o którym nie wiadomo, skąd pochodzi. Na pytanie, czy przyjąć zmiany z "
+                                    "niego, wybrano odpowiedź Nie.");
+            break;
+        case jet::LogAside::Unasked:
+            tekst += QStringLiteral(", o którym nie wiadomo, skąd pochodzi. Nie było kogo zapytać, czy przyjąć "
+                                    "zmiany z niego, więc nie zostały przyjęte.");
+            break;
+        case jet::LogAside::Stopped:
+            tekst += QStringLiteral(", o którym nie wiadomo, skąd pochodzi. Odczyt bazy razem z nim przerwano "
+                                    "przed końcem, więc zmiany z niego nie zostały przyjęte.");
+            break;
+        case jet::LogAside::Unreadable:
+        case jet::LogAside::Replaced:
+            tekst += QStringLiteral(", o którym nie wiadomo, skąd pochodzi. Bazy nie da się odczytać razem z "
+                                    "nim, więc zmiany z niego nie zostały przyjęte.");
+            break;
+        }
+        tekst += QStringLiteral(" Został odłożony bez zmian jako: ") + QDir::toNativeSeparators(d.keptAs) +
+                 QLatin1Char('.');
+    }
+    return tekst;
+}
 
 QString DziennikiObceTekst(const QString& plik, const QStringList& zachowane)
 {
-    QString tekst;
-    for (const QString& kopia : zachowane)
-        tekst += QStringLiteral(" Obok bazy ") + plik + QStringLiteral(" leżał dziennik zmian (") + plik +
-                 dziennikRodzaj(kopia) +
-                 QStringLiteral("), którego program nie zapisał dla tej bazy. Został odłożony bez zmian jako: ") +
-                 QDir::toNativeSeparators(kopia) + QLatin1Char('.');
-    return tekst;
+    return DziennikiObceTekst(plik, jet::DBEngine::SetAsideLogsNamed(zachowane));
 }
 
 QString DziennikiPrzyjeteTekst(const QString& plik, const QStringList& przyjete)
 {
     QString tekst;
-    for (const QString& dziennik : przyjete)
-        tekst += QStringLiteral(" Obok bazy ") + plik + QStringLiteral(" leżał dziennik zmian (") + plik +
-                 dziennikRodzaj(dziennik) +
-                 QStringLiteral("), którego program nie zapisał dla tej bazy. Dziennik sprawdzono: cała baza "
-                                "odczytana razem z nim jest spójna, więc zmiany z niego zostały przyjęte.");
+    for (const QString& dziennik : przyjete) {
+        const QString baza = dziennik.left(dziennik.size() - dziennikRodzaj(dziennik).size());
+        tekst += dziennikNazwa(dziennikObokBazy(plik, baza), dziennik) +
+                 QStringLiteral(", o którym nie wiadomo, skąd pochodzi. Na pytanie, czy przyjąć zmiany z niego, "
+                                "wybrano odpowiedź Tak, więc zostały przyjęte.");
+    }
     return tekst;
+}
+
+QString DziennikPytanieTekst(const jet::LogChanges& zmiany)
+{
+    const auto wiersze = [](qint64 n) {
+        return n < 0 ? QStringLiteral("brak tabeli lub nie daje się jej odczytać") : QString::number(n);
+    };
+    QString tekst = QStringLiteral("Obok bazy ") + QDir::toNativeSeparators(zmiany.file) +
+                    QStringLiteral(" leży dziennik zmian (") + QDir::toNativeSeparators(zmiany.log) +
+                    QStringLiteral("), o którym nie wiadomo, skąd pochodzi: program nie ma zapisu, że zapisał go "
+                                   "dla tej bazy. Dziennik zapisano ") +
+                    zmiany.written.toString(QStringLiteral("dd-MM-yyyy HH:mm:ss")) + QLatin1Char('.');
+    if (zmiany.changed.isEmpty()) {
+        tekst += QStringLiteral("\n\nZ dziennikiem każda tabela zachowuje liczbę wierszy (zmiany mogą dotyczyć "
+                                "treści wierszy).");
+    } else {
+        tekst += QStringLiteral("\n\nLiczba wierszy bez dziennika i z dziennikiem:");
+        for (const jet::LogTableRows& t : zmiany.changed)
+            tekst += QStringLiteral("\n") + SchemaTabelaTytul(t.table) + QStringLiteral(": ") + wiersze(t.without) +
+                     QStringLiteral(" → ") + wiersze(t.with);
+        if (zmiany.same > 0)
+            tekst += QStringLiteral("\nPozostałe tabele (%1) zachowują liczbę wierszy.").arg(zmiany.same);
+    }
+    return tekst + QStringLiteral("\n\nPrzyjąć zmiany z tego dziennika? Jeśli nie wiadomo, skąd pochodzi, wybierz "
+                                  "Nie: dziennik zostanie odłożony bez zmian, a baza otwarta bez niego.");
 }
 
 QString DziennikiTekst(const QString& plik)

@@ -13,6 +13,8 @@
 namespace jet {
 class Database;
 struct RepairResult;
+struct SetAsideLog;
+struct LogChanges;
 } // namespace jet
 
 // What the program and the creator tool agree on at run time.
@@ -47,13 +49,18 @@ BazaRodzaj StruktonBazaRodzaj(const QString& sciezka, long blad = 0);
 // Errors of the database layer that say a file is damaged (3049, 3343).
 bool StruktonBladUszkodzenia(long numer);
 
-// The sentences naming the journals found beside the database plik (its file name) that the program
-// could not show to be its own for it and the files they were kept in, unchanged (each starts with a
-// space); empty when there are none.
+// The sentences naming the journals set aside (each starts with a space; empty when there are none): the
+// file each lay beside (as plik, the name the caller gives the file it worked on, when it is that one),
+// why it was not applied (of unknown origin and not accepted, or written for the file's earlier content)
+// and the file it was kept in, unchanged. The list of names takes the layer's records of them.
+QString DziennikiObceTekst(const QString& plik, const QList<jet::SetAsideLog>& zachowane);
 QString DziennikiObceTekst(const QString& plik, const QStringList& zachowane);
 // The sentences naming the journals of unknown origin (their paths) whose changes were taken because the
-// whole database read through them is consistent (each starts with a space); empty when there are none.
+// user, asked, accepted them (each starts with a space); empty when there are none.
 QString DziennikiPrzyjeteTekst(const QString& plik, const QStringList& przyjete);
+// The question whether to apply a log of unknown origin: the file, the log and when it was written, the
+// rows of each table it changes without it and with it, the other tables keeping their count.
+QString DziennikPytanieTekst(const jet::LogChanges& zmiany);
 // Both, for the journals the database layer set aside or applied since the last call (any route).
 QString DziennikiTekst(const QString& plik);
 

@@ -6,6 +6,7 @@
 #include "ModPrgBazy.h"
 #include "ModSysBaza.h"
 #include "ModSysBazaSprawdz.h"
+#include "ModSysBazaStrony.h"
 #include "ModSysBazy.h"
 #include "ModSysKonserwacja.h"
 #include "VorCombo.h"
@@ -83,11 +84,15 @@ bool uszkodzenie(const QString& procedura, const ErrInfo& blad)
         return true;
     }
     zgloszona() = sciezka;
-    BazaUszkodzonaUstaw(sciezka);
+    // The repair offered keeps the file as found first: the mark goes into it only when it is declined
+    // (a repair that does not run leaves the reason in the settings store).
+    BazaUszkodzonaUstaw(sciezka, false);
     if (BaseReapirPytaj(sciezka, QStringLiteral("części jej danych nie można odczytać"),
                         QStringLiteral("Błąd odczytu bazy")))
         QMetaObject::invokeMethod(
             m, [m] { naprawa(*m, false); }, Qt::QueuedConnection);
+    else
+        BazaStronyPowodUstaw(sciezka, BazaStronyPowody::Uszkodzenie);
     return true;
 }
 

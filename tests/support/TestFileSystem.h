@@ -51,6 +51,23 @@ template <typename F> void RunAsAnotherUser(const QString& folder, F&& f)
         QVERIFY(::syscall(SYS_capset, &header, was) == 0);
 }
 
+// Runs f as RunAsAnotherUser does, and without the power over files of others either (CAP_FOWNER, and
+// CAP_CHOWN, with which SQLite run by root gives a log it opens to its database's owner): in a folder with
+// the sticky bit that is not root's, root then cannot move, remove or take another login's files, as
+// their owner's colleague could not. Call it only when the tests run as root.
+template <typename F> void RunAsOwnerOnly(F&& f)
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct was[2] = {};
+    QVERIFY(::syscall(SYS_capget, &header, was) == 0);
+    __user_cap_data_struct bound[2] = {was[0], was[1]};
+    bound[0].effective &=
+        ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER) | (1u << CAP_CHOWN));
+    QVERIFY(::syscall(SYS_capset, &header, bound) == 0);
+    f();
+    QVERIFY(::syscall(SYS_capset, &header, was) == 0);
+}
+
 // The uid and gid of a second login of the machine ("dzinny", made with useradd when missing), for
 // tests run as root; false when there is none and none can be made.
 inline bool OtherLogin(uid_t& uid, gid_t& gid)

@@ -611,35 +611,38 @@ void TestModSysBazaSprawdz::narzedzieZawieszonePrzerwane()
     QCOMPARE(BazaWersja(p)->Minor, 2);
 }
 
-// The logs found beside a register of the program: another program's log is kept aside and named, the
-// register opens as it stands; the hot journal of a copy of it (a log of unknown origin) whose rollback
-// leaves the whole file sound is rolled back and named, the file opens and no one is said to hold it; so
-// is a copy's -wal that leaves it sound, named once however often the routes judge it.
+// The logs found beside a register of the program: another program's log, which the register cannot be
+// read with, is kept aside and named, the register opens as it stands; a copy's hot journal or -wal (logs
+// of unknown origin) are never applied on their soundness: the user is asked once, shown what the log
+// changes, "Nie" the default; "Tak" applies it and the message says the user accepted it, "Nie" keeps
+// it aside and says so.
 void TestModSysBazaSprawdz::dziennikiObok_data()
 {
     QTest::addColumn<bool>("obcy");
     QTest::addColumn<QString>("kopii"); // the copy's log: "-journal" hot, "-wal"
-    QTest::newRow("-wal innego programu") << true << QString();
-    QTest::newRow("gorący -journal kopii") << false << QStringLiteral("-journal");
-    QTest::newRow("-wal kopii") << false << QStringLiteral("-wal");
+    QTest::addColumn<bool>("tak");      // the user's answer
+    QTest::newRow("-wal innego programu") << true << QString() << false;
+    QTest::newRow("gorący -journal kopii, Tak") << false << QStringLiteral("-journal") << true;
+    QTest::newRow("-wal kopii, Tak") << false << QStringLiteral("-wal") << true;
+    QTest::newRow("-wal kopii, Nie") << false << QStringLiteral("-wal") << false;
 }
 
 void TestModSysBazaSprawdz::dziennikiObok()
 {
     QFETCH(bool, obcy);
     QFETCH(QString, kopii);
+    QFETCH(bool, tak);
     const auto TestFileBytes = [](const QString& plik) {
         QFile f(plik);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     };
     const QString p = sciezka(QStringLiteral("Firma.mdb"));
-    QByteArray dziennik;
+    const QString suffix = obcy ? QStringLiteral("-wal") : kopii;
     if (obcy) {
         BazaUtworz(p);
         const QString inna = sciezka(QStringLiteral("inna.db"));
         obcaBaza(inna, QStringLiteral("wal z dziennikiem"));
         QVERIFY(QFile::copy(inna + QStringLiteral("-wal"), p + QStringLiteral("-wal")));
-        dziennik = TestFileBytes(p + QStringLiteral("-wal"));
     } else if (kopii == QLatin1String("-wal")) {
         const QString zrodlo = BazaUtworz(sciezka(QStringLiteral("Zrodlo.mdb")));
         sqlite3* db = nullptr;
@@ -663,34 +666,62 @@ void TestModSysBazaSprawdz::dziennikiObok()
         wykonaj(db, "ROLLBACK");
         sqlite3_close(db);
     }
+    const QByteArray dziennik = TestFileBytes(p + suffix);
+    m_desktop->msgAnswers = {tak ? MsgAnswer::Yes : MsgAnswer::No};
     QVERIFY2(sprawdz(p), qPrintable(teksty().join(QLatin1Char('\n'))));
     QVERIFY(m_bledy.isEmpty());
+    const QString obok = QStringLiteral(". Obok bazy Firma.mdb leżał dziennik zmian (Firma.mdb") + suffix +
+                         QStringLiteral("), o którym nie wiadomo, skąd pochodzi. ");
+    const QString naglowek = QStringLiteral("Baza: ") + QDir::toNativeSeparators(p);
+    QStringList oczekiwane;
     if (!obcy) {
-        QCOMPARE(teksty(),
-                 QStringList(QStringLiteral("Baza: ") + QDir::toNativeSeparators(p) +
-                             QStringLiteral(". Obok bazy Firma.mdb leżał dziennik zmian (Firma.mdb") + kopii +
-                             QStringLiteral("), którego program nie zapisał dla tej bazy. Dziennik sprawdzono: "
-                                            "cała baza odczytana razem z nim jest spójna, więc zmiany z niego "
-                                            "zostały przyjęte.")));
-        jet::Database db = jet::DBEngine::OpenDatabase(p, false, true);
-        if (kopii == QLatin1String("-wal")) {
-            QVERIFY(db.TableDefs().Contains(QStringLiteral("dopisana")));
-            return;
-        }
+        // Asked once, "Nie" the default, shown what the log changes and when it was written.
+        QCOMPARE(m_desktop->msgBoxes.size(), 2);
+        const auto& pytanie = m_desktop->msgBoxes.first();
+        QCOMPARE(pytanie.style, Msg::YesNo | Msg::Question | Msg::Default2);
+        QVERIFY2(pytanie.text.startsWith(QStringLiteral("Obok bazy ") + QDir::toNativeSeparators(p) +
+                                         QStringLiteral(" leży dziennik zmian (") +
+                                         QDir::toNativeSeparators(p + suffix) +
+                                         QStringLiteral("), o którym nie wiadomo, skąd pochodzi")),
+                 qPrintable(pytanie.text));
+        QVERIFY2(pytanie.text.contains(
+                     QFileInfo(p + suffix).lastModified().toString(QStringLiteral("dd-MM-yyyy HH:mm:ss"))) ||
+                     !QFile::exists(p + suffix),
+                 qPrintable(pytanie.text));
+        // The table the log adds, the others keeping their rows; the file without the copy's hot journal,
+        // half written by its unfinished change, cannot be read at all.
+        const QString tabela = kopii == QLatin1String("-wal")
+                                   ? QStringLiteral("\ndopisana: brak tabeli lub nie daje się jej odczytać → 1")
+                                   : QStringLiteral("\nProgramy pakietu: brak tabeli lub nie daje się jej "
+                                                    "odczytać → 1");
+        QVERIFY2(pytanie.text.contains(tabela), qPrintable(pytanie.text));
+        QVERIFY2(pytanie.text.contains(QStringLiteral("\nPozostałe tabele (")) == (kopii == QLatin1String("-wal")),
+                 qPrintable(pytanie.text));
+        oczekiwane << pytanie.text;
+    }
+    jet::Database db = jet::DBEngine::OpenDatabase(p, false, true);
+    if (tak) {
+        QCOMPARE(teksty(), oczekiwane << naglowek + obok +
+                                             QStringLiteral("Na pytanie, czy przyjąć zmiany z niego, wybrano "
+                                                            "odpowiedź Tak, więc zostały przyjęte."));
+        QVERIFY(db.TableDefs().Contains(QStringLiteral("dopisana")) == (kopii == QLatin1String("-wal")));
         QVERIFY(!QFile::exists(p + QStringLiteral("-journal")));
         QVERIFY(!db.TableDefs().Contains(QStringLiteral("niedokonczona")));
         return;
     }
-    const QStringList obce =
-        QDir(m_dir->path()).entryList({QStringLiteral("Firma dziennik obcy *.mdb-wal")}, QDir::Files);
+    const QStringList obce = QDir(m_dir->path()).entryList(
+        {QStringLiteral("Firma dziennik obcy *.mdb") + suffix}, QDir::Files);
     QCOMPARE(obce.size(), 1);
     const QString kopia = QDir::toNativeSeparators(sciezka(obce.first()));
     QCOMPARE(TestFileBytes(kopia), dziennik);
-    QCOMPARE(teksty(),
-             QStringList(QStringLiteral("Baza: ") + QDir::toNativeSeparators(p) +
-                         QStringLiteral(". Obok bazy Firma.mdb leżał dziennik zmian (Firma.mdb-wal), którego program nie zapisał dla tej bazy. "
-                       "Został odłożony bez zmian jako: ") +
-                         kopia + QLatin1Char('.')));
+    QVERIFY(!db.TableDefs().Contains(QStringLiteral("dopisana")));
+    QCOMPARE(teksty(), oczekiwane << naglowek + obok +
+                                         (obcy ? QStringLiteral("Bazy nie da się odczytać razem z nim, więc zmiany "
+                                                                "z niego nie zostały przyjęte.")
+                                               : QStringLiteral("Na pytanie, czy przyjąć zmiany z niego, wybrano "
+                                                                "odpowiedź Nie.")) +
+                                         QStringLiteral(" Został odłożony bez zmian jako: ") + kopia +
+                                         QLatin1Char('.'));
 }
 
 QTEST_MAIN(TestModSysBazaSprawdz)

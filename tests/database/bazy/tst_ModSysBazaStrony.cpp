@@ -13,6 +13,7 @@
 #include "jet/dao/DBEngine.h"
 #include "jet/dao/Workspace.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -43,6 +44,8 @@ private slots:
     void uszkodzenieCalegoPliku();
     void limitPrzerywaSprawdzanieTabeli();
     void naprawaZOdlozonymDziennikiem();
+    void uszkodzonaZachowanaJakZastana_data();
+    void uszkodzonaZachowanaJakZastana();
 
 private:
     // The main window's progress bar, every value it showed.
@@ -398,13 +401,17 @@ void TestModSysBazaStrony::limitPrzerywaSprawdzanieTabeli()
 }
 
 // The register's own log, of an origin the program can no longer show (the file was written after the
-// crash), beside a damaged register: the log is set aside, and the repair offered reads the register with
-// it and without it and keeps the work the log holds, saying so.
+// crash), beside a register damaged in a leaf the log does not give and in the last leaf of the items,
+// which the log wrote: the log is set aside, and the repair offered reads the register with it and without
+// it; with it fewer rows are lost, so it keeps the work the log holds, saying so.
 void TestModSysBazaStrony::naprawaZOdlozonymDziennikiem()
 {
-    const QString p = przygotuj(QStringLiteral("własny dziennik -wal"));
-    QVERIFY(!p.isEmpty());
+    const QString p = m_dir->filePath(QStringLiteral("Firma.mdb"));
+    QVERIFY(QFile::copy(m_duza, p));
+    QVERIFY(BazaZabitaSesja(p, QStringLiteral("UPDATE kvkar SET Nazwa = 'Ostatnia praca' WHERE Indkvi = "
+                                              "(SELECT Max(Indkvi) FROM kvkar)")));
     QVERIFY(LiscWyzeruj(p, QStringLiteral("kvkar"), 10));
+    QVERIFY(LiscWyzeruj(p, QStringLiteral("kvkar"), -1));
     const auto [wynik, oferty] = sprawdzZOferta(p, true);
     QVERIFY(wynik);
     QCOMPARE(oferty, 1);
@@ -417,13 +424,53 @@ void TestModSysBazaStrony::naprawaZOdlozonymDziennikiem()
     for (const auto& k : m_desktop->msgBoxes)
         powiedziane = powiedziane ||
                       k.text.contains(QStringLiteral("Został odłożony bez zmian jako: ") + odlozony +
-                                      QStringLiteral(". Naprawa odczytała bazę także razem z tym dziennikiem. Ten "
-                                                     "odczyt zachowuje więcej danych"));
+                                      QStringLiteral(". Naprawa odczytała bazę także razem z tym dziennikiem. Odczyt "
+                                                     "razem z nim traci mniej wierszy niż odczyt samej bazy"));
     QVERIFY2(powiedziane, qPrintable(m_desktop->msgBoxes.last().text));
     jet::Database db = jet::DBEngine::OpenDatabase(p, false, true);
     jet::Recordset rs = db.OpenRecordset(
-        QStringLiteral("SELECT Count(*) FROM swgkv WHERE Nazwa = 'Ostatnia praca'"), jet::dbOpenSnapshot);
+        QStringLiteral("SELECT Count(*) FROM kvkar WHERE Nazwa = 'Ostatnia praca'"), jet::dbOpenSnapshot);
     QCOMPARE(rs.Fields(0).Value().toInt(), 1);
+}
+
+void TestModSysBazaStrony::uszkodzonaZachowanaJakZastana_data()
+{
+    QTest::addColumn<bool>("naprawic");
+    QTest::newRow("naprawa od razu") << true;
+    QTest::newRow("naprawa odłożona") << false;
+}
+
+// Damage found on opening (read whole as the register was left open): the repair offered at once keeps
+// the register as found, byte for byte, before anything marks it; declined, the reason goes into the file
+// and goes with it.
+void TestModSysBazaStrony::uszkodzonaZachowanaJakZastana()
+{
+    QFETCH(bool, naprawic);
+    const QString p = przygotuj(QStringLiteral("blokada po przerwanym programie"));
+    QVERIFY(!p.isEmpty());
+    QVERIFY(LiscWyzeruj(p, QStringLiteral("kvkar"), 10));
+    const auto skrot = [](const QString& plik) {
+        QFile f(plik);
+        return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256)
+                                           : QByteArray();
+    };
+    const QByteArray zastana = skrot(p);
+    const auto [wynik, oferty] = sprawdzZOferta(p, naprawic);
+    QCOMPARE(oferty, 1);
+    const QFileInfo fi(p);
+    const QStringList kopie =
+        fi.dir().entryList({fi.completeBaseName() + QStringLiteral(" przed naprawą *.mdb")}, QDir::Files);
+    if (naprawic) {
+        QVERIFY(wynik);
+        QCOMPARE(kopie.size(), 1);
+        QCOMPARE(skrot(fi.dir().filePath(kopie.first())), zastana);
+        QCOMPARE(BazaStronyPowod(p), QString());
+    } else {
+        QVERIFY(!wynik);
+        QVERIFY(kopie.isEmpty());
+        QCOMPARE(jet::DBEngine::CheckMark(p), 1);
+        QCOMPARE(BazaStronyPowod(p), BazaStronyPowody::Uszkodzenie);
+    }
 }
 
 QTEST_MAIN(TestModSysBazaStrony)

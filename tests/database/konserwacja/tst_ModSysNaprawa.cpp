@@ -208,11 +208,11 @@ void TestModSysNaprawa::naprawaZObcymDziennikiem()
         QStringLiteral("Operacja naprawy bazy: Firma.mdb zakończyła się sukcesem. Nienaruszona kopia bazy "
                        "sprzed naprawy znajduje się w pliku: ") +
             oryginal +
-            QStringLiteral(". Obok bazy Firma.mdb leżał dziennik zmian (Firma.mdb-wal), którego program nie zapisał dla tej bazy. "
+            QStringLiteral(". Obok bazy Firma.mdb leżał dziennik zmian (Firma.mdb-wal), o którym nie wiadomo, skąd pochodzi. Nie było kogo zapytać, czy przyjąć zmiany z niego, więc nie zostały przyjęte. "
                        "Został odłożony bez zmian jako: ") +
             obcy +
-            QStringLiteral(". Naprawa odczytała bazę także razem z odłożonym dziennikiem zmian; ten odczyt nie "
-                           "zachowuje więcej danych, więc zapisano bazę bez zmian z dziennika."));
+            QStringLiteral(". Baza odczytana bez odłożonego dziennika zmian nie traci żadnego wiersza, więc "
+                           "zapisano ją bez zmian z dziennika."));
     QCOMPARE(KonserwacjaSkrot(obcy), dziennik);
     QVERIFY(BazaPolaczona);
     BaseDisconnect();

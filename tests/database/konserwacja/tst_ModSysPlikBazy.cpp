@@ -37,6 +37,8 @@ private slots:
 
     void zapiszJako();
     void zapiszJakoIstniejacy();
+    void zastapionyDziennikOdlozony_data();
+    void zastapionyDziennikOdlozony();
 
     void zmienNazwe();
     void zmienNazweOdmowy();
@@ -140,7 +142,7 @@ void TestModSysPlikBazy::odtworzZDziennikiemObok()
     QCOMPARE(KonserwacjaSkrot(odlozony), dziennik);
     QVERIFY2(teksty().contains(QStringLiteral("Baza: ") + QDir::toNativeSeparators(kopia) +
                                QStringLiteral(". Obok bazy Kopia Firma.mdb leżał dziennik zmian (Kopia "
-                                              "Firma.mdb-wal), którego program nie zapisał dla tej bazy. "
+                                              "Firma.mdb-wal), o którym nie wiadomo, skąd pochodzi. Nie było kogo zapytać, czy przyjąć zmiany z niego, więc nie zostały przyjęte. "
                                               "Został odłożony bez zmian jako: ") +
                                QDir::toNativeSeparators(odlozony) + QLatin1Char('.')),
              qPrintable(teksty().join(QLatin1Char('\n'))));
@@ -290,6 +292,87 @@ void TestModSysPlikBazy::zapiszJakoIstniejacy()
     BaseSaveAs(m_cmb);
     QCOMPARE(KonserwacjaWiersze(cel), 2000);
     QVERIFY(BazaPolaczona);
+}
+
+namespace {
+
+// Another program's file at cel with its log: a -wal never written into it, or a hot -journal (the file
+// and the journal as a transaction that spilled pages into the file left them). False when not made.
+bool plikZDziennikiem(const QString& cel, const QString& rodzaj)
+{
+    const QString robocza = cel + QStringLiteral(".tworzona");
+    sqlite3* db = nullptr;
+    bool ok = sqlite3_open(QFile::encodeName(robocza).constData(), &db) == SQLITE_OK;
+    const bool wal = rodzaj == QLatin1String("-wal");
+    if (wal)
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    ok = ok && sqlite3_exec(db, wal ? "PRAGMA journal_mode = WAL" : "PRAGMA journal_mode = DELETE", nullptr,
+                            nullptr, nullptr) == SQLITE_OK;
+    ok = ok && sqlite3_exec(db,
+                            "CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT);"
+                            "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 200) "
+                            "INSERT INTO notes (body) SELECT printf('%0300d', x) FROM c;",
+                            nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!wal) {
+        ok = ok && sqlite3_exec(db, "PRAGMA cache_size = 2; BEGIN; UPDATE notes SET body = 'x' || body;",
+                                nullptr, nullptr, nullptr) == SQLITE_OK;
+        ok = ok && QFile::copy(robocza, cel) && QFile::copy(robocza + rodzaj, cel + rodzaj);
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    sqlite3_close(db);
+    if (wal)
+        ok = ok && QFile::copy(robocza, cel) && QFile::copy(robocza + rodzaj, cel + rodzaj);
+    for (const char* s : {"", "-wal", "-shm", "-journal"})
+        QFile::remove(robocza + QLatin1String(s));
+    return ok && QFileInfo(cel + rodzaj).size() > 0;
+}
+
+} // namespace
+
+void TestModSysPlikBazy::zastapionyDziennikOdlozony_data()
+{
+    QTest::addColumn<QString>("droga");
+    QTest::addColumn<QString>("rodzaj");
+    for (const QString& droga : {QStringLiteral("Zapisz jako"), QStringLiteral("Utwórz kopię")})
+        for (const QString& rodzaj : {QStringLiteral("-wal"), QStringLiteral("-journal")})
+            QTest::addRow("%s, %s innego programu", qPrintable(droga), qPrintable(rodzaj)) << droga << rodzaj;
+}
+
+// A copy written over an existing file never deletes the log beside it (another program's here): it is
+// kept aside byte for byte under a name that says what it is, and the message names it with the file it
+// lay beside; the copy takes the file's place whole.
+void TestModSysPlikBazy::zastapionyDziennikOdlozony()
+{
+    QFETCH(QString, droga);
+    QFETCH(QString, rodzaj);
+    const QString cel = QDir(m_archiwum).filePath(droga == QStringLiteral("Zapisz jako")
+                                                      ? QStringLiteral("Cel.mdb")
+                                                      : QStringLiteral("Kopia Firma.mdb"));
+    QVERIFY(plikZDziennikiem(cel, rodzaj));
+    const QByteArray dziennik = KonserwacjaSkrot(cel + rodzaj);
+    if (droga == QStringLiteral("Zapisz jako")) {
+        m_desktop->fileSaveAnswers = {cel};
+        m_desktop->msgAnswers = {MsgAnswer::Yes};
+        BaseSaveAs(m_cmb);
+    } else {
+        BaseDisconnect();
+        m_desktop->msgAnswers = {MsgAnswer::Yes};
+        BaseArchiw(m_baza, QString(), true);
+    }
+    QVERIFY2(m_bledy.isEmpty(), qPrintable(m_bledy.join(' ')));
+    QVERIFY(!QFileInfo::exists(cel + rodzaj));
+    QCOMPARE(KonserwacjaWiersze(cel), 2000);
+    const QFileInfo fi(cel);
+    const QStringList odlozone = fi.dir().entryList(
+        {fi.completeBaseName() + QStringLiteral(" dziennik obcy *.mdb") + rodzaj}, QDir::Files);
+    QCOMPARE(odlozone.size(), 1);
+    const QString odlozony = QDir::toNativeSeparators(fi.dir().filePath(odlozone.first()));
+    QCOMPARE(KonserwacjaSkrot(odlozony), dziennik);
+    const QString zdanie = QStringLiteral("Obok zastąpionego pliku ") + QDir::toNativeSeparators(cel) +
+                           QStringLiteral(" leżał dziennik zmian (") + QDir::toNativeSeparators(cel) + rodzaj +
+                           QStringLiteral("). Nie został usunięty: odłożono go bez zmian jako: ") + odlozony +
+                           QLatin1Char('.');
+    QVERIFY2(teksty().join('|').contains(zdanie), qPrintable(teksty().join('|')));
 }
 
 // A rename moves the file within its folder (whose name holds the old name), renames the settings key

@@ -167,6 +167,11 @@ private slots:
         QVERIFY(QFile::rename(filledDb(), p));
         QString suffix = QStringLiteral("-wal");
         const bool foreign = kind != QStringLiteral("własny -wal");
+        // The register's log left by plain SQLite has no record of its origin: applied once the user
+        // accepts it.
+        DBEngine::SetLogQuestion(foreign ? std::function<bool(const LogChanges&)>()
+                                         : [](const LogChanges&) { return true; });
+        const auto noQuestion = qScopeGuard([] { DBEngine::SetLogQuestion({}); });
         if (kind == QStringLiteral("-journal innego programu")) {
             suffix = QStringLiteral("-journal");
             write(p + suffix, otherProgramsLog(false));
@@ -234,6 +239,9 @@ private slots:
                            "INSERT INTO kvkar (Nazwa, Ilosc, Uwagi) SELECT 'Zj', 1, printf('%0300d', x) "
                            "FROM c;");
         QVERIFY(::chmod(QFile::encodeName(p).constData(), 0444) == 0);
+        // The copy's journal has no record of its origin: judged as the register's own once accepted.
+        DBEngine::SetLogQuestion([](const LogChanges&) { return true; });
+        const auto noQuestion = qScopeGuard([] { DBEngine::SetLogQuestion({}); });
         const auto before = withJournals(p);
         const QStringList was = files();
         for (const char* name :
@@ -305,6 +313,116 @@ private slots:
         QCOMPARE(contents(p), bytes);
         QCOMPARE(files(), was);
         QCOMPARE(rows(mine), 25);
+    }
+
+    // A shared folder with the sticky bit that is another login's: beside the owner's register, a log of
+    // his that the program would move aside and may not. A route reads the register as it stands or is
+    // refused naming the log (3994), never claiming another cause; the log stays byte for byte.
+    void stickyFolderOnEveryRoute_data()
+    {
+        QTest::addColumn<QString>("routeName");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<long>("error");
+        const QList<QPair<QString, long>> routes = {
+            {QStringLiteral("sprawdzenie"), 0},
+            {QStringLiteral("otwarcie do odczytu"), 0},
+            {QStringLiteral("otwarcie"), ErrForeignLogKept},
+            {QStringLiteral("kopia"), ErrForeignLogKept},
+            {QStringLiteral("defragmentacja"), ErrForeignLogKept},
+            {QStringLiteral("zmiana nazwy"), ErrForeignLogKept},
+            {QStringLiteral("naprawa"), ErrForeignLogKept},
+            {QStringLiteral("kopia w jego miejsce"), ErrForeignLogKept},
+        };
+        for (const QString& k : {QStringLiteral("-journal innego programu"), QStringLiteral("-wal innego programu")})
+            for (const auto& [r, e] : routes)
+                QTest::newRow(qPrintable(r + QStringLiteral(": ") + k)) << r << k << e;
+    }
+
+    void stickyFolderOnEveryRoute()
+    {
+        QFETCH(QString, routeName);
+        QFETCH(QString, kind);
+        QFETCH(long, error);
+        uid_t his = 0;
+        gid_t group = 0;
+        if (!OtherLogin(his, group))
+            QSKIP("no second login on this machine (not root, or useradd refused): another login's log "
+                  "cannot be made");
+        if (!OthersReach(m_dir.path()))
+            QSKIP("the test folder lies under a folder other logins cannot search (a private checkout)");
+        QVERIFY(::chmod(QFile::encodeName(m_dir.path()).constData(), 0755) == 0);
+        const QString folder = path(QStringLiteral("wspólny %1").arg(++m_n));
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(::chown(QFile::encodeName(folder).constData(), his, group) == 0);
+        QVERIFY(::chmod(QFile::encodeName(folder).constData(), 01777) == 0);
+        const QString p = folder + QStringLiteral("/rejestr.mdb");
+        QVERIFY(QFile::rename(filledDb(), p));
+        const QString suffix = kind.startsWith(QLatin1String("-wal")) ? QStringLiteral("-wal") : QStringLiteral("-journal");
+        const QByteArray log = otherProgramsLog(suffix == QLatin1String("-wal"));
+        RunAsOtherLogin(his, group, [&] { write(p + suffix, log); });
+        const auto before = withJournals(p);
+        const QStringList was = listing(folder);
+        const QString out = path(QStringLiteral("wynik%1.mdb").arg(++m_n));
+        const QString mine = filledDb(QString(), 50);
+        long got = 0;
+        QString description;
+        RunAsOwnerOnly([&] {
+            try {
+                if (routeName == QLatin1String("kopia w jego miejsce"))
+                    DBEngine::CopyDatabase(mine, p);
+                else
+                    route(routeName, p, out);
+            } catch (const DzError& e) {
+                got = e.number();
+                description = e.description();
+            }
+        });
+        QVERIFY2(got == error, qPrintable(QString::number(got) + QLatin1Char(' ') + description));
+        if (error == ErrForeignLogKept)
+            QVERIFY2(description.contains(QDir::toNativeSeparators(p + suffix)), qPrintable(description));
+        QCOMPARE(withJournals(p), before);
+        QCOMPARE(listing(folder), was);
+        QVERIFY(!QFileInfo::exists(out));
+        QCOMPARE(rows(mine), 25);
+    }
+
+    // After another login's crash in a shared folder with the sticky bit, the owner's opening applies his
+    // log; his log, its shared memory and his lock file stay, as the owner cannot remove them, but once the
+    // owner's connection closes the log holds nothing and the register no longer looks left open.
+    void anotherLoginsCrashInStickyFolder()
+    {
+        uid_t his = 0;
+        gid_t group = 0;
+        if (!OtherLogin(his, group))
+            QSKIP("no second login on this machine (not root, or useradd refused): his session cannot run");
+        if (!OthersReach(m_dir.path()))
+            QSKIP("the test folder lies under a folder other logins cannot search (a private checkout)");
+        QVERIFY(::chmod(QFile::encodeName(m_dir.path()).constData(), 0755) == 0);
+        const QString folder = path(QStringLiteral("wspólny %1").arg(++m_n));
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(::chown(QFile::encodeName(folder).constData(), his, group) == 0);
+        QVERIFY(::chmod(QFile::encodeName(folder).constData(), 01777) == 0);
+        const QString p = folder + QStringLiteral("/rejestr.mdb");
+        QVERIFY(QFile::rename(filledDb(), p));
+        QVERIFY(::chmod(QFile::encodeName(p).constData(), 0666) == 0);
+        RunAsOtherLogin(his, group, [&] { killedSession(p, "INSERT INTO kvkar (Nazwa) VALUES ('Jego');"); });
+        QCOMPARE(statOf(p + QStringLiteral("-wal")).st_uid, his);
+        RunAsOwnerOnly([&] {
+            QVERIFY(FileLock::leftOpen(p));
+            Database db = DBEngine::OpenDatabase(p);
+            QCOMPARE(db.OpenRecordset(QStringLiteral("SELECT count(*) FROM kvkar WHERE Nazwa = 'Jego'"), dbOpenSnapshot)
+                         .Fields(0)
+                         .Value()
+                         .toLongLong(),
+                     1LL);
+            db.Execute(QStringLiteral("INSERT INTO kvkar (Nazwa) VALUES ('Moje')"));
+            db.Close();
+            QVERIFY(QFileInfo::exists(p + QStringLiteral("-wal")));
+            QVERIFY(QFileInfo::exists(FileLock::lockPathFor(p)));
+            QCOMPARE(QFileInfo(p + QStringLiteral("-wal")).size(), 0);
+            QVERIFY(!FileLock::leftOpen(p));
+            QCOMPARE(count(p, QStringLiteral("Nazwa IN ('Jego', 'Moje')")), 2);
+        });
     }
 };
 

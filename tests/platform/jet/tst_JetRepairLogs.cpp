@@ -1,5 +1,6 @@
 // The repair of a file whose log was kept aside: the file is read with the log and without it, and the
-// reading that saves more rows is kept; the log stays aside byte for byte either way.
+// reading with the log is kept only when it loses strictly fewer rows; a file that reads whole is kept as
+// it stands. The log stays aside byte for byte either way.
 #include "JetMaintenanceFixture.h"
 
 #include <QtTest>
@@ -52,17 +53,58 @@ class TestJetRepairLogs : public JetMaintenanceFixture
         return rs.Fields(0).Value().toLongLong();
     }
 
+    // The items plain SQLite reads in a copy of the file with the -wal beside it.
+    qint64 plainWithWal(const QString& p, const QString& wal, const char* where)
+    {
+        const QString q = path(QStringLiteral("zwykły%1.mdb").arg(++m_n));
+        if (!QFile::copy(p, q) || !QFile::copy(wal, q + QStringLiteral("-wal")))
+            return -1;
+        sqlite3* db = nullptr;
+        qint64 n = -1;
+        if (sqlite3_open(QFile::encodeName(q).constData(), &db) == SQLITE_OK) {
+            sqlite3_stmt* st = nullptr;
+            const QByteArray sql = QByteArray("SELECT count(*) FROM kvkar WHERE ") + where;
+            if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) == SQLITE_OK &&
+                sqlite3_step(st) == SQLITE_ROW)
+                n = sqlite3_column_int64(st, 0);
+            sqlite3_finalize(st);
+        }
+        sqlite3_close(db);
+        return n;
+    }
+
+    // A table leaf of the items in the file that holds key and that the log writes too; 0: none.
+    static quint32 leafInLog(const QString& p, const detail::SideLog& log, qint64 key)
+    {
+        detail::PageFile file;
+        if (!file.open(p))
+            return 0;
+        std::vector<detail::PageRow> rows;
+        for (quint32 n = 2; n <= file.pageCount(); ++n) {
+            if (!log.at.count(n) || !file.tableRows(n, rows))
+                continue;
+            for (const detail::PageRow& r : rows)
+                if (r.rowid == key)
+                    return n;
+        }
+        return 0;
+    }
+
 private slots:
     void initTestCase() { QVERIFY(m_dir.isValid()); }
 
     void logSetAsideWeighed_data()
     {
         QTest::addColumn<QString>("kind");
-        QTest::newRow("własny -wal, plik zmieniony po awarii") << QStringLiteral("własny -wal");
-        QTest::newRow("własny gorący -journal, plik zmieniony po awarii") << QStringLiteral("własny -journal");
-        QTest::newRow("-wal innego rejestru") << QStringLiteral("-wal innego rejestru");
+        QTest::newRow("rejestr uszkodzony, własny -wal") << QStringLiteral("własny -wal");
+        QTest::newRow("rejestr uszkodzony, własny gorący -journal") << QStringLiteral("własny -journal");
+        QTest::newRow("rejestr uszkodzony, -wal innego rejestru") << QStringLiteral("-wal innego rejestru");
     }
 
+    // The register damaged after its session was killed (the file written since, so the log's origin
+    // cannot be shown), in a leaf no log gives, so that SQLite does not read it through the log whole. The
+    // register's own log also gives a second damaged leaf: the reading with it loses fewer rows and is
+    // kept. Another register's log does not: the register alone is kept.
     void logSetAsideWeighed()
     {
         QFETCH(QString, kind);
@@ -84,11 +126,20 @@ private slots:
             QVERIFY(log.open(QIODevice::WriteOnly));
             log.write(contents(other + suffix));
         }
-        // A leaf the log does not give damaged, the file written since: the log's origin cannot be shown,
-        // and SQLite does not read the file through it whole.
+        // Leaves damaged, the file written since (as a new file: one written in place after a kill inside the
+        // program's own write of it is not told from that write): the log is of the file's earlier content.
+        // Beside the register's own log a leaf the log gives is damaged too, so that its reading loses fewer.
         const quint32 leaf = leafNotInLog(p, logOf(p + suffix), 80);
         QVERIFY(leaf > 0);
-        damageCells(p, leaf, 8);
+        const QString changed = p + QStringLiteral(".zmieniony");
+        QVERIFY(QFile::copy(p, changed));
+        damageCells(changed, leaf, 8);
+        if (kind != QStringLiteral("-wal innego rejestru")) {
+            const quint32 logged = leafInLog(p, logOf(p + suffix), 200);
+            QVERIFY(logged > 0 && logged != leaf);
+            damageCells(changed, logged, 8);
+        }
+        QCOMPARE(::rename(QFile::encodeName(changed).constData(), QFile::encodeName(p).constData()), 0);
         const QByteArray logBytes = contents(p + suffix);
         const QString bare = path(QStringLiteral("bez%1.mdb").arg(++m_n));
         QVERIFY(QFile::copy(p, bare));
@@ -112,6 +163,7 @@ private slots:
             QCOMPARE(count(p, QStringLiteral("Nazwa LIKE 'Zw*'")), 50);
         } else if (kind == QStringLiteral("własny -journal")) {
             // The unfinished change is rolled back, as SQLite would: none of its rows stay.
+            QVERIFY2(with > alone, qPrintable(QStringLiteral("%1 %2").arg(with).arg(alone)));
             QCOMPARE(result.readWith, kept.first());
             QCOMPARE(rows(p), with);
             QCOMPARE(count(p, QStringLiteral("Nazwa = 'Zj'")), 0);
@@ -138,6 +190,61 @@ private slots:
             QCOMPARE(again.weighed.size(), 1);
             QCOMPARE(rows(q), with);
         }
+    }
+
+    // A register that reads whole, with another copy's -wal set aside by an opening: whatever the rows
+    // that log holds, the register is kept as it stands, its own items and its deletions since.
+    void wholeRegisterKept_data()
+    {
+        QTest::addColumn<int>("deleted");
+        QTest::newRow("-wal innej kopii") << 0;
+        QTest::newRow("-wal innej kopii, 50 pozycji usuniętych potem") << 50;
+    }
+
+    void wholeRegisterKept()
+    {
+        QFETCH(int, deleted);
+        DBEngine::TakeSetAsideLogs();
+        const QString p = filledDb(QString(), 400);
+        const QString copy = path(QStringLiteral("kopia%1.mdb").arg(++m_n));
+        QVERIFY(QFile::copy(p, copy));
+        // The register's own work, saved and closed cleanly; the copy's, left in its log.
+        {
+            Database db = DBEngine::OpenDatabase(p);
+            db.Execute(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 40) "
+                                      "INSERT INTO kvkar (Nazwa, Ilosc) SELECT 'Wl' & x, 1 FROM c"));
+            db.Close();
+        }
+        killedSession(copy, "PRAGMA wal_autocheckpoint = 0;"
+                            "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 60) "
+                            "INSERT INTO kvkar (Nazwa, Ilosc) SELECT 'Ko' || x, 1 FROM c;");
+        QVERIFY(QFile::copy(copy + QStringLiteral("-wal"), p + QStringLiteral("-wal")));
+        const QByteArray logBytes = contents(p + QStringLiteral("-wal"));
+        // The opening sets it aside: of unknown origin, and no one to ask.
+        const detail::SideLogs settled = detail::settleSideLogs(p, {QStringLiteral("kvkar")});
+        QCOMPARE(settled.setAside.size(), 1);
+        const QString aside = settled.setAside.first();
+        DBEngine::TakeSetAsideLogs();
+        if (deleted > 0) {
+            Database db = DBEngine::OpenDatabase(p);
+            db.Execute(QStringLiteral("DELETE FROM kvkar WHERE indkvi <= ?"), {deleted});
+            db.Close();
+        }
+        const qint64 alone = rows(p);
+        QCOMPARE(alone, 200 + 40 - deleted);
+        // Plain SQLite reads the register through that log otherwise: the copy's items, not the register's.
+        QCOMPARE(plainWithWal(p, aside, "Nazwa LIKE 'Ko%'"), 60);
+        QCOMPARE(plainWithWal(p, aside, "Nazwa LIKE 'Wl%'"), 0);
+
+        const RepairResult result = DBEngine::RepairDatabase(p, {itemTable()}, true);
+        QCOMPARE(result.weighed, QStringList{aside});
+        QCOMPARE(result.readWith, QString());
+        QVERIFY(result.whole());
+        QCOMPARE(rows(p), alone);
+        QCOMPARE(count(p, QStringLiteral("Nazwa LIKE 'Wl*'")), 40);
+        QCOMPARE(count(p, QStringLiteral("Nazwa LIKE 'Ko*'")), 0);
+        QCOMPARE(count(p, QStringLiteral("indkvi <= %1").arg(deleted)), 0);
+        QCOMPARE(contents(aside), logBytes);
     }
 };
 

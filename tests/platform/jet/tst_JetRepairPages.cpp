@@ -397,14 +397,15 @@ void TestJetRepairPages::damage()
     }
 
     RepairResult result;
-    QElapsedTimer timer;
-    timer.start();
+    const std::uint64_t decodedBefore = jet::detail::PageFile::pagesDecoded();
     try {
         result = DBEngine::RepairDatabase(p);
     } catch (const DzError& e) {
         QFAIL(qPrintable(QStringLiteral("%1: %2").arg(e.number()).arg(e.description())));
     }
-    QVERIFY(timer.elapsed() < 20000);
+    // The work that bounds the time: each page decoded a few times at most.
+    const std::uint64_t decoded = jet::detail::PageFile::pagesDecoded() - decodedBefore;
+    QVERIFY2(decoded <= quint64(kDecodedPerPage * (f.b.size() / kPage)), qPrintable(QString::number(decoded)));
     Sql s(p);
     bool anyLost = false;
     for (const auto& [t, rows] : m_rows) {
@@ -649,8 +650,9 @@ bool TestJetRepairPages::repairInTime(const QString& p, qint64 made)
         qWarning("too many pages decoded");
         return false;
     }
-    // Seconds on an idle machine even with the sanitizers; the margin is for a loaded one.
-    if (judged > 15000 || repaired > 20000 + 3 * made) {
+    // SQLite's making of the objects again is not counted: seconds on an idle machine even with the
+    // sanitizers, the margin for a loaded one.
+    if (repaired > 20000 + 3 * made) {
         qWarning("too slow");
         return false;
     }

@@ -48,7 +48,6 @@ const char* const kOwnWork =
     "INSERT INTO kvkar (Nazwa, Ilosc) VALUES ('Zw1', 1), ('Zw2', 1), ('Zw3', 1), ('Zw4', 1), ('Zw5', 1);"
     "UPDATE kvkar SET Uwagi = 'zmieniona w dzienniku' WHERE indkvi = 1;"
     "DELETE FROM kvkar WHERE indkvi BETWEEN 31 AND 50;";
-constexpr qint64 kRowsThroughOwnLog = 100 + 5 - 20;
 
 } // namespace
 
@@ -234,8 +233,9 @@ private slots:
     void initTestCase() { QVERIFY(m_dir.isValid()); }
 
     // One table of logs, run on every route: the own log (of a killed session) applied as SQLite applies
-    // it; one of unknown origin applied only when plain SQLite finds the whole file read through it
-    // consistent (and named), else kept aside byte for byte (and named); a live one left alone.
+    // it; with no one to ask (no question handler), one of unknown origin is never applied, however
+    // consistent plain SQLite finds the file read through it, nor one of the file's earlier content: kept
+    // aside byte for byte (and named), the register as it stands; a live one left alone.
     void logsOnEveryRoute_data()
     {
         QTest::addColumn<QString>("routeName");
@@ -345,12 +345,12 @@ private slots:
         // What plain SQLite reads through the log and from the file alone.
         const Plain through = plainRead(p, suffix, true);
         const Plain alone = plainRead(p, suffix, false);
-        // A log of unknown origin is applied when SQLite reads the register through it whole.
-        const bool applies = own || (through.sound && through.rows >= 0);
-        if (kind.startsWith(QStringLiteral("-wal innego rejestru")) || kind.contains(QStringLiteral("programu")))
-            QVERIFY(!applies);
-        if (kind == QStringLiteral("gorący -journal kopii"))
-            QVERIFY2(applies, qPrintable(QStringLiteral("%1 %2").arg(through.sound).arg(through.rows)));
+        // Only the own log is applied: soundness is not origin.
+        const bool applies = own;
+        // A copy's -wal leaves the file consistent, its items changed; it is still not applied.
+        if (kind == QStringLiteral("-wal kopii rejestru"))
+            QVERIFY2(through.sound && through.rows >= 0 && through.rows != alone.rows,
+                     qPrintable(QStringLiteral("%1 %2").arg(through.sound).arg(through.rows)));
 
         // Another process has the file open in a write transaction: its log is live.
         int toChild[2] = {-1, -1};
@@ -405,18 +405,22 @@ private slots:
             endChild();
             return;
         }
-        if (kind.contains(QStringLiteral("wersją")) && routeName != QLatin1String("naprawa")) {
-            // SQLite cannot read the log: the file is damaged for every route but the repair.
+        if (kind == QStringLiteral("gorący -journal kopii") && routeName == QLatin1String("otwarcie") && error) {
+            // Kept aside unasked, the copy's journal leaves the file half written: the open finds it
+            // damaged (its check), and the repair is offered.
             QCOMPARE(error, ErrCannotOpenDatabase);
-            QCOMPARE(contents(p + suffix), log);
-            QVERIFY(keptAside().isEmpty());
+            QCOMPARE(keptAside().size(), 1);
+            QCOMPARE(contents(keptAside().first()), log);
+            DBEngine::TakeSetAsideLogs();
             return;
         }
         QCOMPARE(error, 0L);
         const QStringList applied =
             routeName == QLatin1String("naprawa") ? m_applied : DBEngine::TakeAppliedLogs();
-        const QStringList setAside =
-            routeName == QLatin1String("naprawa") ? m_setAside : DBEngine::TakeSetAsideLogs();
+        QStringList setAside = m_setAside;
+        if (routeName != QLatin1String("naprawa"))
+            for (const SetAsideLog& l : DBEngine::TakeSetAsideLogs())
+                setAside << l.keptAs;
         const bool damagedLeaf = kind.contains(QStringLiteral("liść"));
         if (!applies) {
             // Kept aside byte for byte under its own name, named, and the register as it stands.
@@ -430,16 +434,20 @@ private slots:
             if (!damagedLeaf)
                 QCOMPARE(rows(result), alone.rows);
             QCOMPARE(count(result, QStringLiteral("Nazwa LIKE 'Zw*'")), 0);
+            if (kind == QStringLiteral("-wal kopii rejestru")) {
+                // The register's own newest items stay; the copy's are not in.
+                QCOMPARE(count(result, QStringLiteral("Nazwa LIKE 'R*'")), 30);
+                QCOMPARE(count(result, QStringLiteral("Nazwa LIKE 'K*'")), 0);
+            }
             return;
         }
         QVERIFY(keptAside().isEmpty());
         QVERIFY(setAside.isEmpty());
-        // A log of unknown origin applied is named; the own one is the user's work, applied silently.
-        QCOMPARE(applied, own ? QStringList() : QStringList{FileLock::realPath(p) + suffix});
+        // The own log is the user's work, applied silently.
+        QVERIFY(applied.isEmpty());
         QVERIFY(!QFileInfo::exists(p + QStringLiteral("-journal")));
-        // A log whose header SQLite refuses is read through by the repair alone.
         if (!damagedLeaf)
-            QCOMPARE(rows(result), kind.contains(QStringLiteral("wersją")) ? kRowsThroughOwnLog : through.rows);
+            QCOMPARE(rows(result), through.rows);
         if (suffix == QLatin1String("-journal")) {
             // Rolled back: none of the unfinished insert stays.
             QCOMPARE(rows(result), 100);
@@ -602,7 +610,11 @@ private slots:
         }
         const QString suffix = journal ? QStringLiteral("-journal") : QStringLiteral("-wal");
         const QByteArray log = contents(p + suffix);
+        // The copy's journal is of unknown origin: rolled back once the user accepts it.
+        if (journal)
+            DBEngine::SetLogQuestion([](const LogChanges&) { return true; });
         const detail::SideLogs settled = detail::settleSideLogs(p);
+        DBEngine::SetLogQuestion({});
         detail::takeSetAside();
         QVERIFY(!QFileInfo::exists(p + suffix));
         const TableDefs tables = DBEngine::OpenDatabase(p, false, true).TableDefs();
@@ -617,7 +629,7 @@ private slots:
         }
     }
 
-    // The layer rolls the register's own hot journal back itself, as SQLite does: the original pages
+    // The layer rolls a hot journal it applies back itself, as SQLite does: the original pages
     // written back, the file cut to its original size, the journal gone; byte for byte what SQLite's
     // own rollback leaves.
     void ownHotJournalRolledBack_data()
@@ -641,7 +653,10 @@ private slots:
         const QByteArray original = contents(source); // SQLite's own rollback
         QVERIFY(contents(p) != original);
         QVERIFY(grows == (QFileInfo(p).size() > original.size()));
+        // A copy's journal is of unknown origin: rolled back once the user accepts it.
+        DBEngine::SetLogQuestion([](const LogChanges&) { return true; });
         const detail::SideLogs settled = detail::settleSideLogs(p);
+        DBEngine::SetLogQuestion({});
         QVERIFY(settled.setAside.isEmpty());
         QVERIFY(!QFileInfo::exists(p + QStringLiteral("-journal")));
         QCOMPARE(QFileInfo(p).size(), qint64(original.size()));

@@ -243,9 +243,8 @@ void installNew(const QString& temp, const QString& target, bool replace, const 
     const QByteArray from = QFile::encodeName(temp);
     const QByteArray to = QFile::encodeName(target);
     if (replace) {
-        // The old file's journal files must not be applied to the new one.
-        for (const char* suffix : kJournals)
-            QFile::remove(target + QLatin1String(suffix));
+        // The old file's logs must not be applied to the new one; they are kept aside, never deleted.
+        keepLogsAside(target);
         if (::rename(from.constData(), to.constData()) != 0)
             raise(ErrDiskOrNetwork, kEngine);
     } else {
@@ -503,9 +502,8 @@ void DBEngine::RenameDatabase(const QString& from, const QString& to, bool repla
     const QByteArray a = QFile::encodeName(src);
     const QByteArray b = QFile::encodeName(dst);
     if (replace) {
-        // The replaced file's logs are no longer of the file at its name.
-        for (const char* suffix : kJournals)
-            QFile::remove(dst + QLatin1String(suffix));
+        // The replaced file's logs are no longer of the file at its name: kept aside, never deleted.
+        detail::keepLogsAside(dst);
         if (::rename(a.constData(), b.constData()) != 0)
             raise(ErrDiskOrNetwork, kEngine);
     } else {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "JetLogAside.h"
 #include "JetRepairResult.h"
 #include "Workspace.h"
 
@@ -88,16 +89,22 @@ public:
     // (its errors raised) only when the mark differs.
     static int CheckMark(const QString& path);
     static void SetCheckMark(const QString& path, int mark);
-    // The files that -wal and -journal logs found beside databases and not belonging to them were kept
-    // under, since the last call (every route judges them before it opens, copies or changes a file).
-    static QStringList TakeSetAsideLogs();
-    // The logs of unknown origin (another program's, another file's, one from before this program knew
-    // its own) that were applied since the last call because the whole file read through them passed
-    // SQLite's integrity check.
+    // The -wal and -journal logs found beside databases that were set aside since the last call, with
+    // the file each lay beside and why (every route judges them before it opens, copies or changes a file).
+    static QList<SetAsideLog> TakeSetAsideLogs();
+    // The records of the logs kept under these names in this process (those it set aside), in their order.
+    static QList<SetAsideLog> SetAsideLogsNamed(const QStringList& keptAs);
+    // The logs of unknown origin (another program's, another file's, one whose record was lost) that were
+    // applied since the last call because the user accepted them (paths).
     static QStringList TakeAppliedLogs();
-    // The limit (ms; below 0 none) of that check and what is told of its progress (pages read, pages of
-    // the file), for every route of the process.
-    static void SetLogCheck(int limitMs, std::function<void(qint64, qint64)> progress);
+    // What is told of the progress of reading what a log of unknown origin changes (steps done, steps in
+    // all), for every route of the process; the handler returns false to stop the reading, which keeps
+    // the log aside. The reading has no time limit.
+    static void SetLogCheck(std::function<bool(qint64, qint64)> progress);
+    // The question whether to apply a log of unknown origin, shown what it changes: true applies it. The
+    // answer holds for that file and log as they stand. Without a handler no one is asked and every such
+    // log is kept aside.
+    static void SetLogQuestion(std::function<bool(const LogChanges&)> question);
 
 private:
     static void copyBytes(const QString& source, const QString& destination, bool replace);

@@ -55,9 +55,14 @@ void DBEngine::RequireOwnFile(const QString& path, const QString& action)
     detail::requireOwnFile(path, detail::kEngine, action);
 }
 
-QStringList DBEngine::TakeSetAsideLogs()
+QList<SetAsideLog> DBEngine::TakeSetAsideLogs()
 {
-    return detail::takeSetAside();
+    return detail::takeSetAsideLogs();
+}
+
+QList<SetAsideLog> DBEngine::SetAsideLogsNamed(const QStringList& keptAs)
+{
+    return detail::setAsideLogsNamed(keptAs);
 }
 
 QStringList DBEngine::TakeAppliedLogs()
@@ -65,9 +70,14 @@ QStringList DBEngine::TakeAppliedLogs()
     return detail::takeApplied();
 }
 
-void DBEngine::SetLogCheck(int limitMs, std::function<void(qint64, qint64)> progress)
+void DBEngine::SetLogCheck(std::function<bool(qint64, qint64)> progress)
 {
-    detail::logCheckSet(limitMs, std::move(progress));
+    detail::logCheckSet(std::move(progress));
+}
+
+void DBEngine::SetLogQuestion(std::function<bool(const LogChanges&)> question)
+{
+    detail::logQuestionSet(std::move(question));
 }
 
 } // namespace jet

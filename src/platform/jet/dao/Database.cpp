@@ -5,6 +5,7 @@
 #include "JetDdl.h"
 #include "JetErrorNumbers.h"
 #include "JetErrors.h"
+#include "JetFiles.h"
 #include "JetPassword.h"
 #include "JetSchema.h"
 #include "JetSqlInternal.h"
@@ -339,6 +340,14 @@ void DatabaseImpl::close()
     if (db) {
         if (!sqlite3_get_autocommit(db))
             sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        // A log SQLite cannot remove on its last close (another login's, in a folder with the sticky bit)
+        // is emptied once written into the file, so that nothing left beside it looks like a session that
+        // ended otherwise. Readers of other connections are not waited for: they empty it at their close.
+        if (!readOnly && detail::unremovableHere(path + QStringLiteral("-wal"))) {
+            sqlite3_busy_timeout(db, 0);
+            IgnoreErrors("a log still read elsewhere is emptied by the last connection to close",
+                         [&] { detail::exec(db, QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"), kDb); });
+        }
         sqlite3_close_v2(db);
         db = nullptr;
     }

@@ -118,7 +118,6 @@ struct Rebuilt
 {
     QString temp;
     RepairResult told; // its losses, omissions and corrections
-    qint64 rows = 0;   // the rows it holds in the program's tables (every table without a structure)
 
     // The rows it shows lost, at least: a table that could not be rebuilt outweighs any count.
     qint64 lost() const
@@ -128,36 +127,10 @@ struct Rebuilt
             n += l.held < 0 ? qint64(1) << 40 : std::max<qint64>(l.lost(), 0);
         return n;
     }
-    // Sounder (fewer rows shown lost), then more rows saved.
-    bool better(const Rebuilt& other) const
-    {
-        return lost() != other.lost() ? lost() < other.lost() : rows > other.rows;
-    }
+    // Sounder: strictly fewer rows shown lost. A reading that loses no row is never bettered, and more
+    // rows are no reason: a log beside the file may be another copy's, its rows none of the file's.
+    bool better(const Rebuilt& other) const { return lost() < other.lost(); }
 };
-
-qint64 rowsHeld(sqlite3* db, const QList<TableDef>& structure)
-{
-    QStringList tables;
-    for (const TableDef& t : structure)
-        tables << t.Name;
-    if (tables.isEmpty()) {
-        Stmt s(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'",
-               kEngine);
-        while (s.step())
-            tables << s.text(0);
-    }
-    qint64 rows = 0;
-    for (const QString& t : tables) {
-        Stmt e(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1", kEngine);
-        e.bind(1, t);
-        if (!e.step())
-            continue;
-        Stmt c(db, QStringLiteral("SELECT count(*) FROM ") + detail::quoteName(t), kEngine);
-        if (c.step())
-            rows += c.int64(0);
-    }
-    return rows;
-}
 
 // Rebuilds source (the target read through what belongs to it) as found.
 Rebuilt rebuild(const QString& source, const QString& target, AsFound found, const QList<TableDef>& structure)
@@ -184,7 +157,6 @@ Rebuilt rebuild(const QString& source, const QString& target, AsFound found, con
         if (!detail::integrityProblems(check.db).isEmpty())
             raise(ErrCannotOpenDatabase, kEngine, target);
         detail::exec(check.db, QStringLiteral("PRAGMA journal_mode = WAL"), kEngine);
-        r.rows = rowsHeld(check.db, structure);
     } catch (...) {
         detail::removeTemp(r.temp);
         throw;
@@ -268,8 +240,8 @@ RepairResult DBEngine::RepairDatabase(const QString& path, const QList<TableDef>
     const QString through = detail::readThrough(target, logs);
     const QString source = through.isEmpty() ? target : through;
     // A log set aside (here or by the route's check) may hold the user's latest work: the file is also read
-    // through each, and the soundest reading is kept, the one that saves more rows where both are as sound;
-    // on a tie the file as it stands. The log itself stays aside.
+    // through each, and a reading through one is kept only when it shows strictly fewer rows lost than the
+    // file alone; a file that reads whole is kept as it stands. The log itself stays aside.
     std::optional<Rebuilt> best;
     try {
         best = rebuild(source, target, found, structure);
@@ -291,6 +263,10 @@ RepairResult DBEngine::RepairDatabase(const QString& path, const QList<TableDef>
         result.corrected = best->told.corrected;
         if (!through.isEmpty())
             QFile::remove(through);
+        // The logs that belong were read into the rebuilt file (and kept with the original): they go with
+        // the file they belonged to.
+        for (const QString& suffix : logs.belonging)
+            QFile::remove(target + suffix);
         detail::installNew(best->temp, target, true);
     } catch (...) {
         if (best)

@@ -86,9 +86,24 @@ bool lockNow(int fd, FileLock::Mode mode)
     return rc == 0;
 }
 
+// Gives the lock file open on fd the modes of the database's: read for every class that may read it,
+// write for every class that may write it (its connections record their logs in it), whatever the umask
+// of the login that made it. Only its owner can: another user's stays as it is. path: a lock file found
+// (not made now), changed only when this layer made it.
+void modesOfDatabase(int fd, const QByteArray& databasePath, const QByteArray& path = QByteArray())
+{
+    struct stat lock, database;
+    if (::fstat(fd, &lock) != 0 || ::stat(databasePath.constData(), &database) != 0 ||
+        (database.st_mode & 0666 & ~lock.st_mode) == 0 || lock.st_uid != ::geteuid() ||
+        (!path.isEmpty() && !ownLockFile(fd, path)))
+        return;
+    if (::fchmod(fd, (lock.st_mode | (database.st_mode & 0666)) & 07777) != 0)
+        detail::ignoreErrno("a lock file others cannot read or write: their logs count as of unknown origin");
+}
+
 // Opens the lock file at path (made and marked when missing) and locks it. -1 when it cannot be opened,
-// or, with busy set, when another holder's lock is in the way. A new lock file may be written by every
-// user who may write the database (databasePath): its connections record their logs in it.
+// or, with busy set, when another holder's lock is in the way. The lock file takes the modes of the
+// database's (modesOfDatabase); one of this layer made narrower is widened.
 int takeLockFile(const QByteArray& path, const QByteArray& databasePath, FileLock::Mode mode, bool& busy)
 {
     for (;;) {
@@ -97,13 +112,11 @@ int takeLockFile(const QByteArray& path, const QByteArray& databasePath, FileLoc
             const QByteArray& kMark = detail::lockFileMark();
             // A mark cut short (a full disk) still shows the file as ours (ownLockFile).
             [[maybe_unused]] const ssize_t written = ::write(fd, kMark.constData(), size_t(kMark.size()));
-            struct stat lock, database;
-            if (::fstat(fd, &lock) == 0 && ::stat(databasePath.constData(), &database) == 0 &&
-                (database.st_mode & 0222 & ~lock.st_mode) != 0 &&
-                ::fchmod(fd, (lock.st_mode | (database.st_mode & 0222)) & 07777) != 0)
-                ErrIgnore("a lock file only its maker can write: another user's logs count as of unknown origin");
+            modesOfDatabase(fd, databasePath);
         } else {
             fd = ::open(path.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0)
+                modesOfDatabase(fd, databasePath, path);
         }
         if (fd < 0) // a lock file made by another user: a read-only handle locks as well
             fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -440,7 +453,9 @@ bool FileLock::leftOpen(const QString& databasePath)
         return false;
     const bool ours = ownLockFile(lockFd, lockPath);
     ::close(lockFd);
-    return ours;
+    // One this user cannot remove (another login's, in a folder with the sticky bit) stays after every
+    // clean close: alone it tells nothing, and a session that ended otherwise leaves its log.
+    return ours && !detail::unremovableHere(QString::fromLocal8Bit(lockPath));
 }
 
 void FileLock::release()

@@ -11,8 +11,10 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 #include <vector>
 
@@ -108,6 +110,21 @@ void requireWritableFile(const QString& path, const QString& source)
                       source)
             .withFile(path);
     raise(n, source, name);
+}
+
+bool unremovableHere(const QString& path)
+{
+    struct stat file, folder;
+    if (::lstat(QFile::encodeName(path).constData(), &file) != 0 ||
+        ::stat(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &folder) != 0 ||
+        !(folder.st_mode & S_ISVTX))
+        return false;
+    const uid_t me = ::geteuid();
+    if (file.st_uid == me || folder.st_uid == me)
+        return false;
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct caps[2] = {};
+    return ::syscall(SYS_capget, &header, caps) != 0 || !(caps[0].effective & (1u << CAP_FOWNER));
 }
 
 void requireWritableFolder(const QString& folder, const QString& source)

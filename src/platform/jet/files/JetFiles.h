@@ -58,6 +58,9 @@ void requireWritableFile(const QString& path, const QString& source);
 long writeRefusal(const QString& path, bool folder);
 // fsync of a file or a folder.
 void syncPath(const QString& path);
+// A file this user cannot remove from its folder though he may make files there: another login's, in a
+// folder with the sticky bit (as /tmp) that is not his, without an administrator's power over owners.
+bool unremovableHere(const QString& path);
 // Gives the whole temp its permissions (those of modeFrom; by default those of the file it replaces, else
 // the usual ones for a new file), syncs it and moves it to target: replacing (rename) or only when target
 // does not exist (3204).

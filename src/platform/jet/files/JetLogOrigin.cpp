@@ -1,5 +1,6 @@
 #include "JetLogOrigin.h"
 
+#include "DzError.h"
 #include "JetFiles.h"
 
 #include <QFile>
@@ -10,6 +11,9 @@
 #include <mutex>
 #include <new>
 #include <string>
+#include <system_error>
+
+#include <cerrno>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -21,11 +25,16 @@ namespace {
 
 constexpr int kWalLine = 134;
 constexpr int kJournalLine = 70;
-constexpr int kBaseLine = 72;
+constexpr int kFileLine = 72;
+constexpr int kFormatLine = 9;
 constexpr int kWalAt = 0;
 constexpr int kJournalAt = kWalLine;
-constexpr int kBaseAt = kWalLine + kJournalLine;
-static_assert(kBaseAt + kBaseLine == kOriginRecordSize);
+constexpr int kFileAt = kWalLine + kJournalLine;
+constexpr int kFormatAt = kFileAt + kFileLine;
+static_assert(kFormatAt + kFormatLine == kOriginRecordSize);
+
+const char kFormat[] = "zapis v2\n";
+static_assert(sizeof(kFormat) - 1 == kFormatLine);
 
 const char kJournalMagic[8] = {'\xd9', '\xd5', '\x05', '\xf9', '\x20', '\xa1', '\x63', '\xd7'};
 
@@ -60,7 +69,8 @@ bool isHex(const QByteArray& s)
     return !s.isEmpty();
 }
 
-// A log line "<tag> <previous> <current>\n" read strictly: the two fingerprints, or none.
+// A log line "<tag> <previous or dashes> <current>\n" read strictly: previous is empty when the
+// current header stands alone. False when the line is not exactly such.
 bool parseLogLine(const QByteArray& line, const char* tag, int hexLength, QByteArray& previous,
                   QByteArray& current)
 {
@@ -69,12 +79,17 @@ bool parseLogLine(const QByteArray& line, const char* tag, int hexLength, QByteA
         return false;
     previous = line.mid(4, hexLength);
     current = line.mid(5 + hexLength, hexLength);
-    return isHex(previous) && isHex(current);
+    if (previous == QByteArray(hexLength, '-'))
+        previous.clear();
+    else if (!isHex(previous) || previous == current)
+        return false;
+    return isHex(current);
 }
 
-QByteArray logLine(const char* tag, const QByteArray& previous, const QByteArray& current)
+QByteArray logLine(const char* tag, int hexLength, const QByteArray& previous, const QByteArray& current)
 {
-    return QByteArray(tag) + previous + ' ' + current + '\n';
+    return QByteArray(tag) + (previous.isEmpty() ? QByteArray(hexLength, '-') : previous) + ' ' + current +
+           '\n';
 }
 
 QByteArray hex16(quint64 v)
@@ -82,11 +97,41 @@ QByteArray hex16(quint64 v)
     return QByteArray::number(v, 16).rightJustified(16, '0');
 }
 
-QByteArray baseLine(const struct stat& st)
+quint64 mtimeNs(const struct stat& st)
 {
-    const quint64 mtime = quint64(st.st_mtim.tv_sec) * 1000000000u + quint64(st.st_mtim.tv_nsec);
-    return "baz " + hex16(quint64(st.st_dev)) + ' ' + hex16(quint64(st.st_ino)) + ' ' +
-           hex16(quint64(st.st_size)) + ' ' + hex16(mtime) + '\n';
+    return quint64(st.st_mtim.tv_sec) * 1000000000u + quint64(st.st_mtim.tv_nsec);
+}
+
+// The file's line: "baz" its content settled, "zap" this program writing it from that state.
+QByteArray fileLine(const char* tag, const struct stat& st)
+{
+    return QByteArray(tag) + hex16(quint64(st.st_dev)) + ' ' + hex16(quint64(st.st_ino)) + ' ' +
+           hex16(quint64(st.st_size)) + ' ' + hex16(mtimeNs(st)) + '\n';
+}
+
+// The file's state as a line gives it.
+struct FileState
+{
+    bool writing = false;
+    quint64 dev = 0, ino = 0, size = 0, mtime = 0;
+};
+
+bool parseFileLine(const QByteArray& line, FileState& s)
+{
+    if (line.size() != kFileLine || !(line.startsWith("baz ") || line.startsWith("zap ")) || !line.endsWith('\n'))
+        return false;
+    quint64* fields[] = {&s.dev, &s.ino, &s.size, &s.mtime};
+    for (int i = 0; i < 4; ++i) {
+        const QByteArray hex = line.mid(4 + 17 * i, 16);
+        if (hex.size() != 16 || !isHex(hex) || line.at(4 + 17 * i + 16) != (i < 3 ? ' ' : '\n'))
+            return false;
+        bool ok = false;
+        *fields[i] = hex.toULongLong(&ok, 16);
+        if (!ok)
+            return false;
+    }
+    s.writing = line.startsWith("zap ");
+    return true;
 }
 
 // One file SQLite opened through the VFS: a database, its -wal or its -journal.
@@ -98,7 +143,7 @@ struct OriginFile
     std::string dbPath;
     std::string lockPath;
     int lockFd = -1; // -1: not opened yet; -2: no lock file of this layer to write
-    QByteArray lastBase;
+    bool writing = false; // a database whose write this connection began and has not yet synced
 };
 
 constexpr size_t kRealAt = (sizeof(OriginFile) + 15) & ~size_t(15);
@@ -108,7 +153,13 @@ OriginFile* origin(sqlite3_file* f)
     return reinterpret_cast<OriginFile*>(f);
 }
 
-// The lock file of this layer beside the database, open for writing; -1 when there is none.
+off_t recordAt(int at)
+{
+    return off_t(lockFileMark().size() + at);
+}
+
+// The lock file of this layer beside the database, open for writing; -1 when there is none. A lock
+// file whose record is not yet whole gets its format line, which gives it its full size.
 int lockFile(OriginFile* f)
 {
     if (f->lockFd == -1) {
@@ -120,35 +171,51 @@ int lockFile(OriginFile* f)
         const QByteArray& mark = lockFileMark();
         QByteArray head(mark.size(), '\0');
         if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-            ::pread(fd, head.data(), size_t(head.size()), 0) == ssize_t(head.size()) && head == mark)
+            ::pread(fd, head.data(), size_t(head.size()), 0) == ssize_t(head.size()) && head == mark) {
             f->lockFd = fd;
-        else
+            if (st.st_size < recordAt(kOriginRecordSize) &&
+                ::pwrite(fd, kFormat, kFormatLine, recordAt(kFormatAt)) != kFormatLine)
+                ignoreErrno("a record without its format line reads as missing: the log is of unknown origin");
+        } else {
             ::close(fd);
+        }
     }
     return f->lockFd;
 }
 
 void putLine(int fd, int at, const QByteArray& line)
 {
-    // A failed write leaves the log of unknown origin, which the whole check then decides on.
-    [[maybe_unused]] const ssize_t n =
-        ::pwrite(fd, line.constData(), size_t(line.size()), off_t(lockFileMark().size() + at));
+    if (::pwrite(fd, line.constData(), size_t(line.size()), recordAt(at)) != ssize_t(line.size()))
+        ignoreErrno("a line not written leaves the log of unknown origin, which the route then decides on");
 }
 
-void recordBase(OriginFile* f)
+// The record made durable: what it names must outlive the log or the file's writes it announces.
+void syncRecord(int fd)
 {
-    const int fd = lockFile(f);
-    struct stat st;
-    if (fd < 0 || ::stat(f->dbPath.c_str(), &st) != 0)
-        return;
-    const QByteArray line = baseLine(st);
-    if (line == f->lastBase)
-        return;
-    putLine(fd, kBaseAt, line);
-    f->lastBase = line;
+    if (::fdatasync(fd) != 0)
+        ignoreErrno("a record lost with the machine leaves the log of unknown origin, which the route decides on");
 }
 
-void recordHeader(OriginFile* f, const QByteArray& print)
+// The database's line: tag "baz " (its content settled as it is now) or "zap " (about to be written
+// from it). Settled, a write still announced stays (one begun and not yet synced: its result is
+// recorded after the sync). False when the line was already so.
+bool recordFile(int fd, const std::string& dbPath, const char* tag, bool unlessWriting = false)
+{
+    struct stat st;
+    if (::stat(dbPath.c_str(), &st) != 0)
+        return false;
+    const QByteArray line = fileLine(tag, st);
+    QByteArray now(kFileLine, '\0');
+    const bool read = ::pread(fd, now.data(), size_t(kFileLine), recordAt(kFileAt)) == kFileLine;
+    if (read && (now == line || (unlessWriting && now.startsWith("zap "))))
+        return false;
+    putLine(fd, kFileAt, line);
+    return true;
+}
+
+// Before a new log header is written: the record names it as switching from the current one (which
+// still counts while the switch lasts), with the database's state, synced.
+void recordSwitch(OriginFile* f, const QByteArray& print)
 {
     const int fd = lockFile(f);
     if (fd < 0)
@@ -156,23 +223,62 @@ void recordHeader(OriginFile* f, const QByteArray& print)
     const bool wal = f->kind == Kind::Wal;
     const int at = wal ? kWalAt : kJournalAt;
     const int length = wal ? kWalLine : kJournalLine;
+    const int hexLength = wal ? 64 : 32;
     QByteArray line(length, '\0');
     QByteArray previous;
     QByteArray current;
-    const ssize_t n = ::pread(fd, line.data(), size_t(length), off_t(lockFileMark().size() + at));
-    if (n != length || !parseLogLine(line, wal ? "wal " : "jrn ", wal ? 64 : 32, previous, current))
-        current = print;
-    if (current != print)
-        previous = current;
-    else if (previous.isEmpty())
-        previous = print;
-    putLine(fd, at, logLine(wal ? "wal " : "jrn ", previous, print));
-    recordBase(f);
+    if (::pread(fd, line.data(), size_t(length), recordAt(at)) != length ||
+        !parseLogLine(line, wal ? "wal " : "jrn ", hexLength, previous, current))
+        current.clear();
+    // A switch cut short before its header reached the log switches again from where it started.
+    if (current == print)
+        current = previous;
+    putLine(fd, at, logLine(wal ? "wal " : "jrn ", hexLength, current, print));
+    // A journal's transaction writes the file: its write is announced with the header, one sync for both.
+    if (wal)
+        recordFile(fd, f->dbPath, "baz ", true);
+    else
+        recordFile(fd, f->dbPath, "zap ");
+    syncRecord(fd);
+}
+
+// The log carries its new header: it alone counts.
+void recordAlone(OriginFile* f, const QByteArray& print)
+{
+    const int fd = lockFile(f);
+    if (fd < 0)
+        return;
+    const bool wal = f->kind == Kind::Wal;
+    putLine(fd, wal ? kWalAt : kJournalAt, logLine(wal ? "wal " : "jrn ", wal ? 64 : 32, QByteArray(), print));
+}
+
+// Before the first write of the database since its last sync: the write announced, from the file's
+// state now, synced before the file's bytes can reach the disk (already so when its journal's header
+// announced it).
+void beginWrite(OriginFile* f)
+{
+    f->writing = true;
+    const int fd = lockFile(f);
+    if (fd >= 0 && recordFile(fd, f->dbPath, "zap "))
+        syncRecord(fd);
+}
+
+// The database's write synced (or its connection closed): its result settled.
+void endWrite(OriginFile* f)
+{
+    if (!f->writing)
+        return;
+    f->writing = false;
+    const int fd = lockFile(f);
+    if (fd >= 0)
+        recordFile(fd, f->dbPath, "baz ");
 }
 
 int xClose(sqlite3_file* file)
 {
     OriginFile* f = origin(file);
+    if (f->kind == Kind::Main)
+        endWrite(f); // a write never synced (synchronous off): the file as the connection leaves it
     const int rc = f->real->pMethods ? f->real->pMethods->xClose(f->real) : SQLITE_OK;
     if (f->lockFd >= 0)
         ::close(f->lockFd);
@@ -189,31 +295,37 @@ int xRead(sqlite3_file* file, void* buf, int amount, sqlite3_int64 offset)
 int xWrite(sqlite3_file* file, const void* buf, int amount, sqlite3_int64 offset)
 {
     OriginFile* f = origin(file);
-    if (f->kind != Kind::Main && offset == 0) {
-        // The header is recorded before the log carries it.
-        const QByteArray print = fingerprint(f->kind, static_cast<const char*>(buf), amount, true);
-        if (!print.isEmpty())
-            recordHeader(f, print);
+    if (f->kind == Kind::Main) {
+        if (!f->writing)
+            beginWrite(f);
+        return f->real->pMethods->xWrite(f->real, buf, amount, offset);
     }
+    // The header is recorded before the log carries it, and alone once it does.
+    const QByteArray print =
+        offset == 0 ? fingerprint(f->kind, static_cast<const char*>(buf), amount, true) : QByteArray();
+    if (!print.isEmpty())
+        recordSwitch(f, print);
     const int rc = f->real->pMethods->xWrite(f->real, buf, amount, offset);
-    if (rc == SQLITE_OK && f->kind == Kind::Main)
-        recordBase(f);
+    if (rc == SQLITE_OK && !print.isEmpty())
+        recordAlone(f, print);
     return rc;
 }
 
 int xTruncate(sqlite3_file* file, sqlite3_int64 size)
 {
     OriginFile* f = origin(file);
-    const int rc = f->real->pMethods->xTruncate(f->real, size);
-    if (rc == SQLITE_OK && f->kind == Kind::Main)
-        recordBase(f);
-    return rc;
+    if (f->kind == Kind::Main && !f->writing)
+        beginWrite(f);
+    return f->real->pMethods->xTruncate(f->real, size);
 }
 
 int xSync(sqlite3_file* file, int flags)
 {
-    sqlite3_file* r = origin(file)->real;
-    return r->pMethods->xSync(r, flags);
+    OriginFile* f = origin(file);
+    const int rc = f->real->pMethods->xSync(f->real, flags);
+    if (rc == SQLITE_OK && f->kind == Kind::Main)
+        endWrite(f);
+    return rc;
 }
 
 int xFileSize(sqlite3_file* file, sqlite3_int64* size)
@@ -423,10 +535,12 @@ const char* vfsNextSystemCall(sqlite3_vfs* vfs, const char* name)
     return under(vfs)->xNextSystemCall(under(vfs), name);
 }
 
-// The record in a lock file, read strictly.
+// The record in a lock file, read strictly: false when it is not whole, not of this format, or its
+// database's line is not exactly as written. A log line that does not read names no header.
 struct Record
 {
-    QByteArray walPrevious, walCurrent, journalPrevious, journalCurrent, base;
+    QByteArray walPrevious, walCurrent, journalPrevious, journalCurrent;
+    FileState file;
 };
 
 bool readRecord(const QString& lockPath, Record& r)
@@ -446,15 +560,26 @@ bool readRecord(const QString& lockPath, Record& r)
     if (n != whole || !bytes.startsWith(mark))
         return false;
     const QByteArray record = bytes.mid(mark.size(), kOriginRecordSize);
-    parseLogLine(record.mid(kWalAt, kWalLine), "wal ", 64, r.walPrevious, r.walCurrent);
-    parseLogLine(record.mid(kJournalAt, kJournalLine), "jrn ", 32, r.journalPrevious, r.journalCurrent);
-    const QByteArray base = record.mid(kBaseAt, kBaseLine);
-    if (base.startsWith("baz ") && base.endsWith('\n'))
-        r.base = base;
+    if (record.mid(kFormatAt, kFormatLine) != QByteArray(kFormat) ||
+        !parseFileLine(record.mid(kFileAt, kFileLine), r.file))
+        return false;
+    if (!parseLogLine(record.mid(kWalAt, kWalLine), "wal ", 64, r.walPrevious, r.walCurrent))
+        r.walPrevious.clear(), r.walCurrent.clear();
+    if (!parseLogLine(record.mid(kJournalAt, kJournalLine), "jrn ", 32, r.journalPrevious, r.journalCurrent))
+        r.journalPrevious.clear(), r.journalCurrent.clear();
     return true;
 }
 
 } // namespace
+
+void ignoreErrno(const char* why)
+{
+    try {
+        throw std::system_error(errno, std::generic_category());
+    } catch (...) {
+        ErrIgnore(why);
+    }
+}
 
 const QByteArray& lockFileMark()
 {
@@ -504,13 +629,21 @@ LogOrigin logOrigin(const QString& path, const QString& suffix)
     Record r;
     if (print.isEmpty() || !readRecord(path + QStringLiteral(".lck"), r))
         return LogOrigin::Unknown;
-    const bool known = wal ? (print == r.walCurrent || print == r.walPrevious)
-                           : (print == r.journalCurrent || print == r.journalPrevious);
-    if (!known || r.base.isEmpty())
+    const QByteArray& current = wal ? r.walCurrent : r.journalCurrent;
+    const QByteArray& previous = wal ? r.walPrevious : r.journalPrevious;
+    if (current.isEmpty() || (print != current && print != previous))
         return LogOrigin::Unknown;
     struct stat st;
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && baseLine(st) == r.base ? LogOrigin::Own
-                                                                                           : LogOrigin::Earlier;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return LogOrigin::Earlier;
+    // The content: its size and modification time, whatever its device and inode (moved or copied with
+    // its times kept). A write this program announced and did not settle (killed inside it) leaves the
+    // same file, written no earlier than the state it began from.
+    const FileState& f = r.file;
+    const bool same = quint64(st.st_size) == f.size && mtimeNs(st) == f.mtime;
+    const bool written = f.writing && quint64(st.st_dev) == f.dev && quint64(st.st_ino) == f.ino &&
+                         mtimeNs(st) >= f.mtime;
+    return same || written ? LogOrigin::Own : LogOrigin::Earlier;
 }
 
 } // namespace jet::detail

@@ -8,25 +8,42 @@
 namespace jet::detail {
 
 // Where the logs beside a database come from. Every connection of this layer writes through a VFS over
-// SQLite's "unix" one ("dz-origin", made SQLite's default by useLogOrigin). When SQLite writes the header
-// of a database's -wal (its 32 bytes with their random salts and checksum) or -journal (its random nonce,
-// initial page count, sector and page size), the VFS first records that header in the database's lock
-// file ("<file>.lck", after the lock file's mark), keeping the one before it too: a kill between the
-// two writes still leaves the log known. After each write or truncation of the database itself, and
-// with each log header, it records what the file is then: device, inode, size and modification time (a
-// backup written over it, even in place, has another). A lock file this layer did not make, or one it cannot write, gets nothing.
+// SQLite's "unix" one ("dz-origin", made SQLite's default by useLogOrigin). It keeps a record in the
+// database's lock file ("<file>.lck", after the lock file's mark) of which log belongs to which content
+// of the file:
+// - A log is named by its header (a -wal's 32 bytes with their random salts and checksum; a -journal's
+//   random nonce, initial page count, sector and page size). Before SQLite writes a new header the record
+//   names it as switching from the current one, with the file's state, and is synced (once per restart
+//   of the -wal; once per transaction of a rollback journal); once the header is written it stands
+//   alone. The header before counts only during the switch (a kill between the record and the header),
+//   so a copy's log continued under an old header is not taken once the file's log has restarted.
+// - The file's content is its size and modification time in nanoseconds, recorded when a log header is
+//   and after each write of the file this program made and synced; device and inode are not part of it,
+//   so the file moved or copied with its log and lock file and its times kept (`cp -a`, another disk) is
+//   the same content. Any write through another program or name, a backup put back (cp, cp -p, a new
+//   file), a file of the same size written over it, changes one of the two (a write with the file's time
+//   set back to the record's is not told; nor one within the file system's clock step).
+// - Before the first write of the file since its last sync the record announces the write, from the
+//   file's state then, and is synced (a rollback journal's transaction announces it with the journal's
+//   header, one sync for both); after the file's sync it records the result. A file found with
+//   the write announced and not settled (killed inside a checkpoint or a rollback) is the content the
+//   write began from, or that write's work: the same device and inode, modified no earlier than the
+//   announced state. A backup put back in place with new times after such a kill is not told from it.
+// A lock file this layer did not make, or one it cannot write, gets nothing.
 //
-// The record, after the mark, at fixed places (each line written whole by one write; a line that is
-// not exactly as below counts as missing):
-//   "wal <previous 64 hex> <current 64 hex>\n"
-//   "jrn <previous 32 hex> <current 32 hex>\n"
-//   "baz <dev> <inode> <size> <mtime ns>\n" (16 hex each)
+// The record, after the mark, at fixed places (each line written whole by one write; a record not whole,
+// not of this format, or whose file line is not exactly as below reads as missing; a log line that is not
+// names no log):
+//   "wal <previous 64 hex, or 64 '-' when the current stands alone> <current 64 hex>\n"
+//   "jrn <previous 32 hex, or 32 '-'> <current 32 hex>\n"
+//   "baz <dev> <inode> <size> <mtime ns>\n" (16 hex each): the content settled; "zap ...": being written
+//   "zapis v2\n"
 
 // Registers the VFS as SQLite's default, once for the process.
 void useLogOrigin();
 
 // The bytes the record may take after the lock file's mark.
-constexpr int kOriginRecordSize = 134 + 70 + 72;
+constexpr int kOriginRecordSize = 134 + 70 + 72 + 9;
 
 // The first bytes of every lock file this layer makes.
 const QByteArray& lockFileMark();
@@ -34,7 +51,7 @@ const QByteArray& lockFileMark();
 // Where the log beside a file comes from.
 enum class LogOrigin {
     Unknown, // no readable record names its header: another file's, a copy's, another program's
-    Own,     // written by this program for the file as it is now
+    Own,     // written by this program for the file's content as it is now
     Earlier, // written by this program for the file's earlier content: the file changed since (restored,
              // replaced, written through another name)
 };
@@ -42,5 +59,8 @@ enum class LogOrigin {
 // The origin of the log beside path (its resolved path; suffix "-wal" or "-journal"). Reads the log's
 // header, the lock file and the file's status: the same few bytes whatever the size of the file or the log.
 LogOrigin logOrigin(const QString& path, const QString& suffix);
+
+// A failed call of the system that is ignored, for the reason given: its errno goes to ErrIgnore.
+void ignoreErrno(const char* why);
 
 } // namespace jet::detail

@@ -13,7 +13,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QSet>
 #include <QTemporaryFile>
 
 #include <sqlite3.h>
@@ -62,33 +61,34 @@ QStringList& appliedRecord()
     return *names;
 }
 
-// Notes a log of unknown origin applied after the whole check (once, however often it is judged).
+// Notes a log of unknown origin the user accepted (once, however often it is judged).
 void noteApplied(const QString& logPath)
 {
     if (!appliedRecord().contains(logPath))
         appliedRecord() << logPath;
 }
 
-// What identifies a file and the log beside it as they are now: a log of unknown origin found sound is
-// not checked whole again until one of them changes (the routes judge a file more than once).
-QByteArray judgedKey(const QString& path, const QString& logPath)
+// Why each log was set aside, by the name it is kept under (the file it lay beside with it).
+QHash<QString, SetAsideLog>& asideWhy()
 {
-    QByteArray key;
-    for (const QString& f : {path, logPath}) {
-        struct stat st;
-        if (::stat(QFile::encodeName(f).constData(), &st) != 0)
-            return QByteArray();
-        key += QByteArray::number(quint64(st.st_dev)) + ':' + QByteArray::number(quint64(st.st_ino)) + ':' +
-               QByteArray::number(qint64(st.st_size)) + ':' + QByteArray::number(qint64(st.st_mtim.tv_sec)) +
-               '.' + QByteArray::number(qint64(st.st_mtim.tv_nsec)) + ';';
-    }
-    return key + fileHead(logPath, 32).toHex();
+    static auto* records = new QHash<QString, SetAsideLog>;
+    return *records;
 }
 
-QSet<QByteArray>& judgedSound()
+LogAside asideReason(LogVerdict verdict)
 {
-    static auto* keys = new QSet<QByteArray>;
-    return *keys;
+    switch (verdict) {
+    case LogVerdict::Earlier:
+        return LogAside::Earlier;
+    case LogVerdict::Declined:
+        return LogAside::Declined;
+    case LogVerdict::Unasked:
+        return LogAside::Unasked;
+    case LogVerdict::Stopped:
+        return LogAside::Stopped;
+    default:
+        return LogAside::Unreadable;
+    }
 }
 
 // Descriptors of shared-memory files kept open: closing one would drop the locks this process's
@@ -174,21 +174,15 @@ std::vector<Judged> judge(const QString& path, const QStringList& structureTable
         if (!fi.isFile() || fi.size() <= 0)
             continue;
         Judged j{QLatin1String(suffix), readLog(logPath, suffix), LogVerdict::Nothing};
-        const QByteArray key = judgedKey(path, logPath);
-        if (!key.isEmpty() && judgedSound().contains(key)) {
-            j.verdict = LogVerdict::Sound;
-        } else {
-            j.verdict = judgeLog(path, j.suffix, j.log, structureTables);
-            if (j.verdict == LogVerdict::Sound && !key.isEmpty())
-                judgedSound().insert(key);
-        }
+        j.verdict = judgeLog(path, j.suffix, j.log, structureTables);
         out.push_back(j);
     }
     return out;
 }
 
 // Moves a log that does not belong aside, keeping it byte for byte under a name that says what it is;
-// gives that name.
+// gives that name. Empty when the move is refused as the log stands: another login's log in a folder with
+// the sticky bit, a folder or disk this user cannot write. The log then stays where it is, unread.
 QString setAside(const QString& path, const QString& suffix)
 {
     const QFileInfo fi(path);
@@ -208,10 +202,21 @@ QString setAside(const QString& path, const QString& suffix)
             asideByFile()[path] << name;
             return name;
         }
+        if (errno == EPERM || errno == EACCES || errno == EROFS)
+            return QString();
         if (errno != EEXIST)
             raise(ErrDiskOrNetwork, kEngine);
     }
     raise(ErrDatabaseExists, kEngine);
+}
+
+// Sets the log aside (setAside) and notes why, with the file it lay beside.
+QString setAsideFor(const QString& path, const Judged& j)
+{
+    const QString name = setAside(path, j.suffix);
+    if (!name.isEmpty())
+        asideWhy().insert(name, SetAsideLog{path, name, asideReason(j.verdict)});
+    return name;
 }
 
 // Rolls a hot journal that belongs back into the file as SQLite does: the original pages written back,
@@ -281,13 +286,13 @@ SideLogs settleSideLogs(const QString& file, const QStringList& structureTables)
     // stays, and the file is read as it stands.
     const bool movable = folderWritable(path);
     for (const Judged& j : judge(path, structureTables)) {
-        if (j.verdict == LogVerdict::Foreign) {
-            if (movable)
-                out.setAside << setAside(path, j.suffix);
+        if (verdictSetsAside(j.verdict)) {
+            if (const QString aside = movable ? setAsideFor(path, j) : QString(); !aside.isEmpty())
+                out.setAside << aside;
             else
                 out.kept << path + j.suffix;
-        } else if (j.verdict == LogVerdict::Own || j.verdict == LogVerdict::Sound) {
-            if (j.verdict == LogVerdict::Sound)
+        } else if (j.verdict == LogVerdict::Own || j.verdict == LogVerdict::Accepted) {
+            if (j.verdict == LogVerdict::Accepted)
                 noteApplied(path + j.suffix);
             if (j.suffix == QLatin1String("-journal")) {
                 // Rolled back only where the file can be written and the journal then removed.
@@ -319,15 +324,41 @@ SideLogs judgeSideLogs(const QString& file, const QStringList& structureTables)
     if (sqliteLocksHeld(path))
         raise(ErrFileInUse, kEngine, path);
     for (const Judged& j : judge(path, structureTables)) {
-        if (j.verdict == LogVerdict::Foreign) {
-            out.setAside << setAside(path, j.suffix);
-        } else if (j.verdict == LogVerdict::Own || j.verdict == LogVerdict::Sound) {
-            if (j.verdict == LogVerdict::Sound)
+        if (verdictSetsAside(j.verdict)) {
+            const QString aside = setAsideFor(path, j);
+            // The file is never rebuilt beside a log it was not read through and that would stay with it.
+            if (aside.isEmpty())
+                raise(ErrForeignLogKept, kEngine, QDir::toNativeSeparators(path),
+                      QDir::toNativeSeparators(path + j.suffix));
+            out.setAside << aside;
+        } else if (j.verdict == LogVerdict::Own || j.verdict == LogVerdict::Accepted) {
+            if (j.verdict == LogVerdict::Accepted)
                 noteApplied(path + j.suffix);
             out.belonging << j.suffix;
         }
     }
     return out;
+}
+
+void keepLogsAside(const QString& path)
+{
+    if (!QFileInfo::exists(path + QStringLiteral("-wal")) && !QFileInfo::exists(path + QStringLiteral("-journal")) &&
+        !QFileInfo::exists(path + QStringLiteral("-shm")))
+        return;
+    if (sqliteLocksHeld(path))
+        raise(ErrFileInUse, kEngine, path);
+    for (const char* suffix : kLogs) {
+        const QString log = path + QLatin1String(suffix);
+        if (QFileInfo(log).size() <= 0)
+            continue;
+        const QString name = setAside(path, QLatin1String(suffix));
+        if (name.isEmpty())
+            raise(ErrForeignLogKept, kEngine, QDir::toNativeSeparators(path), QDir::toNativeSeparators(log));
+        asideWhy().insert(name, SetAsideLog{path, name, LogAside::Replaced});
+    }
+    // What is left holds nothing: an empty log, the index of a log.
+    for (const char* suffix : {"-wal", "-shm", "-journal"})
+        QFile::remove(path + QLatin1String(suffix));
 }
 
 QString readThrough(const QString& path, const SideLogs& logs)
@@ -359,6 +390,19 @@ QStringList takeSetAside()
 {
     QStringList out;
     out.swap(setAsideRecord());
+    return out;
+}
+
+QList<SetAsideLog> takeSetAsideLogs()
+{
+    return setAsideLogsNamed(takeSetAside());
+}
+
+QList<SetAsideLog> setAsideLogsNamed(const QStringList& keptAs)
+{
+    QList<SetAsideLog> out;
+    for (const QString& name : keptAs)
+        out << asideWhy().value(name, SetAsideLog{QString(), name, LogAside::Unreadable});
     return out;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "JetLogAside.h"
 #include "JetSideFiles.h"
 
 #include <QString>
@@ -13,9 +14,8 @@ namespace jet::detail {
 // the file, and only when no process has it open.
 //
 // A log belongs when this program wrote it for the file as it is (its origin, JetLogOrigin.h), or, of
-// unknown origin, when the whole file read through it passes SQLite's integrity check and is this
-// layer's database whose catalogue, through a -wal, keeps every table the file holds without it
-// (judgeLog, JetLogCheck.h). Nothing else decides.
+// unknown origin, when the user, shown what it changes, answered that it is applied (judgeLog,
+// JetLogCheck.h). One written for the file's earlier content never belongs.
 //
 // A log that belongs is applied as SQLite applies it: a hot -journal is rolled back (the original pages
 // written back, the file cut to its original size), a -wal is left for SQLite, which reads its committed
@@ -42,6 +42,12 @@ SideLogs settleSideLogs(const QString& path, const QStringList& structureTables 
 // do not belong; those that belong stay where they are, for readThrough.
 SideLogs judgeSideLogs(const QString& path, const QStringList& structureTables);
 
+// Before another file takes path's place: each log beside path that holds anything is kept aside byte for
+// byte, as a log that does not belong is (and named with them), whatever its origin; the shared memory of
+// a -wal and an empty log go. Raises 3045 when another program holds SQLite's locks on path, 3994 (naming
+// path and the log) when a log cannot be moved aside.
+void keepLogsAside(const QString& path);
+
 // A temporary copy (beside path) of the file read through the logs that belong; empty when none does.
 QString readThrough(const QString& path, const SideLogs& logs);
 
@@ -50,9 +56,14 @@ QStringList integrityProblems(sqlite3* db);
 
 // The names logs were set aside under since the last call (by any route of this process).
 QStringList takeSetAside();
+// The same with the file each lay beside and why.
+QList<SetAsideLog> takeSetAsideLogs();
+// The records of the logs this process set aside under these names (unknown names: kept, the reason
+// told as a log that cannot be read with the file).
+QList<SetAsideLog> setAsideLogsNamed(const QStringList& keptAs);
 // The names the logs beside path were set aside under in this process, those still there (taken or not).
 QStringList setAsideBeside(const QString& path);
-// The paths of the logs of unknown origin applied after the whole check since the last call.
+// The paths of the logs of unknown origin the user accepted since the last call.
 QStringList takeApplied();
 
 } // namespace jet::detail

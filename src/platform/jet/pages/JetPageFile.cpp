@@ -148,65 +148,8 @@ const uchar* PageFile::page(quint32 n) const
 {
     if (n == 0 || n > m_pages)
         return nullptr;
-    if (m_logData) {
-        if (const auto it = m_overlay.find(n); it != m_overlay.end()) {
-            m_logBound.read(it->second, m_pageSize);
-            return m_logData + it->second;
-        }
-        if (qint64(n) * m_pageSize > m_size)
-            return reinterpret_cast<const uchar*>(m_zeros.constData());
-    }
     m_dataBound.read(qint64(n - 1) * m_pageSize, m_pageSize);
     return m_data + qint64(n - 1) * m_pageSize;
-}
-
-bool PageFile::openThrough(const QString& path, const QString& logPath, const std::map<quint32, qint64>& at,
-                           quint32 pages, int pageSize)
-{
-    struct stat st;
-    if (!validPageSize(pageSize) || ::stat(QFile::encodeName(path).constData(), &st) != 0 ||
-        !S_ISREG(st.st_mode) || ::stat(QFile::encodeName(logPath).constData(), &st) != 0 ||
-        !S_ISREG(st.st_mode))
-        return false;
-    m_file.setFileName(path);
-    m_log.setFileName(logPath);
-    if (!m_file.open(QIODevice::ReadOnly) || !m_log.open(QIODevice::ReadOnly))
-        return false;
-    m_size = m_file.size();
-    m_data = m_size > 0 ? m_file.map(0, m_size) : nullptr;
-    const qint64 logSize = m_log.size();
-    m_logData = logSize > 0 ? m_log.map(0, logSize) : nullptr;
-    if ((m_size > 0 && !m_data) || !m_logData)
-        return false;
-    m_dataBound.reset(m_data, m_size);
-    m_logBound.reset(m_logData, logSize);
-    m_pageSize = pageSize;
-    m_usable = pageSize;
-    m_zeros = QByteArray(pageSize, '\0');
-    for (const auto& [n, offset] : at)
-        if (n > 0 && (!pages || n <= pages) && offset >= 0 && offset + pageSize <= logSize)
-            m_overlay.emplace(n, offset);
-    quint32 own = quint32(std::min<qint64>(m_size / pageSize, 0x7fffffff));
-    if (!pages)
-        for (const auto& entry : m_overlay)
-            own = std::max(own, entry.first);
-    m_pages = m_expected = pages ? pages : own;
-    const uchar* first = page(1);
-    if (!first || std::memcmp(first, "SQLite format 3", 16) != 0)
-        return false;
-    int size = be16(first + 16);
-    if (size == 1)
-        size = 65536;
-    if (size != pageSize || pageSize - first[20] < 480)
-        return false;
-    m_usable = pageSize - first[20];
-    m_encoding = int(be32(first + 56));
-    if (m_encoding < 1 || m_encoding > 3)
-        m_encoding = 1;
-    m_overflowOwner.assign(m_pages + 1, 0);
-    m_chainMark.assign(m_pages + 1, 0);
-    m_chain = 0;
-    return true;
 }
 
 PageFile::Kind PageFile::kind(quint32 n) const

@@ -10,7 +10,6 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <vector>
 
 namespace jet::detail {
@@ -52,14 +51,6 @@ public:
     // Maps the file; false when it cannot be read or is no SQLite file (a magic string a byte or two off
     // is taken when page 1 reads whole).
     bool open(const QString& path);
-    // Maps the file as SQLite reads it through a log beside it: the log's pages (at their offsets in the
-    // log file at logPath) over the file's, cut or grown to pages (0: the file's own count), at the log's
-    // page size. False when either cannot be read or page 1 so read is no SQLite file's.
-    bool openThrough(const QString& path, const QString& logPath, const std::map<quint32, qint64>& at,
-                     quint32 pages, int pageSize);
-    // The page is read from the log (openThrough).
-    bool fromLog(quint32 page) const { return m_logData && m_overlay.count(page) > 0; }
-
     quint32 pageCount() const { return m_pages; }
     // The pages the header says the file had (more than pageCount for a cut file).
     quint32 pagesExpected() const { return m_expected; }
@@ -122,8 +113,10 @@ public:
     // pages they list, those past the file's end and slots that name no free page too.
     std::vector<quint32> freelist(qint64* listed = nullptr) const;
     // The pages a freelist trunk lists, and its next trunk; false when the page has no trunk's shape.
-    // With bad, a slot that breaks the shape is left out and counted (trunkLeaves in the .cpp).
-    bool trunkLeaves(quint32 trunk, quint32& next, std::vector<quint32>& leaves, qint64* bad = nullptr) const;
+    // With bad, a slot that breaks the shape is left out and counted, and a count past the trunk's room
+    // is bounded by most slots (trunkLeaves in the .cpp).
+    bool trunkLeaves(quint32 trunk, quint32& next, std::vector<quint32>& leaves, qint64* bad = nullptr,
+                     qint64 most = -1) const;
     // The free pages the header counts.
     quint32 freeCount() const { return be32At(36); }
     // The pages an auto-vacuum file keeps its pointer map on whose entries fit the file (none for other
@@ -139,7 +132,7 @@ public:
 
 private:
     const uchar* page(quint32 n) const;
-    // A field of the header (on page 1 as read, through a log too).
+    // A field of the header (on page 1 as read).
     quint32 be32At(int at) const
     {
         const uchar* h = page(1);
@@ -168,15 +161,8 @@ private:
 
     QFile m_file;
     const uchar* m_data = nullptr;
-    // What the mappings of the file and the log keep in memory while their pages are read.
+    // What the mapping of the file keeps in memory while its pages are read.
     MapBound m_dataBound;
-    MapBound m_logBound;
-    // Read through a log: its mapping, where each page it gives lies, and a page of zeros for those past
-    // the file's end.
-    QFile m_log;
-    const uchar* m_logData = nullptr;
-    std::map<quint32, qint64> m_overlay;
-    QByteArray m_zeros;
     qint64 m_size = 0;
     int m_pageSize = 0;
     int m_usable = 0;

@@ -9,13 +9,15 @@
 
 namespace jet::detail {
 
-bool PageFile::trunkLeaves(quint32 trunk, quint32& next, std::vector<quint32>& leaves, qint64* bad) const
+bool PageFile::trunkLeaves(quint32 trunk, quint32& next, std::vector<quint32>& leaves, qint64* bad,
+                           qint64 most) const
 {
     // A trunk's shape: its next trunk and every page it lists within the file, each given once and none
     // itself, its count within what a trunk holds. A page of a b-tree gives a next trunk far past the file.
     // With bad given, a slot that breaks the shape is left out and counted there (a zero slot of a count
-    // past what a trunk holds is no slot), the slots a trunk holds are read past such a count, and a next
-    // trunk of itself ends the list.
+    // past what a trunk holds is no slot), a next trunk of itself ends the list, and a count past what a
+    // trunk holds is read as the trunk's room or most, the slots the header's total of free pages leaves
+    // it, whichever is less: a slot past the true count is stale and names no free page.
     leaves.clear();
     if (bad)
         *bad = 0;
@@ -31,6 +33,8 @@ bool PageFile::trunkLeaves(quint32 trunk, quint32& next, std::vector<quint32>& l
     if (next == trunk)
         next = 0;
     count = std::min(count, room);
+    if (countBad && most >= 0)
+        count = std::min(count, most);
     std::vector<quint32> sorted;
     for (qint64 i = 0; i < count; ++i) {
         const quint32 leaf = be32(t + 8 + 4 * i);
@@ -70,7 +74,8 @@ bool PageFile::trunkLeaves(quint32 trunk, quint32& next, std::vector<quint32>& l
 std::vector<quint32> PageFile::freelist(qint64* listed) const
 {
     // Followed from the header's trunk field while each trunk has a trunk's shape; a slot that breaks it,
-    // or lists a page given before, costs that slot alone (counted in listed, as a page past the end).
+    // or lists a page given before, costs that slot alone (counted in listed, as a page past the end). A
+    // trunk whose count is past its room has the slots the header's total leaves after the pages before.
     std::vector<quint32> out;
     std::unordered_set<quint32> seen;
     quint32 trunk = be32At(32);
@@ -78,7 +83,9 @@ std::vector<quint32> PageFile::freelist(qint64* listed) const
     qint64 count = 0;
     qint64 bad = 0;
     std::vector<quint32> leaves;
-    while (trunk && !seen.count(trunk) && trunkLeaves(trunk, next, leaves, &bad)) {
+    const qint64 total = freeCount();
+    while (trunk && !seen.count(trunk) &&
+           trunkLeaves(trunk, next, leaves, &bad, std::max<qint64>(total - count - 1, 0))) {
         seen.insert(trunk);
         out.push_back(trunk);
         count += 1 + bad;

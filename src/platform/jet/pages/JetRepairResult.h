@@ -54,7 +54,7 @@ struct RepairResult
     QList<RepairCorrection> corrected;
     QString original;
     QStringList setAside;
-    QStringList applied; // the logs of unknown origin read through after the whole check (paths)
+    QStringList applied; // the logs of unknown origin the user accepted, read through (paths)
     QStringList weighed; // the logs set aside that the file was also read through, to keep what saves most
     QString readWith;    // the one of them the saved file was read through (empty: the file without them)
     // Every row saved as the file held it and every object rebuilt: the only result told as a success.

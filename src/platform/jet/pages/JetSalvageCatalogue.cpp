@@ -133,6 +133,8 @@ bool TreeSalvage::readCatalogue(std::vector<CatalogueEntry>& out)
     emptyCatalogueLeaves(lost);
     bool whole = !read.damaged && lost.empty();
     std::map<qint64, PageRow>& rows = read.rows;
+    for (auto& [key, r] : read.orphans)
+        keep(rows, std::move(r));
     m_catalogueLost = false;
     if (!whole)
         m_catalogueLost = !cutOffCatalogue(rows, lost);

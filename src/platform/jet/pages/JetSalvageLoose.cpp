@@ -88,9 +88,15 @@ std::vector<std::size_t> TreeSalvage::mayHaveLost(const std::vector<SalvageTable
     // read whole has no lost range: rows of its shape whose keys it lacks are old ones, or a table's the
     // catalogue no longer names, or its own where the freelist accounts for every free page (then no
     // page no tree reaches is free: its parent's pointer was aimed elsewhere).
+    // A record short of a table's columns is one written before columns were added to it: never where
+    // another table that may have lost it takes every value it gives as a row of its own columns.
+    const bool fullFit = std::any_of(tables.begin(), tables.end(), [&](const SalvageTable& t) {
+        const std::size_t i = std::size_t(&t - tables.data());
+        return fit.all[i] && fit.full[i] && (t.damaged || t.doubted || fit.lacking[i]);
+    });
     std::vector<std::size_t> fitting;
     for (std::size_t i = 0; i < tables.size(); ++i) {
-        if (!fit.all[i])
+        if (!fit.all[i] || (fullFit && !fit.full[i]))
             continue;
         if (tables[i].damaged || tables[i].doubted || (fit.lacking[i] && m_catalogueWhole && !m_freeUnsure))
             fitting.push_back(i);
@@ -238,7 +244,8 @@ void TreeSalvage::recoverFreelist()
                 m_free[l] = true;
         }
     }
-    m_freeUnsure = found != qint64(m_file.freeCount());
+    // Only a header counting more free pages than the pages show leaves one unlisted.
+    m_freeUnsure = found < qint64(m_file.freeCount());
 }
 
 void TreeSalvage::listedLive(quint32 page)

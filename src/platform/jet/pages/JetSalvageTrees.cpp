@@ -94,6 +94,68 @@ TreeSalvage::TreeSalvage(const PageFile& file)
         m_freeLost += m_listedFree - qint64(listed.size());
     for (const quint32 p : m_file.pointerMapPages())
         m_free[p] = true;
+    for (const quint32 p : listed) {
+        if (m_file.kind(p) == PageFile::TableLeaf)
+            m_freeLeaves.emplace(qHash(m_file.bytes(p)), p);
+    }
+}
+
+bool TreeSalvage::copyOfFree(quint32 page) const
+{
+    if (m_freeLeaves.empty())
+        return false;
+    const QByteArrayView b = m_file.bytes(page);
+    const auto [from, to] = m_freeLeaves.equal_range(qHash(b));
+    return std::any_of(from, to, [&](const auto& f) { return f.second != page && m_file.bytes(f.second) == b; });
+}
+
+void TreeSalvage::resolveListed(std::vector<SalvageTable>& tables)
+{
+    if (m_listedVisits.empty())
+        return;
+    // The loose leaves' key spans, read once.
+    struct Span
+    {
+        qint64 lo;
+        qint64 hi;
+        quint32 page;
+    };
+    std::vector<Span> spans;
+    std::vector<PageRow> leaf;
+    for (quint32 p = 2; p <= m_file.pageCount(); ++p) {
+        if (!loose(p) || m_file.kind(p) != PageFile::TableLeaf || !m_file.tableRows(p, leaf))
+            continue;
+        Span s{kHighest, kLowest, p};
+        for (const PageRow& r : leaf) {
+            if (r.readable) {
+                s.lo = std::min(s.lo, r.rowid);
+                s.hi = std::max(s.hi, r.rowid);
+            }
+        }
+        if (s.lo <= s.hi)
+            spans.push_back(s);
+    }
+    std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.lo < b.lo; });
+    for (const ListedVisit& lv : m_listedVisits) {
+        SalvageTable& t = tables[std::size_t(lv.table)];
+        const Visit& v = lv.visit;
+        m_owner[lv.page] = None;
+        // A loose leaf of the table's rows within the range the parent gives is the page the parent named
+        // before its pointer went to a free one: the free page's rows are kept out.
+        bool rival = false;
+        auto s = std::upper_bound(spans.begin(), spans.end(), v.lo,
+                                  [](qint64 lo, const Span& x) { return lo < x.lo; });
+        for (; s != spans.end() && s->lo <= v.hi && !rival; ++s) {
+            bool whole = true;
+            rival = s->hi <= v.hi && m_file.tableRows(s->page, leaf, &whole) && whole &&
+                    std::all_of(leaf.begin(), leaf.end(), [&](const PageRow& r) { return fits(t, r); });
+        }
+        if (rival)
+            lose(t, v);
+        else
+            takeLeaf(t, lv.table, v, [&](const PageRow& r) { return accepts(t, r); }, true);
+    }
+    m_listedVisits.clear();
 }
 
 bool TreeSalvage::countReached(const std::vector<quint32>& roots, bool table, std::vector<quint32>* leaves)
@@ -178,10 +240,11 @@ bool TreeSalvage::treesSound(const std::map<quint32, SalvageTable>* shapes)
         leaves.clear();
         if (!countReached({root}, table, fitted ? &leaves : nullptr))
             return false;
-        // Each leaf of a table whose shape is given reads whole and holds only records of that shape.
+        // Each leaf of a table whose shape is given reads whole and holds only records of that shape, and
+        // is no copy of a free leaf (deleted rows moved where the tree reaches, or live ones on a free page).
         for (const quint32 p : leaves) {
             bool whole = true;
-            if (!m_file.tableRows(p, rows, &whole) || !whole ||
+            if (!m_file.tableRows(p, rows, &whole) || !whole || copyOfFree(p) ||
                 !std::all_of(rows.begin(), rows.end(),
                              [&](const PageRow& r) { return accepts(shape->second, r); }))
                 return false;
@@ -211,16 +274,20 @@ void TreeSalvage::walkTable(SalvageTable& t, int id, quint32 root, const Accept&
         const bool inFile = p >= 1 && p < m_owner.size();
         const PageFile::Kind k = m_file.kind(p);
         // A page the free list or pointer map names is read when its parent alone reaches it and it reads
-        // whole in the range the parent gives (takeLeaf for a leaf).
+        // whole in the range the parent gives (takeLeaf for a leaf, whether or not the parent read whole;
+        // a table's leaf once every tree has been walked, resolveListed).
         const bool listedFree = inFile && m_free[p];
         if (!inFile || m_owner[p] != None || m_reached[p] > 1 || !isTablePage(k) || it.lo >= it.hi ||
-            (listedFree && !it.sound)) {
+            (listedFree && !it.sound && k != PageFile::TableLeaf)) {
             lose(t, it);
             continue;
         }
         if (k == PageFile::TableLeaf) {
             const auto twin = id >= 0 ? m_twin.find(p) : m_twin.end();
-            if (twin == m_twin.end()) {
+            if (listedFree && id >= 0 && m_sink) {
+                m_owner[p] = id;
+                m_listedVisits.push_back({p, id, it});
+            } else if (twin == m_twin.end()) {
                 takeLeaf(t, id, it, accept, listedFree);
             } else {
                 // Placed once every tree has been walked.
@@ -263,8 +330,9 @@ void TreeSalvage::takeLeaf(SalvageTable& t, int id, const Visit& v, const Accept
 {
     const bool stream = m_sink && id >= 0;
     std::vector<PageRow> leaf;
-    bool whole = v.sound;
-    m_file.tableRows(v.page, leaf, &whole);
+    bool pageWhole = true;
+    m_file.tableRows(v.page, leaf, &pageWhole);
+    bool whole = v.sound && pageWhole;
     if (!whole && v.sound && id == Catalogue && m_file.onlySpaceWrong(v.page))
         whole = true;
     std::vector<Place> place;
@@ -282,21 +350,33 @@ void TreeSalvage::takeLeaf(SalvageTable& t, int id, const Visit& v, const Accept
         return;
     }
     // A page with live rows that a parent reaches is never free: every row fits, within the range the
-    // parent gives, on a page read whole. Else it is a free page a damaged parent points at.
-    if (listedFree && !(whole && !leaf.empty() && takenCount == std::ptrdiff_t(leaf.size()))) {
+    // parent gives, on a page read whole (its parent whole or not). Else it is a free page a damaged
+    // parent points at.
+    if (listedFree && !(pageWhole && !leaf.empty() && takenCount == std::ptrdiff_t(leaf.size()))) {
         lose(t, v);
         return;
     }
     if (listedFree)
         listedLive(v.page);
+    // A leaf of the same bytes as a page the freelist lists: its rows may be deleted ones moved where the
+    // tree reaches, or live ones copied onto a free page; kept, and said to be of unknown age.
+    else if (stream && takenCount > 0 && copyOfFree(v.page))
+        t.mayBeOld = true;
     m_owner[v.page] = id;
     qint64 strayLo = kHighest;
     qint64 strayHi = kLowest;
+    // A catalogue leaf read whole under parents read whole lost no entry: its entries outside the range a
+    // wrong bound of its parent gives are entries all the same (readCatalogue takes them).
+    const bool entriesWhole = id == Catalogue && whole;
     std::vector<PageRow*> taken;
     for (std::size_t i = 0; i < leaf.size(); ++i) {
         PageRow& r = leaf[i];
         if (place[i] == Taken) {
             taken.push_back(&r);
+            continue;
+        }
+        if (entriesWhole && place[i] == OutOfPlace) {
+            keep(t.orphans, std::move(r));
             continue;
         }
         whole = false;
@@ -534,6 +614,7 @@ void TreeSalvage::read(std::vector<SalvageTable>& tables, const RowSink& sink)
         walkTable(t, int(i), t.root, [&](const PageRow& r) { return fits(t, r); });
     }
     resolveTwins(tables);
+    resolveListed(tables);
     for (SalvageTable& t : tables) {
         if (!t.root) {
             t.damaged = true;

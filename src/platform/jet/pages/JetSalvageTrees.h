@@ -148,6 +148,11 @@ private:
     // Gives each group of same leaves reached by the trees to the one place where its rows are the
     // table's; where that cannot be told, to none, counting its rows.
     void resolveTwins(std::vector<SalvageTable>& tables);
+    // Takes the free leaves the trees reach, each read whole in the range its parent gives, as live
+    // leaves, unless a loose leaf of the table's rows lies in that range.
+    void resolveListed(std::vector<SalvageTable>& tables);
+    // True when a page the freelist lists holds the same bytes.
+    bool copyOfFree(quint32 page) const;
     // True when every page of the index was read whole.
     bool walkIndex(quint32 root, std::set<qint64>& keys);
     // Adds to the one record of how often each page is reached (table pages by table pages, index pages
@@ -240,6 +245,14 @@ private:
         Visit visit;
     };
     std::vector<TwinVisit> m_twinVisits;
+    struct ListedVisit
+    {
+        quint32 page;
+        int table;
+        Visit visit;
+    };
+    std::vector<ListedVisit> m_listedVisits;
+    std::unordered_multimap<std::size_t, quint32> m_freeLeaves; // listed table leaves by their bytes' hash
 };
 
 } // namespace jet::detail

@@ -116,7 +116,8 @@ const QHash<long, QString>& texts()
          QStringLiteral(
              "Obok pliku bazy danych '|1' leży dziennik, który nie należy do tej bazy (jest to "
              "dziennik innej bazy lub innego programu): '|2'. Program go nie zastosuje, a nie może "
-             "go odsunąć, bo w folderze bazy nie można zapisywać plików. Bazę można otworzyć tylko "
+             "go odsunąć: w folderze bazy nie można zapisywać plików albo dziennik należy do innego "
+             "użytkownika, a w tym folderze pliki może przenosić tylko ich właściciel. Bazę można otworzyć tylko "
              "do odczytu, bez tego dziennika; nic nie zostanie w niej zmienione. Aby z nią "
              "pracować, poproś administratora o prawo zapisu w folderze albo o usunięcie "
              "dziennika z folderu.")},

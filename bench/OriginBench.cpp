@@ -1,0 +1,233 @@
+// The cost of the record of the logs' origin (JetLogOrigin.h) on the writes of a register, beside SQLite's
+// own "unix" VFS on the same work: many small commits in WAL mode (each row its own transaction, as the
+// program saves a card), the same in rollback journal mode, a checkpoint of a -wal of a few thousand pages;
+// and the register's own log known on opening, with a cold page cache, at 1,000,000 items (or the count
+// given). Medians of several runs, in a folder on a disk.
+// Usage: dz_bench_origin [--runs n] [items]
+#include "jet/files/FileLock.h"
+#include "jet/files/JetLogOrigin.h"
+#include "jet/files/JetSideLogs.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <functional>
+#include <unistd.h>
+#include <vector>
+
+using namespace jet;
+
+namespace {
+
+// A connection as the layer makes one: through the record's VFS (the default once useLogOrigin ran) with
+// the file's lock file, or through SQLite's own "unix" VFS and no lock file.
+struct Connection
+{
+    FileLock lock;
+    sqlite3* db = nullptr;
+
+    bool open(const QString& path, bool record)
+    {
+        if (record && !lock.acquire(path, FileLock::Shared))
+            return false;
+        return sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
+                               SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, record ? nullptr : "unix") ==
+               SQLITE_OK;
+    }
+    bool exec(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+    ~Connection() { sqlite3_close(db); }
+};
+
+void removeAll(const QString& path)
+{
+    for (const char* s : {"", "-wal", "-shm", "-journal", ".lck"})
+        QFile::remove(path + QLatin1String(s));
+}
+
+const char* const kTable = "CREATE TABLE IF NOT EXISTS kvkar (indkvi INTEGER PRIMARY KEY, Nazwa TEXT, Uwagi TEXT)";
+
+// Rows single-row transactions, in WAL mode or with a rollback journal: milliseconds; -1 when it fails.
+double commits(const QString& path, bool record, bool wal, int rows)
+{
+    removeAll(path);
+    Connection c;
+    if (!c.open(path, record) || !c.exec(wal ? "PRAGMA journal_mode = WAL" : "PRAGMA journal_mode = DELETE") ||
+        !c.exec(kTable))
+        return -1;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(c.db, "INSERT INTO kvkar (Nazwa, Uwagi) VALUES ('Przedmiot', printf('%0200d', ?))",
+                           -1, &st, nullptr) != SQLITE_OK)
+        return -1;
+    QElapsedTimer t;
+    t.start();
+    bool ok = true;
+    for (int i = 0; i < rows && ok; ++i) {
+        sqlite3_bind_int(st, 1, i);
+        ok = sqlite3_step(st) == SQLITE_DONE && sqlite3_reset(st) == SQLITE_OK;
+    }
+    const double ms = t.nsecsElapsed() / 1e6;
+    sqlite3_finalize(st);
+    return ok ? ms : -1;
+}
+
+// A checkpoint of a -wal of about pages pages into the file: milliseconds; -1 when it fails.
+double checkpoint(const QString& path, bool record, int pages)
+{
+    removeAll(path);
+    Connection c;
+    if (!c.open(path, record) || !c.exec("PRAGMA journal_mode = WAL") || !c.exec(kTable) ||
+        !c.exec("PRAGMA wal_autocheckpoint = 0"))
+        return -1;
+    const QByteArray fill = QByteArrayLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c "
+                                              "WHERE x < ") +
+                            QByteArray::number(pages * 3) +
+                            ") INSERT INTO kvkar (Nazwa, Uwagi) SELECT 'Przedmiot', printf('%01200d', x) FROM c";
+    if (!c.exec(fill.constData()) || QFileInfo(path + QStringLiteral("-wal")).size() < qint64(pages) * 4096)
+        return -1;
+    QElapsedTimer t;
+    t.start();
+    const bool ok = c.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+    const double ms = t.nsecsElapsed() / 1e6;
+    return ok && QFileInfo(path + QStringLiteral("-wal")).size() == 0 ? ms : -1;
+}
+
+// Drops the files from the page cache: synced first, since dirty pages stay.
+bool cool(const QString& path)
+{
+    for (const char* s : {"", "-wal", ".lck"}) {
+        const int fd = ::open(QFile::encodeName(path + QLatin1String(s)).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        const bool ok = ::fsync(fd) == 0 && ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED) == 0;
+        ::close(fd);
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+// A register of items rows with its own -wal and lock file beside it, as a killed session leaves them.
+bool registerWithOwnLog(const QString& path, int items)
+{
+    removeAll(path);
+    {
+        Connection c;
+        const QByteArray fill = QByteArrayLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 "
+                                                  "FROM c WHERE x < ") +
+                                QByteArray::number(items) +
+                                ") INSERT INTO kvkar (Nazwa, Uwagi) SELECT 'Przedmiot ' || x, printf('%080d', x) "
+                                "FROM c";
+        if (!c.open(path, false) || !c.exec("PRAGMA journal_mode = WAL") || !c.exec(kTable) ||
+            !c.exec(fill.constData()))
+            return false;
+    }
+    Connection c;
+    if (!c.open(path, true) || !c.exec("PRAGMA wal_autocheckpoint = 0") ||
+        !c.exec("UPDATE kvkar SET Uwagi = 'zmieniona' WHERE indkvi IN (7, 500000)"))
+        return false;
+    sqlite3_db_config(c.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    return true;
+}
+
+// The own log judged on opening, cold: milliseconds of logOrigin and of the whole judgement; false when
+// the log is not known as the register's own.
+bool ownLogKnown(const QString& path, double* originMs, double* settleMs)
+{
+    if (!cool(path))
+        return false;
+    QElapsedTimer t;
+    t.start();
+    const bool own = detail::logOrigin(path, QStringLiteral("-wal")) == detail::LogOrigin::Own;
+    *originMs = t.nsecsElapsed() / 1e6;
+    if (!own || !cool(path))
+        return false;
+    t.start();
+    const detail::SideLogs settled = detail::settleSideLogs(path);
+    *settleMs = t.nsecsElapsed() / 1e6;
+    return settled.belonging == QStringList{QStringLiteral("-wal")} && settled.setAside.isEmpty();
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    int runs = 5;
+    int items = 1000000;
+    for (int i = 1; i < argc; ++i) {
+        if (QByteArray(argv[i]) == "--runs" && i + 1 < argc)
+            runs = std::max(1, std::atoi(argv[++i]));
+        else
+            items = std::atoi(argv[i]);
+    }
+    detail::useLogOrigin();
+    // On a disk: the syncs are what is measured.
+    QTemporaryDir dir(QDir::homePath() + QStringLiteral("/dz-bench-origin-XXXXXX"));
+    if (!dir.isValid()) {
+        std::fprintf(stderr, "the fixture cannot be made: no folder\n");
+        return 1;
+    }
+    const QString path = dir.filePath(QStringLiteral("Firma.mdb"));
+    struct Case
+    {
+        const char* name;
+        std::function<double(bool)> run;
+    };
+    const std::vector<Case> cases = {
+        {"2000 commits, WAL", [&](bool record) { return commits(path, record, true, 2000); }},
+        {"500 commits, journal", [&](bool record) { return commits(path, record, false, 500); }},
+        {"checkpoint of 3000 pages", [&](bool record) { return checkpoint(path, record, 3000); }},
+    };
+    for (const Case& c : cases) {
+        std::vector<double> with, without;
+        for (int r = 0; r < runs; ++r) {
+            for (const bool record : {true, false}) {
+                const double ms = c.run(record);
+                if (ms < 0) {
+                    std::fprintf(stderr, "the fixture cannot be made: %s\n", c.name);
+                    return 1;
+                }
+                (record ? with : without).push_back(ms);
+            }
+        }
+        std::printf("%-26s record %9.1f ms   unix VFS %9.1f ms   (medians of %d)\n", c.name, median(with),
+                    median(without), runs);
+        std::fflush(stdout);
+    }
+    if (items > 0) {
+        if (!registerWithOwnLog(path, items)) {
+            std::fprintf(stderr, "the fixture cannot be made: a register of %d items with its log\n", items);
+            return 1;
+        }
+        std::vector<double> origin, settle;
+        for (int r = 0; r < runs; ++r) {
+            double o = 0, s = 0;
+            if (!ownLogKnown(path, &o, &s)) {
+                std::fprintf(stderr, "the register's own log is not known as its own\n");
+                return 1;
+            }
+            origin.push_back(o);
+            settle.push_back(s);
+        }
+        std::printf("own log, cold, %d items (%.0f MB): logOrigin %.2f ms, settleSideLogs %.2f ms (medians of %d)\n",
+                    items, QFileInfo(path).size() / 1048576.0, median(origin), median(settle), runs);
+    }
+    removeAll(path);
+    return 0;
+}

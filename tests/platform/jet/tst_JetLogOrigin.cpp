@@ -1,0 +1,298 @@
+// The origin of a log beside a register: the record in the lock file tells the log of the file's content
+// as it is (its own) from one of the file's earlier content and from one of unknown origin.
+#include "JetMaintenanceFixture.h"
+
+#include <QtTest>
+
+namespace {
+
+using detail::LogOrigin;
+
+// What the file's own log does: adds five items, edits one, deletes twenty.
+const char* const kOwnWork =
+    "PRAGMA wal_autocheckpoint = 0;"
+    "INSERT INTO kvkar (Nazwa, Ilosc) VALUES ('Zw1', 1), ('Zw2', 1), ('Zw3', 1), ('Zw4', 1), ('Zw5', 1);"
+    "UPDATE kvkar SET Uwagi = 'zmieniona w dzienniku' WHERE indkvi = 1;"
+    "DELETE FROM kvkar WHERE indkvi BETWEEN 31 AND 50;";
+
+int plainOrder(void*, int n, const void* a, int m, const void* b)
+{
+    const int c = std::memcmp(a, b, size_t(std::min(n, m)));
+    return c != 0 ? c : n - m;
+}
+
+// The checkpoint's child: the system calls of SQLite's "unix" VFS that write, wrapped so that the process
+// is killed right after the first write into the database file (dev, ino) returns.
+struct Target
+{
+    dev_t dev = 0;
+    ino_t ino = 0;
+    bool armed = false;
+} g_target;
+sqlite3_syscall_ptr g_pwrite = nullptr;
+sqlite3_syscall_ptr g_pwrite64 = nullptr;
+sqlite3_syscall_ptr g_write = nullptr;
+
+void killAfterWriteTo(int fd)
+{
+    struct stat st;
+    if (g_target.armed && ::fstat(fd, &st) == 0 && st.st_dev == g_target.dev && st.st_ino == g_target.ino)
+        ::kill(::getpid(), SIGKILL);
+}
+
+ssize_t pwriteThenKill(int fd, const void* buf, size_t n, off_t at)
+{
+    const ssize_t rc = reinterpret_cast<ssize_t (*)(int, const void*, size_t, off_t)>(g_pwrite)(fd, buf, n, at);
+    killAfterWriteTo(fd);
+    return rc;
+}
+
+ssize_t pwrite64ThenKill(int fd, const void* buf, size_t n, off_t at)
+{
+    const ssize_t rc = reinterpret_cast<ssize_t (*)(int, const void*, size_t, off_t)>(g_pwrite64)(fd, buf, n, at);
+    killAfterWriteTo(fd);
+    return rc;
+}
+
+ssize_t writeThenKill(int fd, const void* buf, size_t n)
+{
+    const ssize_t rc = reinterpret_cast<ssize_t (*)(int, const void*, size_t)>(g_write)(fd, buf, n);
+    killAfterWriteTo(fd);
+    return rc;
+}
+
+void wrapWrites()
+{
+    sqlite3_vfs* unix = sqlite3_vfs_find("unix");
+    const auto wrap = [&](const char* name, sqlite3_syscall_ptr& original, sqlite3_syscall_ptr with) {
+        original = unix->xGetSystemCall(unix, name);
+        if (original)
+            unix->xSetSystemCall(unix, name, with);
+    };
+    wrap("pwrite", g_pwrite, reinterpret_cast<sqlite3_syscall_ptr>(pwriteThenKill));
+    wrap("pwrite64", g_pwrite64, reinterpret_cast<sqlite3_syscall_ptr>(pwrite64ThenKill));
+    wrap("write", g_write, reinterpret_cast<sqlite3_syscall_ptr>(writeThenKill));
+}
+
+} // namespace
+
+class TestJetLogOrigin : public JetMaintenanceFixture
+{
+    Q_OBJECT
+
+    static void write(const QString& p, const QByteArray& bytes)
+    {
+        QFile f(p);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write(bytes), bytes.size());
+    }
+
+    static struct timespec mtimeOf(const QString& p)
+    {
+        struct stat st = {};
+        ::stat(QFile::encodeName(p).constData(), &st);
+        return st.st_mtim;
+    }
+
+    static void setMtime(const QString& p, const struct timespec& t)
+    {
+        const struct timespec times[2] = {t, t};
+        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(p).constData(), times, 0), 0);
+    }
+
+    // A copy with its times kept, as cp -p and cp -a make it.
+    static void copyKeepingTimes(const QString& from, const QString& to)
+    {
+        QFile::remove(to);
+        QVERIFY(QFile::copy(from, to));
+        setMtime(to, mtimeOf(from));
+    }
+
+    // The register's own log left by a session of this layer killed inside its own write of the file,
+    // right after the first write into it, the file then newer than the record's state: a checkpoint of
+    // its -wal, or with journal the rollback of a transaction whose pages reached the file.
+    static void killedInOwnWrite(const QString& p, bool journal = false)
+    {
+        const QByteArray name = QFile::encodeName(p);
+        const struct timespec before = mtimeOf(p);
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            ::alarm(60);
+            FileLock lock;
+            if (!lock.acquire(QString::fromLocal8Bit(name), FileLock::Shared))
+                ::_exit(2);
+            detail::useLogOrigin();
+            sqlite3* db = nullptr;
+            if (sqlite3_open(name.constData(), &db) != SQLITE_OK)
+                ::_exit(3);
+            sqlite3_create_collation(db, "JETPL", SQLITE_UTF8, nullptr, plainOrder);
+            const char* work = journal ? "PRAGMA journal_mode = DELETE; PRAGMA cache_size = 2; BEGIN;"
+                                         "UPDATE kvkar SET Uwagi = 'w wycofaniu';"
+                                       : "PRAGMA wal_autocheckpoint = 0; UPDATE kvkar SET Uwagi = 'w punkcie';";
+            if (sqlite3_exec(db, work, nullptr, nullptr, nullptr) != SQLITE_OK)
+                ::_exit(4);
+            ::usleep(20000); // the file's time moves past the recorded one
+            struct stat st;
+            if (::stat(name.constData(), &st) != 0)
+                ::_exit(5);
+            g_target = {st.st_dev, st.st_ino, true};
+            wrapWrites();
+            sqlite3_exec(db, journal ? "ROLLBACK" : "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+            ::_exit(6);
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL, qPrintable(QString::number(status)));
+        const struct timespec after = mtimeOf(p);
+        QVERIFY(after.tv_sec != before.tv_sec || after.tv_nsec != before.tv_nsec);
+        QVERIFY(QFileInfo(p + (journal ? QStringLiteral("-journal") : QStringLiteral("-wal"))).size() > 0);
+    }
+
+private slots:
+    // One table on registers the program made: what was done to the register and the files beside it
+    // after its session was killed, and the origin of the -wal beside it then.
+    void origin_data()
+    {
+        QTest::addColumn<QString>("made");
+        QTest::addColumn<int>("expected");
+        const int own = int(LogOrigin::Own);
+        const int earlier = int(LogOrigin::Earlier);
+        const int unknown = int(LogOrigin::Unknown);
+        QTest::newRow("własny dziennik awarii") << QStringLiteral("własny") << own;
+        QTest::newRow("kopia zapasowa przez cp na miejscu") << QStringLiteral("cp") << earlier;
+        QTest::newRow("kopia zapasowa przez cp -p na miejscu") << QStringLiteral("cp -p") << earlier;
+        QTest::newRow("kopia zapasowa jako nowy plik") << QStringLiteral("nowy plik") << earlier;
+        QTest::newRow("rejestr z dziennikiem i blokadą skopiowany z czasami (cp -a)")
+            << QStringLiteral("cp -a") << own;
+        QTest::newRow("dowiązanie twarde, praca przez drugą nazwę") << QStringLiteral("dowiązanie") << earlier;
+        QTest::newRow("-wal kopii kontynuowany, dziennik rejestru odnowiony") << QStringLiteral("kopia") << unknown;
+        QTest::newRow("nadpisany plikiem tej samej wielkości") << QStringLiteral("nadpisany") << earlier;
+        QTest::newRow("zabity w punkcie kontrolnym") << QStringLiteral("punkt") << own;
+        QTest::newRow("zabity w wycofaniu transakcji (-journal)") << QStringLiteral("wycofanie") << own;
+        QTest::newRow("zabity w punkcie kontrolnym, potem kopia przez cp -p")
+            << QStringLiteral("punkt, cp -p") << earlier;
+        QTest::newRow("zabity w punkcie kontrolnym, potem kopia jako nowy plik")
+            << QStringLiteral("punkt, nowy plik") << earlier;
+        QTest::newRow("zapis w dawnym formacie") << QStringLiteral("dawny") << unknown;
+    }
+
+    void origin()
+    {
+        QFETCH(QString, made);
+        QFETCH(int, expected);
+        QString p = filledDb();
+        // A backup with its times kept, made before work the program then wrote into the file.
+        const QString backup = path(QStringLiteral("zapas%1.mdb").arg(++m_n));
+        copyKeepingTimes(p, backup);
+        QTest::qSleep(20); // the file system's clock moves on
+        {
+            Database db = DBEngine::OpenDatabase(p);
+            db.Execute(QStringLiteral("UPDATE kvkar SET Ilosc = Ilosc + 1"));
+            db.Close();
+        }
+        QVERIFY(contents(p) != contents(backup));
+        QVERIFY(!QFileInfo::exists(p + QStringLiteral("-wal")));
+
+        const QString lck = p + QStringLiteral(".lck");
+        const QString wal = p + QStringLiteral("-wal");
+        if (made.startsWith(QLatin1String("punkt")) || made == QLatin1String("wycofanie"))
+            killedInOwnWrite(p, made == QLatin1String("wycofanie"));
+        else
+            killedSession(p, kOwnWork);
+        QTest::qSleep(20);
+        if (made == QLatin1String("cp") || made.endsWith(QLatin1String("cp -p"))) {
+            write(p, contents(backup));
+            if (made.endsWith(QLatin1String("cp -p")))
+                setMtime(p, mtimeOf(backup));
+        } else if (made.endsWith(QLatin1String("nowy plik"))) {
+            const QString next = p + QStringLiteral(".nowy");
+            QVERIFY(QFile::copy(backup, next));
+            QCOMPARE(::rename(QFile::encodeName(next).constData(), QFile::encodeName(p).constData()), 0);
+        } else if (made == QLatin1String("cp -a")) {
+            QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("gdzie indziej")));
+            const QString q = path(QStringLiteral("gdzie indziej/") + QFileInfo(p).fileName());
+            for (const char* s : {"", "-wal", ".lck"})
+                copyKeepingTimes(p + QLatin1String(s), q + QLatin1String(s));
+            QVERIFY(QFileInfo(q).fileName() == QFileInfo(p).fileName());
+            p = q;
+        } else if (made == QStringLiteral("dowiązanie")) {
+            const QString link = path(QStringLiteral("dowiązanie%1.mdb").arg(++m_n));
+            QCOMPARE(::link(QFile::encodeName(p).constData(), QFile::encodeName(link).constData()), 0);
+            killedSession(link, "PRAGMA wal_autocheckpoint = 0; INSERT INTO kvkar (Nazwa) VALUES ('Zlink');"
+                               "PRAGMA wal_checkpoint(PASSIVE);");
+        } else if (made == QLatin1String("kopia")) {
+            // A copy taken with its log and lock file, worked on elsewhere under its log's header; the
+            // register's own log restarts once (a checkpoint, then new work) before the copy's is put back.
+            QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("kopia")));
+            const QString q = path(QStringLiteral("kopia/") + QFileInfo(p).fileName());
+            for (const char* s : {"", "-wal", ".lck"})
+                copyKeepingTimes(p + QLatin1String(s), q + QLatin1String(s));
+            killedSession(q, "INSERT INTO kvkar (Nazwa) VALUES ('Zkopia')");
+            QCOMPARE(contents(q + QStringLiteral("-wal")).left(32), contents(wal).left(32));
+            killedSession(p, "PRAGMA wal_checkpoint(TRUNCATE); INSERT INTO kvkar (Nazwa) VALUES ('Zpo');");
+            QVERIFY(contents(q + QStringLiteral("-wal")).left(32) != contents(wal).left(32));
+            write(wal, contents(q + QStringLiteral("-wal")));
+        } else if (made == QLatin1String("nadpisany")) {
+            QByteArray bytes = contents(p);
+            bytes[4096 + 200] = char(bytes[4096 + 200] ^ 1);
+            write(p, bytes);
+            QCOMPARE(QFileInfo(p).size(), qint64(bytes.size()));
+        } else if (made == QLatin1String("dawny")) {
+            // The layout before, after a restart of the log: the header before and the log's, no
+            // journal, the file's line.
+            const QByteArray& mark = detail::lockFileMark();
+            const QByteArray record = contents(lck);
+            QCOMPARE(record.size(), mark.size() + detail::kOriginRecordSize);
+            const QByteArray current = record.mid(mark.size() + 69, 64);
+            QByteArray previous = current;
+            previous[63] = previous[63] == '0' ? '1' : '0';
+            const QByteArray file = record.mid(mark.size() + 134 + 70, 72);
+            QVERIFY(file.startsWith("baz ") || file.startsWith("zap "));
+            write(lck, mark + "wal " + previous + ' ' + current + '\n' + QByteArray(70, '\0') + "baz " +
+                           file.mid(4));
+        }
+        const QString suffix = made == QLatin1String("wycofanie") ? QStringLiteral("-journal") : QStringLiteral("-wal");
+        QCOMPARE(int(detail::logOrigin(p, suffix)), expected);
+    }
+
+    // The lock file is readable by every class that may read the register and writable by every one that
+    // may write it, whatever the umask of the login that made it; one of this layer made narrower is
+    // widened by its owner's next open.
+    void lockFileModes()
+    {
+        const QString p = filledDb();
+        QCOMPARE(::chmod(QFile::encodeName(p).constData(), 0664), 0);
+        const mode_t umask = ::umask(077);
+        killedSession(p, kOwnWork);
+        ::umask(umask);
+        const QByteArray lck = QFile::encodeName(p + QStringLiteral(".lck"));
+        struct stat st;
+        QCOMPARE(::stat(lck.constData(), &st), 0);
+        QCOMPARE(st.st_mode & 0666, mode_t(0664));
+        QCOMPARE(int(detail::logOrigin(p, QStringLiteral("-wal"))), int(LogOrigin::Own));
+
+        QCOMPARE(::chmod(lck.constData(), 0620), 0);
+        {
+            FileLock lock;
+            QVERIFY(lock.acquire(p, FileLock::Shared));
+        }
+        QCOMPARE(::stat(lck.constData(), &st), 0);
+        QCOMPARE(st.st_mode & 0666, mode_t(0664));
+
+        // Another program's file of that name stays as it is.
+        const QString other = filledDb();
+        const QByteArray otherLck = QFile::encodeName(other + QStringLiteral(".lck"));
+        write(QString::fromLocal8Bit(otherLck), "inny program\n");
+        QCOMPARE(::chmod(otherLck.constData(), 0600), 0);
+        {
+            FileLock lock;
+            QVERIFY(lock.acquire(other, FileLock::Shared));
+        }
+        QCOMPARE(::stat(otherLck.constData(), &st), 0);
+        QCOMPARE(st.st_mode & 0666, mode_t(0600));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestJetLogOrigin)
+#include "tst_JetLogOrigin.moc"

@@ -1,0 +1,224 @@
+// Repair of one small register damaged one way at a time, in the ways free pages, stale freelist slots,
+// parents' bounds and cut-off tables meet: each saves every row SQLite reads and every row its recovery
+// saves, brings a deleted row back only where the loss of its table says rows may be old, says rows may be
+// old only where one came back, names the catalogue only where an entry is missing, and puts a record only
+// into a table whose columns it fits.
+#include "JetRepairRowsChecks.h"
+
+#include <QtTest>
+
+#include <set>
+
+using namespace jet;
+using namespace pagebytes;
+using namespace repairrows;
+
+namespace {
+
+// Writes value as a varint of exactly n bytes at at (n from the varint there).
+void putVarint(QByteArray& b, int at, qint64 value)
+{
+    int n = 1;
+    while (n < 9 && (uchar(b[at + n - 1]) & 0x80))
+        ++n;
+    for (int i = n - 1; i >= 0; --i) {
+        b[at + i] = char((value & 0x7f) | (i == n - 1 ? 0 : 0x80));
+        value >>= 7;
+    }
+}
+
+// The offset in the file of the key of an interior page's cell c.
+int dividerAt(const Bytes& f, int page, int c)
+{
+    return f.cell(page, c) + 4;
+}
+
+} // namespace
+
+class TestJetRepairFamilies : public QObject
+{
+    Q_OBJECT
+private slots:
+    void families_data();
+    void families();
+};
+
+void TestJetRepairFamilies::families_data()
+{
+    // The damage; whether the repair must say nothing; the table whose deleted rows come back (and so
+    // its loss says rows may be old), if any.
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<bool>("quiet");
+    QTest::addColumn<QString>("old");
+    // A trunk's count past its room, a stale slot past the true count naming a live leaf of k: the
+    // header's total of free pages bounds the slots, so the leaf is k's.
+    QTest::newRow("nieaktualny wpis pnia za jego liczbą") << QStringLiteral("stale slot") << true << QString();
+    QTest::newRow("nieaktualny wpis pnia i klucz korzenia nie po kolei")
+        << QStringLiteral("stale slot, divider") << false << QString();
+    // A slot within the count names a live leaf whose parent does not read whole: the leaf reads whole
+    // in the range the parent gives, so it is live; the free leaf the slot named is cut off, its deleted
+    // rows back and said.
+    QTest::newRow("wpis pnia wskazuje żywy liść pod uszkodzonym rodzicem")
+        << QStringLiteral("live slot, divider") << false << QStringLiteral("k");
+    // A free leaf's bytes over a live leaf whose range holds their keys: kept, and said.
+    QTest::newRow("bajty wolnego liścia na żywym") << QStringLiteral("moved") << false << QStringLiteral("k");
+    // The parent's pointer aimed at a free leaf in its range: the page it named, cut off, is the table's;
+    // the free page's rows stay out.
+    QTest::newRow("wskaźnik rodzica na wolny liść") << QStringLiteral("pointer to free") << false << QString();
+    // Every catalogue entry is found again.
+    QTest::newRow("klucz korzenia katalogu wyzerowany") << QStringLiteral("catalogue divider") << true << QString();
+    // The header counts fewer free pages than the freelist lists, k's root lost: no free page is
+    // unlisted, so k's cut-off leaves are live.
+    QTest::newRow("licznik wolnych stron zaniżony, korzeń stracony") << QStringLiteral("count low root") << false
+                                                                  << QString();
+    // No free page, no deleted row: nothing may be old.
+    QTest::newRow("bez wolnych stron, korzeń stracony") << QStringLiteral("clean root") << false << QString();
+    // p's first leaf cut off by its parent's bound, f's root lost: p's rows, short of f's columns, are
+    // not f's.
+    QTest::newRow("wiersze programów przy uszkodzonym katalogu pól") << QStringLiteral("short rows") << false
+                                                                   << QString();
+}
+
+void TestJetRepairFamilies::families()
+{
+    QFETCH(QString, damage);
+    QFETCH(bool, quiet);
+    QFETCH(QString, old);
+    QTemporaryDir dir;
+    const QString p = dir.filePath(QStringLiteral("rejestr.db"));
+    const bool clean = damage.startsWith(QLatin1String("clean"));
+    QString sql = QStringLiteral(
+        "PRAGMA page_size = 1024; PRAGMA journal_mode = DELETE; PRAGMA secure_delete = OFF;"
+        "CREATE TABLE k (id INTEGER PRIMARY KEY, nazwa TEXT NOT NULL, pokoj INTEGER);"
+        "CREATE TABLE p (ind TEXT NOT NULL, nazwa TEXT, vmaj INTEGER, vmin INTEGER);"
+        "CREATE TABLE f (tbl TEXT NOT NULL, fld TEXT NOT NULL, pos INTEGER NOT NULL, type INTEGER NOT NULL,"
+        " size INTEGER NOT NULL DEFAULT 0, autoinc INTEGER NOT NULL DEFAULT 0, required INTEGER NOT NULL "
+        "DEFAULT 0, allowzero INTEGER NOT NULL DEFAULT 0, rule TEXT, ruletext TEXT, defval TEXT);"
+        "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 1500) "
+        "INSERT INTO k SELECT x, printf('pracownik %05d ', x) || hex(zeroblob(12)), x % 40 FROM c;"
+        "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 120) "
+        "INSERT INTO p (_rowid_, ind, nazwa, vmaj, vmin) SELECT 1000 + x, printf('P%03d', x), "
+        "'program ' || x, x, x % 10 FROM c;"
+        "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 300) "
+        "INSERT INTO f (tbl, fld, pos, type, size, rule) SELECT 'tabela' || (x / 10), 'pole' || x, x, 10, "
+        "x % 7, 'reguła ' || x FROM c;");
+    // Entries enough for the catalogue to have an interior root.
+    for (int i = 0; i < 30; ++i)
+        sql += QStringLiteral("CREATE TABLE s%1 (a TEXT, opis_kolumny_pierwszej TEXT, opis_kolumny_drugiej "
+                              "INTEGER);")
+                   .arg(i);
+    if (!clean)
+        sql += QStringLiteral("DELETE FROM k WHERE id BETWEEN 601 AND 900;");
+    std::map<QString, Rows> before;
+    {
+        Sql s(p, true);
+        s.exec(sql);
+        for (const char* t : {"k", "p", "f"})
+            before[QLatin1String(t)] = s.table(QLatin1String(t));
+    }
+    const QString k = QStringLiteral("k");
+    const std::vector<int> kPages = Sql(p).pages(k);
+    Bytes f;
+    QVERIFY(f.load(p));
+    const int root = kPages.front();
+    QVERIFY(!f.leaf(root) && f.count(root) > 4);
+    QVERIFY(!f.leaf(1));
+    // k's leaves as its root gives them, and the free leaf of deleted rows with the most of them.
+    detail::PageFile pf;
+    QVERIFY(pf.open(p));
+    std::vector<detail::PageFile::Child> children;
+    QVERIFY(pf.tableChildren(quint32(root), children));
+    int freeLeaf = 0;
+    std::size_t most = 0;
+    qint64 freeLo = 0;
+    qint64 freeHi = 0;
+    for (const quint32 n : pf.freelist()) {
+        std::vector<detail::PageRow> rows;
+        if (pf.kind(n) == detail::PageFile::TableLeaf && pf.tableRows(n, rows) && rows.size() > most &&
+            std::all_of(rows.begin(), rows.end(), [](const auto& r) { return r.rowid >= 601 && r.rowid <= 900; })) {
+            most = rows.size();
+            freeLeaf = int(n);
+            freeLo = rows.front().rowid;
+            freeHi = rows.back().rowid;
+        }
+    }
+    QVERIFY(clean || freeLeaf);
+    const int trunk = int(be32(f.b, 32));
+    QVERIFY(clean || (trunk && !f.leaf(trunk)));
+    // The child of k's root whose range holds the free leaf's keys, its cell.
+    int cover = -1;
+    for (std::size_t c = 0; !clean && c < children.size(); ++c) {
+        const qint64 lo = c ? children[c - 1].key : 0;
+        if (freeLo > lo && freeHi <= children[c].key && c + 1 < children.size())
+            cover = int(c);
+    }
+    if (damage == QLatin1String("stale slot") || damage == QLatin1String("stale slot, divider")) {
+        const int count = int(be32(f.b, f.at(trunk) + 4));
+        QVERIFY(count + 10 < kPage / 4 - 2);
+        put32(f.b, f.at(trunk) + 4, 255);
+        put32(f.b, f.at(trunk) + 8 + 4 * (count + 6), children[1].page);
+    }
+    if (damage == QLatin1String("live slot, divider"))
+        put32(f.b, f.at(trunk) + 8, children[1].page);
+    if (damage.endsWith(QLatin1String("divider")) && damage != QLatin1String("catalogue divider"))
+        // The fifth bound below the fourth: the root does not read whole, the second leaf keeps its range.
+        putVarint(f.b, dividerAt(f, root, 4), children[2].key + 1);
+    if (damage == QLatin1String("moved")) {
+        QVERIFY(cover >= 0);
+        f.b.replace(f.at(int(children[std::size_t(cover)].page)), kPage, f.b.mid(f.at(freeLeaf), kPage));
+    } else if (damage == QLatin1String("pointer to free")) {
+        QVERIFY(cover >= 0);
+        put32(f.b, f.cell(root, cover), quint32(freeLeaf));
+    } else if (damage == QLatin1String("catalogue divider")) {
+        putVarint(f.b, dividerAt(f, 1, 0), 0);
+    } else if (damage == QLatin1String("count low root")) {
+        put32(f.b, 36, be32(f.b, 36) - 1);
+        f.b.replace(f.at(root), kPage, QByteArray(kPage, '\0'));
+    } else if (damage == QLatin1String("clean root")) {
+        f.b.replace(f.at(root), kPage, QByteArray(kPage, '\0'));
+    } else if (damage == QLatin1String("short rows")) {
+        const int pRoot = Sql(p).pages(QStringLiteral("p")).front();
+        const int fRoot = Sql(p).pages(QStringLiteral("f")).front();
+        QVERIFY(!f.leaf(pRoot) && !f.leaf(fRoot));
+        putVarint(f.b, dividerAt(f, pRoot, 0), 0);
+        f.b.replace(f.at(fRoot), kPage, QByteArray(kPage, '\0'));
+    }
+    QVERIFY(f.save(p));
+    // What plain SQLite reads from each tree, and what its recovery saves, may not be lost.
+    std::map<QString, std::set<qint64>> may;
+    for (const auto& [t, rows] : before) {
+        const Rows floor = recoverable(p, rows, t == k ? 3 : t == QLatin1String("p") ? 4 : 11);
+        Rows read;
+        for (const auto& [key, v] : Sql(p).rows(QStringLiteral("SELECT _rowid_, * FROM %1 NOT INDEXED").arg(t)))
+            read[key] = v;
+        for (const auto& [key, v] : rows) {
+            const auto r = read.find(key);
+            if (!floor.count(key) && (r == read.end() || r->second != v))
+                may[t].insert(key);
+        }
+    }
+    std::set<qint64> deleted;
+    for (qint64 key = 601; !clean && key <= 900; ++key)
+        deleted.insert(key);
+    RepairResult result;
+    checkRepair(p, before, may, result, deleted);
+    if (QTest::currentTestFailed())
+        return;
+    Sql s(p);
+    bool back = false;
+    for (const auto& [key, v] : s.table(k))
+        back = back || deleted.count(key);
+    QCOMPARE(back, !old.isEmpty());
+    QStringList said;
+    for (const RepairLoss& l : result.losses) {
+        said << l.table;
+        // Rows may be old only where a deleted row came back; the catalogue lost no entry.
+        QVERIFY2(l.mayBeOld == (l.table == old), qPrintable(l.table));
+        QVERIFY2(!l.table.startsWith(QLatin1String("Katalog")), qPrintable(l.table));
+    }
+    if (quiet)
+        QVERIFY2(result.losses.isEmpty(), qPrintable(said.join(QStringLiteral(", "))));
+}
+
+QTEST_GUILESS_MAIN(TestJetRepairFamilies)
+#include "tst_JetRepairFamilies.moc"
