@@ -317,7 +317,8 @@ void TestModSysOdmowy::folderTylkoDoOdczytu()
     QCOMPARE(KonserwacjaWiersze(kopia), 2000);
 }
 
-// The user's own read-only register with its own unfinished transaction: the check names the cause (the
+// The user's own read-only register with its own unfinished transaction, written by plain SQLite (no record
+// of its origin): the user is asked whether to apply it and answers Tak; the check then names the cause (the
 // file read-only, its journal) and offers Napraw, which reads it as after the rollback and keeps the file
 // read-only; the repaired register then opens read-only.
 void TestModSysOdmowy::wlasnyDziennikTylkoDoOdczytu()
@@ -339,7 +340,7 @@ void TestModSysOdmowy::wlasnyDziennikTylkoDoOdczytu()
         sqlite3_close(db);
     }
     QVERIFY(::chmod(QFile::encodeName(goraca).constData(), 0444) == 0);
-    m_desktop->msgAnswers = {MsgAnswer::Yes, MsgAnswer::Yes};
+    m_desktop->msgAnswers = {MsgAnswer::Yes, MsgAnswer::Yes, MsgAnswer::Yes};
     bool wynik = false;
     bool tylkoOdczyt = false;
     RunAsAnotherUser(m_dir->path(), [&] {
@@ -349,8 +350,10 @@ void TestModSysOdmowy::wlasnyDziennikTylkoDoOdczytu()
     });
     // Repaired, it opens as the user can: to be read.
     QVERIFY2(wynik && tylkoOdczyt, qPrintable(teksty().join('|')));
-    QVERIFY(!teksty().isEmpty());
-    const QString pytanie = teksty().first();
+    QVERIFY(teksty().size() >= 2);
+    QVERIFY2(teksty().first().contains(QStringLiteral("o którym nie wiadomo, skąd pochodzi")),
+             qPrintable(teksty().first()));
+    const QString pytanie = teksty().at(1);
     QVERIFY2(pytanie.contains(QStringLiteral("tylko do odczytu")) &&
                  pytanie.contains(goraca + QStringLiteral("-journal")) &&
                  pytanie.contains(QStringLiteral("Napraw")),
