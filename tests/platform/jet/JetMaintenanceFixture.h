@@ -37,6 +37,38 @@ protected:
 
     QString path(const QString& name) { return m_dir.filePath(name); }
 
+    // Runs a route of the engine on p ("sprawdzenie", "otwarcie", "defragmentacja", "kopia", "zmiana nazwy",
+    // else the repair); gives the file the route left the register in and, for the repair, what it named.
+    QString runRoute(const QString& name, const QString& p, jet::RepairResult& repaired)
+    {
+        using namespace jet;
+        const QString out = path(QStringLiteral("wynik%1.mdb").arg(++m_n));
+        if (name == QLatin1String("sprawdzenie")) {
+            Workspace ws = DBEngine::CreateWorkspace();
+            ws.InspectDatabase(p).Close();
+            ws.Close();
+            return p;
+        }
+        if (name == QLatin1String("otwarcie")) {
+            DBEngine::OpenDatabase(p).Close();
+            return p;
+        }
+        if (name == QLatin1String("defragmentacja")) {
+            DBEngine::CompactDatabase(p, out);
+            return out;
+        }
+        if (name == QLatin1String("kopia")) {
+            DBEngine::CopyDatabase(p, out);
+            return out;
+        }
+        if (name == QLatin1String("zmiana nazwy")) {
+            DBEngine::RenameDatabase(p, out, false);
+            return out;
+        }
+        repaired = DBEngine::RepairDatabase(p, {itemTable()});
+        return p;
+    }
+
     QString filledDb(const QString& password = QString(), int rows = 200)
     {
         const QString p = path(QStringLiteral("baza%1.mdb").arg(++m_n));

@@ -78,36 +78,6 @@ class TestJetLogVerdicts : public JetMaintenanceFixture
         return n;
     }
 
-    // Runs a route on p; gives the file the route left the register in and, for the repair, what it
-    // named.
-    QString route(const QString& name, const QString& p, RepairResult& repaired)
-    {
-        const QString out = path(QStringLiteral("wynik%1.mdb").arg(++m_n));
-        if (name == QLatin1String("sprawdzenie")) {
-            Workspace ws = DBEngine::CreateWorkspace();
-            ws.InspectDatabase(p).Close();
-            ws.Close();
-            return p;
-        }
-        if (name == QLatin1String("otwarcie")) {
-            DBEngine::OpenDatabase(p).Close();
-            return p;
-        }
-        if (name == QLatin1String("defragmentacja")) {
-            DBEngine::CompactDatabase(p, out);
-            return out;
-        }
-        if (name == QLatin1String("kopia")) {
-            DBEngine::CopyDatabase(p, out);
-            return out;
-        }
-        if (name == QLatin1String("zmiana nazwy")) {
-            DBEngine::RenameDatabase(p, out, false);
-            return out;
-        }
-        repaired = DBEngine::RepairDatabase(p, {itemTable()});
-        return p;
-    }
 
     // The cases: the -wal beside p, made as the user meets it.
     void makeCase(const QString& kind, const QString& p)
@@ -215,7 +185,7 @@ private slots:
             DBEngine::SetLogCheck([&](qint64 done, qint64) { return answer != QLatin1String("Przerwij") || done == 0; });
         }
         RepairResult repaired;
-        const QString result = route(routeName, p, repaired);
+        const QString result = runRoute(routeName, p, repaired);
         const bool repair = routeName == QLatin1String("naprawa");
         const QStringList applied = repair ? repaired.applied : DBEngine::TakeAppliedLogs();
         const QList<SetAsideLog> setAside =

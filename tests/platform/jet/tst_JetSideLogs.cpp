@@ -160,34 +160,11 @@ class TestJetSideLogs : public JetMaintenanceFixture
     // Runs a route on p; gives the file the route left the register in.
     QString route(const QString& name, const QString& p)
     {
-        const QString out = path(QStringLiteral("wynik%1.mdb").arg(++m_n));
-        if (name == QLatin1String("sprawdzenie")) {
-            Workspace ws = DBEngine::CreateWorkspace();
-            Database db = ws.InspectDatabase(p);
-            db.Close();
-            ws.Close();
-            return p;
-        }
-        if (name == QLatin1String("otwarcie")) {
-            DBEngine::OpenDatabase(p).Close();
-            return p;
-        }
-        if (name == QLatin1String("defragmentacja")) {
-            DBEngine::CompactDatabase(p, out);
-            return out;
-        }
-        if (name == QLatin1String("kopia")) {
-            DBEngine::CopyDatabase(p, out);
-            return out;
-        }
-        if (name == QLatin1String("zmiana nazwy")) {
-            DBEngine::RenameDatabase(p, out, false);
-            return out;
-        }
-        const RepairResult result = DBEngine::RepairDatabase(p, {itemTable()});
+        RepairResult result;
+        const QString out = runRoute(name, p, result);
         m_setAside = result.setAside;
         m_applied = result.applied;
-        return p;
+        return out;
     }
 
     // What plain SQLite reads from a copy of the file, with its log or without: the items (-1: none read)
