@@ -45,38 +45,58 @@ private slots:
 
 void TestJetRepairFamilies::families_data()
 {
-    // The damage; whether the repair must say nothing; the table whose deleted rows come back (and so
-    // its loss says rows may be old), if any.
+    // The damage; whether the repair must say nothing; the table whose loss says rows may be old, if
+    // any; whether deleted rows of it come back (only where it says so).
     QTest::addColumn<QString>("damage");
     QTest::addColumn<bool>("quiet");
     QTest::addColumn<QString>("old");
+    QTest::addColumn<bool>("back");
     // A trunk's count past its room, a stale slot past the true count naming a live leaf of k: the
     // header's total of free pages bounds the slots, so the leaf is k's.
-    QTest::newRow("nieaktualny wpis pnia za jego liczbą") << QStringLiteral("stale slot") << true << QString();
+    QTest::newRow("nieaktualny wpis pnia za jego liczbą") << QStringLiteral("stale slot") << true << QString() << false;
     QTest::newRow("nieaktualny wpis pnia i klucz korzenia nie po kolei")
-        << QStringLiteral("stale slot, divider") << false << QString();
+        << QStringLiteral("stale slot, divider") << false << QString() << false;
+    // The same with a count within the trunk's room: the slots past the header's total name no free page
+    // (one of them names none of the file), so the live leaf one names is no free page the freelist lost.
+    QTest::newRow("nieaktualny wpis pnia, liczba w jego pojemności")
+        << QStringLiteral("stale slot in room") << true << QString() << false;
+    QTest::newRow("nieaktualny wpis pnia w pojemności i klucz korzenia nie po kolei")
+        << QStringLiteral("stale slot in room, divider") << false << QString() << false;
     // A slot within the count names a live leaf whose parent does not read whole: the leaf reads whole
     // in the range the parent gives, so it is live; the free leaf the slot named is cut off, its deleted
     // rows back and said.
     QTest::newRow("wpis pnia wskazuje żywy liść pod uszkodzonym rodzicem")
-        << QStringLiteral("live slot, divider") << false << QStringLiteral("k");
+        << QStringLiteral("live slot, divider") << false << QStringLiteral("k") << true;
     // A free leaf's bytes over a live leaf whose range holds their keys: kept, and said.
-    QTest::newRow("bajty wolnego liścia na żywym") << QStringLiteral("moved") << false << QStringLiteral("k");
+    QTest::newRow("bajty wolnego liścia na żywym") << QStringLiteral("moved") << false << QStringLiteral("k") << true;
+    // A free leaf's bytes over a leaf of p: the page p's parent names holds k's deleted rows, which the
+    // empty tables of k's shape may have held as well: kept out.
+    QTest::newRow("bajty wolnego liścia na liściu innej tabeli") << QStringLiteral("moved to p") << false
+                                                                 << QString() << false;
     // The parent's pointer aimed at a free leaf in its range: the page it named, cut off, is the table's;
     // the free page's rows stay out.
-    QTest::newRow("wskaźnik rodzica na wolny liść") << QStringLiteral("pointer to free") << false << QString();
+    QTest::newRow("wskaźnik rodzica na wolny liść") << QStringLiteral("pointer to free") << false << QString() << false;
     // Every catalogue entry is found again.
-    QTest::newRow("klucz korzenia katalogu wyzerowany") << QStringLiteral("catalogue divider") << true << QString();
+    QTest::newRow("klucz korzenia katalogu wyzerowany") << QStringLiteral("catalogue divider") << true << QString() << false;
     // The header counts fewer free pages than the freelist lists, k's root lost: no free page is
     // unlisted, so k's cut-off leaves are live.
     QTest::newRow("licznik wolnych stron zaniżony, korzeń stracony") << QStringLiteral("count low root") << false
-                                                                  << QString();
+                                                                  << QString() << false;
     // No free page, no deleted row: nothing may be old.
-    QTest::newRow("bez wolnych stron, korzeń stracony") << QStringLiteral("clean root") << false << QString();
+    QTest::newRow("bez wolnych stron, korzeń stracony") << QStringLiteral("clean root") << false << QString() << false;
     // p's first leaf cut off by its parent's bound, f's root lost: p's rows, short of f's columns, are
     // not f's.
+    // k's first bound set to 0: its first leaf holds no key of its range; the freelist names pages past
+    // the file's end. The leaf its parent names is no free page the freelist lost: its rows are put back,
+    // said to be of unknown age.
+    QTest::newRow("pierwszy klucz korzenia wyzerowany, wpisy pnia za końcem pliku")
+        << QStringLiteral("first divider, slots past end") << false << QStringLiteral("k") << false;
+    // k's first leaf and g's root swapped: g's one row, short of k's columns, is g's whole; k's rows on
+    // g's root are k's.
+    QTest::newRow("liść zamieniony z korzeniem małej tabeli") << QStringLiteral("swap small") << false << QString()
+                                                              << false;
     QTest::newRow("wiersze programów przy uszkodzonym katalogu pól") << QStringLiteral("short rows") << false
-                                                                   << QString();
+                                                                   << QString() << false;
 }
 
 void TestJetRepairFamilies::families()
@@ -84,6 +104,7 @@ void TestJetRepairFamilies::families()
     QFETCH(QString, damage);
     QFETCH(bool, quiet);
     QFETCH(QString, old);
+    QFETCH(bool, back);
     QTemporaryDir dir;
     const QString p = dir.filePath(QStringLiteral("rejestr.db"));
     const bool clean = damage.startsWith(QLatin1String("clean"));
@@ -107,13 +128,15 @@ void TestJetRepairFamilies::families()
         sql += QStringLiteral("CREATE TABLE s%1 (a TEXT, opis_kolumny_pierwszej TEXT, opis_kolumny_drugiej "
                               "INTEGER);")
                    .arg(i);
+    sql += QStringLiteral("CREATE TABLE g (id INTEGER PRIMARY KEY, nazwa TEXT NOT NULL);"
+                          "INSERT INTO g VALUES (1, 'grupa jedyna');");
     if (!clean)
         sql += QStringLiteral("DELETE FROM k WHERE id BETWEEN 601 AND 900;");
     std::map<QString, Rows> before;
     {
         Sql s(p, true);
         s.exec(sql);
-        for (const char* t : {"k", "p", "f"})
+        for (const char* t : {"k", "p", "f", "g"})
             before[QLatin1String(t)] = s.table(QLatin1String(t));
     }
     const QString k = QStringLiteral("k");
@@ -152,11 +175,12 @@ void TestJetRepairFamilies::families()
         if (freeLo > lo && freeHi <= children[c].key && c + 1 < children.size())
             cover = int(c);
     }
-    if (damage == QLatin1String("stale slot") || damage == QLatin1String("stale slot, divider")) {
+    if (damage.startsWith(QLatin1String("stale slot"))) {
         const int count = int(be32(f.b, f.at(trunk) + 4));
         QVERIFY(count + 10 < kPage / 4 - 2);
-        put32(f.b, f.at(trunk) + 4, 255);
+        put32(f.b, f.at(trunk) + 4, damage.contains(QLatin1String("in room")) ? count + 40 : 255);
         put32(f.b, f.at(trunk) + 8 + 4 * (count + 6), children[1].page);
+        put32(f.b, f.at(trunk) + 8 + 4 * (count + 2), 0x7fffffff);
     }
     if (damage == QLatin1String("live slot, divider"))
         put32(f.b, f.at(trunk) + 8, children[1].page);
@@ -166,6 +190,9 @@ void TestJetRepairFamilies::families()
     if (damage == QLatin1String("moved")) {
         QVERIFY(cover >= 0);
         f.b.replace(f.at(int(children[std::size_t(cover)].page)), kPage, f.b.mid(f.at(freeLeaf), kPage));
+    } else if (damage == QLatin1String("moved to p")) {
+        const int pLeaf = Sql(p).pages(QStringLiteral("p"), true).back();
+        f.b.replace(f.at(pLeaf), kPage, f.b.mid(f.at(freeLeaf), kPage));
     } else if (damage == QLatin1String("pointer to free")) {
         QVERIFY(cover >= 0);
         put32(f.b, f.cell(root, cover), quint32(freeLeaf));
@@ -176,6 +203,19 @@ void TestJetRepairFamilies::families()
         f.b.replace(f.at(root), kPage, QByteArray(kPage, '\0'));
     } else if (damage == QLatin1String("clean root")) {
         f.b.replace(f.at(root), kPage, QByteArray(kPage, '\0'));
+    } else if (damage == QLatin1String("first divider, slots past end")) {
+        putVarint(f.b, dividerAt(f, root, 0), 0);
+        const int count = int(be32(f.b, f.at(trunk) + 4));
+        put32(f.b, 36, be32(f.b, 36) + 2);
+        put32(f.b, f.at(trunk) + 4, quint32(count + 2));
+        put32(f.b, f.at(trunk) + 8 + 4 * count, 0x7fffff00);
+        put32(f.b, f.at(trunk) + 8 + 4 * (count + 1), 0x7fffff01);
+    } else if (damage == QLatin1String("swap small")) {
+        const int gRoot = Sql(p).pages(QStringLiteral("g")).front();
+        const int first = int(children.front().page);
+        const QByteArray kept = f.b.mid(f.at(first), kPage);
+        f.b.replace(f.at(first), kPage, f.b.mid(f.at(gRoot), kPage));
+        f.b.replace(f.at(gRoot), kPage, kept);
     } else if (damage == QLatin1String("short rows")) {
         const int pRoot = Sql(p).pages(QStringLiteral("p")).front();
         const int fRoot = Sql(p).pages(QStringLiteral("f")).front();
@@ -187,7 +227,7 @@ void TestJetRepairFamilies::families()
     // What plain SQLite reads from each tree, and what its recovery saves, may not be lost.
     std::map<QString, std::set<qint64>> may;
     for (const auto& [t, rows] : before) {
-        const Rows floor = recoverable(p, rows, t == k ? 3 : t == QLatin1String("p") ? 4 : 11);
+        const Rows floor = recoverable(p, rows, t == k ? 3 : t == QLatin1String("p") ? 4 : t == QLatin1String("g") ? 2 : 11);
         Rows read;
         for (const auto& [key, v] : Sql(p).rows(QStringLiteral("SELECT _rowid_, * FROM %1 NOT INDEXED").arg(t)))
             read[key] = v;
@@ -205,10 +245,10 @@ void TestJetRepairFamilies::families()
     if (QTest::currentTestFailed())
         return;
     Sql s(p);
-    bool back = false;
+    bool came = false;
     for (const auto& [key, v] : s.table(k))
-        back = back || deleted.count(key);
-    QCOMPARE(back, !old.isEmpty());
+        came = came || deleted.count(key);
+    QCOMPARE(came, back);
     QStringList said;
     for (const RepairLoss& l : result.losses) {
         said << l.table;

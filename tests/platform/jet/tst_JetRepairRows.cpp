@@ -503,6 +503,9 @@ void TestJetRepairRows::damageAgainstRecovery_data()
     QTest::newRow("wolny liść zamieniony z żywym") << QStringLiteral("swap") << false;
     // SQLite finds the file consistent: the free leaf's keys lie within the range of g's first leaf.
     QTest::newRow("wolny liść zamieniony z żywym innej tabeli") << QStringLiteral("swap other") << false;
+    // A free leaf's bytes over g's leaf: the page g's parent names holds k's deleted rows, of the same
+    // bytes as the free page; put back, and said.
+    QTest::newRow("wolny liść skopiowany na żywy innej tabeli") << QStringLiteral("copy over other") << false;
     QTest::newRow("pień listy wolnych i korzeń stracone") << QStringLiteral("trunk and root") << false;
     QTest::newRow("licznik wolnych stron w nagłówku zawyżony") << QStringLiteral("count") << false;
     // One bad part of the freelist's trunk costs that part alone; the trees read whole.
@@ -599,6 +602,9 @@ void TestJetRepairRows::damageAgainstRecovery()
         const QByteArray live = f.b.mid(f.at(other), kPage);
         f.b.replace(f.at(other), kPage, f.b.mid(f.at(freeLeaf), kPage));
         f.b.replace(f.at(freeLeaf), kPage, live);
+    } else if (damage == QLatin1String("copy over other")) {
+        const int other = Sql(p).pages(QStringLiteral("g"), true).front();
+        f.b.replace(f.at(other), kPage, f.b.mid(f.at(freeLeaf), kPage));
     } else if (damage == QLatin1String("trunk and root")) {
         f.b.replace(f.at(trunk), kPage, zeros);
         f.b.replace(f.at(root), kPage, zeros);

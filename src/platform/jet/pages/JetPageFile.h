@@ -110,13 +110,17 @@ public:
     // True when a chain of a cell read so far continues on the page.
     bool overflowPage(quint32 page) const { return page < m_overflowOwner.size() && m_overflowOwner[page]; }
     // The pages of the freelist as far as its trunks check out; listed (when given) is set to how many
-    // pages they list, those past the file's end and slots that name no free page too.
-    std::vector<quint32> freelist(qint64* listed = nullptr) const;
+    // pages they list, those past the file's end and slots that name no free page too. beyond (when
+    // given) gets the pages of them named past the header's total of free pages: one of them that is live
+    // was named by a stale slot, and stands for no free page lost.
+    std::vector<quint32> freelist(qint64* listed = nullptr, std::vector<quint32>* beyond = nullptr) const;
     // The pages a freelist trunk lists, and its next trunk; false when the page has no trunk's shape.
-    // With bad, a slot that breaks the shape is left out and counted, and a count past the trunk's room
-    // is bounded by most slots (trunkLeaves in the .cpp).
+    // With bad, a slot that breaks the shape is left out and counted, and a count past most slots (what
+    // the header's total of free pages leaves the trunk) is bounded by it unless every slot past it names
+    // a page of the file once; within (when given) is how many leaves come before those slots
+    // (trunkLeaves in the .cpp).
     bool trunkLeaves(quint32 trunk, quint32& next, std::vector<quint32>& leaves, qint64* bad = nullptr,
-                     qint64 most = -1) const;
+                     qint64 most = -1, std::size_t* within = nullptr) const;
     // The free pages the header counts.
     quint32 freeCount() const { return be32At(36); }
     // The pages an auto-vacuum file keeps its pointer map on whose entries fit the file (none for other

@@ -10,14 +10,15 @@
 namespace jet::detail {
 
 bool PageFile::trunkLeaves(quint32 trunk, quint32& next, std::vector<quint32>& leaves, qint64* bad,
-                           qint64 most) const
+                           qint64 most, std::size_t* within) const
 {
     // A trunk's shape: its next trunk and every page it lists within the file, each given once and none
     // itself, its count within what a trunk holds. A page of a b-tree gives a next trunk far past the file.
-    // With bad given, a slot that breaks the shape is left out and counted there (a zero slot of a count
-    // past what a trunk holds is no slot), a next trunk of itself ends the list, and a count past what a
-    // trunk holds is read as the trunk's room or most, the slots the header's total of free pages leaves
-    // it, whichever is less: a slot past the true count is stale and names no free page.
+    // With bad given, a slot that breaks the shape is left out and counted there (a zero slot past the
+    // true count is no slot), a next trunk of itself ends the list, and a count past most (the slots the
+    // header's total of free pages leaves the trunk) is the header's word against the trunk's: the
+    // trunk's stands only when it is within the trunk's room and every slot past most names a page of the
+    // file that no other slot names. Else a slot past most is stale and names no free page.
     leaves.clear();
     if (bad)
         *bad = 0;
@@ -33,11 +34,30 @@ bool PageFile::trunkLeaves(quint32 trunk, quint32& next, std::vector<quint32>& l
     if (next == trunk)
         next = 0;
     count = std::min(count, room);
-    if (countBad && most >= 0)
-        count = std::min(count, most);
-    std::vector<quint32> sorted;
+    const auto slot = [t](qint64 i) { return be32(t + 8 + 4 * i); };
+    qint64 allowed = count;
+    if (bad && most >= 0 && count > most) {
+        allowed = most;
+        bool believed = !countBad;
+        std::vector<quint32> named;
+        for (qint64 i = 0; believed && i < count; ++i) {
+            const quint32 leaf = slot(i);
+            believed = i < most || (leaf >= 2 && leaf <= m_expected && leaf != trunk);
+            named.push_back(leaf);
+        }
+        std::vector<quint32> beyond(named.begin() + std::min<qint64>(most, qint64(named.size())), named.end());
+        std::sort(named.begin(), named.end());
+        for (const quint32 leaf : beyond)
+            believed = believed && std::upper_bound(named.begin(), named.end(), leaf) -
+                                           std::lower_bound(named.begin(), named.end(), leaf) == 1;
+        if (!believed)
+            count = most;
+    }
+    std::size_t before = 0;
     for (qint64 i = 0; i < count; ++i) {
-        const quint32 leaf = be32(t + 8 + 4 * i);
+        if (i == allowed)
+            before = leaves.size();
+        const quint32 leaf = slot(i);
         if (leaf < 2 || leaf > m_expected || leaf == trunk) {
             if (!bad) {
                 leaves.clear();
@@ -49,8 +69,12 @@ bool PageFile::trunkLeaves(quint32 trunk, quint32& next, std::vector<quint32>& l
         }
         leaves.push_back(leaf);
     }
+    if (count <= allowed)
+        before = leaves.size();
+    if (within)
+        *within = before;
     // Each page once, checked in n log n: every page of a file may be read for a trunk.
-    sorted = leaves;
+    std::vector<quint32> sorted = leaves;
     std::sort(sorted.begin(), sorted.end());
     if (std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end())
         return true;
@@ -58,24 +82,29 @@ bool PageFile::trunkLeaves(quint32 trunk, quint32& next, std::vector<quint32>& l
         leaves.clear();
         return false;
     }
-    // A page given twice: the first slot stands, the others are lost slots.
+    // A page given twice: the first slot stands, the others are lost slots (all before the slots past
+    // most, which stand only when each names its page alone).
     std::vector<quint32> once;
     std::unordered_set<quint32> seen;
     for (const quint32 leaf : leaves) {
-        if (seen.insert(leaf).second)
+        if (seen.insert(leaf).second) {
             once.push_back(leaf);
-        else
+        } else {
             ++*bad;
+            if (within && *within > 0)
+                --*within;
+        }
     }
     leaves.swap(once);
     return true;
 }
 
-std::vector<quint32> PageFile::freelist(qint64* listed) const
+std::vector<quint32> PageFile::freelist(qint64* listed, std::vector<quint32>* beyond) const
 {
     // Followed from the header's trunk field while each trunk has a trunk's shape; a slot that breaks it,
     // or lists a page given before, costs that slot alone (counted in listed, as a page past the end). A
-    // trunk whose count is past its room has the slots the header's total leaves after the pages before.
+    // trunk is held to the slots the header's total leaves after the pages before, unless its count is
+    // sound and every slot past them names a page once.
     std::vector<quint32> out;
     std::unordered_set<quint32> seen;
     quint32 trunk = be32At(32);
@@ -83,18 +112,23 @@ std::vector<quint32> PageFile::freelist(qint64* listed) const
     qint64 count = 0;
     qint64 bad = 0;
     std::vector<quint32> leaves;
+    std::size_t within = 0;
     const qint64 total = freeCount();
     while (trunk && !seen.count(trunk) &&
-           trunkLeaves(trunk, next, leaves, &bad, std::max<qint64>(total - count - 1, 0))) {
+           trunkLeaves(trunk, next, leaves, &bad, std::max<qint64>(total - count - 1, 0), &within)) {
         seen.insert(trunk);
         out.push_back(trunk);
         count += 1 + bad;
-        for (const quint32 leaf : leaves) {
+        for (std::size_t i = 0; i < leaves.size(); ++i) {
+            const quint32 leaf = leaves[i];
             ++count;
             if (!seen.insert(leaf).second)
                 continue;
-            if (leaf <= m_pages)
+            if (leaf <= m_pages) {
                 out.push_back(leaf);
+                if (beyond && i >= within)
+                    beyond->push_back(leaf);
+            }
         }
         trunk = next;
     }

@@ -56,12 +56,22 @@ TreeSalvage::GroupFit TreeSalvage::fitGroup(const std::vector<quint32>& leaves,
                                             const std::vector<std::vector<Range>>& holes) const
 {
     const std::size_t n = tables.size();
-    GroupFit fit{std::vector<char>(n, 1), std::vector<char>(n, 1), std::vector<char>(n, 1),
-                 std::vector<char>(n, 1)};
+    GroupFit fit;
+    fit.all.assign(n, 1);
+    fit.inHoles.assign(n, 1);
+    fit.full.assign(n, 1);
+    fit.lacking.assign(n, 1);
+    fit.namedBy.assign(n, 0);
+    for (std::size_t i = 0; i < n; ++i) {
+        for (const quint32 p : tables[i].foreignPages)
+            fit.namedBy[i] = fit.namedBy[i] || (std::find(leaves.begin(), leaves.end(), p) != leaves.end() &&
+                                                !m_swappedOut.count(p));
+    }
     std::vector<PageRow> leaf;
     for (const quint32 p : leaves) {
         bool whole = true;
         m_file.tableRows(p, leaf, &whole);
+        fit.named = fit.named || (m_reached[p] > 0 && !m_swappedOut.count(p));
         for (const PageRow& r : leaf) {
             if (!r.readable)
                 continue;
@@ -103,7 +113,8 @@ std::vector<std::size_t> TreeSalvage::mayHaveLost(const std::vector<SalvageTable
         else if (fit.lacking[i])
             unsure.push_back(i);
     }
-    for (const std::vector<char>* keepIf : {&fit.inHoles, &fit.lacking, &fit.full}) {
+    // The table whose parent names the page first: its bounds, or its pointer, are what is wrong.
+    for (const std::vector<char>* keepIf : {&fit.namedBy, &fit.inHoles, &fit.lacking, &fit.full}) {
         if (fitting.size() <= 1)
             break;
         std::vector<std::size_t> kept;
@@ -157,10 +168,11 @@ void TreeSalvage::placeGroup(std::vector<SalvageTable>& tables, const std::vecto
     const std::vector<std::size_t> fitting = mayHaveLost(tables, fit, unsure);
     if (fitting.empty()) {
         // Rows that only trees read whole fit, whose keys they lack: where the freelist shows it lost
-        // free pages, those pages, their rows deleted before the damage. Else such a table's count is
-        // not known (a pointer of a parent read whole may have been aimed elsewhere), its rows not taken.
-        // Rows no table fits, or whole trees fit where the catalogue lost entries, are counted.
-        if (!unsure.empty() && pages <= m_freeLost) {
+        // free pages, those pages (unless a parent names one), their rows deleted before the damage.
+        // Else such a table's count is not known (a pointer of a parent read whole may have been aimed
+        // elsewhere), its rows not taken. Rows no table fits, or whole trees fit where the catalogue lost
+        // entries, are counted.
+        if (!unsure.empty() && !fit.named && pages <= m_freeLost) {
             m_freeLost -= pages;
             for (const std::size_t i : unsure)
                 raiseTop(tables[i], fit.shown);
@@ -184,8 +196,8 @@ void TreeSalvage::placeGroup(std::vector<SalvageTable>& tables, const std::vecto
     SalvageTable& t = tables[id];
     if (!t.indexWhole && !fit.inHoles[id] && fit.lacking[id]) {
         // Rows outside its lost ranges that its tree lacks, while the freelist shows it lost free pages:
-        // those pages, their rows deleted before the damage.
-        if (pages <= m_freeLost) {
+        // those pages, their rows deleted before the damage, unless a parent names one of them.
+        if (!fit.named && pages <= m_freeLost) {
             m_freeLost -= pages;
             raiseTop(t, fit.shown);
             return;
@@ -216,7 +228,11 @@ void TreeSalvage::placeGroup(std::vector<SalvageTable>& tables, const std::vecto
     }
     if (outside && !t.indexWhole)
         t.unplaced = true;
-    if (given && !t.indexWhole && (m_freeUnsure || m_freeLost > 0))
+    // A leaf a parent names that holds not what the parent says, of the same bytes as a page the freelist
+    // lists: that page's rows, deleted or not.
+    const bool copy = fit.named &&
+                      std::any_of(leaves.begin(), leaves.end(), [this](quint32 p) { return copyOfFree(p); });
+    if (given && !t.indexWhole && (m_freeUnsure || m_freeLost > 0 || copy))
         t.mayBeOld = true;
 }
 
@@ -252,7 +268,8 @@ void TreeSalvage::listedLive(quint32 page)
 {
     if (m_free[page]) {
         m_free[page] = false;
-        ++m_freeLost;
+        if (!m_pastTotal.count(page))
+            ++m_freeLost;
     }
 }
 
@@ -266,24 +283,27 @@ void TreeSalvage::takeListedLive(std::vector<SalvageTable>& tables)
             !m_file.tableRows(p, leaf, &whole, false) || !whole || leaf.empty())
             continue;
         std::size_t chosen = tables.size();
+        std::size_t took = 0;
         for (std::size_t i = 0; i < tables.size(); ++i) {
             const SalvageTable& t = tables[i];
-            const bool swapped = std::any_of(t.foreign.begin(), t.foreign.end(), [&](const Range& range) {
+            const auto swapped = std::find_if(t.foreign.begin(), t.foreign.end(), [&](const Range& range) {
                 return std::all_of(leaf.begin(), leaf.end(), [&](const PageRow& r) {
                     return fits(t, r) && r.rowid > range.first && r.rowid <= range.second &&
                            !std::binary_search(t.treeKeys.begin(), t.treeKeys.end(), r.rowid);
                 });
             });
-            if (!swapped)
+            if (swapped == t.foreign.end())
                 continue;
             if (chosen != tables.size()) { // two tables: neither
                 chosen = tables.size();
                 break;
             }
             chosen = i;
+            took = std::size_t(swapped - t.foreign.begin());
         }
         if (chosen == tables.size())
             continue;
+        m_swappedOut.insert(tables[chosen].foreignPages[took]);
         listedLive(p);
         m_owner[p] = int(chosen);
         m_file.tableRows(p, leaf);

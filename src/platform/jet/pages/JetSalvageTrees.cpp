@@ -86,9 +86,12 @@ TreeSalvage::TreeSalvage(const PageFile& file)
       m_reached(file.pagesExpected() + 1, 0), m_expanded(file.pagesExpected() + 1, false),
       m_encoding(file.textEncoding())
 {
-    const std::vector<quint32> listed = m_file.freelist(&m_listedFree);
+    std::vector<quint32> beyond;
+    const std::vector<quint32> listed = m_file.freelist(&m_listedFree, &beyond);
     for (const quint32 p : listed)
         m_free[p] = true;
+    for (const quint32 p : beyond)
+        m_pastTotal.insert(p);
     // In a file of every page its header counts, a slot naming a page past its end lost a free page.
     if (m_file.pagesExpected() == m_file.pageCount())
         m_freeLost += m_listedFree - qint64(listed.size());
@@ -343,9 +346,11 @@ void TreeSalvage::takeLeaf(SalvageTable& t, int id, const Visit& v, const Accept
     // range it lost.
     const auto takenCount = std::count(place.begin(), place.end(), Taken);
     const bool noneFits = std::count(place.begin(), place.end(), NoPlace) == std::ptrdiff_t(leaf.size());
-    if (readable > 0 && (id >= 0 ? takenCount == 0 : noneFits)) {
-        if (v.sound && (v.lo != kLowest || v.hi != kHighest))
+    if (readable > 0 && (id >= 0 ? takenCount == 0 || anotherTables(t, leaf) : noneFits)) {
+        if (v.sound && (v.lo != kLowest || v.hi != kHighest)) {
             t.foreign.push_back({v.lo, v.hi});
+            t.foreignPages.push_back(v.page);
+        }
         lose(t, v);
         return;
     }
@@ -409,6 +414,30 @@ void TreeSalvage::takeLeaf(SalvageTable& t, int id, const Visit& v, const Accept
     }
     if (!whole)
         lose(t, v);
+}
+
+bool TreeSalvage::anotherTables(const SalvageTable& t, const std::vector<PageRow>& leaf) const
+{
+    if (!m_tables || t.affinity.empty())
+        return false;
+    const SalvageTable* other = nullptr;
+    for (const PageRow& r : leaf) {
+        if (!r.readable)
+            continue;
+        if (r.values.size() >= t.affinity.size())
+            return false;
+        if (!other) {
+            for (const SalvageTable& o : *m_tables) {
+                if (&o != &t && o.affinity.size() == r.values.size() && fits(o, r))
+                    other = &o;
+            }
+            if (!other)
+                return false;
+        } else if (other->affinity.size() != r.values.size() || !fits(*other, r)) {
+            return false;
+        }
+    }
+    return other != nullptr;
 }
 
 void TreeSalvage::findTwins()
@@ -569,6 +598,7 @@ bool TreeSalvage::fits(const SalvageTable& t, const PageRow& r)
 void TreeSalvage::read(std::vector<SalvageTable>& tables, const RowSink& sink)
 {
     m_sink = &sink;
+    m_tables = &tables;
     // The catalogue and the counters were counted before their walks.
     std::vector<quint32> tableRoots;
     std::vector<quint32> indexRoots;
@@ -663,6 +693,7 @@ void TreeSalvage::read(std::vector<SalvageTable>& tables, const RowSink& sink)
         t.orphanKeys.erase(std::unique(t.orphanKeys.begin(), t.orphanKeys.end()), t.orphanKeys.end());
     }
     m_sink = nullptr;
+    m_tables = nullptr;
     // Pages no tree, free list or overflow chain claims: lost keys may have stood on them.
     quint32 unclaimed = m_file.pagesExpected() - m_file.pageCount();
     for (quint32 p = 1; p <= m_file.pageCount(); ++p) {

@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -45,6 +46,7 @@ struct SalvageTable
     std::vector<std::pair<qint64, qint64>> holes; // their key ranges (lo, hi], disjoint after read
     // Ranges a parent read whole gives to a page that holds no row of the table there (within holes).
     std::vector<std::pair<qint64, qint64>> foreign;
+    std::vector<quint32> foreignPages; // the page each of them was given to
     std::map<qint64, PageRow> rows;               // read from its tree (read gives them to its sink)
     std::map<qint64, PageRow> orphans;            // read from pages cut off from it, within holes
     // What read keeps of the rows it gives to its sink: the keys of the tree's rows (ascending once read
@@ -179,6 +181,11 @@ private:
         std::vector<char> lacking;
         qint64 readable = 0;
         qint64 shown = 0; // the highest key a page read whole shows
+        // A tree's parent names one of its pages (the page it names, with wrong bounds, or a page its
+        // pointer was aimed at): no free page the freelist lost.
+        bool named = false;
+        std::vector<char> namedBy; // per table: its tree's parent names one of its pages
+
     };
     // Places the pages no tree reaches: each group of them (a loose interior page with the pages under
     // it, or a leaf alone) goes to the one table that may have lost its rows, or is counted.
@@ -206,11 +213,16 @@ private:
     // Adds the free pages the pages themselves show (trunks by their shape that no tree reached, listing
     // pages no tree reached) and settles whether a free page may still be unlisted.
     void recoverFreelist();
-    // A page the freelist lists that is a live page: the free page its slot stood for is unlisted.
+    // A page the freelist lists that is a live page: the free page its slot stood for is unlisted (unless
+    // the slot is past the header's total of free pages).
     void listedLive(quint32 page);
     // Takes back the listed free leaves that are a table's lost page: every row of its shape, within
     // one range its tree gave to a page holding none of its rows there (the two pages swapped).
     void takeListedLive(std::vector<SalvageTable>& tables);
+    // True when every row of a leaf of t's tree is short of t's columns and gives every column of one
+    // other table of the file: that table's page a pointer was aimed at, never records written before
+    // columns were added to t.
+    bool anotherTables(const SalvageTable& t, const std::vector<PageRow>& leaf) const;
     void settle(SalvageTable& t, quint32 unclaimed) const;
     // Gives a cut-off row to the sink when it is within the table's holes and its tree lacks the key;
     // true when given.
@@ -222,6 +234,10 @@ private:
     const PageFile& m_file;
     std::vector<int> m_owner; // per page: table index or Owner
     std::vector<bool> m_free;
+    // Listed pages named past the header's total of free pages: live, they were named by stale slots.
+    std::unordered_set<quint32> m_pastTotal;
+    // Pages a parent names whose range a listed page took back (the two swapped): free pages.
+    std::unordered_set<quint32> m_swappedOut;
     qint64 m_listedFree = 0; // the pages the freelist lists, as far as it is known
     // Free pages the freelist lost, as the pages show them (its slots naming live pages, pages past the
     // end of a whole file): a cut-off leaf a tree read whole lacks may be one.
@@ -235,6 +251,7 @@ private:
     bool m_catalogueLost = false;
     int m_encoding = 1;
     const RowSink* m_sink = nullptr; // during read
+    const std::vector<SalvageTable>* m_tables = nullptr; // during read
     qint64 m_stray = 0;
     // Pages whose bytes another page has too: the group (its first page) of each.
     std::unordered_map<quint32, quint32> m_twin;
