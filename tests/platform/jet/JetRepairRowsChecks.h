@@ -7,6 +7,7 @@
 #include "jet/pages/JetPageFile.h"
 #include "jet/pages/JetSalvageTrees.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <limits>
@@ -17,6 +18,19 @@ namespace repairrows {
 
 using namespace jet;
 using namespace pagebytes;
+
+// A new file of 1 KB pages in dir made by the statements; gives its path and the rows of its tables.
+inline QString makeFile(const QTemporaryDir& dir, const QString& name, const QString& sql,
+                        const QStringList& tables, std::map<QString, Rows>& rows)
+{
+    const QString p = dir.filePath(name + QStringLiteral(".db"));
+    QFile::remove(p);
+    Sql s(p, true);
+    s.exec(QStringLiteral("PRAGMA page_size = 1024; PRAGMA journal_mode = DELETE;") + sql);
+    for (const QString& t : tables)
+        rows[t] = s.table(t);
+    return p;
+}
 
 // Every saved row is its table's own with its own values (or, where the loss says rows may be old, a
 // row deleted before the damage, of the keys deleted); rows of intact pages are saved; the loss said is
