@@ -117,6 +117,41 @@ protected:
         return out;
     }
 
+    // The layer's collation as plain bytes: the names written here are plain letters and digits.
+    static void plainCollation(sqlite3* db)
+    {
+        sqlite3_create_collation(db, "JETPL", SQLITE_UTF8, nullptr,
+                                 [](void*, int n, const void* a, int m, const void* b) {
+                                     const int c = std::memcmp(a, b, size_t(std::min(n, m)));
+                                     return c != 0 ? c : n - m;
+                                 });
+    }
+
+    // A plain SQLite connection to the file, with that collation.
+    static sqlite3* openRaw(const QString& p)
+    {
+        sqlite3* db = nullptr;
+        if (sqlite3_open(QFile::encodeName(p).constData(), &db) == SQLITE_OK)
+            plainCollation(db);
+        return db;
+    }
+
+    // In a child process: a connection of this layer to the file (its lock, shared, and the layer's VFS),
+    // as the program's session opens it; the child ends with a status of 2 or 3 when it cannot. The child
+    // has a minute.
+    static sqlite3* layerSession(const QByteArray& name, FileLock& lock)
+    {
+        ::alarm(60);
+        if (!lock.acquire(QString::fromLocal8Bit(name), FileLock::Shared))
+            ::_exit(2);
+        detail::useLogOrigin();
+        sqlite3* db = nullptr;
+        if (sqlite3_open(name.constData(), &db) != SQLITE_OK)
+            ::_exit(3);
+        plainCollation(db);
+        return db;
+    }
+
     // Runs statements on the file with SQLite and leaves what they wrote in its write-ahead log, as a
     // program killed before writing it back would.
     static void leftInTheLog(const QString& p, const char* sql)
@@ -125,11 +160,7 @@ protected:
         QCOMPARE(sqlite3_open(QFile::encodeName(p).constData(), &db), SQLITE_OK);
         sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         // The name sorts last in the layer's order as in this one.
-        sqlite3_create_collation(db, "JETPL", SQLITE_UTF8, nullptr,
-                                 [](void*, int n, const void* a, int m, const void* b) {
-                                     const int c = std::memcmp(a, b, size_t(std::min(n, m)));
-                                     return c != 0 ? c : n - m;
-                                 });
+        plainCollation(db);
         QCOMPARE(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
         sqlite3_close(db);
         QVERIFY(QFileInfo(p + QStringLiteral("-wal")).size() > 0);
@@ -161,19 +192,8 @@ protected:
         const pid_t child = ::fork();
         QVERIFY(child >= 0);
         if (child == 0) {
-            ::alarm(60);
             FileLock lock;
-            if (!lock.acquire(QString::fromLocal8Bit(name), FileLock::Shared))
-                ::_exit(2);
-            detail::useLogOrigin();
-            sqlite3* db = nullptr;
-            if (sqlite3_open(name.constData(), &db) != SQLITE_OK)
-                ::_exit(3);
-            sqlite3_create_collation(db, "JETPL", SQLITE_UTF8, nullptr,
-                                     [](void*, int n, const void* a, int m, const void* b) {
-                                         const int c = std::memcmp(a, b, size_t(std::min(n, m)));
-                                         return c != 0 ? c : n - m;
-                                     });
+            sqlite3* db = layerSession(name, lock);
             if (journal && sqlite3_exec(db, "PRAGMA journal_mode = DELETE; PRAGMA cache_size = 2; BEGIN;",
                                         nullptr, nullptr, nullptr) != SQLITE_OK)
                 ::_exit(4);

@@ -15,12 +15,6 @@ const char* const kOwnWork =
     "UPDATE kvkar SET Uwagi = 'zmieniona w dzienniku' WHERE indkvi = 1;"
     "DELETE FROM kvkar WHERE indkvi BETWEEN 31 AND 50;";
 
-int plainOrder(void*, int n, const void* a, int m, const void* b)
-{
-    const int c = std::memcmp(a, b, size_t(std::min(n, m)));
-    return c != 0 ? c : n - m;
-}
-
 // The checkpoint's child: the system calls of SQLite's "unix" VFS that write, wrapped so that the process
 // is killed right after the first write into the database file (dev, ino) returns.
 struct Target
@@ -118,15 +112,8 @@ class TestJetLogOrigin : public JetMaintenanceFixture
         const pid_t child = ::fork();
         QVERIFY(child >= 0);
         if (child == 0) {
-            ::alarm(60);
             FileLock lock;
-            if (!lock.acquire(QString::fromLocal8Bit(name), FileLock::Shared))
-                ::_exit(2);
-            detail::useLogOrigin();
-            sqlite3* db = nullptr;
-            if (sqlite3_open(name.constData(), &db) != SQLITE_OK)
-                ::_exit(3);
-            sqlite3_create_collation(db, "JETPL", SQLITE_UTF8, nullptr, plainOrder);
+            sqlite3* db = layerSession(name, lock);
             const char* work = journal ? "PRAGMA journal_mode = DELETE; PRAGMA cache_size = 2; BEGIN;"
                                          "UPDATE kvkar SET Uwagi = 'w wycofaniu';"
                                        : "PRAGMA wal_autocheckpoint = 0; UPDATE kvkar SET Uwagi = 'w punkcie';";

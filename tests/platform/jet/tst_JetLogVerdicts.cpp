@@ -12,12 +12,6 @@
 
 namespace {
 
-int plainOrder(void*, int n, const void* a, int m, const void* b)
-{
-    const int c = std::memcmp(a, b, size_t(std::min(n, m)));
-    return c != 0 ? c : n - m;
-}
-
 // The own log's work: five items added, twenty deleted.
 const char* const kOwnWork =
     "PRAGMA wal_autocheckpoint = 0;"
@@ -65,7 +59,7 @@ class TestJetLogVerdicts : public JetMaintenanceFixture
             return -1;
         sqlite3* db = nullptr;
         sqlite3_open(QFile::encodeName(q).constData(), &db);
-        sqlite3_create_collation(db, "JETPL", SQLITE_UTF8, nullptr, plainOrder);
+        plainCollation(db);
         qint64 n = -1;
         sqlite3_stmt* st = nullptr;
         if (sqlite3_prepare_v2(db, "SELECT count(*) FROM kvkar", -1, &st, nullptr) == SQLITE_OK &&

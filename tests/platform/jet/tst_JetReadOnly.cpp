@@ -17,18 +17,6 @@ bool run(sqlite3* db, const char* sql)
     return rc == SQLITE_OK;
 }
 
-sqlite3* openRaw(const QString& p)
-{
-    sqlite3* db = nullptr;
-    sqlite3_open(QFile::encodeName(p).constData(), &db);
-    sqlite3_create_collation(db, "JETPL", SQLITE_UTF8, nullptr,
-                             [](void*, int n, const void* a, int m, const void* b) {
-                                 const int c = std::memcmp(a, b, size_t(std::min(n, m)));
-                                 return c != 0 ? c : n - m;
-                             });
-    return db;
-}
-
 struct stat statOf(const QString& p)
 {
     struct stat st = {};

@@ -14,24 +14,6 @@
 
 namespace {
 
-const char* const kJetPl = "JETPL";
-
-// The order the layer's collation gives the names written here (plain letters and digits).
-int plainOrder(void*, int n, const void* a, int m, const void* b)
-{
-    const int c = std::memcmp(a, b, size_t(std::min(n, m)));
-    return c != 0 ? c : n - m;
-}
-
-sqlite3* openRaw(const QString& p)
-{
-    sqlite3* db = nullptr;
-    if (sqlite3_open(QFile::encodeName(p).constData(), &db) != SQLITE_OK)
-        return db;
-    sqlite3_create_collation(db, kJetPl, SQLITE_UTF8, nullptr, plainOrder);
-    return db;
-}
-
 bool run(sqlite3* db, const char* sql)
 {
     char* message = nullptr;
