@@ -68,6 +68,20 @@ template <typename F> void RunAsOwnerOnly(F&& f)
     QVERIFY(::syscall(SYS_capset, &header, was) == 0);
 }
 
+// A counter of this process's /proc/self/io: "rchar" (bytes asked of the system to read, the page cache
+// included) or "wchar" (to write); -1 when it cannot be read.
+inline qint64 ProcessIo(const char* name)
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray key = QByteArray(name) + ':';
+    for (const QByteArray& line : io.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().toLongLong();
+    return -1;
+}
+
 // The uid and gid of a second login of the machine ("dzinny", made with useradd when missing), for
 // tests run as root; false when there is none and none can be made.
 inline bool OtherLogin(uid_t& uid, gid_t& gid)

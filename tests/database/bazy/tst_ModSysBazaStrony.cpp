@@ -10,6 +10,7 @@
 #include "ModSysSettings.h"
 #include "ModSysUzytkownik.h"
 #include "MousePointer.h"
+#include "TestFileSystem.h"
 #include "jet/dao/DBEngine.h"
 #include "jet/dao/Workspace.h"
 
@@ -100,18 +101,6 @@ namespace {
 
 constexpr int Przedmioty = 40000;
 
-// Bytes this process has read through read() and pread() so far (the page cache included).
-qint64 przeczytane()
-{
-    QFile f(QStringLiteral("/proc/self/io"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& linia : f.readAll().split('\n'))
-        if (linia.startsWith("rchar:"))
-            return linia.mid(6).trimmed().toLongLong();
-    return -1;
-}
-
 void wypelnij(const QString& sciezka, int przedmioty)
 {
     jet::Database db = jet::DBEngine::OpenDatabase(sciezka);
@@ -133,7 +122,7 @@ void TestModSysBazaStrony::initTestCase()
 {
     RegPakietKeyCreate();
     RegPakietKeyOpen();
-    QVERIFY(przeczytane() >= 0);
+    QVERIFY(ProcessIo("rchar") >= 0);
     m_duza = m_wzor.filePath(QStringLiteral("Duza.mdb"));
     BazaUtworz(m_duza);
     wypelnij(m_duza, Przedmioty);
@@ -208,9 +197,9 @@ void TestModSysBazaStrony::odczytNaOtwarciu()
     QVERIFY(!p.isEmpty());
     const qint64 rozmiar = QFileInfo(p).size();
 
-    const qint64 przed = przeczytane();
+    const qint64 przed = ProcessIo("rchar");
     QVERIFY(sprawdz(p));
-    const qint64 odczyt = przeczytane() - przed;
+    const qint64 odczyt = ProcessIo("rchar") - przed;
 
     QVERIFY(m_desktop->msgBoxes.isEmpty());
     QCOMPARE(BazaStronyPowod(p), QString());
@@ -222,9 +211,9 @@ void TestModSysBazaStrony::odczytNaOtwarciu()
         for (const QString& tekst : std::as_const(m_okno->teksty))
             QCOMPARE(tekst, QStringLiteral("Sprawdzanie bazy: Firma.mdb... (proszę czekać)"));
         // Once passed, the next opening reads as a clean one.
-        const qint64 znowu = przeczytane();
+        const qint64 znowu = ProcessIo("rchar");
         QVERIFY(sprawdz(p));
-        QVERIFY(przeczytane() - znowu < rozmiar / 10);
+        QVERIFY(ProcessIo("rchar") - znowu < rozmiar / 10);
     } else {
         QVERIFY2(odczyt < rozmiar / 10,
                  qPrintable(QStringLiteral("%1 of %2 bytes").arg(odczyt).arg(rozmiar)));
@@ -362,13 +351,13 @@ void TestModSysBazaStrony::limitPrzerywaSprawdzanieTabeli()
         jet::Database plik = ws.InspectDatabase(p);
         QElapsedTimer t;
         t.start();
-        const qint64 przed = przeczytane();
+        const qint64 przed = ProcessIo("rchar");
         Wynik w{};
         w.cala = plik.CheckPages(limit, [postep](int gotowe, int) {
             if (postep)
                 *postep << gotowe;
         });
-        w.odczyt = przeczytane() - przed;
+        w.odczyt = ProcessIo("rchar") - przed;
         w.ms = t.elapsed();
         plik.Close();
         ws.Close();

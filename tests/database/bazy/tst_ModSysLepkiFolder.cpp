@@ -55,17 +55,6 @@ namespace {
 
 constexpr int Przedmioty = 40000;
 
-qint64 przeczytane()
-{
-    QFile f(QStringLiteral("/proc/self/io"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& linia : f.readAll().split('\n'))
-        if (linia.startsWith("rchar:"))
-            return linia.mid(6).trimmed().toLongLong();
-    return -1;
-}
-
 qint64 liczba(const QString& baza, const QString& sql)
 {
     jet::Database db = jet::DBEngine::OpenDatabase(baza, false, true);
@@ -84,7 +73,7 @@ void TestModSysLepkiFolder::initTestCase()
 {
     RegPakietKeyCreate();
     RegPakietKeyOpen();
-    QVERIFY(przeczytane() >= 0);
+    QVERIFY(ProcessIo("rchar") >= 0);
     m_wzorBaza = m_wzor.filePath(QStringLiteral("Firma.mdb"));
     BazaUtworz(m_wzorBaza);
     jet::Database db = jet::DBEngine::OpenDatabase(m_wzorBaza);
@@ -177,9 +166,9 @@ void TestModSysLepkiFolder::jegoDziennik()
         QString haslo;
         bool tylkoOdczyt = false;
         QString uzytkownik;
-        const qint64 przed = przeczytane();
+        const qint64 przed = ProcessIo("rchar");
         QVERIFY(BaseCheck(m_baza, haslo, tylkoOdczyt, uzytkownik, false, true, true));
-        const qint64 odczyt = przeczytane() - przed;
+        const qint64 odczyt = ProcessIo("rchar") - przed;
         if (rodzaj == QStringLiteral("obcy")) {
             // Opened to be read, as it stands: the one error told names the log that stays; no other
             // cause is claimed.
@@ -209,9 +198,9 @@ void TestModSysLepkiFolder::jegoDziennik()
         QVERIFY(QFileInfo::exists(wal));
         QVERIFY(QFileInfo::exists(m_baza + QStringLiteral(".lck")));
         for (int i = 0; i < 2; ++i) {
-            const qint64 znowu = przeczytane();
+            const qint64 znowu = ProcessIo("rchar");
             QVERIFY(BaseCheck(m_baza, haslo, tylkoOdczyt, uzytkownik, false, true, true));
-            const qint64 potem = przeczytane() - znowu;
+            const qint64 potem = ProcessIo("rchar") - znowu;
             QVERIFY2(potem < rozmiar / 10, qPrintable(QStringLiteral("%1 of %2 bytes").arg(potem).arg(rozmiar)));
             QCOMPARE(BazaStronyPowod(m_baza), QString());
         }

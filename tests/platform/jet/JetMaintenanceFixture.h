@@ -37,6 +37,22 @@ protected:
 
     QString path(const QString& name) { return m_dir.filePath(name); }
 
+    // A copy of p used elsewhere since: items added to each, then the copy left with its killed session's
+    // -wal (25 items added); gives the copy.
+    QString twinWithLog(const QString& p)
+    {
+        const QString twin = path(QStringLiteral("bliźniak%1.mdb").arg(++m_n));
+        if (!QFile::copy(p, twin))
+            return QString();
+        DBEngine::OpenDatabase(twin).Execute(QStringLiteral(
+            "INSERT INTO kvkar (Nazwa, Ilosc) SELECT 'K' & indkvi, 1 FROM kvkar WHERE indkvi <= 50"));
+        DBEngine::OpenDatabase(p).Execute(QStringLiteral(
+            "INSERT INTO kvkar (Nazwa, Ilosc) SELECT 'R' & indkvi, 1 FROM kvkar WHERE indkvi <= 30"));
+        killedSession(twin, "PRAGMA wal_autocheckpoint = 0; INSERT INTO kvkar (Nazwa, Ilosc) "
+                            "SELECT 'Zw' || indkvi, 1 FROM kvkar WHERE indkvi <= 25;");
+        return twin;
+    }
+
     // Runs a route of the engine on p ("sprawdzenie", "otwarcie", "defragmentacja", "kopia", "zmiana nazwy",
     // else the repair); gives the file the route left the register in and, for the repair, what it named.
     QString runRoute(const QString& name, const QString& p, jet::RepairResult& repaired)

@@ -18,18 +18,6 @@ const char* const kOwnWork =
     "INSERT INTO kvkar (Nazwa, Ilosc) VALUES ('Zw1', 1), ('Zw2', 1), ('Zw3', 1), ('Zw4', 1), ('Zw5', 1);"
     "DELETE FROM kvkar WHERE indkvi BETWEEN 31 AND 50;";
 
-// Bytes this process has asked the system to read.
-qint64 bytesRead()
-{
-    QFile io(QStringLiteral("/proc/self/io"));
-    if (!io.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : io.readAll().split('\n'))
-        if (line.startsWith("rchar:"))
-            return line.mid(6).trimmed().toLongLong();
-    return -1;
-}
-
 } // namespace
 
 class TestJetLogVerdicts : public JetMaintenanceFixture
@@ -77,15 +65,8 @@ class TestJetLogVerdicts : public JetMaintenanceFixture
     void makeCase(const QString& kind, const QString& p)
     {
         if (kind == QLatin1String("-wal kopii rejestru")) {
-            // A copy used elsewhere since: items added to each, then the copy's -wal put beside.
-            const QString twin = path(QStringLiteral("bliźniak%1.mdb").arg(++m_n));
-            QVERIFY(QFile::copy(p, twin));
-            DBEngine::OpenDatabase(twin).Execute(QStringLiteral(
-                "INSERT INTO kvkar (Nazwa, Ilosc) SELECT 'K' & indkvi, 1 FROM kvkar WHERE indkvi <= 50"));
-            DBEngine::OpenDatabase(p).Execute(QStringLiteral(
-                "INSERT INTO kvkar (Nazwa, Ilosc) SELECT 'R' & indkvi, 1 FROM kvkar WHERE indkvi <= 30"));
-            killedSession(twin, "PRAGMA wal_autocheckpoint = 0; INSERT INTO kvkar (Nazwa, Ilosc) "
-                                "SELECT 'Zw' || indkvi, 1 FROM kvkar WHERE indkvi <= 25;");
+            const QString twin = twinWithLog(p);
+            QVERIFY(!twin.isEmpty());
             write(p + QStringLiteral("-wal"), contents(twin + QStringLiteral("-wal")));
         } else if (kind == QLatin1String("-wal innego rejestru (VACUUM)")) {
             // Another register of 30 items, rewritten whole in its log.
@@ -260,9 +241,9 @@ private slots:
             return true;
         });
         DBEngine::SetLogQuestion([](const LogChanges&) { return false; });
-        const qint64 before = bytesRead();
+        const qint64 before = ProcessIo("rchar");
         const detail::SideLogs settled = detail::settleSideLogs(p);
-        const qint64 read = bytesRead() - before;
+        const qint64 read = ProcessIo("rchar") - before;
         QCOMPARE(settled.setAside.size(), 1);
         QVERIFY(told > 0);
         QVERIFY2(read > 0 && read <= 3 * fileSize + 2 * logSize + (1 << 20),

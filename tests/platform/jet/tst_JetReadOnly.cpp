@@ -109,6 +109,34 @@ class TestJetReadOnly : public JetMaintenanceFixture
         }
     }
 
+    // A folder with the sticky bit that the machine's second login owns, holding a filled register named
+    // rejestr.mdb; empty when the test is skipped (no such login, or it cannot reach the test folder) or
+    // failed.
+    QString stickyFolder(uid_t& his, gid_t& group)
+    {
+        if (!OtherLogin(his, group)) {
+            QTest::qSkip("no second login on this machine (not root, or useradd refused): another login's "
+                         "files cannot be made", __FILE__, __LINE__);
+            return QString();
+        }
+        if (!OthersReach(m_dir.path())) {
+            QTest::qSkip("the test folder lies under a folder other logins cannot search (a private checkout)",
+                         __FILE__, __LINE__);
+            return QString();
+        }
+        const QString folder = path(QStringLiteral("wspólny %1").arg(++m_n));
+        const bool made = ::chmod(QFile::encodeName(m_dir.path()).constData(), 0755) == 0 &&
+                          QDir().mkpath(folder) &&
+                          ::chown(QFile::encodeName(folder).constData(), his, group) == 0 &&
+                          ::chmod(QFile::encodeName(folder).constData(), 01777) == 0 &&
+                          QFile::rename(filledDb(), folder + QStringLiteral("/rejestr.mdb"));
+        if (!made) {
+            QTest::qFail("the shared folder cannot be made", __FILE__, __LINE__);
+            return QString();
+        }
+        return folder;
+    }
+
 private slots:
     void initTestCase() { QVERIFY(m_dir.isValid()); }
 
@@ -333,18 +361,10 @@ private slots:
         QFETCH(long, error);
         uid_t his = 0;
         gid_t group = 0;
-        if (!OtherLogin(his, group))
-            QSKIP("no second login on this machine (not root, or useradd refused): another login's log "
-                  "cannot be made");
-        if (!OthersReach(m_dir.path()))
-            QSKIP("the test folder lies under a folder other logins cannot search (a private checkout)");
-        QVERIFY(::chmod(QFile::encodeName(m_dir.path()).constData(), 0755) == 0);
-        const QString folder = path(QStringLiteral("wspólny %1").arg(++m_n));
-        QVERIFY(QDir().mkpath(folder));
-        QVERIFY(::chown(QFile::encodeName(folder).constData(), his, group) == 0);
-        QVERIFY(::chmod(QFile::encodeName(folder).constData(), 01777) == 0);
+        const QString folder = stickyFolder(his, group);
+        if (folder.isEmpty())
+            return;
         const QString p = folder + QStringLiteral("/rejestr.mdb");
-        QVERIFY(QFile::rename(filledDb(), p));
         const QString suffix = kind.startsWith(QLatin1String("-wal")) ? QStringLiteral("-wal") : QStringLiteral("-journal");
         const QByteArray log = otherProgramsLog(suffix == QLatin1String("-wal"));
         RunAsOtherLogin(his, group, [&] { write(p + suffix, log); });
@@ -381,17 +401,10 @@ private slots:
     {
         uid_t his = 0;
         gid_t group = 0;
-        if (!OtherLogin(his, group))
-            QSKIP("no second login on this machine (not root, or useradd refused): his session cannot run");
-        if (!OthersReach(m_dir.path()))
-            QSKIP("the test folder lies under a folder other logins cannot search (a private checkout)");
-        QVERIFY(::chmod(QFile::encodeName(m_dir.path()).constData(), 0755) == 0);
-        const QString folder = path(QStringLiteral("wspólny %1").arg(++m_n));
-        QVERIFY(QDir().mkpath(folder));
-        QVERIFY(::chown(QFile::encodeName(folder).constData(), his, group) == 0);
-        QVERIFY(::chmod(QFile::encodeName(folder).constData(), 01777) == 0);
+        const QString folder = stickyFolder(his, group);
+        if (folder.isEmpty())
+            return;
         const QString p = folder + QStringLiteral("/rejestr.mdb");
-        QVERIFY(QFile::rename(filledDb(), p));
         QVERIFY(::chmod(QFile::encodeName(p).constData(), 0666) == 0);
         RunAsOtherLogin(his, group, [&] { killedSession(p, "INSERT INTO kvkar (Nazwa) VALUES ('Jego');"); });
         QCOMPARE(statOf(p + QStringLiteral("-wal")).st_uid, his);

@@ -107,30 +107,6 @@ class TestJetSideLogs : public JetMaintenanceFixture
         return {root, depth};
     }
 
-    // Bytes this process has asked the system to read.
-    static qint64 bytesRead()
-    {
-        QFile io(QStringLiteral("/proc/self/io"));
-        if (!io.open(QIODevice::ReadOnly))
-            return -1;
-        for (const QByteArray& line : io.readAll().split('\n'))
-            if (line.startsWith("rchar:"))
-                return line.mid(6).trimmed().toLongLong();
-        return -1;
-    }
-
-    // Bytes this process has handed to the system to write.
-    static qint64 bytesWritten()
-    {
-        QFile io(QStringLiteral("/proc/self/io"));
-        if (!io.open(QIODevice::ReadOnly))
-            return -1;
-        for (const QByteArray& line : io.readAll().split('\n'))
-            if (line.startsWith("wchar:"))
-                return line.mid(6).trimmed().toLongLong();
-        return -1;
-    }
-
     static qint64 count(const QString& p, const QString& where)
     {
         Database db = DBEngine::OpenDatabase(p, false, true);
@@ -247,15 +223,8 @@ private slots:
             killedSession(other, kOwnWork);
             write(p + suffix, contents(other + suffix));
         } else if (kind == QLatin1String("-wal kopii rejestru")) {
-            // A copy used elsewhere since: items added to each, then the copy's -wal.
-            const QString twin = path(QStringLiteral("bliźniak%1.mdb").arg(++m_n));
-            QVERIFY(QFile::copy(p, twin));
-            DBEngine::OpenDatabase(twin).Execute(QStringLiteral(
-                "INSERT INTO kvkar (Nazwa, Ilosc) SELECT 'K' & indkvi, 1 FROM kvkar WHERE indkvi <= 50"));
-            DBEngine::OpenDatabase(p).Execute(QStringLiteral(
-                "INSERT INTO kvkar (Nazwa, Ilosc) SELECT 'R' & indkvi, 1 FROM kvkar WHERE indkvi <= 30"));
-            killedSession(twin, "PRAGMA wal_autocheckpoint = 0; INSERT INTO kvkar (Nazwa, Ilosc) "
-                                "SELECT 'Zw' || indkvi, 1 FROM kvkar WHERE indkvi <= 25;");
+            const QString twin = twinWithLog(p);
+            QVERIFY(!twin.isEmpty());
             write(p + suffix, contents(twin + suffix));
         } else if (kind == QStringLiteral("-wal obok przywróconej kopii")) {
             // A backup written over the register (its inode kept) with the crash's -wal beside it.
@@ -458,12 +427,12 @@ private slots:
         const qint64 logSize = QFileInfo(p + suffix).size();
 
         const std::uint64_t decodedBefore = detail::PageFile::pagesDecoded();
-        const qint64 readBefore = bytesRead();
-        const qint64 writtenBefore = bytesWritten();
+        const qint64 readBefore = ProcessIo("rchar");
+        const qint64 writtenBefore = ProcessIo("wchar");
         const detail::SideLogs settled = detail::settleSideLogs(p);
         const qint64 decoded = qint64(detail::PageFile::pagesDecoded() - decodedBefore);
-        const qint64 read = bytesRead() - readBefore;
-        const qint64 written = bytesWritten() - writtenBefore;
+        const qint64 read = ProcessIo("rchar") - readBefore;
+        const qint64 written = ProcessIo("wchar") - writtenBefore;
 
         // Applied: a -wal left for SQLite, a journal rolled back; nothing named.
         QVERIFY(settled.setAside.isEmpty());
