@@ -62,6 +62,10 @@ void TestJetRepairFamilies::families_data()
         << QStringLiteral("stale slot in room") << true << QString() << false;
     QTest::newRow("nieaktualny wpis pnia w pojemności i klucz korzenia nie po kolei")
         << QStringLiteral("stale slot in room, divider") << false << QString() << false;
+    // One slot past the header's total naming a live leaf, the count otherwise sound: the leaf is no free
+    // page the freelist lost.
+    QTest::newRow("wpis pnia za sumą z nagłówka wskazuje żywy liść, klucz korzenia nie po kolei")
+        << QStringLiteral("slot past total, divider") << false << QString() << false;
     // A slot within the count names a live leaf whose parent does not read whole: the leaf reads whole
     // in the range the parent gives, so it is live; the free leaf the slot named is cut off, its deleted
     // rows back and said.
@@ -175,7 +179,11 @@ void TestJetRepairFamilies::families()
         if (freeLo > lo && freeHi <= children[c].key && c + 1 < children.size())
             cover = int(c);
     }
-    if (damage.startsWith(QLatin1String("stale slot"))) {
+    if (damage == QLatin1String("slot past total, divider")) {
+        const int count = int(be32(f.b, f.at(trunk) + 4));
+        put32(f.b, f.at(trunk) + 4, quint32(count + 1));
+        put32(f.b, f.at(trunk) + 8 + 4 * count, children[1].page);
+    } else if (damage.startsWith(QLatin1String("stale slot"))) {
         const int count = int(be32(f.b, f.at(trunk) + 4));
         QVERIFY(count + 10 < kPage / 4 - 2);
         put32(f.b, f.at(trunk) + 4, damage.contains(QLatin1String("in room")) ? count + 40 : 255);
