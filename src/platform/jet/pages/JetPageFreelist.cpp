@@ -38,18 +38,16 @@ bool PageFile::trunkLeaves(quint32 trunk, quint32& next, std::vector<quint32>& l
     qint64 allowed = count;
     if (bad && most >= 0 && count > most) {
         allowed = most;
-        bool believed = !countBad;
         std::vector<quint32> named;
-        for (qint64 i = 0; believed && i < count; ++i) {
-            const quint32 leaf = slot(i);
-            believed = i < most || (leaf >= 2 && leaf <= m_expected && leaf != trunk);
-            named.push_back(leaf);
-        }
-        std::vector<quint32> beyond(named.begin() + std::min<qint64>(most, qint64(named.size())), named.end());
-        std::sort(named.begin(), named.end());
-        for (const quint32 leaf : beyond)
-            believed = believed && std::upper_bound(named.begin(), named.end(), leaf) -
-                                           std::lower_bound(named.begin(), named.end(), leaf) == 1;
+        for (qint64 i = 0; i < count; ++i)
+            named.push_back(slot(i));
+        std::vector<quint32> sorted = named;
+        std::sort(sorted.begin(), sorted.end());
+        const bool believed =
+            !countBad && std::all_of(named.begin() + most, named.end(), [&](quint32 leaf) {
+                const auto [from, to] = std::equal_range(sorted.begin(), sorted.end(), leaf);
+                return leaf >= 2 && leaf <= m_expected && leaf != trunk && to - from == 1;
+            });
         if (!believed)
             count = most;
     }

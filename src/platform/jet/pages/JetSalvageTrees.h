@@ -185,7 +185,6 @@ private:
         // pointer was aimed at): no free page the freelist lost.
         bool named = false;
         std::vector<char> namedBy; // per table: its tree's parent names one of its pages
-
     };
     // Places the pages no tree reaches: each group of them (a loose interior page with the pages under
     // it, or a leaf alone) goes to the one table that may have lost its rows, or is counted.
