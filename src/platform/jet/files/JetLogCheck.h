@@ -1,6 +1,7 @@
 #pragma once
 
 #include "JetLogAside.h"
+#include "JetLogQuestion.h"
 #include "JetSideFiles.h"
 
 #include <QString>
