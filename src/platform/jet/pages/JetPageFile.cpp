@@ -254,7 +254,7 @@ bool PageFile::accounted(quint32 n, Kind k, const std::vector<int>& sorted, int 
     return used == m_usable - start;
 }
 
-bool PageFile::onlySpaceWrong(quint32 n) const
+bool PageFile::onlySpaceWrong(quint32 n, bool keysMayFall) const
 {
     const Kind k = kind(n);
     if (k == Missing || k == Other)
@@ -288,7 +288,7 @@ bool PageFile::onlySpaceWrong(quint32 n) const
         } else {
             continue;
         }
-        if (any && key <= last)
+        if (any && key <= last && !(keysMayFall && k == TableInterior))
             return false;
         last = key;
         any = true;

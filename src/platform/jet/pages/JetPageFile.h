@@ -102,8 +102,9 @@ public:
     // True when only the page's account of its free space is wrong (its free block list, fragment count
     // or content start): every cell its header counts is given once within the page and reads, in key
     // order, and no slot past its count names a cell that reads (a count lowered over a cell). Its cells
-    // then hold all it held.
-    bool onlySpaceWrong(quint32 page) const;
+    // then hold all it held. With keysMayFall, an interior page's keys need not rise: its children are
+    // all given all the same.
+    bool onlySpaceWrong(quint32 page, bool keysMayFall = false) const;
 
     // The pages cells of a b-tree page continue on (overflow chains), for every cell.
     void overflowPages(quint32 page, std::vector<quint32>& out) const;

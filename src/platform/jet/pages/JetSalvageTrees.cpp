@@ -145,18 +145,41 @@ void TreeSalvage::resolveListed(std::vector<SalvageTable>& tables)
         m_owner[lv.page] = None;
         // A loose leaf of the table's rows within the range the parent gives is the page the parent named
         // before its pointer went to a free one: the free page's rows are kept out.
-        bool rival = false;
+        const Span* rival = nullptr;
         auto s = std::upper_bound(spans.begin(), spans.end(), v.lo,
                                   [](qint64 lo, const Span& x) { return lo < x.lo; });
         for (; s != spans.end() && s->lo <= v.hi && !rival; ++s) {
             bool whole = true;
-            rival = s->hi <= v.hi && m_file.tableRows(s->page, leaf, &whole) && whole &&
-                    std::all_of(leaf.begin(), leaf.end(), [&](const PageRow& r) { return fits(t, r); });
+            if (s->hi <= v.hi && m_file.tableRows(s->page, leaf, &whole) && whole &&
+                std::all_of(leaf.begin(), leaf.end(), [&](const PageRow& r) { return fits(t, r); }))
+                rival = &*s;
         }
-        if (rival)
+        const auto take = [&] { takeLeaf(t, lv.table, v, [&](const PageRow& r) { return accepts(t, r); }, true); };
+        if (!rival) {
+            take();
+            continue;
+        }
+        // The slot and the parent disagree: the parent's bound is the last key of the page it named when
+        // the tree was balanced, so the page that ends at it is the parent's.
+        const bool listedEnds = v.hi != kHighest && endsAtBound(t, v);
+        const bool rivalEnds = v.hi == kHighest ? t.limit > 0 && rival->hi == t.limit : rival->hi == v.hi;
+        if (rivalEnds && !listedEnds) {
             lose(t, v);
-        else
-            takeLeaf(t, lv.table, v, [&](const PageRow& r) { return accepts(t, r); }, true);
+        } else if (listedEnds) {
+            // A stray slot named the live page: the page it stood for is the free one, its rows old.
+            take();
+            if (!m_free[lv.page]) {
+                m_free[rival->page] = true;
+                if (!m_pastTotal.count(lv.page))
+                    --m_freeLost;
+            }
+        } else {
+            // Neither bound tells: the page the parent reaches keeps its rows, and the other's go into
+            // the range as rows of unknown age.
+            take();
+            t.damaged = true;
+            t.holes.push_back({v.lo, v.hi});
+        }
     }
     m_listedVisits.clear();
 }
@@ -301,8 +324,9 @@ void TreeSalvage::walkTable(SalvageTable& t, int id, quint32 root, const Accept&
         }
         bool whole = it.sound;
         m_file.tableChildren(p, children, &whole);
-        // A catalogue page whose free space alone is wrong lost no entry.
-        if (!whole && it.sound && id == Catalogue && m_file.onlySpaceWrong(p))
+        // A catalogue page whose free space or keys' order alone is wrong lost no entry: every child is
+        // reached, and a leaf read whole gives its entries wherever its keys fall.
+        if (!whole && it.sound && id == Catalogue && m_file.onlySpaceWrong(p, true))
             whole = true;
         // A key outside the range the parent gives is damage; the ranges below stay inside it.
         for (std::size_t c = 0; c + 1 < children.size(); ++c)
@@ -364,9 +388,11 @@ void TreeSalvage::takeLeaf(SalvageTable& t, int id, const Visit& v, const Accept
     if (listedFree)
         listedLive(v.page);
     // A leaf of the same bytes as a page the freelist lists: its rows may be deleted ones moved where the
-    // tree reaches, or live ones copied onto a free page; kept, and said to be of unknown age.
-    else if (stream && takenCount > 0 && copyOfFree(v.page))
-        t.mayBeOld = true;
+    // tree reaches, or live ones copied onto a free page. They are live when the leaf ends at the key its
+    // parent gives as its bound (or, the table's last leaf, at its AutoNumber counter), or when an index
+    // read whole lists them (read decides); else kept, and said to be of unknown age.
+    else if (stream && takenCount > 0 && copyOfFree(v.page) && !endsAtBound(t, v))
+        t.copied = true;
     m_owner[v.page] = id;
     qint64 strayLo = kHighest;
     qint64 strayHi = kLowest;
@@ -414,6 +440,15 @@ void TreeSalvage::takeLeaf(SalvageTable& t, int id, const Visit& v, const Accept
     }
     if (!whole)
         lose(t, v);
+}
+
+bool TreeSalvage::endsAtBound(const SalvageTable& t, const Visit& v) const
+{
+    qint64 first = 0;
+    qint64 last = 0;
+    if (!m_file.edgeKeys(v.page, first, last))
+        return false;
+    return v.hi == kHighest ? t.limit > 0 && last == t.limit : last == v.hi;
 }
 
 bool TreeSalvage::anotherTables(const SalvageTable& t, const std::vector<PageRow>& leaf) const
@@ -667,6 +702,8 @@ void TreeSalvage::read(std::vector<SalvageTable>& tables, const RowSink& sink)
         }
         if (!t.doubtKeys.empty())
             doubt(t);
+        if (t.copied && !t.indexWhole)
+            t.mayBeOld = true;
         // Rows of the tree's leaves outside their range or key order.
         std::vector<Place> place;
         for (const SalvageTable::Stray& s : t.strayLeaves) {

@@ -66,6 +66,9 @@ struct SalvageTable
     bool unplaced = false;                        // cut-off pages that may be its were not placed
     // Rows were saved from cut-off pages the pages cannot tell from free ones: some may have been deleted.
     bool mayBeOld = false;
+    // Rows were taken from a leaf of the same bytes as a listed free page whose bound does not show which
+    // way the copy went: old unless an index read whole lists them.
+    bool copied = false;
     qint64 leafRows = 0;                          // the most rows on one of its leaves read whole
     // The highest key the file shows for it (rows, index keys, bounds of holes, cut-off rows that may be
     // its), AutoNumber keys only (up to 2^31 - 1).
@@ -218,6 +221,9 @@ private:
     // Takes back the listed free leaves that are a table's lost page: every row of its shape, within
     // one range its tree gave to a page holding none of its rows there (the two pages swapped).
     void takeListedLive(std::vector<SalvageTable>& tables);
+    // True when the leaf's last key is the bound its parent gives (the table's last leaf: its AutoNumber
+    // counter): SQLite sets a parent's bound to the last key of the page below it when it balances.
+    bool endsAtBound(const SalvageTable& t, const Visit& v) const;
     // True when every row of a leaf of t's tree is short of t's columns and gives every column of one
     // other table of the file: that table's page a pointer was aimed at, never records written before
     // columns were added to t.
