@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <unordered_set>
 
 namespace jet::detail {
@@ -85,20 +86,26 @@ bool PageFile::open(const QString& path)
     if (m_encoding < 1 || m_encoding > 3)
         m_encoding = 1;
     // The page size and reserved bytes of the header are believed only as far as the pages bear them
-    // out: the size and usable size at which page 1 and the pages after it read whole, the header's own
-    // on a tie.
+    // out: another size and usable size wins only where page 1 reads whole with its cells at it alone (one
+    // without cells reads whole at any size its header fits), or, page 1 alike,
+    // where both more pages and a larger share of them read whole (an empty page reads whole at every
+    // size below its own, so more pages alone favour the smaller sizes; a larger share alone, where
+    // every other page is damaged, a larger one).
     int size = be16(m_data + 16);
     if (size == 1)
         size = 65536;
     const int reserved = m_data[20];
     int bestSize = 4096;
     int bestUsable = 4096;
-    int best = -1;
+    std::optional<Score> best;
     const auto consider = [&](int s, int r) {
         if (!validPageSize(s) || s - r < 480)
             return;
-        const int got = score(s, s - r);
-        if (got > best) {
+        const Score got = score(s, s - r);
+        const auto share = [](const Score& a, const Score& b) { return qint64(a.good) * b.read - qint64(b.good) * a.read; };
+        if (!best || (got.firstHolds && !best->firstHolds) ||
+            (got.firstHolds == best->firstHolds &&
+             ((got.good > best->good && share(got, *best) >= 0) || (got.good >= best->good && share(got, *best) > 0)))) {
             best = got;
             bestSize = s;
             bestUsable = s - r;
@@ -110,7 +117,7 @@ bool PageFile::open(const QString& path)
         consider(s, reserved);
         consider(s, 0);
     }
-    if (wrong > 0 && best < 1000)
+    if (wrong > 0 && (!best || !best->first))
         return false;
     m_pageSize = bestSize;
     m_usable = bestUsable;
@@ -128,20 +135,26 @@ bool PageFile::open(const QString& path)
     return true;
 }
 
-int PageFile::score(int size, int usable)
+PageFile::Score PageFile::score(int size, int usable)
 {
     m_pageSize = size;
     m_usable = usable;
     m_pages = m_expected = quint32(std::min<qint64>(m_size / size, 0x7fffffff));
-    int good = 0;
+    Score out;
     std::vector<int> at;
     for (quint32 p = 1; p <= m_pages && p <= 256; ++p) {
         const Kind k = kind(p);
         bool whole = true;
-        if (k != Missing && k != Other && cells(p, k, at, &whole) && whole)
-            good += p == 1 ? 1000 : 1;
+        const bool reads = k != Missing && k != Other && cells(p, k, at, &whole) && whole;
+        if (p == 1) {
+            out.first = reads;
+            out.firstHolds = reads && !at.empty();
+            continue;
+        }
+        ++out.read;
+        out.good += reads ? 1 : 0;
     }
-    return good;
+    return out;
 }
 
 const uchar* PageFile::page(quint32 n) const

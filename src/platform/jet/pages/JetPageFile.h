@@ -161,8 +161,15 @@ private:
     int cellSize(quint32 n, int at, Kind k) const;
     // The bytes of a payload of size kept on the b-tree page, the rest on overflow pages.
     qint64 localSize(qint64 size, bool table) const;
-    // How well page 1 and the pages after it read at a page size and usable size.
-    int score(int size, int usable);
+    // How well page 1 and the pages after it (the first 256) read at a page size and usable size.
+    struct Score
+    {
+        bool first = false;      // page 1 reads whole
+        bool firstHolds = false; // and holds cells
+        int good = 0;       // pages after it that read whole
+        int read = 0;       // of so many
+    };
+    Score score(int size, int usable);
 
     QFile m_file;
     const uchar* m_data = nullptr;
