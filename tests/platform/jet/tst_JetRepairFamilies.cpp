@@ -41,6 +41,7 @@ class TestJetRepairFamilies : public QObject
 private slots:
     void families_data();
     void families();
+    void emptiedCatalogueRoot();
 };
 
 void TestJetRepairFamilies::families_data()
@@ -71,6 +72,13 @@ void TestJetRepairFamilies::families_data()
     // rows back and said.
     QTest::newRow("wpis pnia wskazuje żywy liść pod uszkodzonym rodzicem")
         << QStringLiteral("live slot, divider") << false << QStringLiteral("k") << true;
+    // A slot within the count names a live leaf whose range holds the free leaf the slot named: the
+    // leaf ends at its parent's bound, so it is live; the free leaf stays free, its rows out.
+    QTest::newRow("wpis pnia wskazuje żywy liść, wolny liść w jego zakresie")
+        << QStringLiteral("live slot over free") << true << QString() << false;
+    // A live leaf's bytes copied onto a free leaf: the leaf ends at its parent's bound, its rows are
+    // live and nothing is old.
+    QTest::newRow("bajty żywego liścia na wolnym") << QStringLiteral("copied to free") << true << QString() << false;
     // A free leaf's bytes over a live leaf whose range holds their keys: kept, and said.
     QTest::newRow("bajty wolnego liścia na żywym") << QStringLiteral("moved") << false << QStringLiteral("k") << true;
     // A free leaf's bytes over a leaf of p: the page p's parent names holds k's deleted rows, which the
@@ -82,6 +90,9 @@ void TestJetRepairFamilies::families_data()
     QTest::newRow("wskaźnik rodzica na wolny liść") << QStringLiteral("pointer to free") << false << QString() << false;
     // Every catalogue entry is found again.
     QTest::newRow("klucz korzenia katalogu wyzerowany") << QStringLiteral("catalogue divider") << true << QString() << false;
+    // The catalogue root's last bound below its first: every leaf is still reached, no entry lost.
+    QTest::newRow("klucz korzenia katalogu nie po kolei") << QStringLiteral("catalogue order") << true << QString()
+                                                          << false;
     // The header counts fewer free pages than the freelist lists, k's root lost: no free page is
     // unlisted, so k's cut-off leaves are live.
     QTest::newRow("licznik wolnych stron zaniżony, korzeń stracony") << QStringLiteral("count low root") << false
@@ -192,6 +203,15 @@ void TestJetRepairFamilies::families()
     }
     if (damage == QLatin1String("live slot, divider"))
         put32(f.b, f.at(trunk) + 8, children[1].page);
+    if (damage == QLatin1String("live slot over free")) {
+        QVERIFY(cover >= 0);
+        const int count = int(be32(f.b, f.at(trunk) + 4));
+        int slot = 0;
+        while (slot < count && int(be32(f.b, f.at(trunk) + 8 + 4 * slot)) != freeLeaf)
+            ++slot;
+        QVERIFY(slot < count);
+        put32(f.b, f.at(trunk) + 8 + 4 * slot, children[std::size_t(cover)].page);
+    }
     if (damage.endsWith(QLatin1String("divider")) && damage != QLatin1String("catalogue divider"))
         // The fifth bound below the fourth: the root does not read whole, the second leaf keeps its range.
         putVarint(f.b, dividerAt(f, root, 4), children[2].key + 1);
@@ -204,8 +224,16 @@ void TestJetRepairFamilies::families()
     } else if (damage == QLatin1String("pointer to free")) {
         QVERIFY(cover >= 0);
         put32(f.b, f.cell(root, cover), quint32(freeLeaf));
+    } else if (damage == QLatin1String("copied to free")) {
+        f.b.replace(f.at(freeLeaf), kPage, f.b.mid(f.at(int(children[1].page)), kPage));
     } else if (damage == QLatin1String("catalogue divider")) {
         putVarint(f.b, dividerAt(f, 1, 0), 0);
+    } else if (damage == QLatin1String("catalogue order")) {
+        QVERIFY(f.count(1) > 2);
+        putVarint(f.b, dividerAt(f, 1, f.count(1) - 1), 0);
+        // No stale slot past the count (which could be a count lowered over a cell).
+        const int from = f.pointer(1, f.count(1));
+        f.b.replace(from, f.at(1) + be16(f.b, f.head(1) + 5) - from, QByteArray(f.at(1) + be16(f.b, f.head(1) + 5) - from, '\0'));
     } else if (damage == QLatin1String("count low root")) {
         put32(f.b, 36, be32(f.b, 36) - 1);
         f.b.replace(f.at(root), kPage, QByteArray(kPage, '\0'));
@@ -266,6 +294,44 @@ void TestJetRepairFamilies::families()
     }
     if (quiet)
         QVERIFY2(result.losses.isEmpty(), qPrintable(said.join(QStringLiteral(", "))));
+}
+
+// Page 1 of a file of 4 KB pages with its cell count set to 0: an interior page without cells reads whole at
+// any smaller size (as do the empty tables' roots), yet the file is read at its own size and every row of
+// a table the catalogue's cut-off leaves name is saved.
+void TestJetRepairFamilies::emptiedCatalogueRoot()
+{
+    QTemporaryDir dir;
+    const QString p = dir.filePath(QStringLiteral("rejestr.db"));
+    QString sql = QStringLiteral("PRAGMA page_size = 4096; PRAGMA journal_mode = DELETE;"
+                                 "CREATE TABLE k (id INTEGER PRIMARY KEY, nazwa TEXT NOT NULL);"
+                                 "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 400) "
+                                 "INSERT INTO k SELECT x, printf('pracownik %05d ', x) || hex(zeroblob(20)) FROM c;");
+    for (int i = 0; i < 40; ++i)
+        sql += QStringLiteral("CREATE TABLE s%1 (a TEXT, opis_kolumny_pierwszej_dluzszy_niz_trzeba TEXT, "
+                              "opis_kolumny_drugiej_dluzszy_niz_trzeba INTEGER, opis_trzeciej TEXT);")
+                   .arg(i);
+    std::map<QString, Rows> before;
+    {
+        Sql s(p, true);
+        s.exec(sql);
+        before[QStringLiteral("k")] = s.table(QStringLiteral("k"));
+    }
+    QFile file(p);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QByteArray b = file.readAll();
+    QCOMPARE(uchar(b[100]), uchar(5));
+    b[103] = 0;
+    b[104] = 0;
+    QVERIFY(file.seek(0) && file.write(b) == b.size());
+    file.close();
+    detail::PageFile pf;
+    QVERIFY(pf.open(p));
+    QCOMPARE(pf.pageSize(), 4096);
+    RepairResult result;
+    checkRepair(p, before, {}, result);
+    for (const RepairLoss& l : result.losses)
+        QVERIFY2(l.table != QLatin1String("k"), qPrintable(l.table));
 }
 
 QTEST_GUILESS_MAIN(TestJetRepairFamilies)
