@@ -33,6 +33,23 @@ int dividerAt(const Bytes& f, int page, int c)
     return f.cell(page, c) + 4;
 }
 
+// The keys of rows that neither plain SQLite reads from the table's tree as they were nor its recovery
+// saves: the only ones the repair may lose.
+std::set<qint64> unreadable(const QString& path, const QString& table, const Rows& rows, int columns)
+{
+    const Rows floor = recoverable(path, rows, columns);
+    Rows read;
+    for (const auto& [key, v] : Sql(path).rows(QStringLiteral("SELECT _rowid_, * FROM %1 NOT INDEXED").arg(table)))
+        read[key] = v;
+    std::set<qint64> out;
+    for (const auto& [key, v] : rows) {
+        const auto r = read.find(key);
+        if (!floor.count(key) && (r == read.end() || r->second != v))
+            out.insert(key);
+    }
+    return out;
+}
+
 } // namespace
 
 class TestJetRepairFamilies : public QObject
@@ -42,6 +59,8 @@ private slots:
     void families_data();
     void families();
     void emptiedCatalogueRoot();
+    void mergedLeaf_data();
+    void mergedLeaf();
 };
 
 void TestJetRepairFamilies::families_data()
@@ -76,9 +95,6 @@ void TestJetRepairFamilies::families_data()
     // leaf ends at its parent's bound, so it is live; the free leaf stays free, its rows out.
     QTest::newRow("wpis pnia wskazuje żywy liść, wolny liść w jego zakresie")
         << QStringLiteral("live slot over free") << true << QString() << false;
-    // A live leaf's bytes copied onto a free leaf: the leaf ends at its parent's bound, its rows are
-    // live and nothing is old.
-    QTest::newRow("bajty żywego liścia na wolnym") << QStringLiteral("copied to free") << true << QString() << false;
     // A free leaf's bytes over a live leaf whose range holds their keys: kept, and said.
     QTest::newRow("bajty wolnego liścia na żywym") << QStringLiteral("moved") << false << QStringLiteral("k") << true;
     // A free leaf's bytes over a leaf of p: the page p's parent names holds k's deleted rows, which the
@@ -224,8 +240,6 @@ void TestJetRepairFamilies::families()
     } else if (damage == QLatin1String("pointer to free")) {
         QVERIFY(cover >= 0);
         put32(f.b, f.cell(root, cover), quint32(freeLeaf));
-    } else if (damage == QLatin1String("copied to free")) {
-        f.b.replace(f.at(freeLeaf), kPage, f.b.mid(f.at(int(children[1].page)), kPage));
     } else if (damage == QLatin1String("catalogue divider")) {
         putVarint(f.b, dividerAt(f, 1, 0), 0);
     } else if (damage == QLatin1String("catalogue order")) {
@@ -262,17 +276,8 @@ void TestJetRepairFamilies::families()
     QVERIFY(f.save(p));
     // What plain SQLite reads from each tree, and what its recovery saves, may not be lost.
     std::map<QString, std::set<qint64>> may;
-    for (const auto& [t, rows] : before) {
-        const Rows floor = recoverable(p, rows, t == k ? 3 : t == QLatin1String("p") ? 4 : t == QLatin1String("g") ? 2 : 11);
-        Rows read;
-        for (const auto& [key, v] : Sql(p).rows(QStringLiteral("SELECT _rowid_, * FROM %1 NOT INDEXED").arg(t)))
-            read[key] = v;
-        for (const auto& [key, v] : rows) {
-            const auto r = read.find(key);
-            if (!floor.count(key) && (r == read.end() || r->second != v))
-                may[t].insert(key);
-        }
-    }
+    for (const auto& [t, rows] : before)
+        may[t] = unreadable(p, t, rows, t == k ? 3 : t == QLatin1String("p") ? 4 : t == QLatin1String("g") ? 2 : 11);
     std::set<qint64> deleted;
     for (qint64 key = 601; !clean && key <= 900; ++key)
         deleted.insert(key);
@@ -332,6 +337,112 @@ void TestJetRepairFamilies::emptiedCatalogueRoot()
     checkRepair(p, before, {}, result);
     for (const RepairLoss& l : result.losses)
         QVERIFY2(l.table != QLatin1String("k"), qPrintable(l.table));
+}
+
+// A free leaf SQLite let go of as it merged two leaves holds keys within the range of the leaf it merged
+// into and ends at that leaf's bound, as the leaf does: its bytes over the live leaf, or the live leaf's
+// over it, look alike, and where the live leaf lost its last row since, the bound speaks for the free
+// leaf. An index read whole tells which page is live; else a copy's rows are kept and said to be of
+// unknown age. Rows the live leaf held are never lost unnamed.
+void TestJetRepairFamilies::mergedLeaf_data()
+{
+    QTest::addColumn<bool>("indexed");
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<bool>("old");  // the loss says rows may be old
+    QTest::addColumn<bool>("back"); // deleted rows come back
+    const QString ontoLive = QStringLiteral("onto live");
+    const QString ontoFree = QStringLiteral("onto free");
+    QTest::newRow("indeks, bajty wolnego liścia na żywym") << true << ontoLive << true << true;
+    QTest::newRow("indeks, bajty żywego liścia na wolnym") << true << ontoFree << false << false;
+    QTest::newRow("bez indeksu, bajty wolnego liścia na żywym") << false << ontoLive << true << true;
+    QTest::newRow("bez indeksu, bajty żywego liścia na wolnym") << false << ontoFree << true << false;
+    // The free leaf's slot names the live leaf, whose last row was deleted since.
+    QTest::newRow("indeks, wpis pnia wskazuje żywy liść bez ostatniego wiersza")
+        << true << QStringLiteral("slot") << false << false;
+}
+
+void TestJetRepairFamilies::mergedLeaf()
+{
+    QFETCH(bool, indexed);
+    QFETCH(QString, damage);
+    QFETCH(bool, old);
+    QFETCH(bool, back);
+    QTemporaryDir dir;
+    const QString p = dir.filePath(QStringLiteral("rejestr.db"));
+    const QString k = QStringLiteral("k");
+    {
+        Sql s(p, true);
+        s.exec(QStringLiteral("PRAGMA page_size = 1024; PRAGMA journal_mode = DELETE; PRAGMA secure_delete = OFF;"
+                              "CREATE TABLE k (id INTEGER PRIMARY KEY, nazwa TEXT NOT NULL, pokoj INTEGER);%1"
+                              "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 1500) "
+                              "INSERT INTO k SELECT x, printf('pracownik %05d ', x) || hex(zeroblob(12)), x % 40 "
+                              "FROM c;")
+                   .arg(indexed ? QStringLiteral("CREATE INDEX k_pokoj ON k (pokoj);") : QString()));
+        // Deleted in one statement: the leaf holding the first keys left takes the last ones of the
+        // leaf after, which SQLite lets go of as it was.
+        s.exec(QStringLiteral("DELETE FROM k WHERE id BETWEEN 1001 AND 1290;"));
+    }
+    std::set<qint64> deleted;
+    for (qint64 key = 1001; key <= 1290; ++key)
+        deleted.insert(key);
+    // The free leaf whose keys lie in a live leaf's range and end at its bound.
+    detail::PageFile pf;
+    QVERIFY(pf.open(p));
+    const int root = Sql(p).pages(k).front();
+    std::vector<detail::PageFile::Child> children;
+    QVERIFY(pf.tableChildren(quint32(root), children));
+    int freeLeaf = 0;
+    int liveLeaf = 0;
+    for (const quint32 n : pf.freelist()) {
+        std::vector<detail::PageRow> rows;
+        if (pf.kind(n) != detail::PageFile::TableLeaf || !pf.tableRows(n, rows) || rows.empty())
+            continue;
+        for (std::size_t c = 1; c + 1 < children.size() && !freeLeaf; ++c) {
+            if (rows.front().rowid > children[c - 1].key && rows.back().rowid == children[c].key &&
+                deleted.count(rows.front().rowid)) {
+                freeLeaf = int(n);
+                liveLeaf = int(children[c].page);
+            }
+        }
+    }
+    QVERIFY2(freeLeaf, "no free leaf ends at a live leaf's bound");
+    if (damage == QLatin1String("slot")) {
+        const qint64 last = Sql(p).leafKeys(k).at(liveLeaf).back();
+        Sql(p, true).exec(QStringLiteral("DELETE FROM k WHERE id = %1;").arg(last));
+        deleted.insert(last);
+        QVERIFY(Sql(p).leafKeys(k).at(liveLeaf).back() < last);
+    }
+    std::map<QString, Rows> before{{k, Sql(p).table(k)}};
+    Bytes f;
+    QVERIFY(f.load(p));
+    if (damage == QLatin1String("onto live")) {
+        f.b.replace(f.at(liveLeaf), kPage, f.b.mid(f.at(freeLeaf), kPage));
+    } else if (damage == QLatin1String("onto free")) {
+        f.b.replace(f.at(freeLeaf), kPage, f.b.mid(f.at(liveLeaf), kPage));
+    } else {
+        const int trunk = int(be32(f.b, 32));
+        int slot = 0;
+        while (slot < int(be32(f.b, f.at(trunk) + 4)) && int(be32(f.b, f.at(trunk) + 8 + 4 * slot)) != freeLeaf)
+            ++slot;
+        QVERIFY(slot < int(be32(f.b, f.at(trunk) + 4)));
+        put32(f.b, f.at(trunk) + 8 + 4 * slot, quint32(liveLeaf));
+    }
+    QVERIFY(f.save(p));
+    const std::map<QString, std::set<qint64>> may{{k, unreadable(p, k, before[k], 3)}};
+    QCOMPARE(may.at(k).empty(), damage != QLatin1String("onto live"));
+    RepairResult result;
+    checkRepair(p, before, may, result, deleted);
+    if (QTest::currentTestFailed())
+        return;
+    bool came = false;
+    for (const auto& [key, v] : Sql(p).table(k))
+        came = came || deleted.count(key);
+    QCOMPARE(came, back);
+    const auto said = std::find_if(result.losses.begin(), result.losses.end(),
+                                   [&](const RepairLoss& l) { return l.table == k; });
+    QCOMPARE(said != result.losses.end() && said->mayBeOld, old);
+    // Only k lost rows, or may have; nothing at all where nothing was lost and nothing old came back.
+    QCOMPARE(result.losses.size(), qsizetype(old || !may.at(k).empty() ? 1 : 0));
 }
 
 QTEST_GUILESS_MAIN(TestJetRepairFamilies)

@@ -66,10 +66,20 @@ void TreeSalvage::resolveListed(std::vector<SalvageTable>& tables)
             take();
             continue;
         }
-        // The slot and the parent disagree: the parent's bound is the last key of the page it named when
-        // the tree was balanced, so the page that ends at it is the parent's.
-        const bool listedEnds = v.hi != kHighest && endsAtBound(t, v);
-        const bool rivalEnds = v.hi == kHighest ? t.limit > 0 && rival->hi == t.limit : rival->hi == v.hi;
+        // The slot and the parent disagree. An index read whole lists the keys of the parent's page; else
+        // the parent's bound is the last key of the page it named when the tree was balanced, so the page
+        // that ends at it is the parent's.
+        const auto listed = [&](const PageRow& r) { return t.indexKeys.count(r.rowid) > 0; };
+        const auto indexed = [&](quint32 page) {
+            return m_file.tableRows(page, leaf) && !leaf.empty() &&
+                   std::all_of(leaf.begin(), leaf.end(), listed);
+        };
+        bool listedEnds = v.hi != kHighest && endsAtBound(t, v);
+        bool rivalEnds = v.hi == kHighest ? t.limit > 0 && rival->hi == t.limit : rival->hi == v.hi;
+        if (t.indexRead) {
+            listedEnds = indexed(lv.page);
+            rivalEnds = indexed(rival->page);
+        }
         if (rivalEnds && !listedEnds) {
             lose(t, v);
         } else if (listedEnds) {

@@ -307,11 +307,10 @@ void TreeSalvage::takeLeaf(SalvageTable& t, int id, const Visit& v, const Accept
     if (listedFree)
         listedLive(v.page);
     // A leaf of the same bytes as a page the freelist lists: its rows may be deleted ones moved where the
-    // tree reaches, or live ones copied onto a free page. They are live when the leaf ends at the key its
-    // parent gives as its bound (or, the table's last leaf, at its AutoNumber counter), or when an index
-    // read whole lists them (read decides); else kept, and said to be of unknown age.
-    else if (stream && takenCount > 0 && copyOfFree(v.page) && !endsAtBound(t, v))
-        t.copied = true;
+    // tree reaches, or live ones copied onto a free page. Its bytes, keys and bounds do not tell which
+    // (a free page SQLite let go of as it merged two leaves holds the keys and the bound of the page it
+    // merged into): an index read whole does (read decides). Else kept, and said to be of unknown age.
+    const bool copy = stream && !listedFree && takenCount > 0 && copyOfFree(v.page);
     m_owner[v.page] = id;
     qint64 strayLo = kHighest;
     qint64 strayHi = kLowest;
@@ -347,6 +346,8 @@ void TreeSalvage::takeLeaf(SalvageTable& t, int id, const Visit& v, const Accept
     if (whole)
         t.leafRows = std::max<qint64>(t.leafRows, qint64(taken.size()));
     for (PageRow* r : taken) {
+        if (copy)
+            t.copiedKeys.push_back(r->rowid);
         r->sound = whole;
         if (!stream) {
             keep(t.rows, std::move(*r));
@@ -471,6 +472,7 @@ void TreeSalvage::read(std::vector<SalvageTable>& tables, const RowSink& sink)
             walkTable(t, int(i), t.root, [&](const PageRow& r) { return accepts(t, r); });
         for (const quint32 idx : t.indexRoots)
             t.indexWhole = walkIndex(idx, t.indexKeys) || t.indexWhole;
+        t.indexRead = t.indexWhole;
     }
     // Tables the catalogue no longer names: the root page the structure would have given, when it is a
     // leaf whose rows fit that table and no other (an older file may have its tables in another order).
@@ -518,7 +520,10 @@ void TreeSalvage::read(std::vector<SalvageTable>& tables, const RowSink& sink)
         }
         if (!t.doubtKeys.empty())
             doubt(t);
-        if (t.copied && !t.indexWhole)
+        // Rows of a copied leaf are live where an index read whole lists each.
+        const auto listed = [&](qint64 k) { return t.indexKeys.count(k) > 0; };
+        if (!t.copiedKeys.empty() &&
+            !(t.indexRead && std::all_of(t.copiedKeys.begin(), t.copiedKeys.end(), listed)))
             t.mayBeOld = true;
         // Rows of the tree's leaves outside their range or key order.
         std::vector<Place> place;

@@ -63,12 +63,13 @@ struct SalvageTable
     // Keys its indexes list on pages read whole, where its tree does not show otherwise.
     std::set<qint64> indexKeys;
     bool indexWhole = false; // one index was read whole and lists every key of the tree
+    bool indexRead = false;  // one index was read whole
     bool unplaced = false;                        // cut-off pages that may be its were not placed
     // Rows were saved from cut-off pages the pages cannot tell from free ones: some may have been deleted.
     bool mayBeOld = false;
-    // Rows were taken from a leaf of the same bytes as a listed free page whose bound does not show which
-    // way the copy went: old unless an index read whole lists them.
-    bool copied = false;
+    // The keys taken from leaves of the same bytes as a listed free page: live or deleted ones, as an index
+    // read whole tells.
+    std::vector<qint64> copiedKeys;
     qint64 leafRows = 0;                          // the most rows on one of its leaves read whole
     // The highest key the file shows for it (rows, index keys, bounds of holes, cut-off rows that may be
     // its), AutoNumber keys only (up to 2^31 - 1).
