@@ -359,6 +359,10 @@ void TestJetRepairFamilies::mergedLeaf_data()
     // The free leaf's slot names the live leaf, whose last row was deleted since.
     QTest::newRow("indeks, wpis pnia wskazuje żywy liść bez ostatniego wiersza")
         << true << QStringLiteral("slot") << false << false;
+    // A free leaf of x over the live leaf: its rows are lost, and no free leaf of k in its range was
+    // swapped with it.
+    QTest::newRow("bajty wolnego liścia innej tabeli na żywym") << false << QStringLiteral("other onto live") << false
+                                                                << false;
 }
 
 void TestJetRepairFamilies::mergedLeaf()
@@ -376,12 +380,17 @@ void TestJetRepairFamilies::mergedLeaf()
                               "CREATE TABLE k (id INTEGER PRIMARY KEY, nazwa TEXT NOT NULL, pokoj INTEGER);%1"
                               "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 1500) "
                               "INSERT INTO k SELECT x, printf('pracownik %05d ', x) || hex(zeroblob(12)), x % 40 "
-                              "FROM c;")
+                              "FROM c;"
+                              "CREATE TABLE x (id INTEGER PRIMARY KEY, opis TEXT, ilosc REAL, kod INTEGER, uwagi TEXT);"
+                              "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 300) "
+                              "INSERT INTO x SELECT x, 'przedmiot ' || x, x * 1.5, x, 'uwagi ' || x FROM c;"
+                              "DELETE FROM x WHERE id BETWEEN 101 AND 250;")
                    .arg(indexed ? QStringLiteral("CREATE INDEX k_pokoj ON k (pokoj);") : QString()));
         // Deleted in one statement: the leaf holding the first keys left takes the last ones of the
         // leaf after, which SQLite lets go of as it was.
         s.exec(QStringLiteral("DELETE FROM k WHERE id BETWEEN 1001 AND 1290;"));
     }
+    const QString x = QStringLiteral("x");
     std::set<qint64> deleted;
     for (qint64 key = 1001; key <= 1290; ++key)
         deleted.insert(key);
@@ -393,10 +402,13 @@ void TestJetRepairFamilies::mergedLeaf()
     QVERIFY(pf.tableChildren(quint32(root), children));
     int freeLeaf = 0;
     int liveLeaf = 0;
+    int otherLeaf = 0; // a free leaf of x
     for (const quint32 n : pf.freelist()) {
         std::vector<detail::PageRow> rows;
         if (pf.kind(n) != detail::PageFile::TableLeaf || !pf.tableRows(n, rows) || rows.empty())
             continue;
+        if (rows.back().rowid <= 300)
+            otherLeaf = int(n);
         for (std::size_t c = 1; c + 1 < children.size() && !freeLeaf; ++c) {
             if (rows.front().rowid > children[c - 1].key && rows.back().rowid == children[c].key &&
                 deleted.count(rows.front().rowid)) {
@@ -405,18 +417,19 @@ void TestJetRepairFamilies::mergedLeaf()
             }
         }
     }
-    QVERIFY2(freeLeaf, "no free leaf ends at a live leaf's bound");
+    QVERIFY2(freeLeaf && otherLeaf, "no free leaf ends at a live leaf's bound");
     if (damage == QLatin1String("slot")) {
         const qint64 last = Sql(p).leafKeys(k).at(liveLeaf).back();
         Sql(p, true).exec(QStringLiteral("DELETE FROM k WHERE id = %1;").arg(last));
         deleted.insert(last);
         QVERIFY(Sql(p).leafKeys(k).at(liveLeaf).back() < last);
     }
-    std::map<QString, Rows> before{{k, Sql(p).table(k)}};
+    std::map<QString, Rows> before{{k, Sql(p).table(k)}, {x, Sql(p).table(x)}};
     Bytes f;
     QVERIFY(f.load(p));
-    if (damage == QLatin1String("onto live")) {
-        f.b.replace(f.at(liveLeaf), kPage, f.b.mid(f.at(freeLeaf), kPage));
+    if (damage.endsWith(QLatin1String("onto live"))) {
+        const int from = damage.startsWith(QLatin1String("other")) ? otherLeaf : freeLeaf;
+        f.b.replace(f.at(liveLeaf), kPage, f.b.mid(f.at(from), kPage));
     } else if (damage == QLatin1String("onto free")) {
         f.b.replace(f.at(freeLeaf), kPage, f.b.mid(f.at(liveLeaf), kPage));
     } else {
@@ -429,7 +442,7 @@ void TestJetRepairFamilies::mergedLeaf()
     }
     QVERIFY(f.save(p));
     const std::map<QString, std::set<qint64>> may{{k, unreadable(p, k, before[k], 3)}};
-    QCOMPARE(may.at(k).empty(), damage != QLatin1String("onto live"));
+    QCOMPARE(may.at(k).empty(), !damage.endsWith(QLatin1String("onto live")));
     RepairResult result;
     checkRepair(p, before, may, result, deleted);
     if (QTest::currentTestFailed())
@@ -441,8 +454,11 @@ void TestJetRepairFamilies::mergedLeaf()
     const auto said = std::find_if(result.losses.begin(), result.losses.end(),
                                    [&](const RepairLoss& l) { return l.table == k; });
     QCOMPARE(said != result.losses.end() && said->mayBeOld, old);
-    // Only k lost rows, or may have; nothing at all where nothing was lost and nothing old came back.
-    QCOMPARE(result.losses.size(), qsizetype(old || !may.at(k).empty() ? 1 : 0));
+    // Only k lost rows, or may have (x's rows on its leaf are counted as no table's); nothing at all where
+    // nothing was lost and nothing old came back.
+    for (const RepairLoss& l : result.losses)
+        QVERIFY2(l.table == k || (damage.startsWith(QLatin1String("other")) && l.table != x), qPrintable(l.table));
+    QCOMPARE(said != result.losses.end(), old || !may.at(k).empty());
 }
 
 QTEST_GUILESS_MAIN(TestJetRepairFamilies)

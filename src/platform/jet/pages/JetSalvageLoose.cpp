@@ -275,6 +275,13 @@ void TreeSalvage::listedLive(quint32 page)
 
 void TreeSalvage::takeListedLive(std::vector<SalvageTable>& tables)
 {
+    // A page a parent names that holds a listed free page's bytes was written over by a copy: no listed
+    // page was swapped with it. Each such page is weighed once.
+    std::vector<std::vector<char>> copies(tables.size());
+    for (std::size_t i = 0; i < tables.size(); ++i) {
+        for (const quint32 page : tables[i].foreignPages)
+            copies[i].push_back(copyOfFree(page));
+    }
     std::vector<PageRow> leaf;
     for (quint32 p = 2; p <= m_file.pageCount(); ++p) {
         bool whole = true;
@@ -287,10 +294,11 @@ void TreeSalvage::takeListedLive(std::vector<SalvageTable>& tables)
         for (std::size_t i = 0; i < tables.size(); ++i) {
             const SalvageTable& t = tables[i];
             const auto swapped = std::find_if(t.foreign.begin(), t.foreign.end(), [&](const Range& range) {
-                return std::all_of(leaf.begin(), leaf.end(), [&](const PageRow& r) {
-                    return fits(t, r) && r.rowid > range.first && r.rowid <= range.second &&
-                           !std::binary_search(t.treeKeys.begin(), t.treeKeys.end(), r.rowid);
-                });
+                return !copies[i][std::size_t(&range - t.foreign.data())] &&
+                       std::all_of(leaf.begin(), leaf.end(), [&](const PageRow& r) {
+                           return fits(t, r) && r.rowid > range.first && r.rowid <= range.second &&
+                                  !std::binary_search(t.treeKeys.begin(), t.treeKeys.end(), r.rowid);
+                       });
             });
             if (swapped == t.foreign.end())
                 continue;
