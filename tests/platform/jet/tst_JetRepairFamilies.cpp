@@ -359,10 +359,13 @@ void TestJetRepairFamilies::mergedLeaf_data()
     // The free leaf's slot names the live leaf, whose last row was deleted since.
     QTest::newRow("indeks, wpis pnia wskazuje żywy liść bez ostatniego wiersza")
         << true << QStringLiteral("slot") << false << false;
-    // A free leaf of x over the live leaf: its rows are lost, and no free leaf of k in its range was
-    // swapped with it.
+    // A free leaf of x over the live leaf: its rows are lost, no free leaf of k in its range was swapped
+    // with it, and x's deleted rows stay out (the small table r of x's shape never gave their keys).
     QTest::newRow("bajty wolnego liścia innej tabeli na żywym") << false << QStringLiteral("other onto live") << false
                                                                 << false;
+    // A free leaf of x whose rows SQLite moved to another leaf of x over it: rows x holds, no rows lost.
+    QTest::newRow("bajty wolnego liścia innej tabeli z jej żywymi wierszami na żywym")
+        << false << QStringLiteral("other live onto live") << false << false;
 }
 
 void TestJetRepairFamilies::mergedLeaf()
@@ -374,6 +377,7 @@ void TestJetRepairFamilies::mergedLeaf()
     QTemporaryDir dir;
     const QString p = dir.filePath(QStringLiteral("rejestr.db"));
     const QString k = QStringLiteral("k");
+    const QString x = QStringLiteral("x");
     {
         Sql s(p, true);
         s.exec(QStringLiteral("PRAGMA page_size = 1024; PRAGMA journal_mode = DELETE; PRAGMA secure_delete = OFF;"
@@ -384,13 +388,16 @@ void TestJetRepairFamilies::mergedLeaf()
                               "CREATE TABLE x (id INTEGER PRIMARY KEY, opis TEXT, ilosc REAL, kod INTEGER, uwagi TEXT);"
                               "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 300) "
                               "INSERT INTO x SELECT x, 'przedmiot ' || x, x * 1.5, x, 'uwagi ' || x FROM c;"
-                              "DELETE FROM x WHERE id BETWEEN 101 AND 250;")
+                              "CREATE TABLE r (id INTEGER PRIMARY KEY AUTOINCREMENT, nazwa TEXT, a REAL, b INTEGER,"
+                              " c TEXT);"
+                              "INSERT INTO r (nazwa) VALUES ('rejestr 1'), ('rejestr 2');"
+                              "DELETE FROM x WHERE id BETWEEN 101 AND 250;"
+                              "DELETE FROM x WHERE id BETWEEN 5 AND 50;")
                    .arg(indexed ? QStringLiteral("CREATE INDEX k_pokoj ON k (pokoj);") : QString()));
         // Deleted in one statement: the leaf holding the first keys left takes the last ones of the
         // leaf after, which SQLite lets go of as it was.
         s.exec(QStringLiteral("DELETE FROM k WHERE id BETWEEN 1001 AND 1290;"));
     }
-    const QString x = QStringLiteral("x");
     std::set<qint64> deleted;
     for (qint64 key = 1001; key <= 1290; ++key)
         deleted.insert(key);
@@ -402,13 +409,18 @@ void TestJetRepairFamilies::mergedLeaf()
     QVERIFY(pf.tableChildren(quint32(root), children));
     int freeLeaf = 0;
     int liveLeaf = 0;
-    int otherLeaf = 0; // a free leaf of x
+    int otherLeaf = 0; // a free leaf of x's deleted rows
+    int otherLive = 0; // a free leaf of x's rows SQLite moved to another leaf
+    const Rows xRows = Sql(p).table(x);
     for (const quint32 n : pf.freelist()) {
         std::vector<detail::PageRow> rows;
         if (pf.kind(n) != detail::PageFile::TableLeaf || !pf.tableRows(n, rows) || rows.empty())
             continue;
-        if (rows.back().rowid <= 300)
+        const auto live = [&](const detail::PageRow& row) { return xRows.count(row.rowid) > 0; };
+        if (rows.back().rowid <= 300 && std::none_of(rows.begin(), rows.end(), live))
             otherLeaf = int(n);
+        if (rows.back().rowid <= 300 && std::all_of(rows.begin(), rows.end(), live))
+            otherLive = int(n);
         for (std::size_t c = 1; c + 1 < children.size() && !freeLeaf; ++c) {
             if (rows.front().rowid > children[c - 1].key && rows.back().rowid == children[c].key &&
                 deleted.count(rows.front().rowid)) {
@@ -417,18 +429,21 @@ void TestJetRepairFamilies::mergedLeaf()
             }
         }
     }
-    QVERIFY2(freeLeaf && otherLeaf, "no free leaf ends at a live leaf's bound");
+    QVERIFY2(freeLeaf && otherLeaf && otherLive, "no free leaf ends at a live leaf's bound");
     if (damage == QLatin1String("slot")) {
         const qint64 last = Sql(p).leafKeys(k).at(liveLeaf).back();
         Sql(p, true).exec(QStringLiteral("DELETE FROM k WHERE id = %1;").arg(last));
         deleted.insert(last);
         QVERIFY(Sql(p).leafKeys(k).at(liveLeaf).back() < last);
     }
-    std::map<QString, Rows> before{{k, Sql(p).table(k)}, {x, Sql(p).table(x)}};
+    const QString r = QStringLiteral("r");
+    std::map<QString, Rows> before{{k, Sql(p).table(k)}, {x, Sql(p).table(x)}, {r, Sql(p).table(r)}};
     Bytes f;
     QVERIFY(f.load(p));
     if (damage.endsWith(QLatin1String("onto live"))) {
-        const int from = damage.startsWith(QLatin1String("other")) ? otherLeaf : freeLeaf;
+        const int from = damage.startsWith(QLatin1String("other live")) ? otherLive
+                         : damage.startsWith(QLatin1String("other"))    ? otherLeaf
+                                                                        : freeLeaf;
         f.b.replace(f.at(liveLeaf), kPage, f.b.mid(f.at(from), kPage));
     } else if (damage == QLatin1String("onto free")) {
         f.b.replace(f.at(freeLeaf), kPage, f.b.mid(f.at(liveLeaf), kPage));
@@ -454,10 +469,9 @@ void TestJetRepairFamilies::mergedLeaf()
     const auto said = std::find_if(result.losses.begin(), result.losses.end(),
                                    [&](const RepairLoss& l) { return l.table == k; });
     QCOMPARE(said != result.losses.end() && said->mayBeOld, old);
-    // Only k lost rows, or may have (x's rows on its leaf are counted as no table's); nothing at all where
-    // nothing was lost and nothing old came back.
+    // Only k lost rows, or may have; nothing at all where nothing was lost and nothing old came back.
     for (const RepairLoss& l : result.losses)
-        QVERIFY2(l.table == k || (damage.startsWith(QLatin1String("other")) && l.table != x), qPrintable(l.table));
+        QVERIFY2(l.table == k, qPrintable(l.table));
     QCOMPARE(said != result.losses.end(), old || !may.at(k).empty());
 }
 

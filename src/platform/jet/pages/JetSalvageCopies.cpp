@@ -161,7 +161,7 @@ void TreeSalvage::resolveTwins(std::vector<SalvageTable>& tables)
             const TwinVisit& tv = m_twinVisits[i];
             const SalvageTable& t = tables[std::size_t(tv.table)];
             if (!std::all_of(leaf.begin(), leaf.end(), [&](const PageRow& r) {
-                    return !r.readable || (accepts(t, r) && (t.limit < 0 || r.rowid <= t.limit));
+                    return !r.readable || (accepts(t, r) && underLimit(t, r.rowid));
                 }))
                 continue;
             fitting.push_back(i);

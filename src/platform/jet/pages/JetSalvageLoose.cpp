@@ -61,6 +61,7 @@ TreeSalvage::GroupFit TreeSalvage::fitGroup(const std::vector<quint32>& leaves,
     fit.inHoles.assign(n, 1);
     fit.full.assign(n, 1);
     fit.lacking.assign(n, 1);
+    fit.held.assign(n, 1);
     fit.namedBy.assign(n, 0);
     for (std::size_t i = 0; i < n; ++i) {
         for (const quint32 p : tables[i].foreignPages)
@@ -80,11 +81,12 @@ TreeSalvage::GroupFit TreeSalvage::fitGroup(const std::vector<quint32>& leaves,
                 fit.shown = std::max(fit.shown, r.rowid);
             for (std::size_t i = 0; i < n; ++i) {
                 const SalvageTable& t = tables[i];
-                fit.all[i] = fit.all[i] && fits(t, r);
+                fit.all[i] = fit.all[i] && fits(t, r) && underLimit(t, r.rowid);
                 fit.inHoles[i] = fit.inHoles[i] && inRanges(holes[i], r.rowid);
                 fit.full[i] = fit.full[i] && r.values.size() == t.affinity.size();
-                fit.lacking[i] =
-                    fit.lacking[i] && !std::binary_search(t.treeKeys.begin(), t.treeKeys.end(), r.rowid);
+                const bool has = std::binary_search(t.treeKeys.begin(), t.treeKeys.end(), r.rowid);
+                fit.lacking[i] = fit.lacking[i] && !has;
+                fit.held[i] = fit.held[i] && has;
             }
         }
     }
@@ -166,12 +168,28 @@ void TreeSalvage::placeGroup(std::vector<SalvageTable>& tables, const std::vecto
 {
     std::vector<std::size_t> unsure;
     const std::vector<std::size_t> fitting = mayHaveLost(tables, fit, unsure);
+    // Leaves a parent names that hold not what the parent says, each of the same bytes as a page the
+    // freelist lists: copies of free pages, whose rows a tree read whole lacks as it lacks the free
+    // pages' own.
+    const auto copied = [this](quint32 p) { return copyOfFree(p); };
+    const bool copies = fit.named && std::all_of(leaves.begin(), leaves.end(), copied);
     if (fitting.empty()) {
         // Rows that only trees read whole fit, whose keys they lack: where the freelist shows it lost
-        // free pages, those pages (unless a parent names one), their rows deleted before the damage.
-        // Else such a table's count is not known (a pointer of a parent read whole may have been aimed
-        // elsewhere), its rows not taken. Rows no table fits, or whole trees fit where the catalogue lost
-        // entries, are counted.
+        // free pages, those pages (unless a parent names one), their rows deleted before the damage; on
+        // copies of free pages, those pages' rows. Else such a table's count is not known (a pointer of
+        // a parent read whole may have been aimed elsewhere), its rows not taken. Rows no table fits, or
+        // whole trees fit where the catalogue lost entries, are counted.
+        if (!unsure.empty() && copies) {
+            for (const std::size_t i : unsure)
+                raiseTop(tables[i], fit.shown);
+            return;
+        }
+        // Rows of a tree read whole under keys it holds, where every table of the file is known: older
+        // copies of its rows, nothing lost.
+        for (std::size_t i = 0; i < tables.size() && m_catalogueWhole; ++i) {
+            if (fit.all[i] && fit.held[i] && !tables[i].damaged && !tables[i].doubted)
+                return;
+        }
         if (!unsure.empty() && !fit.named && pages <= m_freeLost) {
             m_freeLost -= pages;
             for (const std::size_t i : unsure)
@@ -196,9 +214,11 @@ void TreeSalvage::placeGroup(std::vector<SalvageTable>& tables, const std::vecto
     SalvageTable& t = tables[id];
     if (!t.indexWhole && !fit.inHoles[id] && fit.lacking[id]) {
         // Rows outside its lost ranges that its tree lacks, while the freelist shows it lost free pages:
-        // those pages, their rows deleted before the damage, unless a parent names one of them.
-        if (!fit.named && pages <= m_freeLost) {
-            m_freeLost -= pages;
+        // those pages, their rows deleted before the damage, unless a parent names one of them; or copies
+        // of free pages.
+        if (copies || (!fit.named && pages <= m_freeLost)) {
+            if (!copies)
+                m_freeLost -= pages;
             raiseTop(t, fit.shown);
             return;
         }
@@ -230,8 +250,7 @@ void TreeSalvage::placeGroup(std::vector<SalvageTable>& tables, const std::vecto
         t.unplaced = true;
     // A leaf a parent names that holds not what the parent says, of the same bytes as a page the freelist
     // lists: that page's rows, deleted or not.
-    const bool copy = fit.named &&
-                      std::any_of(leaves.begin(), leaves.end(), [this](quint32 p) { return copyOfFree(p); });
+    const bool copy = fit.named && std::any_of(leaves.begin(), leaves.end(), copied);
     if (given && !t.indexWhole && (m_freeUnsure || m_freeLost > 0 || copy))
         t.mayBeOld = true;
 }
@@ -296,7 +315,8 @@ void TreeSalvage::takeListedLive(std::vector<SalvageTable>& tables)
             const auto swapped = std::find_if(t.foreign.begin(), t.foreign.end(), [&](const Range& range) {
                 return !copies[i][std::size_t(&range - t.foreign.data())] &&
                        std::all_of(leaf.begin(), leaf.end(), [&](const PageRow& r) {
-                           return fits(t, r) && r.rowid > range.first && r.rowid <= range.second &&
+                           return fits(t, r) && underLimit(t, r.rowid) && r.rowid > range.first &&
+                                  r.rowid <= range.second &&
                                   !std::binary_search(t.treeKeys.begin(), t.treeKeys.end(), r.rowid);
                        });
             });

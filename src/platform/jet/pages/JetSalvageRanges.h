@@ -25,6 +25,12 @@ inline void raiseTop(SalvageTable& t, qint64 key)
         t.top = std::max(t.top, key);
 }
 
+// True when the table's AutoNumber counter, read whole, allows the key: it never gave a key above it.
+inline bool underLimit(const SalvageTable& t, qint64 key)
+{
+    return t.limit < 0 || key <= t.limit;
+}
+
 inline bool isTablePage(PageFile::Kind k)
 {
     return k == PageFile::TableLeaf || k == PageFile::TableInterior;

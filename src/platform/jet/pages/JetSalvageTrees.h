@@ -183,6 +183,7 @@ private:
         std::vector<char> inHoles;
         std::vector<char> full;
         std::vector<char> lacking;
+        std::vector<char> held; // its tree holds every key
         qint64 readable = 0;
         qint64 shown = 0; // the highest key a page read whole shows
         // A tree's parent names one of its pages (the page it names, with wrong bounds, or a page its
