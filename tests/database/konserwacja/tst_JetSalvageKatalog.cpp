@@ -1,6 +1,6 @@
 // Repair of a database of this program whose catalogue lost a leaf: cut off behind a pointer aimed at
 // an empty leaf, with another leaf lost, or overwritten. Every program table and rule is made again with
-// its rows, no catalogue entry becomes a row, and entries no page gives back are told.
+// its rows, no catalogue entry becomes a row, and entries no page or the structure gives back are told.
 #include "BazyFixture.h"
 #include "DzError.h"
 #include "PageBytes.h"
@@ -121,7 +121,8 @@ void TestJetSalvageKatalog::katalogBezLiscia_data()
 }
 
 // Every program table and rule is there after the repair, made again where the catalogue lost it, with
-// the rows it had; no catalogue entry becomes a row of a table; a loss of entries is never a success.
+// the rows it had; no catalogue entry becomes a row of a table; a loss of entries the structure does not
+// give again is never a success.
 void TestJetSalvageKatalog::katalogBezLiscia()
 {
     QFETCH(QString, rodzaj);
@@ -276,8 +277,9 @@ void TestJetSalvageKatalog::katalogBezLiscia()
         return;
     }
     QCOMPARE(po.obiekty, przed.obiekty);
-    // Every entry and row back, the empty leaf its own table's: a success; else never.
-    QVERIFY2(wynik.whole() == (szkoda == QLatin1String("wskaznik")), qPrintable(komunikat));
+    // Every entry and row back: a success (the entries of a leaf of the program's objects alone, no more
+    // than its keys could hold, are made again from the structure); else never.
+    QVERIFY2(wynik.whole() == (szkoda != QLatin1String("wskaznik i zero")), qPrintable(komunikat));
 }
 
 QTEST_GUILESS_MAIN(TestJetSalvageKatalog)

@@ -527,8 +527,9 @@ public:
             m_losses.append(
                 {QStringLiteral("Wiersze nieprzypisane do żadnej tabeli"), m_trees.strayRows(), 0});
         // Entries of the catalogue no page gave back: objects of the file other than the program's may be
-        // gone, and are not known by name.
-        if (m_trees.catalogueLost()) {
+        // gone, and are not known by name; unless the keys lost are no more than the program's objects
+        // the catalogue read lacks (each key holds one entry), which the structure gives again.
+        if (m_trees.catalogueLost() && !ownFillGap()) {
             RepairLoss l{QStringLiteral("Katalog bazy (opisy tabel i innych elementów)"), 0, 0};
             l.exact = false;
             m_losses.append(l);
@@ -580,6 +581,16 @@ public:
     QList<RepairLoss> losses() const { return m_losses; }
 
 private:
+    bool ownFillGap() const
+    {
+        const qint64 gap = m_trees.catalogueGap();
+        const auto lacked = [&](const CatalogueEntry& e) {
+            return findEntry(*m_catalogue, e.name) == m_catalogue->size();
+        };
+        const auto missing = std::count_if(m_expected->begin(), m_expected->end(), lacked);
+        return gap >= 0 && gap <= missing;
+    }
+
     // A program table a catalogue read whole does not name has something in the file (then a page of
     // the catalogue's entries was lost, the others' with it).
     bool unnamedHeld() const

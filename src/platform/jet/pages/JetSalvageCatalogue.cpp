@@ -94,7 +94,7 @@ void TreeSalvage::emptyCatalogueLeaves(std::vector<std::pair<qint64, qint64>>& l
 }
 
 bool TreeSalvage::cutOffCatalogue(std::map<qint64, PageRow>& rows,
-                                  const std::vector<std::pair<qint64, qint64>>& lost)
+                                  const std::vector<std::pair<qint64, qint64>>& lost, qint64& gap)
 {
     const auto inLost = [&](qint64 key) {
         return std::any_of(lost.begin(), lost.end(),
@@ -119,6 +119,16 @@ bool TreeSalvage::cutOffCatalogue(std::map<qint64, PageRow>& rows,
                 keep(rows, std::move(r));
         }
     }
+    // Keys of entries start at 1.
+    gap = 0;
+    for (std::size_t i = 0; i < lost.size() && gap >= 0; ++i) {
+        const qint64 lo = std::max<qint64>(lost[i].first, 0);
+        if (found.count(i) || lost[i].second <= lo)
+            continue;
+        gap = lost[i].second == std::numeric_limits<qint64>::max() || lost[i].second - lo > (qint64(1) << 40)
+                  ? -1
+                  : gap + lost[i].second - lo;
+    }
     return found.size() == lost.size();
 }
 
@@ -136,8 +146,9 @@ bool TreeSalvage::readCatalogue(std::vector<CatalogueEntry>& out)
     for (auto& [key, r] : read.orphans)
         keep(rows, std::move(r));
     m_catalogueLost = false;
+    m_catalogueGap = 0;
     if (!whole)
-        m_catalogueLost = !cutOffCatalogue(rows, lost);
+        m_catalogueLost = !cutOffCatalogue(rows, lost, m_catalogueGap);
     // The encoding in which the catalogue's texts read as entries; the header's unless another reads more.
     int most = -1;
     for (const int encoding : {m_file.textEncoding(), 1, 2, 3}) {

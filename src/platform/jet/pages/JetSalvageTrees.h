@@ -96,6 +96,8 @@ public:
     bool readCatalogue(std::vector<CatalogueEntry>& out);
     // After readCatalogue: a range of entries its tree lost that no cut-off page gave back.
     bool catalogueLost() const { return m_catalogueLost; }
+    // How many keys those ranges hold at most (-1: no bound): no more entries can have stood there.
+    qint64 catalogueGap() const { return m_catalogueGap; }
     // Reads every table's rows: from the known roots, then the cut-off pages. A row is taken from a
     // tree only within the key range its parent gives and when it fits the table; a page reached twice,
     // a free page and a page whose rows are not the table's leave a hole.
@@ -172,9 +174,10 @@ private:
     // page but a root empty: a pointer aimed at another tree's leaf).
     void emptyCatalogueLeaves(std::vector<std::pair<qint64, qint64>>& lost) const;
     // Takes the rows of catalogue pages no tree reached whose keys are in lost, and claims every such
-    // page; true when each range got an entry.
-    bool cutOffCatalogue(std::map<qint64, PageRow>& rows,
-                         const std::vector<std::pair<qint64, qint64>>& lost);
+    // page; true when each range got an entry, else gap is how many keys the others hold at most (-1:
+    // no bound).
+    bool cutOffCatalogue(std::map<qint64, PageRow>& rows, const std::vector<std::pair<qint64, qint64>>& lost,
+                         qint64& gap);
     // What a group of cut-off leaves fits, per table, read a page at a time: every readable row's shape,
     // its lost ranges holding every key, each row giving every column, its tree holding none of the keys.
     struct GroupFit
@@ -256,6 +259,7 @@ private:
     bool m_catalogueCounted = false;
     bool m_catalogueWhole = false; // every table of the file is known
     bool m_catalogueLost = false;
+    qint64 m_catalogueGap = 0;
     int m_encoding = 1;
     const RowSink* m_sink = nullptr; // during read
     const std::vector<SalvageTable>* m_tables = nullptr; // during read
