@@ -356,6 +356,9 @@ void TestJetRepairFamilies::mergedLeaf_data()
     QTest::newRow("indeks, bajty żywego liścia na wolnym") << true << ontoFree << false << false;
     QTest::newRow("bez indeksu, bajty wolnego liścia na żywym") << false << ontoLive << true << true;
     QTest::newRow("bez indeksu, bajty żywego liścia na wolnym") << false << ontoFree << true << false;
+    // The two leaves swapped: the deleted rows the tree reaches are said, the live ones the index lists
+    // taken back from the free leaf.
+    QTest::newRow("indeks, wolny liść zamieniony z żywym") << true << QStringLiteral("swap") << true << true;
     // The free leaf's slot names the live leaf, whose last row was deleted since.
     QTest::newRow("indeks, wpis pnia wskazuje żywy liść bez ostatniego wiersza")
         << true << QStringLiteral("slot") << false << false;
@@ -447,6 +450,10 @@ void TestJetRepairFamilies::mergedLeaf()
         f.b.replace(f.at(liveLeaf), kPage, f.b.mid(f.at(from), kPage));
     } else if (damage == QLatin1String("onto free")) {
         f.b.replace(f.at(freeLeaf), kPage, f.b.mid(f.at(liveLeaf), kPage));
+    } else if (damage == QLatin1String("swap")) {
+        const QByteArray live = f.b.mid(f.at(liveLeaf), kPage);
+        f.b.replace(f.at(liveLeaf), kPage, f.b.mid(f.at(freeLeaf), kPage));
+        f.b.replace(f.at(freeLeaf), kPage, live);
     } else {
         const int trunk = int(be32(f.b, 32));
         int slot = 0;
@@ -457,9 +464,10 @@ void TestJetRepairFamilies::mergedLeaf()
     }
     QVERIFY(f.save(p));
     const std::map<QString, std::set<qint64>> may{{k, unreadable(p, k, before[k], 3)}};
-    QCOMPARE(may.at(k).empty(), !damage.endsWith(QLatin1String("onto live")));
+    QCOMPARE(may.at(k).empty(), !damage.endsWith(QLatin1String("onto live")) && damage != QLatin1String("swap"));
     RepairResult result;
-    checkRepair(p, before, may, result, deleted);
+    checkRepair(p, before, damage == QLatin1String("swap") ? std::map<QString, std::set<qint64>>() : may, result,
+                deleted);
     if (QTest::currentTestFailed())
         return;
     bool came = false;

@@ -320,7 +320,16 @@ void TreeSalvage::takeListedLive(std::vector<SalvageTable>& tables)
                                   !std::binary_search(t.treeKeys.begin(), t.treeKeys.end(), r.rowid);
                        });
             });
-            if (swapped == t.foreign.end())
+            // Or rows an index read whole lists, some of which the tree lacks: the live rows of a leaf whose
+            // place a free page took.
+            const auto lacked = [&](const PageRow& r) {
+                return !std::binary_search(t.treeKeys.begin(), t.treeKeys.end(), r.rowid);
+            };
+            const bool listed = t.indexRead && std::any_of(leaf.begin(), leaf.end(), lacked) &&
+                                std::all_of(leaf.begin(), leaf.end(), [&](const PageRow& r) {
+                                    return fits(t, r) && t.indexKeys.count(r.rowid) > 0;
+                                });
+            if (swapped == t.foreign.end() && !listed)
                 continue;
             if (chosen != tables.size()) { // two tables: neither
                 chosen = tables.size();
@@ -331,7 +340,8 @@ void TreeSalvage::takeListedLive(std::vector<SalvageTable>& tables)
         }
         if (chosen == tables.size())
             continue;
-        m_swappedOut.insert(tables[chosen].foreignPages[took]);
+        if (took < tables[chosen].foreignPages.size())
+            m_swappedOut.insert(tables[chosen].foreignPages[took]);
         listedLive(p);
         m_owner[p] = int(chosen);
         m_file.tableRows(p, leaf);

@@ -310,7 +310,8 @@ void TreeSalvage::takeLeaf(SalvageTable& t, int id, const Visit& v, const Accept
     // tree reaches, or live ones copied onto a free page. Its bytes, keys and bounds do not tell which
     // (a free page SQLite let go of as it merged two leaves holds the keys and the bound of the page it
     // merged into): an index read whole does (read decides). Else kept, and said to be of unknown age.
-    const bool copy = stream && !listedFree && takenCount > 0 && copyOfFree(v.page);
+    if (stream && !listedFree && takenCount > 0 && copyOfFree(v.page))
+        t.copied = true;
     m_owner[v.page] = id;
     qint64 strayLo = kHighest;
     qint64 strayHi = kLowest;
@@ -346,8 +347,6 @@ void TreeSalvage::takeLeaf(SalvageTable& t, int id, const Visit& v, const Accept
     if (whole)
         t.leafRows = std::max<qint64>(t.leafRows, qint64(taken.size()));
     for (PageRow* r : taken) {
-        if (copy)
-            t.copiedKeys.push_back(r->rowid);
         r->sound = whole;
         if (!stream) {
             keep(t.rows, std::move(*r));
@@ -512,7 +511,9 @@ void TreeSalvage::read(std::vector<SalvageTable>& tables, const RowSink& sink)
         // An index proves the keys only where it lists every key of the tree. A key it lists that lies
         // neither in the tree nor in a range the tree lost says the tree, or the index, is wrong: rows may
         // be lost anywhere, though that key alone proves none.
-        if (!std::includes(t.indexKeys.begin(), t.indexKeys.end(), t.treeKeys.begin(), t.treeKeys.end()))
+        const bool listed =
+            std::includes(t.indexKeys.begin(), t.indexKeys.end(), t.treeKeys.begin(), t.treeKeys.end());
+        if (!listed)
             t.indexWhole = false;
         for (const qint64 k : t.indexKeys) {
             if (!std::binary_search(t.treeKeys.begin(), t.treeKeys.end(), k) && !inRanges(t.holes, k))
@@ -520,10 +521,10 @@ void TreeSalvage::read(std::vector<SalvageTable>& tables, const RowSink& sink)
         }
         if (!t.doubtKeys.empty())
             doubt(t);
-        // Rows of a copied leaf are live where an index read whole lists each.
-        const auto listed = [&](qint64 k) { return t.indexKeys.count(k) > 0; };
-        if (!t.copiedKeys.empty() &&
-            !(t.indexRead && std::all_of(t.copiedKeys.begin(), t.copiedKeys.end(), listed)))
+        // Rows of the tree that an index read whole does not list are deleted ones on a page the tree
+        // reaches (a free page's bytes over a live leaf, or the two swapped); where no index was read
+        // whole, a leaf of a listed free page's bytes may hold such rows: they are of unknown age.
+        if (t.indexRead ? !listed : t.copied)
             t.mayBeOld = true;
         // Rows of the tree's leaves outside their range or key order.
         std::vector<Place> place;

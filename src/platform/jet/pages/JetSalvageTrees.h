@@ -67,9 +67,9 @@ struct SalvageTable
     bool unplaced = false;                        // cut-off pages that may be its were not placed
     // Rows were saved from cut-off pages the pages cannot tell from free ones: some may have been deleted.
     bool mayBeOld = false;
-    // The keys taken from leaves of the same bytes as a listed free page: live or deleted ones, as an index
-    // read whole tells.
-    std::vector<qint64> copiedKeys;
+    // Rows were taken from a leaf of the same bytes as a listed free page: live or deleted ones, as an
+    // index read whole tells.
+    bool copied = false;
     qint64 leafRows = 0;                          // the most rows on one of its leaves read whole
     // The highest key the file shows for it (rows, index keys, bounds of holes, cut-off rows that may be
     // its), AutoNumber keys only (up to 2^31 - 1).
@@ -224,7 +224,8 @@ private:
     // the slot is past the header's total of free pages).
     void listedLive(quint32 page);
     // Takes back the listed free leaves that are a table's lost page: every row of its shape, within
-    // one range its tree gave to a page holding none of its rows there (the two pages swapped).
+    // one range its tree gave to a page holding none of its rows there (the two pages swapped), or listed
+    // by an index read whole and lacked by its tree.
     void takeListedLive(std::vector<SalvageTable>& tables);
     // True when the leaf's last key is the bound its parent gives (the table's last leaf: its AutoNumber
     // counter): SQLite sets a parent's bound to the last key of the page below it when it balances.
