@@ -359,6 +359,15 @@ void TestJetRepairFamilies::mergedLeaf_data()
     // The two leaves swapped: the deleted rows the tree reaches are said, the live ones the index lists
     // taken back from the free leaf.
     QTest::newRow("indeks, wolny liść zamieniony z żywym") << true << QStringLiteral("swap") << true << true;
+    // The live leaf's bytes on a free leaf too (as SQLite may leave a leaf it let go of), the live leaf
+    // swapped with a leaf of x: each page's rows go to their table (the index tells k's are live), no
+    // free leaf is taken as one the freelist lost, and nothing is old.
+    QTest::newRow("indeks, kopia żywego liścia na wolnym, liść zamieniony z liściem innej tabeli")
+        << true << QStringLiteral("copy, swap other") << false << false;
+    // The live leaf swapped with a free leaf of x: k's free leaves in its range may have taken its place
+    // as well as that one, so their rows come back said to be of unknown age (x's too).
+    QTest::newRow("wolny liść innej tabeli zamieniony z żywym") << false << QStringLiteral("swap other free") << true
+                                                                << true;
     // The free leaf's slot names the live leaf, whose last row was deleted since.
     QTest::newRow("indeks, wpis pnia wskazuje żywy liść bez ostatniego wiersza")
         << true << QStringLiteral("slot") << false << false;
@@ -401,8 +410,10 @@ void TestJetRepairFamilies::mergedLeaf()
         // leaf after, which SQLite lets go of as it was.
         s.exec(QStringLiteral("DELETE FROM k WHERE id BETWEEN 1001 AND 1290;"));
     }
-    std::set<qint64> deleted;
+    std::set<qint64> deleted; // k's, and x's (which k never had)
     for (qint64 key = 1001; key <= 1290; ++key)
+        deleted.insert(key);
+    for (qint64 key = 5; key <= 250; key += key == 50 ? 51 : 1)
         deleted.insert(key);
     // The free leaf whose keys lie in a live leaf's range and end at its bound.
     detail::PageFile pf;
@@ -450,6 +461,16 @@ void TestJetRepairFamilies::mergedLeaf()
         f.b.replace(f.at(liveLeaf), kPage, f.b.mid(f.at(from), kPage));
     } else if (damage == QLatin1String("onto free")) {
         f.b.replace(f.at(freeLeaf), kPage, f.b.mid(f.at(liveLeaf), kPage));
+    } else if (damage == QLatin1String("copy, swap other")) {
+        const int other = Sql(p).pages(x, true).front();
+        f.b.replace(f.at(freeLeaf), kPage, f.b.mid(f.at(liveLeaf), kPage));
+        const QByteArray live = f.b.mid(f.at(liveLeaf), kPage);
+        f.b.replace(f.at(liveLeaf), kPage, f.b.mid(f.at(other), kPage));
+        f.b.replace(f.at(other), kPage, live);
+    } else if (damage == QLatin1String("swap other free")) {
+        const QByteArray live = f.b.mid(f.at(liveLeaf), kPage);
+        f.b.replace(f.at(liveLeaf), kPage, f.b.mid(f.at(otherLeaf), kPage));
+        f.b.replace(f.at(otherLeaf), kPage, live);
     } else if (damage == QLatin1String("swap")) {
         const QByteArray live = f.b.mid(f.at(liveLeaf), kPage);
         f.b.replace(f.at(liveLeaf), kPage, f.b.mid(f.at(freeLeaf), kPage));
@@ -464,23 +485,28 @@ void TestJetRepairFamilies::mergedLeaf()
     }
     QVERIFY(f.save(p));
     const std::map<QString, std::set<qint64>> may{{k, unreadable(p, k, before[k], 3)}};
-    QCOMPARE(may.at(k).empty(), !damage.endsWith(QLatin1String("onto live")) && damage != QLatin1String("swap"));
+    const bool swap = damage.contains(QLatin1String("swap"));
+    // The live rows on a listed page, where SQLite and its recovery do not look.
+    const bool onFree = damage == QLatin1String("swap") || damage == QLatin1String("swap other free");
+    QCOMPARE(may.at(k).empty(), !damage.endsWith(QLatin1String("onto live")) && !onFree);
     RepairResult result;
-    checkRepair(p, before, damage == QLatin1String("swap") ? std::map<QString, std::set<qint64>>() : may, result,
-                deleted);
+    checkRepair(p, before, swap ? std::map<QString, std::set<qint64>>() : may, result, deleted);
     if (QTest::currentTestFailed())
         return;
     bool came = false;
     for (const auto& [key, v] : Sql(p).table(k))
-        came = came || deleted.count(key);
+        came = came || (deleted.count(key) && key > 1000);
     QCOMPARE(came, back);
     const auto said = std::find_if(result.losses.begin(), result.losses.end(),
                                    [&](const RepairLoss& l) { return l.table == k; });
     QCOMPARE(said != result.losses.end() && said->mayBeOld, old);
-    // Only k lost rows, or may have; nothing at all where nothing was lost and nothing old came back.
+    // Only k lost rows, or may have (x too where its leaf was moved, no row lost); nothing at all where
+    // nothing was lost and nothing old came back.
     for (const RepairLoss& l : result.losses)
-        QVERIFY2(l.table == k, qPrintable(l.table));
-    QCOMPARE(said != result.losses.end(), old || !may.at(k).empty());
+        QVERIFY2(l.table == k || (l.table == x && swap && l.lost() == 0 && (!l.mayBeOld || old)),
+                 qPrintable(l.table));
+    if (damage != QLatin1String("copy, swap other"))
+        QCOMPARE(said != result.losses.end(), old || !may.at(k).empty());
 }
 
 QTEST_GUILESS_MAIN(TestJetRepairFamilies)

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <unordered_map>
 
 namespace jet::detail {
 
@@ -294,32 +295,61 @@ void TreeSalvage::listedLive(quint32 page)
 
 void TreeSalvage::takeListedLive(std::vector<SalvageTable>& tables)
 {
-    // A page a parent names that holds a listed free page's bytes was written over by a copy: no listed
-    // page was swapped with it. Each such page is weighed once.
-    std::vector<std::vector<char>> copies(tables.size());
+    // The ranges a parent gives to a page holding none of the table's rows there, and the pages: one
+    // written over by a copy of a listed free page's bytes was swapped with no listed page; one whose
+    // range a loose leaf of the table's rows fits was swapped with that leaf (placeOrphans gives it).
+    // Each such page is weighed once, each loose leaf read once.
+    struct Foreign
+    {
+        std::size_t table;
+        Range range;
+        quint32 page;
+        bool open = true;
+        std::vector<quint32> listed; // the listed leaves that may have taken its place
+    };
+    std::vector<Foreign> foreign;
+    std::unordered_multimap<std::size_t, quint32> named; // those pages by their bytes' hash
     for (std::size_t i = 0; i < tables.size(); ++i) {
-        for (const quint32 page : tables[i].foreignPages)
-            copies[i].push_back(copyOfFree(page));
+        for (std::size_t f = 0; f < tables[i].foreign.size(); ++f) {
+            const quint32 page = tables[i].foreignPages[f];
+            foreign.push_back({i, tables[i].foreign[f], page, !copyOfFree(page), {}});
+            named.emplace(qHash(m_file.bytes(page)), page);
+        }
     }
     std::vector<PageRow> leaf;
+    const auto within = [&](const Foreign& f) {
+        const SalvageTable& t = tables[f.table];
+        return std::all_of(leaf.begin(), leaf.end(), [&](const PageRow& r) {
+            return fits(t, r) && underLimit(t, r.rowid) && r.rowid > f.range.first &&
+                   r.rowid <= f.range.second &&
+                   !std::binary_search(t.treeKeys.begin(), t.treeKeys.end(), r.rowid);
+        });
+    };
+    for (quint32 p = 2; p <= m_file.pageCount() && !foreign.empty(); ++p) {
+        if (loose(p) && m_file.kind(p) == PageFile::TableLeaf && m_file.tableRows(p, leaf) && !leaf.empty()) {
+            for (Foreign& f : foreign)
+                f.open = f.open && !within(f);
+        }
+    }
+    std::vector<std::size_t> indexed(m_file.pageCount() + 1, tables.size()); // by an index read whole
     for (quint32 p = 2; p <= m_file.pageCount(); ++p) {
         bool whole = true;
         // A free page's stale cells take no overflow chain from a live row read later.
         if (!m_free[p] || m_owner[p] != None || m_file.kind(p) != PageFile::TableLeaf ||
             !m_file.tableRows(p, leaf, &whole, false) || !whole || leaf.empty())
             continue;
+        // A listed leaf of the same bytes as such a page holds that page's rows, which go where they
+        // fit: it took no page's place.
+        const QByteArrayView bytes = m_file.bytes(p);
+        const auto [from, to] = named.equal_range(qHash(bytes));
+        if (std::any_of(from, to, [&](const auto& n) { return m_file.bytes(n.second) == bytes; }))
+            continue;
         std::size_t chosen = tables.size();
-        std::size_t took = 0;
+        Foreign* range = nullptr;
         for (std::size_t i = 0; i < tables.size(); ++i) {
             const SalvageTable& t = tables[i];
-            const auto swapped = std::find_if(t.foreign.begin(), t.foreign.end(), [&](const Range& range) {
-                return !copies[i][std::size_t(&range - t.foreign.data())] &&
-                       std::all_of(leaf.begin(), leaf.end(), [&](const PageRow& r) {
-                           return fits(t, r) && underLimit(t, r.rowid) && r.rowid > range.first &&
-                                  r.rowid <= range.second &&
-                                  !std::binary_search(t.treeKeys.begin(), t.treeKeys.end(), r.rowid);
-                       });
-            });
+            const auto open = [&](const Foreign& f) { return f.table == i && f.open && within(f); };
+            const auto swapped = std::find_if(foreign.begin(), foreign.end(), open);
             // Or rows an index read whole lists, some of which the tree lacks: the live rows of a leaf whose
             // place a free page took.
             const auto lacked = [&](const PageRow& r) {
@@ -329,26 +359,45 @@ void TreeSalvage::takeListedLive(std::vector<SalvageTable>& tables)
                                 std::all_of(leaf.begin(), leaf.end(), [&](const PageRow& r) {
                                     return fits(t, r) && t.indexKeys.count(r.rowid) > 0;
                                 });
-            if (swapped == t.foreign.end() && !listed)
+            if (swapped == foreign.end() && !listed)
                 continue;
             if (chosen != tables.size()) { // two tables: neither
                 chosen = tables.size();
                 break;
             }
             chosen = i;
-            took = std::size_t(swapped - t.foreign.begin());
+            range = listed ? nullptr : &*swapped;
         }
         if (chosen == tables.size())
             continue;
-        if (took < tables[chosen].foreignPages.size())
-            m_swappedOut.insert(tables[chosen].foreignPages[took]);
+        if (range)
+            range->listed.push_back(p);
+        else
+            indexed[p] = chosen;
+    }
+    // Where more than one listed leaf may have taken a page's place, which did is not known: the rows of
+    // each are taken, said to be of unknown age.
+    const auto take = [&](quint32 p, std::size_t id, bool unsure) {
+        SalvageTable& t = tables[id];
         listedLive(p);
-        m_owner[p] = int(chosen);
+        m_owner[p] = int(id);
         m_file.tableRows(p, leaf);
+        bool given = false;
         for (PageRow& r : leaf) {
             r.sound = true;
-            giveOrphan(tables[chosen], chosen, r);
+            given = giveOrphan(t, id, r) || given;
         }
+        t.mayBeOld = t.mayBeOld || (unsure && given);
+    };
+    for (const Foreign& f : foreign) {
+        if (!f.listed.empty())
+            m_swappedOut.insert(f.page);
+        for (const quint32 p : f.listed)
+            take(p, f.table, f.listed.size() > 1);
+    }
+    for (quint32 p = 2; p < indexed.size(); ++p) {
+        if (indexed[p] < tables.size())
+            take(p, indexed[p], false);
     }
 }
 
