@@ -172,8 +172,9 @@ void TreeSalvage::placeGroup(std::vector<SalvageTable>& tables, const std::vecto
     // Leaves a parent names that hold not what the parent says, each of the same bytes as a page the
     // freelist lists: copies of free pages, whose rows a tree read whole lacks as it lacks the free
     // pages' own.
-    const auto copied = [this](quint32 p) { return copyOfFree(p); };
-    const bool copies = fit.named && std::all_of(leaves.begin(), leaves.end(), copied);
+    const auto copyOf = [this](quint32 p) { return copyOfFree(p); };
+    const auto copied = fit.named ? std::count_if(leaves.begin(), leaves.end(), copyOf) : 0;
+    const bool copies = copied > 0 && copied == std::ptrdiff_t(leaves.size());
     if (fitting.empty()) {
         // Rows that only trees read whole fit, whose keys they lack: where the freelist shows it lost
         // free pages, those pages (unless a parent names one), their rows deleted before the damage; on
@@ -251,8 +252,7 @@ void TreeSalvage::placeGroup(std::vector<SalvageTable>& tables, const std::vecto
         t.unplaced = true;
     // A leaf a parent names that holds not what the parent says, of the same bytes as a page the freelist
     // lists: that page's rows, deleted or not.
-    const bool copy = fit.named && std::any_of(leaves.begin(), leaves.end(), copied);
-    if (given && !t.indexWhole && (m_freeUnsure || m_freeLost > 0 || copy))
+    if (given && !t.indexWhole && (m_freeUnsure || m_freeLost > 0 || copied > 0))
         t.mayBeOld = true;
 }
 
