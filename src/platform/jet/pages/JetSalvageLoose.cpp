@@ -376,10 +376,13 @@ void TreeSalvage::takeListedLive(std::vector<SalvageTable>& tables)
             indexed[p] = chosen;
     }
     // Where more than one listed leaf may have taken a page's place, which did is not known: the rows of
-    // each are taken, said to be of unknown age.
-    const auto take = [&](quint32 p, std::size_t id, bool unsure) {
+    // each are taken, said to be of unknown age. A leaf an index names took no page the freelist lost.
+    const auto take = [&](quint32 p, std::size_t id, bool unsure, bool swapped) {
         SalvageTable& t = tables[id];
-        listedLive(p);
+        if (swapped)
+            listedLive(p);
+        else
+            m_free[p] = false;
         m_owner[p] = int(id);
         m_file.tableRows(p, leaf);
         bool given = false;
@@ -390,15 +393,45 @@ void TreeSalvage::takeListedLive(std::vector<SalvageTable>& tables)
         t.mayBeOld = t.mayBeOld || (unsure && given);
     };
     for (const Foreign& f : foreign) {
-        if (!f.listed.empty())
-            m_swappedOut.insert(f.page);
+        if (f.listed.empty())
+            continue;
+        m_swappedOut.insert(f.page);
+        // One leaf holding every key of the others: theirs are older copies of its rows (keys are not
+        // given twice), and it is the page.
+        const quint32 all = holdingAll(f.listed);
+        if (all) {
+            take(all, f.table, false, true);
+            continue;
+        }
         for (const quint32 p : f.listed)
-            take(p, f.table, f.listed.size() > 1);
+            take(p, f.table, f.listed.size() > 1, true);
     }
     for (quint32 p = 2; p < indexed.size(); ++p) {
         if (indexed[p] < tables.size())
-            take(p, indexed[p], false);
+            take(p, indexed[p], false, false);
     }
+}
+
+quint32 TreeSalvage::holdingAll(const std::vector<quint32>& pages) const
+{
+    if (pages.size() < 2)
+        return pages.empty() ? 0 : pages.front();
+    std::vector<std::vector<qint64>> keys(pages.size());
+    std::vector<PageRow> leaf;
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        m_file.tableRows(pages[i], leaf);
+        for (const PageRow& r : leaf)
+            keys[i].push_back(r.rowid);
+        std::sort(keys[i].begin(), keys[i].end());
+    }
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        const auto within = [&](const std::vector<qint64>& k) {
+            return std::includes(keys[i].begin(), keys[i].end(), k.begin(), k.end());
+        };
+        if (std::all_of(keys.begin(), keys.end(), within))
+            return pages[i];
+    }
+    return 0;
 }
 
 bool TreeSalvage::giveOrphan(SalvageTable& t, std::size_t id, const PageRow& r)

@@ -235,6 +235,8 @@ private:
     // columns were added to t.
     bool anotherTables(const SalvageTable& t, const std::vector<PageRow>& leaf) const;
     void settle(SalvageTable& t, quint32 unclaimed) const;
+    // The one of the listed leaves that holds every key the others hold (0: none does).
+    quint32 holdingAll(const std::vector<quint32>& pages) const;
     // Gives a cut-off row to the sink when it is within the table's holes and its tree lacks the key;
     // true when given.
     bool giveOrphan(SalvageTable& t, std::size_t id, const PageRow& r);
