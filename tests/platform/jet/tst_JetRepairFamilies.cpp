@@ -368,6 +368,15 @@ void TestJetRepairFamilies::mergedLeaf_data()
     // as well as that one, so their rows come back said to be of unknown age (x's too).
     QTest::newRow("wolny liść innej tabeli zamieniony z żywym") << false << QStringLiteral("swap other free") << true
                                                                 << true;
+    // k's second leaf's bytes on a free leaf of x too, the leaf swapped with a free leaf of x's moved
+    // rows: both listed leaves fit its range, one holding every key of the other: the rows are the live
+    // ones, not of unknown age.
+    QTest::newRow("kopia żywego liścia na wolnym, liść zamieniony z wolnym liściem innej tabeli")
+        << false << QStringLiteral("copy, swap other moved") << false << false;
+    // The root of r's index swapped with a leaf of k's: r's index lists none of r's keys, so it is no
+    // witness that r's rows are old.
+    QTest::newRow("indeks, korzeń indeksu małej tabeli zamieniony z liściem innego indeksu")
+        << true << QStringLiteral("index swap") << false << false;
     // The free leaf's slot names the live leaf, whose last row was deleted since.
     QTest::newRow("indeks, wpis pnia wskazuje żywy liść bez ostatniego wiersza")
         << true << QStringLiteral("slot") << false << false;
@@ -402,10 +411,12 @@ void TestJetRepairFamilies::mergedLeaf()
                               "INSERT INTO x SELECT x, 'przedmiot ' || x, x * 1.5, x, 'uwagi ' || x FROM c;"
                               "CREATE TABLE r (id INTEGER PRIMARY KEY AUTOINCREMENT, nazwa TEXT, a REAL, b INTEGER,"
                               " c TEXT);"
-                              "INSERT INTO r (nazwa) VALUES ('rejestr 1'), ('rejestr 2');"
+                              "INSERT INTO r (nazwa) VALUES ('rejestr 1'), ('rejestr 2');%2"
                               "DELETE FROM x WHERE id BETWEEN 101 AND 250;"
                               "DELETE FROM x WHERE id BETWEEN 5 AND 50;")
-                   .arg(indexed ? QStringLiteral("CREATE INDEX k_pokoj ON k (pokoj);") : QString()));
+                   .arg(indexed ? QStringLiteral("CREATE INDEX k_pokoj ON k (pokoj);") : QString(),
+                        damage == QLatin1String("index swap") ? QStringLiteral("CREATE INDEX r_nazwa ON r (nazwa);")
+                                                              : QString()));
         // Deleted in one statement: the leaf holding the first keys left takes the last ones of the
         // leaf after, which SQLite lets go of as it was.
         s.exec(QStringLiteral("DELETE FROM k WHERE id BETWEEN 1001 AND 1290;"));
@@ -467,6 +478,19 @@ void TestJetRepairFamilies::mergedLeaf()
         const QByteArray live = f.b.mid(f.at(liveLeaf), kPage);
         f.b.replace(f.at(liveLeaf), kPage, f.b.mid(f.at(other), kPage));
         f.b.replace(f.at(other), kPage, live);
+    } else if (damage == QLatin1String("copy, swap other moved")) {
+        const int second = int(children[1].page);
+        f.b.replace(f.at(otherLeaf), kPage, f.b.mid(f.at(second), kPage));
+        const QByteArray live = f.b.mid(f.at(second), kPage);
+        f.b.replace(f.at(second), kPage, f.b.mid(f.at(otherLive), kPage));
+        f.b.replace(f.at(otherLive), kPage, live);
+    } else if (damage == QLatin1String("index swap")) {
+        const int rIndex = Sql(p).pages(QStringLiteral("r_nazwa")).front();
+        const int kIndex = Sql(p).pages(QStringLiteral("k_pokoj"), true).back();
+        QVERIFY(rIndex != kIndex);
+        const QByteArray kept = f.b.mid(f.at(rIndex), kPage);
+        f.b.replace(f.at(rIndex), kPage, f.b.mid(f.at(kIndex), kPage));
+        f.b.replace(f.at(kIndex), kPage, kept);
     } else if (damage == QLatin1String("swap other free")) {
         const QByteArray live = f.b.mid(f.at(liveLeaf), kPage);
         f.b.replace(f.at(liveLeaf), kPage, f.b.mid(f.at(otherLeaf), kPage));
@@ -487,7 +511,8 @@ void TestJetRepairFamilies::mergedLeaf()
     const std::map<QString, std::set<qint64>> may{{k, unreadable(p, k, before[k], 3)}};
     const bool swap = damage.contains(QLatin1String("swap"));
     // The live rows on a listed page, where SQLite and its recovery do not look.
-    const bool onFree = damage == QLatin1String("swap") || damage == QLatin1String("swap other free");
+    const bool onFree = damage == QLatin1String("swap") || damage.endsWith(QLatin1String("other free")) ||
+                        damage.endsWith(QLatin1String("other moved"));
     QCOMPARE(may.at(k).empty(), !damage.endsWith(QLatin1String("onto live")) && !onFree);
     RepairResult result;
     checkRepair(p, before, swap ? std::map<QString, std::set<qint64>>() : may, result, deleted);
@@ -502,10 +527,12 @@ void TestJetRepairFamilies::mergedLeaf()
     QCOMPARE(said != result.losses.end() && said->mayBeOld, old);
     // Only k lost rows, or may have (x too where its leaf was moved, no row lost); nothing at all where
     // nothing was lost and nothing old came back.
+    // r, whose index lists keys it lacks, may be doubted, its rows never said to be old.
     for (const RepairLoss& l : result.losses)
-        QVERIFY2(l.table == k || (l.table == x && swap && l.lost() == 0 && (!l.mayBeOld || old)),
+        QVERIFY2(l.table == k || (l.table == x && swap && l.lost() == 0 && (!l.mayBeOld || old)) ||
+                     (l.table == r && damage == QLatin1String("index swap") && l.lost() <= 0 && !l.mayBeOld),
                  qPrintable(l.table));
-    if (damage != QLatin1String("copy, swap other"))
+    if (!damage.startsWith(QLatin1String("copy, swap other")))
         QCOMPARE(said != result.losses.end(), old || !may.at(k).empty());
 }
 
