@@ -377,6 +377,10 @@ void TestJetRepairFamilies::mergedLeaf_data()
     // witness that r's rows are old.
     QTest::newRow("indeks, korzeń indeksu małej tabeli zamieniony z liściem innego indeksu")
         << true << QStringLiteral("index swap") << false << false;
+    // The two leaves swapped, x's root lost: the live leaf the index names took no free page the
+    // freelist lost, so x's cut-off leaves hold its live rows, not old ones.
+    QTest::newRow("indeks, wolny liść zamieniony z żywym, korzeń innej tabeli stracony")
+        << true << QStringLiteral("swap, other root lost") << true << true;
     // The free leaf's slot names the live leaf, whose last row was deleted since.
     QTest::newRow("indeks, wpis pnia wskazuje żywy liść bez ostatniego wiersza")
         << true << QStringLiteral("slot") << false << false;
@@ -495,10 +499,15 @@ void TestJetRepairFamilies::mergedLeaf()
         const QByteArray live = f.b.mid(f.at(liveLeaf), kPage);
         f.b.replace(f.at(liveLeaf), kPage, f.b.mid(f.at(otherLeaf), kPage));
         f.b.replace(f.at(otherLeaf), kPage, live);
-    } else if (damage == QLatin1String("swap")) {
+    } else if (damage.startsWith(QLatin1String("swap"))) {
         const QByteArray live = f.b.mid(f.at(liveLeaf), kPage);
         f.b.replace(f.at(liveLeaf), kPage, f.b.mid(f.at(freeLeaf), kPage));
         f.b.replace(f.at(freeLeaf), kPage, live);
+        if (damage.endsWith(QLatin1String("root lost"))) {
+            const int xRoot = Sql(p).pages(x).front();
+            QVERIFY(!f.leaf(xRoot));
+            f.b.replace(f.at(xRoot), kPage, QByteArray(kPage, '\0'));
+        }
     } else {
         const int trunk = int(be32(f.b, 32));
         int slot = 0;
@@ -511,7 +520,7 @@ void TestJetRepairFamilies::mergedLeaf()
     const std::map<QString, std::set<qint64>> may{{k, unreadable(p, k, before[k], 3)}};
     const bool swap = damage.contains(QLatin1String("swap"));
     // The live rows on a listed page, where SQLite and its recovery do not look.
-    const bool onFree = damage == QLatin1String("swap") || damage.endsWith(QLatin1String("other free")) ||
+    const bool onFree = damage.startsWith(QLatin1String("swap")) || damage.endsWith(QLatin1String("other free")) ||
                         damage.endsWith(QLatin1String("other moved"));
     QCOMPARE(may.at(k).empty(), !damage.endsWith(QLatin1String("onto live")) && !onFree);
     RepairResult result;
@@ -522,6 +531,12 @@ void TestJetRepairFamilies::mergedLeaf()
     for (const auto& [key, v] : Sql(p).table(k))
         came = came || (deleted.count(key) && key > 1000);
     QCOMPARE(came, back);
+    // x's rows are said to be old exactly where a deleted one came back.
+    bool xCame = false;
+    for (const auto& [key, v] : Sql(p).table(x))
+        xCame = xCame || deleted.count(key);
+    for (const RepairLoss& l : result.losses)
+        QVERIFY2(l.table != x || l.mayBeOld == xCame, "x");
     const auto said = std::find_if(result.losses.begin(), result.losses.end(),
                                    [&](const RepairLoss& l) { return l.table == k; });
     QCOMPARE(said != result.losses.end() && said->mayBeOld, old);
