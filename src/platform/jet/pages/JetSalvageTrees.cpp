@@ -522,10 +522,10 @@ void TreeSalvage::read(std::vector<SalvageTable>& tables, const RowSink& sink)
         if (!t.doubtKeys.empty())
             doubt(t);
         // Rows of the tree that an index read whole does not list are deleted ones on a page the tree
-        // reaches (a free page's bytes over a live leaf, or the two swapped), where the index lists keys
-        // the tree lacks (the live rows they displaced) and is the table's: it lists a key of the tree, or
-        // the rows are a listed free page's. Where no index was read whole, a leaf of a listed free page's
-        // bytes may hold such rows: they are of unknown age.
+        // reaches where they are a listed free page's, or where the index lists keys the tree lacks (the
+        // live rows they displaced: the two pages swapped) and is the table's (it lists a key of the
+        // tree). Where no index was read whole, a leaf of a listed free page's bytes may hold such rows:
+        // they are of unknown age.
         const auto displaced = [&] {
             return std::any_of(t.indexKeys.begin(), t.indexKeys.end(), [&](qint64 k) {
                 return !std::binary_search(t.treeKeys.begin(), t.treeKeys.end(), k);
@@ -535,7 +535,7 @@ void TreeSalvage::read(std::vector<SalvageTable>& tables, const RowSink& sink)
             return std::any_of(t.treeKeys.begin(), t.treeKeys.end(),
                                [&](qint64 k) { return t.indexKeys.count(k) > 0; });
         };
-        if (t.indexRead ? !listed && displaced() && (t.copied || shares()) : t.copied)
+        if (t.indexRead ? !listed && (t.copied || (displaced() && shares())) : t.copied)
             t.mayBeOld = true;
         // Rows of the tree's leaves outside their range or key order.
         std::vector<Place> place;
