@@ -381,6 +381,10 @@ void TestJetRepairFamilies::mergedLeaf_data()
     // freelist lost, so x's cut-off leaves hold its live rows, not old ones.
     QTest::newRow("indeks, wolny liść zamieniony z żywym, korzeń innej tabeli stracony")
         << true << QStringLiteral("swap, other root lost") << true << true;
+    // The live leaf as it was before two of its rows were deleted, on it and on a free leaf: the index
+    // lists every key but the two, the tree lacks none it lists, yet the two are old.
+    QTest::newRow("indeks, starsza wersja żywego liścia na nim i na wolnym") << true << QStringLiteral("older onto live")
+                                                                          << true << true;
     // The free leaf's slot names the live leaf, whose last row was deleted since.
     QTest::newRow("indeks, wpis pnia wskazuje żywy liść bez ostatniego wiersza")
         << true << QStringLiteral("slot") << false << false;
@@ -465,11 +469,27 @@ void TestJetRepairFamilies::mergedLeaf()
         deleted.insert(last);
         QVERIFY(Sql(p).leafKeys(k).at(liveLeaf).back() < last);
     }
+    // The live leaf as it was before two of its rows were deleted.
+    QByteArray older;
+    if (damage == QLatin1String("older onto live")) {
+        Bytes was;
+        QVERIFY(was.load(p));
+        older = was.b.mid(was.at(liveLeaf), kPage);
+        const std::vector<qint64> keys = Sql(p).leafKeys(k).at(liveLeaf);
+        QVERIFY(keys.size() > 4);
+        for (const qint64 key : {keys[keys.size() - 2], keys[keys.size() - 3]}) {
+            Sql(p, true).exec(QStringLiteral("DELETE FROM k WHERE id = %1;").arg(key));
+            deleted.insert(key);
+        }
+    }
     const QString r = QStringLiteral("r");
     std::map<QString, Rows> before{{k, Sql(p).table(k)}, {x, Sql(p).table(x)}, {r, Sql(p).table(r)}};
     Bytes f;
     QVERIFY(f.load(p));
-    if (damage.endsWith(QLatin1String("onto live"))) {
+    if (damage == QLatin1String("older onto live")) {
+        f.b.replace(f.at(liveLeaf), kPage, older);
+        f.b.replace(f.at(freeLeaf), kPage, older);
+    } else if (damage.endsWith(QLatin1String("onto live"))) {
         const int from = damage.startsWith(QLatin1String("other live")) ? otherLive
                          : damage.startsWith(QLatin1String("other"))    ? otherLeaf
                                                                         : freeLeaf;
@@ -522,7 +542,8 @@ void TestJetRepairFamilies::mergedLeaf()
     // The live rows on a listed page, where SQLite and its recovery do not look.
     const bool onFree = damage.startsWith(QLatin1String("swap")) || damage.endsWith(QLatin1String("other free")) ||
                         damage.endsWith(QLatin1String("other moved"));
-    QCOMPARE(may.at(k).empty(), !damage.endsWith(QLatin1String("onto live")) && !onFree);
+    QCOMPARE(may.at(k).empty(), (!damage.endsWith(QLatin1String("onto live")) && !onFree) ||
+                                    damage.startsWith(QLatin1String("older")));
     RepairResult result;
     checkRepair(p, before, swap ? std::map<QString, std::set<qint64>>() : may, result, deleted);
     if (QTest::currentTestFailed())
