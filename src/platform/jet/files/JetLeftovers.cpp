@@ -145,7 +145,7 @@ void shareGroup(const QByteArray& database, const QByteArray& file, int fd)
             "a file beside the register keeps this login's group: others of its group may only read it");
 }
 
-QStringList takeOverLeftovers(const QString& file)
+QStringList takeOverLeftovers(const QString& file, bool held)
 {
     const QString path = FileLock::realPath(file);
     const QString lockPath = path + QStringLiteral(".lck");
@@ -155,11 +155,12 @@ QStringList takeOverLeftovers(const QString& file)
     const bool lock = othersUnwritable(QFile::encodeName(lockPath), lockSt);
     const bool log = othersUnwritable(QFile::encodeName(wal), walSt);
     const bool index = othersUnwritable(QFile::encodeName(shm), shmSt);
-    if (!lock && !log && !index)
+    // Only a login who may write the register takes anything over: a reader leaves nothing of his there.
+    if ((!lock && !log && !index) || !canAccess(QFile::encodeName(path), W_OK))
         return {};
     // Files of a live session are its own: the register's own lock, then SQLite's.
     FileLock hold;
-    if (!hold.acquire(path, FileLock::Exclusive, false) || sqliteLocksHeld(path))
+    if ((!held && !hold.acquire(path, FileLock::Exclusive, false)) || sqliteLocksHeld(path))
         return {};
     QStringList blocked;
     if (lock && !takeOverLock(path, lockPath))

@@ -11,9 +11,9 @@ namespace jet::detail {
 // would then open the register only to be read, and a lock file he cannot write would leave this login's
 // session unrecorded (its log of unknown origin).
 //
-// Taken over before the logs are judged, only when no process holds the register (its own lock and
-// SQLite's locks free) and where the folder lets this login replace the file (he can write the folder,
-// and it has no sticky bit unless the file or the folder is his):
+// Taken over before the logs are judged, only by a login who may write the register, only when no process
+// holds it (its own lock and SQLite's locks free) and where the folder lets him replace the file (he can
+// write the folder, and it has no sticky bit unless the file or the folder is his):
 // - a -shm is removed: it holds nothing of its own, SQLite rebuilds it from the -wal;
 // - an empty -wal is removed;
 // - a lock file of this layer is replaced by one of this login's with the same bytes (the record in it
@@ -27,8 +27,9 @@ namespace jet::detail {
 // Gives the files that stay in the way where the folder does not let him replace them: another login's
 // lock file of this layer, -shm or empty -wal that he cannot write, and a -wal with content of his that
 // he cannot write and that is the register's own or that he cannot read. Empty when nothing is in the
-// way (or the register is held: a live session's files are never touched).
-QStringList takeOverLeftovers(const QString& path);
+// way (or the register is held: a live session's files are never touched). held: the caller holds the
+// register exclusively (the repair); its lock file, locked by the caller, stays as it is.
+QStringList takeOverLeftovers(const QString& path, bool held = false);
 
 // Raises 3994 for a file another login left beside path that this user can neither write nor take over,
 // naming that login (his name, else his number) and why: the folder lets only owners replace files, or

@@ -327,7 +327,7 @@ SideLogs judgeSideLogs(const QString& file, const QStringList& structureTables)
     useLogOrigin();
     const QString path = FileLock::realPath(file);
     SideLogs out;
-    if (const QStringList blocked = takeOverLeftovers(path); !blocked.isEmpty())
+    if (const QStringList blocked = takeOverLeftovers(path, true); !blocked.isEmpty())
         raiseLeftover(path, blocked.first(), kEngine);
     if (!logsBeside(path))
         return out;
