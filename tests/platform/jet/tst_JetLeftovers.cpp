@@ -20,13 +20,35 @@ struct stat statOf(const QString& p)
 // shared memory, or (his register closed, his lock still held) his lock file alone.
 enum class Left { Crash, Idle, LockOnly };
 
+// The rows where the condition holds, read-only; -1 when the register cannot be read (a failure of the test
+// that runs as another login, which must not leave his credentials to the rest).
 qint64 count(const QString& p, const QString& where)
 {
-    Database db = DBEngine::OpenDatabase(p, false, true);
-    return db.OpenRecordset(QStringLiteral("SELECT count(*) FROM kvkar WHERE ") + where, dbOpenSnapshot)
-        .Fields(0)
-        .Value()
-        .toLongLong();
+    try {
+        Database db = DBEngine::OpenDatabase(p, false, true);
+        return db.OpenRecordset(QStringLiteral("SELECT count(*) FROM kvkar WHERE ") + where, dbOpenSnapshot)
+            .Fields(0)
+            .Value()
+            .toLongLong();
+    } catch (const DzError& e) {
+        qWarning("%ld %s", e.number(), qPrintable(e.description()));
+        return -1;
+    }
+}
+
+// Opens the register to be written and adds an item named name (none when empty); false, told, when it fails.
+bool herWrite(const QString& p, const QString& name)
+{
+    try {
+        Database db = DBEngine::OpenDatabase(p);
+        if (!name.isEmpty())
+            db.Execute(QStringLiteral("INSERT INTO kvkar (Nazwa) VALUES (?)"), {name});
+        db.Close();
+        return true;
+    } catch (const DzError& e) {
+        qWarning("%ld %s", e.number(), qPrintable(e.description()));
+        return false;
+    }
 }
 
 } // namespace
@@ -240,8 +262,7 @@ private slots:
         asHer([&] { killedSession(p, "INSERT INTO kvkar (Nazwa) VALUES ('Jej awaria')"); });
         QCOMPARE(detail::logOrigin(FileLock::realPath(p), QStringLiteral("-wal")), detail::LogOrigin::Own);
         asHer([&] {
-            Database db = DBEngine::OpenDatabase(p);
-            db.Close();
+            QVERIFY(herWrite(p, QString()));
             QCOMPARE(count(p, QStringLiteral("Nazwa IN ('Jej', 'Jej awaria')")), 2);
             QCOMPARE(count(p, QStringLiteral("1 = 1")), plain + 2);
         });
@@ -379,11 +400,7 @@ private slots:
         QVERIFY2(filesOf(folder, m_logins.his).isEmpty(),
                  qPrintable(filesOf(folder, m_logins.his).join(", ")));
         const QString now = QFileInfo::exists(p) ? p : out;
-        asHer([&] {
-            Database db = DBEngine::OpenDatabase(now);
-            db.Execute(QStringLiteral("INSERT INTO kvkar (Nazwa) VALUES ('Jej')"));
-            db.Close();
-        });
+        asHer([&] { QVERIFY(herWrite(now, QStringLiteral("Jej"))); });
     }
 };
 
