@@ -142,8 +142,8 @@ struct OriginFile
     Kind kind = Kind::Main;
     std::string dbPath;
     std::string lockPath;
-    int lockFd = -1; // -1: not opened yet; -2: no lock file of this layer to write; kUnrecorded
-    bool writing = false; // a database whose write this connection began and has not yet synced
+    int lockFd = -1;        // -1: not opened yet; -2: no lock file of this layer to write; kUnrecorded
+    bool writing = false;   // a database whose write this connection began and has not yet synced
     bool shmShared = false; // a database whose shared memory was given its group
 };
 
