@@ -5,6 +5,7 @@
 #include "JetErrorNumbers.h"
 #include "JetErrors.h"
 #include "JetFiles.h"
+#include "JetLeftovers.h"
 #include "JetLogOrigin.h"
 #include "JetPassword.h"
 #include "JetSchema.h"
@@ -121,6 +122,12 @@ std::shared_ptr<DatabaseImpl> DatabaseImpl::open(const QString& path, bool exclu
     // The logs beside it are judged before SQLite or a lock file touches it. A foreign one that could not
     // be moved aside is never read: the file is opened only to be read, as it stands.
     const detail::SideLogs logs = detail::settleSideLogs(d->path);
+    // Another login's files that cannot be taken over: the file as it stands, naming him.
+    if (!logs.blocked.isEmpty()) {
+        if (!d->readOnly)
+            detail::raiseLeftover(d->path, logs.blocked.first(), kWs);
+        d->asItStands = true;
+    }
     if (!logs.kept.isEmpty()) {
         if (!d->readOnly)
             raise(ErrForeignLogKept, kWs, QDir::toNativeSeparators(d->path),
@@ -138,6 +145,12 @@ std::shared_ptr<DatabaseImpl> DatabaseImpl::open(const QString& path, bool exclu
     if (!d->lock.acquire(d->path, exclusive ? FileLock::Exclusive : FileLock::Shared,
                          !untouched && !d->reader))
         raise(ErrFileInUse, kWs, d->path);
+    // A session whose logs could not be recorded would leave them of unknown origin: where another login's
+    // session holds a lock file this user cannot write, the file is opened only to be read.
+    if (!d->readOnly && detail::lockFileUnwritable(d->path)) {
+        d->lock.release();
+        detail::raiseLeftover(d->path, FileLock::lockPathFor(d->path), kWs);
+    }
     try {
         d->connect(d->readOnly, writable && folderWritable, password);
     } catch (...) {
@@ -161,6 +174,8 @@ void DatabaseImpl::connect(bool readOnly, bool writable, const QString& password
     // The rows of a log left without its shared memory are not hidden by that: the file is opened as
     // below and refused.
     const bool sideFree = reader && !(logFound && !QFileInfo::exists(d->path + QStringLiteral("-shm")));
+    if (reader && !sideFree && !untouched && !asItStands)
+        detail::requireLogIndex(d->path, kWs);
     if (sideFree) {
         name = detail::untouchedUri(d->path);
         flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;

@@ -50,7 +50,8 @@ QString kindOf(mode_t mode)
     }
 }
 
-// The user's login name, or his number where the system knows no name for it.
+} // namespace
+
 QString userName(uid_t uid)
 {
     struct passwd pw;
@@ -61,8 +62,6 @@ QString userName(uid_t uid)
         return QString::fromLocal8Bit(found->pw_name);
     return QStringLiteral("o numerze %1").arg(uid);
 }
-
-} // namespace
 
 void requireRegularFile(const QString& path, const QString& source)
 {

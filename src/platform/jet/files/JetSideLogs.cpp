@@ -5,6 +5,7 @@
 #include "JetErrorNumbers.h"
 #include "JetErrors.h"
 #include "JetFiles.h"
+#include "JetLeftovers.h"
 #include "JetLogCheck.h"
 #include "JetLogOrigin.h"
 #include "JetSqlite.h"
@@ -118,6 +119,8 @@ int openExisting(const QString& path, struct stat& st)
     return ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
 }
 
+} // namespace
+
 // SQLite's locks on the file or on its log's shared memory are held: a connection has it open.
 bool sqliteLocksHeld(const QString& path)
 {
@@ -143,6 +146,8 @@ bool sqliteLocksHeld(const QString& path)
     }
     return held;
 }
+
+namespace {
 
 // Files can be made in the file's folder (for the effective user).
 bool folderWritable(const QString& path)
@@ -265,7 +270,10 @@ SideLogs settleSideLogs(const QString& file, const QStringList& structureTables)
     // SQLite names the logs after the file's resolved path.
     const QString path = FileLock::realPath(file);
     SideLogs out;
-    if (!QFileInfo(path).isFile() || !logsBeside(path))
+    if (!QFileInfo(path).isFile())
+        return out;
+    out.blocked = takeOverLeftovers(path);
+    if (!out.blocked.isEmpty() || !logsBeside(path))
         return out;
     // The file's own lock, without a lock file: while it is held no process of this program opens the
     // file. Refused: one has it open, and its logs are its own.
@@ -319,6 +327,8 @@ SideLogs judgeSideLogs(const QString& file, const QStringList& structureTables)
     useLogOrigin();
     const QString path = FileLock::realPath(file);
     SideLogs out;
+    if (const QStringList blocked = takeOverLeftovers(path, true); !blocked.isEmpty())
+        raiseLeftover(path, blocked.first(), kEngine);
     if (!logsBeside(path))
         return out;
     if (sqliteLocksHeld(path))

@@ -30,6 +30,8 @@ struct SideLogs
                            // journal, rolled back)
     QStringList kept;      // the paths of logs that do not belong and could not be moved aside (the
                            // folder cannot be written): the file is read only as it stands, without them
+    QStringList blocked;   // files another login left beside it that this user can neither write nor take
+                           // over (JetLeftovers.h): nothing was judged, the file is read only as it stands
 };
 
 // For every route but the repair: judges and settles the logs beside path (the resolved path of an
@@ -50,6 +52,9 @@ void keepLogsAside(const QString& path);
 
 // A temporary copy (beside path) of the file read through the logs that belong; empty when none does.
 QString readThrough(const QString& path, const SideLogs& logs);
+
+// SQLite's locks on the file or on its log's shared memory are held: a connection has it open.
+bool sqliteLocksHeld(const QString& path);
 
 // The problems SQLite's integrity check reports (empty: none).
 QStringList integrityProblems(sqlite3* db);
