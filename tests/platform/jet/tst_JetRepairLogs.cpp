@@ -143,7 +143,7 @@ private slots:
     {
         QFETCH(QString, kind);
         QFETCH(bool, restart);
-        const bool own = kind.startsWith(QLatin1String("własny -wal, zapis"));
+        const bool own = kind.startsWith(QStringLiteral("własny -wal, zapis"));
         const QString p = filledDb(QString(), 400);
         const auto addItems = [](const QString& file, const char* name, int n) {
             DBEngine::OpenDatabase(file).Execute(
