@@ -6,6 +6,7 @@
 
 #include <QtTest>
 
+#include "StruktonWspolne.h"
 #include "jet/files/JetSideLogs.h"
 
 namespace {
@@ -235,6 +236,14 @@ private slots:
             untold += saved.value(it.key()) == it.value() ? 0 : 1;
         QVERIFY2(untold <= toldLost(result),
                  qPrintable(QStringLiteral("%1 %2").arg(untold).arg(toldLost(result))));
+        // The message says which reading was kept, or that the log was not read, naming it.
+        const QString message = NaprawaStratyTekst(QStringLiteral("baza.mdb"), result);
+        const QString named = QDir::toNativeSeparators(aside);
+        QVERIFY2(own ? message.contains(QStringLiteral("razem z odłożonym dziennikiem zmian: ") + named +
+                                        QStringLiteral(", zapisanym przez program dla tej bazy")) &&
+                           message.contains(QStringLiteral("Przedmioty: 2."))
+                     : message.contains(named + QStringLiteral(". Naprawa nie odczytała bazy razem z nim.")),
+                 qPrintable(message));
         if (own) {
             // The session's work is kept, its deletions told.
             QCOMPARE(result.readWith, aside);
