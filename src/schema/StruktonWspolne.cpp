@@ -31,32 +31,64 @@ bool naszeTabele(const QStringList& tabele)
     return wlasciwosci && programu;
 }
 
-// Which reading of the file the repair saved, when it weighed a log set aside, and why.
+// Which reading of the file the repair saved, when it weighed a log set aside, and why; the logs set aside
+// it did not read, as not shown to be the register's own.
 QString odczytZDziennikiem(const jet::RepairResult& wynik)
 {
+    QString tekst;
     // A log this message names already is not named again.
     if (!wynik.readWith.isEmpty())
-        return QStringLiteral(" Naprawa odczytała bazę także razem z ") +
-               (wynik.setAside.contains(wynik.readWith)
-                    ? QStringLiteral("tym dziennikiem")
-                    : QStringLiteral("odłożonym dziennikiem zmian: ") + QDir::toNativeSeparators(wynik.readWith)) +
-               QStringLiteral(". Odczyt razem z nim traci mniej wierszy niż odczyt samej bazy, więc to on został "
-                              "zapisany; dziennik pozostaje odłożony.");
-    if (wynik.weighed.isEmpty())
-        return QString();
-    const bool jeden = wynik.weighed.size() == 1;
-    // Without a reading through a log, the losses told are those of the file read alone.
-    if (wynik.losses.isEmpty())
-        return QStringLiteral(" Baza odczytana bez ") +
-               (jeden ? QStringLiteral("odłożonego dziennika zmian") : QStringLiteral("odłożonych dzienników zmian")) +
-               QStringLiteral(" nie traci żadnego wiersza, więc zapisano ją bez zmian z ") +
-               (jeden ? QStringLiteral("dziennika.") : QStringLiteral("dzienników."));
-    return jeden ? QStringLiteral(" Naprawa odczytała bazę także razem z odłożonym dziennikiem zmian; odczyt razem z "
-                                  "nim nie traci mniej wierszy niż odczyt samej bazy, więc zapisano bazę bez zmian z "
-                                  "dziennika.")
-                 : QStringLiteral(" Naprawa odczytała bazę także razem z każdym z odłożonych dzienników zmian; żaden "
-                                  "z tych odczytów nie traci mniej wierszy niż odczyt samej bazy, więc zapisano bazę "
-                                  "bez zmian z dzienników.");
+        tekst = QStringLiteral(" Naprawa odczytała bazę także razem z ") +
+                (wynik.setAside.contains(wynik.readWith) ? QStringLiteral("tym dziennikiem")
+                                                         : QStringLiteral("odłożonym dziennikiem zmian: ") +
+                                                               QDir::toNativeSeparators(wynik.readWith)) +
+                QStringLiteral(
+                    ", zapisanym przez program dla tej bazy. Odczyt razem z nim traci mniej wierszy niż "
+                    "odczyt samej bazy (licząc jako utracone wiersze samej bazy, których w nim brak), "
+                    "więc to on został zapisany; dziennik pozostaje odłożony.");
+    else if (!wynik.weighed.isEmpty()) {
+        const bool jeden = wynik.weighed.size() == 1;
+        // Without a reading through a log, the losses told are those of the file read alone.
+        if (wynik.losses.isEmpty())
+            tekst = QStringLiteral(" Baza odczytana bez ") +
+                    (jeden ? QStringLiteral("odłożonego dziennika zmian")
+                           : QStringLiteral("odłożonych dzienników zmian")) +
+                    QStringLiteral(" nie traci żadnego wiersza, więc zapisano ją bez zmian z ") +
+                    (jeden ? QStringLiteral("dziennika.") : QStringLiteral("dzienników."));
+        else
+            tekst = jeden ? QStringLiteral(
+                                " Naprawa odczytała bazę także razem z odłożonym dziennikiem zmian; odczyt "
+                                "razem z nim nie traci mniej wierszy niż odczyt samej bazy, więc zapisano "
+                                "bazę bez zmian z dziennika.")
+                          : QStringLiteral(
+                                " Naprawa odczytała bazę także razem z każdym z odłożonych dzienników zmian; "
+                                "żaden z tych odczytów nie traci mniej wierszy niż odczyt samej bazy, więc "
+                                "zapisano bazę bez zmian z dzienników.");
+    }
+    QStringList nazwy;
+    bool ten = false;
+    for (const QString& d : wynik.notRead) {
+        if (wynik.setAside == QStringList{d})
+            ten = true;
+        else
+            nazwy << QDir::toNativeSeparators(d);
+    }
+    if (ten)
+        tekst += QStringLiteral(
+            " Naprawa nie odczytała bazy razem z tym dziennikiem: nie wiadomo, czy należy on do "
+            "bazy w jej obecnej postaci.");
+    if (nazwy.size() == 1)
+        tekst += QStringLiteral(
+                     " Obok bazy leży odłożony dziennik zmian, o którym nie wiadomo, czy należy do bazy "
+                     "w jej obecnej postaci: ") +
+                 nazwy.first() + QStringLiteral(". Naprawa nie odczytała bazy razem z nim.");
+    else if (nazwy.size() > 1)
+        tekst += QStringLiteral(
+                     " Obok bazy leżą odłożone dzienniki zmian, o których nie wiadomo, czy należą do bazy "
+                     "w jej obecnej postaci: ") +
+                 nazwy.join(QStringLiteral("; ")) +
+                 QStringLiteral(". Naprawa nie odczytała bazy razem z nimi.");
+    return tekst;
 }
 
 // Where the file as found was kept, and the journals found beside it that were not applied.

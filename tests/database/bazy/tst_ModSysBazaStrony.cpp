@@ -389,10 +389,10 @@ void TestModSysBazaStrony::limitPrzerywaSprawdzanieTabeli()
                                                             .arg(caly.ms)));
 }
 
-// The register's own log, of an origin the program can no longer show (the file was written after the
-// crash), beside a register damaged in a leaf the log does not give and in the last leaf of the items,
-// which the log wrote: the log is set aside, and the repair offered reads the register with it and without
-// it; with it fewer rows are lost, so it keeps the work the log holds, saying so.
+// The register's own log beside a register written after the crash (damaged in a leaf the log does not
+// give and in the last leaf of the items, which the log wrote): the log is of the register's earlier
+// content, so it is set aside, and the repair offered does not read the register with it, saying so; the
+// work it holds does not come in.
 void TestModSysBazaStrony::naprawaZOdlozonymDziennikiem()
 {
     const QString p = m_dir->filePath(QStringLiteral("Firma.mdb"));
@@ -413,13 +413,12 @@ void TestModSysBazaStrony::naprawaZOdlozonymDziennikiem()
     for (const auto& k : m_desktop->msgBoxes)
         powiedziane = powiedziane ||
                       k.text.contains(QStringLiteral("Został odłożony bez zmian jako: ") + odlozony +
-                                      QStringLiteral(". Naprawa odczytała bazę także razem z tym dziennikiem. Odczyt "
-                                                     "razem z nim traci mniej wierszy niż odczyt samej bazy"));
+                                      QStringLiteral(". Naprawa nie odczytała bazy razem z tym dziennikiem"));
     QVERIFY2(powiedziane, qPrintable(m_desktop->msgBoxes.last().text));
     jet::Database db = jet::DBEngine::OpenDatabase(p, false, true);
     jet::Recordset rs = db.OpenRecordset(
         QStringLiteral("SELECT Count(*) FROM kvkar WHERE Nazwa = 'Ostatnia praca'"), jet::dbOpenSnapshot);
-    QCOMPARE(rs.Fields(0).Value().toInt(), 1);
+    QCOMPARE(rs.Fields(0).Value().toInt(), 0);
 }
 
 void TestModSysBazaStrony::uszkodzonaZachowanaJakZastana_data()

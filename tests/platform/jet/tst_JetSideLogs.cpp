@@ -130,6 +130,7 @@ class TestJetSideLogs : public JetMaintenanceFixture
     struct Plain
     {
         qint64 rows = -1;
+        qint64 inTree = -1; // the rows the table's own tree holds (a count may go by an index)
         bool sound = false;
     };
     Plain plainRead(const QString& p, const QString& suffix, bool withLog)
@@ -153,6 +154,11 @@ class TestJetSideLogs : public JetMaintenanceFixture
             out.rows = sqlite3_column_int64(st, 0);
         else
             qWarning("plain read: %s", sqlite3_errmsg(db));
+        sqlite3_finalize(st);
+        st = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT count(*) FROM kvkar NOT INDEXED", -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            out.inTree = sqlite3_column_int64(st, 0);
         sqlite3_finalize(st);
         sqlite3_close(db);
         for (const char* s : {"", "-wal", "-shm", "-journal"})
@@ -359,8 +365,10 @@ private slots:
             QVERIFY(!QFileInfo::exists(p + suffix));
             QCOMPARE(setAside, kept);
             QVERIFY(applied.isEmpty());
+            // The repair reads the file as it stands page by page: the rows of the table's tree (a file an
+            // unfinished transaction left half written may have an index that lacks some).
             if (!damagedLeaf)
-                QCOMPARE(rows(result), alone.rows);
+                QCOMPARE(rows(result), routeName == QLatin1String("naprawa") ? alone.inTree : alone.rows);
             QCOMPARE(count(result, QStringLiteral("Nazwa LIKE 'Zw*'")), 0);
             if (kind == QStringLiteral("-wal kopii rejestru")) {
                 // The register's own newest items stay; the copy's are not in.

@@ -661,10 +661,10 @@ void useLogOrigin()
     });
 }
 
-LogOrigin logOrigin(const QString& path, const QString& suffix)
+LogOrigin logOrigin(const QString& path, const QString& suffix, const QString& logPath)
 {
     const bool wal = suffix == QLatin1String("-wal");
-    const QByteArray head = fileHead(path + suffix, wal ? 32 : 28);
+    const QByteArray head = fileHead(logPath.isEmpty() ? path + suffix : logPath, wal ? 32 : 28);
     const QByteArray print =
         fingerprint(wal ? Kind::Wal : Kind::Journal, head.constData(), head.size(), false);
     Record r;

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 
 #include <sqlite3.h>
@@ -45,14 +46,6 @@ constexpr off_t kShmLocksLength = 9;
 QStringList& setAsideRecord()
 {
     static auto* names = new QStringList;
-    return *names;
-}
-
-// The logs set aside beside each file (its resolved path) in this process, kept for the repair after the
-// messages took them.
-QHash<QString, QStringList>& asideByFile()
-{
-    static auto* names = new QHash<QString, QStringList>;
     return *names;
 }
 
@@ -185,6 +178,18 @@ std::vector<Judged> judge(const QString& path, const QStringList& structureTable
     return out;
 }
 
+// The name of a log set aside beside the file fi: "<name> dziennik obcy <date>[ (n)].<ext>-wal" (or
+// "-journal"); its parts before and after the date and number.
+QString asideStem(const QFileInfo& fi)
+{
+    return fi.completeBaseName() + QStringLiteral(" dziennik obcy ");
+}
+
+QString asideExt(const QFileInfo& fi)
+{
+    return fi.suffix().isEmpty() ? QString() : QLatin1Char('.') + fi.suffix();
+}
+
 // Moves a log that does not belong aside, keeping it byte for byte under a name that says what it is;
 // gives that name. Empty when the move is refused as the log stands: another login's log in a folder with
 // the sticky bit, a folder or disk this user cannot write. The log then stays where it is, unread.
@@ -192,9 +197,8 @@ QString setAside(const QString& path, const QString& suffix)
 {
     const QFileInfo fi(path);
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH.mm.ss"));
-    const QString stem = fi.absolutePath() + QLatin1Char('/') + fi.completeBaseName() +
-                         QStringLiteral(" dziennik obcy ") + stamp;
-    const QString ext = (fi.suffix().isEmpty() ? QString() : QLatin1Char('.') + fi.suffix()) + suffix;
+    const QString stem = fi.absolutePath() + QLatin1Char('/') + asideStem(fi) + stamp;
+    const QString ext = asideExt(fi) + suffix;
     const QByteArray from = QFile::encodeName(path + suffix);
     for (int n = 1; n <= 10000; ++n) {
         const QString name = stem + (n > 1 ? QStringLiteral(" (%1)").arg(n) : QString()) + ext;
@@ -204,7 +208,6 @@ QString setAside(const QString& path, const QString& suffix)
                 QFile::remove(path + QStringLiteral("-shm")); // an index of the moved log only
             syncPath(fi.absolutePath());
             setAsideRecord() << name;
-            asideByFile()[path] << name;
             return name;
         }
         if (errno == EPERM || errno == EACCES || errno == EROFS)
@@ -416,12 +419,25 @@ QList<SetAsideLog> setAsideLogsNamed(const QStringList& keptAs)
     return out;
 }
 
-QStringList setAsideBeside(const QString& path)
+QStringList setAsideLogsBeside(const QString& file)
 {
+    const QFileInfo fi(FileLock::realPath(file));
+    const QRegularExpression named(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(asideStem(fi)) +
+        QStringLiteral("[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}\\.[0-9]{2}\\.[0-9]{2}( \\([0-9]{1,5}\\))?") +
+        QRegularExpression::escape(asideExt(fi)) + QStringLiteral("-(wal|journal)")));
+    const QDir folder(fi.absolutePath());
     QStringList out;
-    for (const QString& name : asideByFile().value(FileLock::realPath(path)))
-        if (QFileInfo(name).isFile())
-            out << name;
+    for (const QString& name :
+         folder.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks, QDir::Name)) {
+        if (!named.match(name).hasMatch())
+            continue;
+        // Only a regular file of this folder, as it is now: no link, whatever the listing said.
+        const QString log = folder.filePath(name);
+        struct stat st;
+        if (::lstat(QFile::encodeName(log).constData(), &st) == 0 && S_ISREG(st.st_mode))
+            out << log;
+    }
     return out;
 }
 

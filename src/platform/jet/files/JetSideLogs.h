@@ -66,8 +66,9 @@ QList<SetAsideLog> takeSetAsideLogs();
 // The records of the logs this process set aside under these names (unknown names: kept, the reason
 // told as a log that cannot be read with the file).
 QList<SetAsideLog> setAsideLogsNamed(const QStringList& keptAs);
-// The names the logs beside path were set aside under in this process, those still there (taken or not).
-QStringList setAsideBeside(const QString& path);
+// The logs set aside beside path (by any run of the program), found by the names they were set aside
+// under: regular files of its folder, no links.
+QStringList setAsideLogsBeside(const QString& path);
 // The paths of the logs of unknown origin the user accepted since the last call.
 QStringList takeApplied();
 
