@@ -88,7 +88,7 @@ int main(int argc, char* argv[])
     });
     jet::DBEngine::SetLogQuestion([&](const jet::LogChanges&) {
         ++questions;
-        return false;
+        return jet::LogReading::Alone;
     });
     const qint64 size = QFileInfo(path).size();
     const qint64 readBefore = io("rchar");

@@ -185,8 +185,8 @@ private slots:
         const bool foreign = kind != QStringLiteral("własny -wal");
         // The register's log left by plain SQLite has no record of its origin: applied once the user
         // accepts it.
-        DBEngine::SetLogQuestion(foreign ? std::function<bool(const LogChanges&)>()
-                                         : [](const LogChanges&) { return true; });
+        DBEngine::SetLogQuestion(foreign ? std::function<LogReading(const LogChanges&)>()
+                                         : [](const LogChanges&) { return LogReading::WithLog; });
         const auto noQuestion = qScopeGuard([] { DBEngine::SetLogQuestion({}); });
         if (kind == QStringLiteral("-journal innego programu")) {
             suffix = QStringLiteral("-journal");
@@ -256,7 +256,7 @@ private slots:
                            "FROM c;");
         QVERIFY(::chmod(QFile::encodeName(p).constData(), 0444) == 0);
         // The copy's journal has no record of its origin: judged as the register's own once accepted.
-        DBEngine::SetLogQuestion([](const LogChanges&) { return true; });
+        DBEngine::SetLogQuestion([](const LogChanges&) { return LogReading::WithLog; });
         const auto noQuestion = qScopeGuard([] { DBEngine::SetLogQuestion({}); });
         const auto before = withJournals(p);
         const QStringList was = files();

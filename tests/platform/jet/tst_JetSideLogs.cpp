@@ -540,7 +540,7 @@ private slots:
         const QByteArray log = contents(p + suffix);
         // The copy's journal is of unknown origin: rolled back once the user accepts it.
         if (journal)
-            DBEngine::SetLogQuestion([](const LogChanges&) { return true; });
+            DBEngine::SetLogQuestion([](const LogChanges&) { return LogReading::WithLog; });
         const detail::SideLogs settled = detail::settleSideLogs(p);
         DBEngine::SetLogQuestion({});
         detail::takeSetAside();
@@ -582,7 +582,7 @@ private slots:
         QVERIFY(contents(p) != original);
         QVERIFY(grows == (QFileInfo(p).size() > original.size()));
         // A copy's journal is of unknown origin: rolled back once the user accepts it.
-        DBEngine::SetLogQuestion([](const LogChanges&) { return true; });
+        DBEngine::SetLogQuestion([](const LogChanges&) { return LogReading::WithLog; });
         const detail::SideLogs settled = detail::settleSideLogs(p);
         DBEngine::SetLogQuestion({});
         QVERIFY(settled.setAside.isEmpty());

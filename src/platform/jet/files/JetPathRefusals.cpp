@@ -64,6 +64,14 @@ QString userName(uid_t uid)
 
 } // namespace
 
+QString ownerName(const QString& path)
+{
+    struct stat st;
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return QString();
+    return userName(st.st_uid);
+}
+
 void requireRegularFile(const QString& path, const QString& source)
 {
     struct stat st;
