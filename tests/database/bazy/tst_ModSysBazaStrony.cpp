@@ -16,6 +16,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -47,6 +48,8 @@ private slots:
     void naprawaZOdlozonymDziennikiem();
     void uszkodzonaZachowanaJakZastana_data();
     void uszkodzonaZachowanaJakZastana();
+    void pytanieODziennikPoOknieOdczytu_data();
+    void pytanieODziennikPoOknieOdczytu();
 
 private:
     // The main window's progress bar, every value it showed.
@@ -460,6 +463,82 @@ void TestModSysBazaStrony::uszkodzonaZachowanaJakZastana()
         QCOMPARE(jet::DBEngine::CheckMark(p), 1);
         QCOMPARE(BazaStronyPowod(p), BazaStronyPowody::Uszkodzenie);
     }
+}
+
+void TestModSysBazaStrony::pytanieODziennikPoOknieOdczytu_data()
+{
+    QTest::addColumn<QString>("przebieg");
+    QTest::newRow("odczyt skończony przed pytaniem") << QStringLiteral("skończony");
+    QTest::newRow("pytanie w trakcie odczytu") << QStringLiteral("w trakcie");
+    QTest::newRow("otwarcie bazy z dziennikiem nieznanego pochodzenia") << QStringLiteral("otwarcie");
+}
+
+// The question about a log of unknown origin after the reading's progress window was really shown: the
+// window is closed and deleted before the question is shown, and nothing is deleted inside the question's
+// own event loop; the program's own dialog code, then the whole way from the opening of a register.
+void TestModSysBazaStrony::pytanieODziennikPoOknieOdczytu()
+{
+    QFETCH(QString, przebieg);
+    // The windows shown, by name.
+    struct Pokazane : QObject
+    {
+        QStringList nazwy;
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            if (e->type() == QEvent::Show)
+                nazwy << o->objectName();
+            return false;
+        }
+    } pokazane;
+    qApp->installEventFilter(&pokazane);
+    const auto oknoOdczytu = [] {
+        QList<QWidget*> okna;
+        for (QWidget* w : QApplication::allWidgets())
+            if (w->objectName() == QLatin1String("frmDziennikOdczyt"))
+                okna << w;
+        return okna;
+    };
+    int pytania = 0;
+    bool oknoPrzyPytaniu = false;
+    m_desktop->onMsgBox = [&](const FakeDesktop::MsgBoxCall& k) -> std::optional<MsgAnswer> {
+        if (k.title != QLatin1String("Dziennik zmian"))
+            return MsgAnswer::OK;
+        ++pytania;
+        oknoPrzyPytaniu = !oknoOdczytu().isEmpty();
+        // The question's window runs an event loop of its own: what is deferred happens inside it.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QTest::qWait(20);
+        return MsgAnswer::No;
+    };
+    if (przebieg == QLatin1String("otwarcie")) {
+        const QString p = m_dir->filePath(QStringLiteral("Firma.mdb"));
+        QVERIFY(QFile::copy(m_duza, p));
+        // Work left by a session killed after its commit, its origin no longer known (no lock file).
+        QVERIFY(BazaZabitaSesja(p, QStringLiteral("UPDATE kvkar SET Numser = 'Z' & Indkvi WHERE Indkvi < 2000")));
+        QVERIFY(QFile::remove(p + QStringLiteral(".lck")));
+        BazaStronyDziennikiUstaw();
+        jet::DBEngine::OpenDatabase(p, false, true).Close();
+        QCOMPARE(jet::DBEngine::TakeSetAsideLogs().size(), 1);
+    } else {
+        QVERIFY(BazaStronyDziennikPostep(0, 1000));
+        // Past the window's delay, the reading far from its end: the window is shown.
+        QTest::qWait(600);
+        QVERIFY(BazaStronyDziennikPostep(10, 1000));
+        QVERIFY2(pokazane.nazwy.contains(QStringLiteral("frmDziennikOdczyt")), qPrintable(pokazane.nazwy.join(',')));
+        if (przebieg == QLatin1String("skończony"))
+            BazaStronyDziennikPostep(1000, 1000);
+        jet::LogChanges zmiany;
+        zmiany.file = m_dir->filePath(QStringLiteral("Firma.mdb"));
+        zmiany.log = zmiany.file + QStringLiteral("-wal");
+        zmiany.aloneWhole = zmiany.withWhole = true;
+        QCOMPARE(BazaStronyDziennikPytanie(zmiany), jet::LogReading::Alone);
+    }
+    qApp->removeEventFilter(&pokazane);
+    QCOMPARE(pytania, 1);
+    QVERIFY(!oknoPrzyPytaniu);
+    QTest::qWait(20);
+    QVERIFY(oknoOdczytu().isEmpty());
+    QCOMPARE(m_okno->StatusPanelText(1), QString());
 }
 
 QTEST_MAIN(TestModSysBazaStrony)
