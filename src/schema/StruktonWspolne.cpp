@@ -200,7 +200,7 @@ QString DziennikPytanieTekst(const jet::LogChanges& zmiany)
         return n < 0 ? QStringLiteral("brak tabeli lub nie daje się jej odczytać w całości") : QString::number(n);
     };
     const auto caly = [](bool tak) {
-        return tak ? QStringLiteral("cała (sprawdzenie nie znalazło błędów)")
+        return tak ? QStringLiteral("jest cała (sprawdzenie nie znalazło błędów)")
                    : QStringLiteral("NIE jest cała (sprawdzenie znalazło uszkodzenia)");
     };
     QString tekst = QStringLiteral("Obok bazy ") + QDir::toNativeSeparators(zmiany.file) +
@@ -213,9 +213,8 @@ QString DziennikPytanieTekst(const jet::LogChanges& zmiany)
                                              "cofa tę zmianę.")
                             : QStringLiteral(" To dziennik zapisu z wyprzedzeniem: przechowuje zmiany, których "
                                              "nie przeniesiono do bazy; odczyt razem z nim je przyjmuje.");
-    tekst += QStringLiteral("\n\nBaza odczytana bez dziennika jest ") + caly(zmiany.aloneWhole) +
-             QStringLiteral(".\nBaza odczytana razem z dziennikiem jest ") + caly(zmiany.withWhole) +
-             QLatin1Char('.');
+    tekst += QStringLiteral("\n\nBaza odczytana bez dziennika ") + caly(zmiany.aloneWhole) +
+             QStringLiteral(".\nBaza odczytana razem z dziennikiem ") + caly(zmiany.withWhole) + QLatin1Char('.');
     if (!zmiany.aloneWhole && zmiany.withWhole)
         tekst += zmiany.journal ? QStringLiteral("\nDziennik cofa przerwaną zmianę, która zostawiła bazę "
                                                  "uszkodzoną.")

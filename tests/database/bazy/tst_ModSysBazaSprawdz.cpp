@@ -703,8 +703,9 @@ void TestModSysBazaSprawdz::dziennikiObok()
         QVERIFY2(pytanie.text.contains(QStringLiteral("\nPozostałe tabele (")) == (kopii == QLatin1String("-wal")),
                  qPrintable(pytanie.text));
         const bool polowa = kopii == QLatin1String("-journal");
-        QVERIFY2(pytanie.text.contains(QStringLiteral("\n\nBaza odczytana bez dziennika jest ") +
-                                       (polowa ? QStringLiteral("NIE jest cała") : QStringLiteral("cała"))),
+        QVERIFY2(pytanie.text.contains(QStringLiteral("\n\nBaza odczytana bez dziennika ") +
+                                       (polowa ? QStringLiteral("NIE jest cała") : QStringLiteral("jest cała")) +
+                                       QStringLiteral(" (sprawdzenie ")),
                  qPrintable(pytanie.text));
         QVERIFY2(pytanie.text.contains(polowa ? QStringLiteral("\nDziennik cofa przerwaną zmianę, która zostawiła "
                                                                "bazę uszkodzoną.\n")

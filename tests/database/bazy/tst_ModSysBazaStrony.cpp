@@ -50,6 +50,8 @@ private slots:
     void uszkodzonaZachowanaJakZastana();
     void pytanieODziennikPoOknieOdczytu_data();
     void pytanieODziennikPoOknieOdczytu();
+    void dziennikKopiiNieCaly_data();
+    void dziennikKopiiNieCaly();
 
 private:
     // The main window's progress bar, every value it showed.
@@ -539,6 +541,53 @@ void TestModSysBazaStrony::pytanieODziennikPoOknieOdczytu()
     QTest::qWait(20);
     QVERIFY(oknoOdczytu().isEmpty());
     QCOMPARE(m_okno->StatusPanelText(1), QString());
+}
+
+void TestModSysBazaStrony::dziennikKopiiNieCaly_data()
+{
+    QTest::addColumn<bool>("naprawic");
+    QTest::newRow("naprawa od razu") << true;
+    QTest::newRow("naprawa odłożona") << false;
+}
+
+// Tak to a log of unknown origin whose reading with the register is not whole (the -wal of a copy used on
+// after the register itself changed): the question says so and makes Nie the default; taken anyway, the
+// repair is offered at once; declined, the reason is kept, so that the next opening checks the register.
+void TestModSysBazaStrony::dziennikKopiiNieCaly()
+{
+    QFETCH(bool, naprawic);
+    const QString p = m_dir->filePath(QStringLiteral("Firma.mdb"));
+    const QString kopia = m_dir->filePath(QStringLiteral("Kopia.mdb"));
+    QVERIFY(QFile::copy(m_duza, p));
+    QVERIFY(QFile::copy(m_duza, kopia));
+    jet::DBEngine::OpenDatabase(p).Execute(QStringLiteral("UPDATE kvkar SET Nazwa = 'R' & Indkvi WHERE Indkvi <= 20000"));
+    QVERIFY(BazaZabitaSesja(kopia, QStringLiteral("UPDATE kvkar SET Nazwa = 'T' & Indkvi WHERE Indkvi BETWEEN 19000 "
+                                                  "AND 19600")));
+    QVERIFY(QFile::copy(kopia + QStringLiteral("-wal"), p + QStringLiteral("-wal")));
+    int pytania = 0;
+    int oferty = 0;
+    m_desktop->onMsgBox = [&](const FakeDesktop::MsgBoxCall& k) -> std::optional<MsgAnswer> {
+        if (k.title == QLatin1String("Dziennik zmian")) {
+            ++pytania;
+            return MsgAnswer::Yes;
+        }
+        if (k.text.contains(QStringLiteral(" jest uszkodzona "))) {
+            ++oferty;
+            return naprawic ? MsgAnswer::Yes : MsgAnswer::No;
+        }
+        return MsgAnswer::OK;
+    };
+    const bool wynik = sprawdz(p);
+    QCOMPARE(pytania, 1);
+    const auto& pytanie = m_desktop->msgBoxes.first();
+    QCOMPARE(pytanie.style, Msg::YesNo | Msg::Question | Msg::Default2);
+    QVERIFY2(pytanie.text.contains(QStringLiteral("\nBaza odczytana bez dziennika jest cała")) &&
+                 pytanie.text.contains(QStringLiteral("\nBaza odczytana razem z dziennikiem NIE jest cała")),
+             qPrintable(pytanie.text));
+    QCOMPARE(oferty, 1);
+    QCOMPARE(wynik, naprawic);
+    if (!naprawic)
+        QCOMPARE(BazaStronyPowod(p), BazaStronyPowody::Uszkodzenie);
 }
 
 QTEST_MAIN(TestModSysBazaStrony)

@@ -111,11 +111,17 @@ struct Reading
     }
 };
 
-// SQLite's integrity check of a reading, its progress told within [from, from + span).
-bool whole(FileReading& reading, Reading& r, qint64 from, qint64 span)
+// SQLite's integrity check of a reading, its progress told within [from, from + span). While it runs, the
+// connection's cache may hold the indexes the check seeks into as it walks each table, so that each page
+// is read about once; it is given back once the check ends.
+bool whole(FileReading& reading, qint64 pageSize, Reading& r, qint64 from, qint64 span)
 {
     if (!reading.db())
         return false;
+    constexpr qint64 kCheckCache = qint64(1) << 28;
+    constexpr qint64 kWalkCache = qint64(2) << 20;
+    reading.setCache(std::min(kCheckCache, reading.pages() * pageSize + kWalkCache));
+    const auto small = qScopeGuard([&reading] { reading.setCache(kWalkCache); });
     const FileCheck found = wholeFileCheck(
         reading.db(), "PRAGMA integrity_check", -1,
         [&](qint64 done, qint64 total) {
@@ -322,10 +328,10 @@ LogJudgement readAndAsk(const QString& path, const QString& logPath, const SideL
     out.kept = LogKept::Stopped;
     if (!r.at(0))
         return out;
-    out.aloneWhole = aloneReadable && whole(alone, r, 0, pages);
+    out.aloneWhole = aloneReadable && whole(alone, log.pageSize, r, 0, pages);
     if (r.stopped)
         return out;
-    const bool withWhole = whole(with, r, pages, pages);
+    const bool withWhole = whole(with, log.pageSize, r, pages, pages);
     // The default is the reading that is whole: the file alone where both or neither are.
     const LogReading byDefault = !out.aloneWhole && withWhole ? LogReading::WithLog : LogReading::Alone;
     const auto taking = [&](LogReading reading, LogChoice how) {

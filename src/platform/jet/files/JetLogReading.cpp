@@ -275,9 +275,15 @@ FileReading::FileReading(const QString& path, const QString& logPath, const Side
     }
     sqlite3_extended_result_codes(m_db, 1);
     registerFunctions(m_db);
-    // Enough cache for the indexes an integrity check seeks into while it walks a table: each page is
-    // read from the reading about once.
-    sqlite3_exec(m_db, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
+}
+
+void FileReading::setCache(qint64 bytes)
+{
+    if (!m_db)
+        return;
+    const QByteArray sql = "PRAGMA cache_size = -" + QByteArray::number(std::max<qint64>(bytes / 1024, 1));
+    sqlite3_exec(m_db, sql.constData(), nullptr, nullptr, nullptr);
+    sqlite3_db_release_memory(m_db);
 }
 
 FileReading::~FileReading()

@@ -30,6 +30,8 @@ public:
     qint64 bytesRead() const;
     // The reading's size in pages.
     qint64 pages() const;
+    // The most the connection's page cache holds, its pages beyond that given back at once.
+    void setCache(qint64 bytes);
 
     struct Overlay;
 
