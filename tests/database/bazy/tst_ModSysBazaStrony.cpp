@@ -527,7 +527,7 @@ void TestModSysBazaStrony::pytanieODziennikPoOknieOdczytu()
         QTest::qWait(600);
         QVERIFY(BazaStronyDziennikPostep(10, 1000));
         QVERIFY2(pokazane.nazwy.contains(QStringLiteral("frmDziennikOdczyt")), qPrintable(pokazane.nazwy.join(',')));
-        if (przebieg == QLatin1String("skończony"))
+        if (przebieg == QStringLiteral("skończony"))
             BazaStronyDziennikPostep(1000, 1000);
         jet::LogChanges zmiany;
         zmiany.file = m_dir->filePath(QStringLiteral("Firma.mdb"));

@@ -420,6 +420,72 @@ private slots:
         QCOMPARE(rows(mine), 25);
     }
 
+    // The refusal by a log that stays names it as what it is: the register's own, its earlier content's,
+    // or one of unknown origin; never "another database's or program's" for the register's own.
+    void keptLogNamedByOrigin_data()
+    {
+        QTest::addColumn<QString>("origin");
+        QTest::addColumn<QString>("routeName");
+        QTest::addColumn<QString>("named");
+        const QString own = QStringLiteral("jej własny dziennik, zapisany przez program dla tej bazy");
+        const QString earlier = QStringLiteral("zapisany przez program dla wcześniejszej zawartości tej bazy");
+        const QString unknown = QStringLiteral("o którym nie wiadomo, skąd pochodzi");
+        QTest::newRow("własny, kopia w jego miejsce") << "własny" << "kopia w jego miejsce" << own;
+        QTest::newRow("wcześniejszej zawartości, kopia w jego miejsce")
+            << "wcześniejszej zawartości" << "kopia w jego miejsce" << earlier;
+        QTest::newRow("wcześniejszej zawartości, otwarcie") << "wcześniejszej zawartości" << "otwarcie" << earlier;
+        QTest::newRow("nieznany, kopia w jego miejsce") << "nieznany" << "kopia w jego miejsce" << unknown;
+        QTest::newRow("nieznany, otwarcie") << "nieznany" << "otwarcie" << unknown;
+    }
+
+    void keptLogNamedByOrigin()
+    {
+        QFETCH(QString, origin);
+        QFETCH(QString, routeName);
+        QFETCH(QString, named);
+        uid_t his = 0;
+        gid_t group = 0;
+        const QString folder = stickyFolder(his, group);
+        if (folder.isEmpty())
+            return;
+        const QString p = folder + QStringLiteral("/rejestr.mdb");
+        QVERIFY(::chmod(QFile::encodeName(p).constData(), 0666) == 0);
+        const QByteArray others = otherProgramsLog(true);
+        RunAsOtherLogin(his, group, [&] {
+            if (origin == QLatin1String("nieznany"))
+                write(p + QStringLiteral("-wal"), others);
+            else
+                killedSession(p, "INSERT INTO kvkar (Nazwa) VALUES ('Jego');");
+        });
+        if (origin == QStringLiteral("wcześniejszej zawartości")) {
+            // A backup put back in the register's place since, as a new file.
+            const QString backup = folder + QStringLiteral("/przywracana.mdb");
+            QTest::qSleep(20);
+            write(backup, contents(p));
+            QVERIFY(::chmod(QFile::encodeName(backup).constData(), 0666) == 0);
+            QVERIFY(::rename(QFile::encodeName(backup).constData(), QFile::encodeName(p).constData()) == 0);
+        }
+        const QString mine = filledDb(QString(), 50);
+        long got = 0;
+        QString description;
+        RunAsOwnerOnly([&] {
+            try {
+                if (routeName == QLatin1String("otwarcie"))
+                    DBEngine::OpenDatabase(p).Close();
+                else
+                    DBEngine::CopyDatabase(mine, p);
+            } catch (const DzError& e) {
+                got = e.number();
+                description = e.description();
+            }
+        });
+        QVERIFY2(got == ErrForeignLogKept, qPrintable(QString::number(got) + QLatin1Char(' ') + description));
+        QVERIFY2(description.contains(QDir::toNativeSeparators(p + QStringLiteral("-wal"))) &&
+                     description.contains(named) && !description.contains(QStringLiteral("innej bazy")) &&
+                     description.contains(QStringLiteral("(ma on atrybut sticky")),
+                 qPrintable(description));
+    }
+
     // After another login's crash in a shared folder with the sticky bit, the owner's opening applies his
     // log; his log, its shared memory and his lock file stay, as the owner cannot remove them, but once the
     // owner's connection closes the log holds nothing and the register no longer looks left open.
