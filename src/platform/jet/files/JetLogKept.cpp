@@ -30,28 +30,32 @@ QString origin(const QString& path, const QString& logPath)
 
 } // namespace
 
-void raiseLogKept(const QString& path, const QString& logPath, LogKept why, const QString& source, bool replacing)
+void raiseLogKept(const QString& path, const QString& logPath, LogKept why, const QString& source,
+                  bool replacing)
 {
     const QString file = QDir::toNativeSeparators(path);
     const QString log = QDir::toNativeSeparators(logPath);
     const QString folder = QDir::toNativeSeparators(QFileInfo(path).absolutePath());
     const QString owner = ownerName(logPath);
-    QString text = replacing ? QStringLiteral("Plik bazy danych '%1' miałby zostać zastąpiony, a obok niego leży "
-                                              "dziennik zmian '%2'")
-                                   .arg(file, log)
-                             : QStringLiteral("Obok pliku bazy danych '%1' leży dziennik zmian '%2'").arg(file, log);
+    QString text =
+        replacing ? QStringLiteral("Plik bazy danych '%1' miałby zostać zastąpiony, a obok niego leży "
+                                   "dziennik zmian '%2'")
+                        .arg(file, log)
+                  : QStringLiteral("Obok pliku bazy danych '%1' leży dziennik zmian '%2'").arg(file, log);
     if (!owner.isEmpty())
         text += QStringLiteral(" (jego właściciel: użytkownik %1)").arg(owner);
     text += QStringLiteral(", ") + origin(path, logPath) + QStringLiteral(". ");
-    const QString cannot = replacing ? QStringLiteral("program nie może go odłożyć, a nie wolno go usunąć")
-                                     : QStringLiteral("program nie może go odłożyć ani usunąć po zastosowaniu");
+    const QString cannot = replacing
+                               ? QStringLiteral("program nie może go odłożyć, a nie wolno go usunąć")
+                               : QStringLiteral("program nie może go odłożyć ani usunąć po zastosowaniu");
     QString remedy;
     switch (why) {
     case LogKept::Movable:
     case LogKept::Folder:
         text += QStringLiteral("Nie masz prawa zapisu w folderze '%1', więc %2.").arg(folder, cannot);
-        remedy = QStringLiteral("poproś administratora o prawo zapisu w tym folderze albo o usunięcie dziennika "
-                                "z folderu.");
+        remedy =
+            QStringLiteral("poproś administratora o prawo zapisu w tym folderze albo o usunięcie dziennika "
+                           "z folderu.");
         break;
     case LogKept::DiskReadOnly:
         text += QStringLiteral("Folder '%1' leży na dysku tylko do odczytu, więc %2.").arg(folder, cannot);
@@ -59,27 +63,31 @@ void raiseLogKept(const QString& path, const QString& logPath, LogKept why, cons
                                 "dysk, na którym można zapisywać.");
         break;
     case LogKept::Sticky:
-        text += QStringLiteral("Dziennik należy do użytkownika %1, a w folderze '%2' (ma on atrybut sticky, jak "
-                               "folder wspólny) pliki może przenosić i usuwać tylko ich właściciel, więc %3.")
-                    .arg(owner, folder, cannot);
+        text +=
+            QStringLiteral("Dziennik należy do użytkownika %1, a w folderze '%2' (ma on atrybut sticky, jak "
+                           "folder wspólny) pliki może przenosić i usuwać tylko ich właściciel, więc %3.")
+                .arg(owner, folder, cannot);
         remedy = QStringLiteral("poproś użytkownika %1 lub administratora o usunięcie dziennika z folderu.")
                      .arg(owner);
         break;
     case LogKept::FileReadOnly:
-        text += QStringLiteral("Nie masz prawa zapisu w pliku bazy, więc nie możesz przyjąć zmian z dziennika "
-                               "ani go odłożyć; program nie zostawia obok bazy niczego.");
+        text +=
+            QStringLiteral("Nie masz prawa zapisu w pliku bazy, więc nie możesz przyjąć zmian z dziennika "
+                           "ani go odłożyć; program nie zostawia obok bazy niczego.");
         remedy = QStringLiteral("poproś właściciela pliku lub administratora o prawo zapisu w nim.");
         break;
     case LogKept::Stopped:
-        text += QStringLiteral("Odczyt bazy razem z nim przerwano, zanim oba odczyty bazy (bez dziennika i z nim) "
-                               "zostały sprawdzone, więc nie wiadomo, który z nich jest cały. Dziennik pozostał na "
-                               "miejscu, a przy następnym otwarciu bazy program zapyta o niego ponownie.");
+        text += QStringLiteral(
+            "Odczyt bazy razem z nim przerwano, zanim oba odczyty bazy (bez dziennika i z nim) "
+            "zostały sprawdzone, więc nie wiadomo, który z nich jest cały. Dziennik pozostał na "
+            "miejscu, a przy następnym otwarciu bazy program zapyta o niego ponownie.");
         remedy = QStringLiteral("otwórz ją ponownie i pozwól dokończyć odczyt.");
         break;
     }
-    text += replacing ? QStringLiteral(" Plik nie został zastąpiony. Aby to zrobić, ")
-                      : QStringLiteral(" Bazę można otworzyć tylko do odczytu, tak jak jest zapisana w pliku, bez "
-                                       "tego dziennika; nic nie zostanie w niej zmienione. Aby z nią pracować, ");
+    text += replacing
+                ? QStringLiteral(" Plik nie został zastąpiony. Aby to zrobić, ")
+                : QStringLiteral(" Bazę można otworzyć tylko do odczytu, tak jak jest zapisana w pliku, bez "
+                                 "tego dziennika; nic nie zostanie w niej zmienione. Aby z nią pracować, ");
     throw DzError(ErrForeignLogKept, text + remedy, source);
 }
 

@@ -170,10 +170,25 @@ int fileCharacteristics(sqlite3_file*)
     return SQLITE_IOCAP_IMMUTABLE;
 }
 
-const sqlite3_io_methods kMethods = {
-    1,           fileClose, fileRead,        fileWrite,        fileTruncate,       fileSync,
-    fileSize,    fileLock,  fileLock,        fileCheckReserved, fileControl,       fileSectorSize,
-    fileCharacteristics, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+const sqlite3_io_methods kMethods = {1,
+                                     fileClose,
+                                     fileRead,
+                                     fileWrite,
+                                     fileTruncate,
+                                     fileSync,
+                                     fileSize,
+                                     fileLock,
+                                     fileLock,
+                                     fileCheckReserved,
+                                     fileControl,
+                                     fileSectorSize,
+                                     fileCharacteristics,
+                                     nullptr,
+                                     nullptr,
+                                     nullptr,
+                                     nullptr,
+                                     nullptr,
+                                     nullptr};
 
 int vfsOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* outFlags)
 {
@@ -301,7 +316,8 @@ qint64 FileReading::bytesRead() const
 
 qint64 FileReading::pages() const
 {
-    const qint64 size = m_overlay->size >= 0 ? m_overlay->size : QFileInfo(QFile::decodeName(m_overlay->file)).size();
+    const qint64 size =
+        m_overlay->size >= 0 ? m_overlay->size : QFileInfo(QFile::decodeName(m_overlay->file)).size();
     return std::max<qint64>(1, size / std::max<qint64>(1, m_overlay->pageSize));
 }
 

@@ -26,15 +26,15 @@ namespace jet::detail {
 // its logs: they are another program's business.
 struct SideLogs
 {
-    bool live = false;     // a process of this program has the file open: nothing was judged
-    QStringList setAside;  // the names the logs set aside were kept under
-    QStringList belonging; // suffixes ("-journal", "-wal") of the logs that belong, in place (or, for a
-                           // journal, rolled back)
-    QStringList kept;      // the paths of logs that do not belong or were not decided and stay where
-                           // they are, unread: the file is read only as it stands, without them
+    bool live = false;      // a process of this program has the file open: nothing was judged
+    QStringList setAside;   // the names the logs set aside were kept under
+    QStringList belonging;  // suffixes ("-journal", "-wal") of the logs that belong, in place (or, for a
+                            // journal, rolled back)
+    QStringList kept;       // the paths of logs that do not belong or were not decided and stay where
+                            // they are, unread: the file is read only as it stands, without them
     QList<LogKept> keptWhy; // why each of kept stays, in its order
-    QStringList accepted;  // the paths of logs of unknown origin in belonging: applied once the route read
-                           // the file through them (noteApplied)
+    QStringList accepted;   // the paths of logs of unknown origin in belonging: applied once the route read
+                            // the file through them (noteApplied)
 };
 
 // For every route but the repair: judges and settles the logs beside path (the resolved path of an
@@ -53,8 +53,8 @@ void noteApplied(const SideLogs& logs);
 // make something of it): the file, the log, where it comes from, its owner and why it stays.
 [[noreturn]] void refuseKept(const QString& path, const SideLogs& logs, const QString& source);
 // The same for one log; replacing: the route would put another file in path's place.
-[[noreturn]] void raiseLogKept(const QString& path, const QString& logPath, LogKept why, const QString& source,
-                               bool replacing = false);
+[[noreturn]] void raiseLogKept(const QString& path, const QString& logPath, LogKept why,
+                               const QString& source, bool replacing = false);
 
 // For the repair, under its own exclusive lock of the file: judges the logs and sets aside those that
 // do not belong; those that belong stay where they are, for readThrough.
