@@ -85,7 +85,9 @@ int main(int argc, char* argv[])
     qint64 steps = 0;
     int questions = 0;
     // The files in the register's folder, the most seen while the reading went on.
-    const auto filesNow = [&dir] { return qlonglong(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size()); };
+    const auto filesNow = [&dir] {
+        return qlonglong(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size());
+    };
     const qlonglong before = filesNow();
     qlonglong most = before;
     jet::DBEngine::SetLogCheck([&](qint64, qint64) {

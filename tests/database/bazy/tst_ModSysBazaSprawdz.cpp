@@ -695,35 +695,39 @@ void TestModSysBazaSprawdz::dziennikiObok()
         // half written by its unfinished change, is not whole and cannot be read at all.
         const QString tabela =
             kopii == QLatin1String("-wal")
-                ? QStringLiteral("\ndopisana: dodane 1, usunięte 0, zmienione 0; brak tabeli lub nie daje się jej "
-                                 "odczytać w całości → 1")
+                ? QStringLiteral(
+                      "\ndopisana: dodane 1, usunięte 0, zmienione 0; brak tabeli lub nie daje się jej "
+                      "odczytać w całości → 1")
                 : QStringLiteral("\nProgramy pakietu: dodane 1, usunięte 0, zmienione 0; brak tabeli lub nie "
                                  "daje się jej odczytać w całości → 1");
         QVERIFY2(pytanie.text.contains(tabela), qPrintable(pytanie.text));
         QVERIFY2(pytanie.text.contains(QStringLiteral("\nPozostałe tabele (")) == (kopii == QLatin1String("-wal")),
                  qPrintable(pytanie.text));
         const bool polowa = kopii == QLatin1String("-journal");
-        QVERIFY2(pytanie.text.contains(QStringLiteral("\n\nBaza odczytana bez dziennika ") +
-                                       (polowa ? QStringLiteral("NIE jest cała") : QStringLiteral("jest cała")) +
-                                       QStringLiteral(" (sprawdzenie ")),
-                 qPrintable(pytanie.text));
-        QVERIFY2(pytanie.text.contains(polowa ? QStringLiteral("\nDziennik cofa przerwaną zmianę, która zostawiła "
-                                                               "bazę uszkodzoną.\n")
-                                              : QStringLiteral("\n\nPrzyjąć zmiany z tego dziennika?")),
-                 qPrintable(pytanie.text));
+        QVERIFY2(
+            pytanie.text.contains(QStringLiteral("\n\nBaza odczytana bez dziennika ") +
+                                  (polowa ? QStringLiteral("NIE jest cała") : QStringLiteral("jest cała")) +
+                                  QStringLiteral(" (sprawdzenie ")),
+            qPrintable(pytanie.text));
+        QVERIFY2(
+            pytanie.text.contains(polowa ? QStringLiteral("\nDziennik cofa przerwaną zmianę, która zostawiła "
+                                                          "bazę uszkodzoną.\n")
+                                         : QStringLiteral("\n\nPrzyjąć zmiany z tego dziennika?")),
+            qPrintable(pytanie.text));
         oczekiwane << pytanie.text;
     }
     jet::Database db = jet::DBEngine::OpenDatabase(p, false, true);
     if (tak) {
-        QCOMPARE(teksty(), oczekiwane << naglowek + obok +
-                                             (kopii == QLatin1String("-journal")
-                                                  ? QStringLiteral("Na pytanie, czy cofnąć według niego przerwaną "
-                                                                   "zmianę bazy, wybrano odpowiedź Tak, więc "
-                                                                   "przerwana zmiana bazy została według niego "
-                                                                   "cofnięta.")
-                                                  : QStringLiteral("Na pytanie, czy przyjąć zmiany z niego, wybrano "
-                                                                   "odpowiedź Tak, więc zmiany z niego zostały "
-                                                                   "przyjęte.")));
+        QCOMPARE(teksty(),
+                 oczekiwane << naglowek + obok +
+                                   (kopii == QLatin1String("-journal")
+                                        ? QStringLiteral("Na pytanie, czy cofnąć według niego przerwaną "
+                                                         "zmianę bazy, wybrano odpowiedź Tak, więc "
+                                                         "przerwana zmiana bazy została według niego "
+                                                         "cofnięta.")
+                                        : QStringLiteral("Na pytanie, czy przyjąć zmiany z niego, wybrano "
+                                                         "odpowiedź Tak, więc zmiany z niego zostały "
+                                                         "przyjęte.")));
         QVERIFY(db.TableDefs().Contains(QStringLiteral("dopisana")) == (kopii == QLatin1String("-wal")));
         QVERIFY(!QFile::exists(p + QStringLiteral("-journal")));
         QVERIFY(!db.TableDefs().Contains(QStringLiteral("niedokonczona")));

@@ -14,9 +14,9 @@
 #include "jet/dao/DBEngine.h"
 #include "jet/dao/Workspace.h"
 
+#include <QApplication>
 #include <QCryptographicHash>
 #include <QDir>
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -516,7 +516,8 @@ void TestModSysBazaStrony::pytanieODziennikPoOknieOdczytu()
         const QString p = m_dir->filePath(QStringLiteral("Firma.mdb"));
         QVERIFY(QFile::copy(m_duza, p));
         // Work left by a session killed after its commit, its origin no longer known (no lock file).
-        QVERIFY(BazaZabitaSesja(p, QStringLiteral("UPDATE kvkar SET Numser = 'Z' & Indkvi WHERE Indkvi < 2000")));
+        QVERIFY(
+            BazaZabitaSesja(p, QStringLiteral("UPDATE kvkar SET Numser = 'Z' & Indkvi WHERE Indkvi < 2000")));
         QVERIFY(QFile::remove(p + QStringLiteral(".lck")));
         BazaStronyDziennikiUstaw();
         jet::DBEngine::OpenDatabase(p, false, true).Close();
@@ -526,7 +527,8 @@ void TestModSysBazaStrony::pytanieODziennikPoOknieOdczytu()
         // Past the window's delay, the reading far from its end: the window is shown.
         QTest::qWait(600);
         QVERIFY(BazaStronyDziennikPostep(10, 1000));
-        QVERIFY2(pokazane.nazwy.contains(QStringLiteral("frmDziennikOdczyt")), qPrintable(pokazane.nazwy.join(',')));
+        QVERIFY2(pokazane.nazwy.contains(QStringLiteral("frmDziennikOdczyt")),
+                 qPrintable(pokazane.nazwy.join(',')));
         if (przebieg == QStringLiteral("skończony"))
             BazaStronyDziennikPostep(1000, 1000);
         jet::LogChanges zmiany;
@@ -560,9 +562,11 @@ void TestModSysBazaStrony::dziennikKopiiNieCaly()
     const QString kopia = m_dir->filePath(QStringLiteral("Kopia.mdb"));
     QVERIFY(QFile::copy(m_duza, p));
     QVERIFY(QFile::copy(m_duza, kopia));
-    jet::DBEngine::OpenDatabase(p).Execute(QStringLiteral("UPDATE kvkar SET Nazwa = 'R' & Indkvi WHERE Indkvi <= 20000"));
-    QVERIFY(BazaZabitaSesja(kopia, QStringLiteral("UPDATE kvkar SET Nazwa = 'T' & Indkvi WHERE Indkvi BETWEEN 19000 "
-                                                  "AND 19600")));
+    jet::DBEngine::OpenDatabase(p).Execute(
+        QStringLiteral("UPDATE kvkar SET Nazwa = 'R' & Indkvi WHERE Indkvi <= 20000"));
+    QVERIFY(BazaZabitaSesja(kopia,
+                            QStringLiteral("UPDATE kvkar SET Nazwa = 'T' & Indkvi WHERE Indkvi BETWEEN 19000 "
+                                           "AND 19600")));
     QVERIFY(QFile::copy(kopia + QStringLiteral("-wal"), p + QStringLiteral("-wal")));
     int pytania = 0;
     int oferty = 0;

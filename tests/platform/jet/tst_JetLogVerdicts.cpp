@@ -122,7 +122,8 @@ class TestJetLogVerdicts : public JetMaintenanceFixture
             sqlite3_stmt* st = nullptr;
             sqlite3_prepare_v2(db, "PRAGMA main.table_info(kvkar)", -1, &st, nullptr);
             while (sqlite3_step(st) == SQLITE_ROW) {
-                const QString c = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+                const QString c =
+                    QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
                 differs << QStringLiteral("x.\"%1\" IS NOT y.\"%1\"").arg(c);
             }
             sqlite3_finalize(st);
@@ -137,13 +138,16 @@ class TestJetLogVerdicts : public JetMaintenanceFixture
             return n;
         };
         if (!differs.isEmpty()) {
-            out.added = number(QStringLiteral("SELECT count(*) FROM w.kvkar WHERE rowid NOT IN (SELECT rowid FROM "
-                                              "main.kvkar)"));
-            out.removed = number(QStringLiteral("SELECT count(*) FROM main.kvkar WHERE rowid NOT IN (SELECT rowid "
-                                                "FROM w.kvkar)"));
-            out.changed = number(QStringLiteral("SELECT count(*) FROM main.kvkar x JOIN w.kvkar y ON x.rowid = "
-                                                "y.rowid WHERE ") +
-                                 differs.join(QStringLiteral(" OR ")));
+            out.added =
+                number(QStringLiteral("SELECT count(*) FROM w.kvkar WHERE rowid NOT IN (SELECT rowid FROM "
+                                      "main.kvkar)"));
+            out.removed =
+                number(QStringLiteral("SELECT count(*) FROM main.kvkar WHERE rowid NOT IN (SELECT rowid "
+                                      "FROM w.kvkar)"));
+            out.changed =
+                number(QStringLiteral("SELECT count(*) FROM main.kvkar x JOIN w.kvkar y ON x.rowid = "
+                                      "y.rowid WHERE ") +
+                       differs.join(QStringLiteral(" OR ")));
         }
         sqlite3_close(db);
         removeCopy(a);
@@ -190,11 +194,12 @@ class TestJetLogVerdicts : public JetMaintenanceFixture
             // as a crash left them, the register half written.
             const QString copy = path(QStringLiteral("przerwana%1.mdb").arg(++m_n));
             sqlite3* db = openRaw(p);
-            const bool made = run(db, "PRAGMA journal_mode = DELETE; PRAGMA cache_size = 2; BEGIN;"
-                                      "UPDATE kvkar SET Nazwa = 'Zmiana' || indkvi, Uwagi = NULL;") &&
-                              QFileInfo(p + QStringLiteral("-journal")).size() > 0 && QFile::copy(p, copy) &&
-                              QFile::copy(p + QStringLiteral("-journal"), copy + QStringLiteral("-journal")) &&
-                              run(db, "ROLLBACK");
+            const bool made =
+                run(db, "PRAGMA journal_mode = DELETE; PRAGMA cache_size = 2; BEGIN;"
+                        "UPDATE kvkar SET Nazwa = 'Zmiana' || indkvi, Uwagi = NULL;") &&
+                QFileInfo(p + QStringLiteral("-journal")).size() > 0 && QFile::copy(p, copy) &&
+                QFile::copy(p + QStringLiteral("-journal"), copy + QStringLiteral("-journal")) &&
+                run(db, "ROLLBACK");
             sqlite3_close(db);
             return made ? copy : QString();
         } else if (kind.startsWith(QLatin1String("kopia zapasowa"))) {
@@ -208,7 +213,8 @@ class TestJetLogVerdicts : public JetMaintenanceFixture
             } else {
                 const QString fresh = path(QStringLiteral("przywracana%1.mdb").arg(++m_n));
                 write(fresh, backup);
-                if (!QFile::rename(p, path(QStringLiteral("stara%1.mdb").arg(++m_n))) || !QFile::rename(fresh, p))
+                if (!QFile::rename(p, path(QStringLiteral("stara%1.mdb").arg(++m_n))) ||
+                    !QFile::rename(fresh, p))
                     return QString();
             }
         }
@@ -284,7 +290,8 @@ private slots:
         if (kind == kValues)
             QVERIFY(alone.sound && through.sound && diff.added == 0 && diff.removed == 0 && diff.changed > 0);
         if (kind == kContinued)
-            QVERIFY2(alone.sound && !through.sound, "the copy's log read with the register must not be whole");
+            QVERIFY2(alone.sound && !through.sound,
+                     "the copy's log read with the register must not be whole");
         if (kind == kHotJournal)
             QVERIFY2(!alone.sound && through.sound, "the register half written must not be whole");
         const bool earlier = kind.startsWith(QLatin1String("kopia zapasowa"));
@@ -330,8 +337,9 @@ private slots:
             repair ? DBEngine::SetAsideLogsNamed(repaired.setAside) : DBEngine::TakeSetAsideLogs();
         const QString name = QFileInfo(p).fileName();
         const QString message = DziennikiPrzyjeteTekst(name, applied) + DziennikiObceTekst(name, setAside);
-        const QString beside = QStringLiteral(" Obok bazy ") + name + QStringLiteral(" leżał dziennik zmian (") +
-                               name + suffix + QStringLiteral("), o którym nie wiadomo, skąd pochodzi.");
+        const QString beside = QStringLiteral(" Obok bazy ") + name +
+                               QStringLiteral(" leżał dziennik zmian (") + name + suffix +
+                               QStringLiteral("), o którym nie wiadomo, skąd pochodzi.");
 
         if (stopped && !earlier) {
             // Stopped before it was known which reading is whole: the log stays where it is, unread, the
@@ -384,12 +392,13 @@ private slots:
             QCOMPARE(contents(kept.first()), log);
             QVERIFY(applied.isEmpty());
             QCOMPARE(rows(result), alone.rows);
-            QCOMPARE(message, QStringLiteral(" Obok bazy ") + name + QStringLiteral(" leżał dziennik zmian (") + name +
-                                  suffix +
-                                  QStringLiteral(") zapisany przez program dla wcześniejszej zawartości tej bazy "
-                                                 "(baza została od tego czasu zastąpiona lub zmieniona). Zmiany z "
-                                                 "niego nie zostały przyjęte. Został odłożony bez zmian jako: ") +
-                                  QDir::toNativeSeparators(kept.first()) + QLatin1Char('.'));
+            QCOMPARE(message,
+                     QStringLiteral(" Obok bazy ") + name + QStringLiteral(" leżał dziennik zmian (") + name +
+                         suffix +
+                         QStringLiteral(") zapisany przez program dla wcześniejszej zawartości tej bazy "
+                                        "(baza została od tego czasu zastąpiona lub zmieniona). Zmiany z "
+                                        "niego nie zostały przyjęte. Został odłożony bez zmian jako: ") +
+                         QDir::toNativeSeparators(kept.first()) + QLatin1Char('.'));
             return;
         }
         // A reading taken that is not whole is never left without a word: the route raises the damage
@@ -412,17 +421,20 @@ private slots:
                 QCOMPARE(rows(result), through.rows);
             if (applied.isEmpty())
                 return;
-            const QString done = journal ? QStringLiteral("przerwana zmiana bazy została według niego cofnięta")
-                                         : QStringLiteral("zmiany z niego zostały przyjęte");
+            const QString done = journal
+                                     ? QStringLiteral("przerwana zmiana bazy została według niego cofnięta")
+                                     : QStringLiteral("zmiany z niego zostały przyjęte");
             QString expected;
             if (answer == QLatin1String("Tak"))
-                expected = journal ? QStringLiteral(" Na pytanie, czy cofnąć według niego przerwaną zmianę bazy, "
-                                                    "wybrano odpowiedź Tak, więc ")
-                                   : QStringLiteral(" Na pytanie, czy przyjąć zmiany z niego, wybrano odpowiedź "
-                                                    "Tak, więc ");
+                expected = journal
+                               ? QStringLiteral(" Na pytanie, czy cofnąć według niego przerwaną zmianę bazy, "
+                                                "wybrano odpowiedź Tak, więc ")
+                               : QStringLiteral(" Na pytanie, czy przyjąć zmiany z niego, wybrano odpowiedź "
+                                                "Tak, więc ");
             else
-                expected = why + (late ? QStringLiteral(" po sprawdzeniu obu odczytów") : QString()) +
-                           QStringLiteral("; baza odczytana bez niego nie jest cała, a razem z nim jest, więc ");
+                expected =
+                    why + (late ? QStringLiteral(" po sprawdzeniu obu odczytów") : QString()) +
+                    QStringLiteral("; baza odczytana bez niego nie jest cała, a razem z nim jest, więc ");
             expected += done + QLatin1Char('.');
             if (damaged)
                 expected += QStringLiteral(" Baza odczytana razem z nim nie jest cała (wymaga naprawy).");
@@ -451,12 +463,14 @@ private slots:
                                          : QStringLiteral("czy przyjąć zmiany z niego");
         QString expected;
         if (answer == QLatin1String("Nie"))
-            expected = QStringLiteral(" Na pytanie, ") + question + QStringLiteral(", wybrano odpowiedź Nie") +
-                       (damaged ? QStringLiteral(", choć baza odczytana bez niego nie jest cała (wymaga naprawy).")
-                                : QStringLiteral("."));
+            expected =
+                QStringLiteral(" Na pytanie, ") + question + QStringLiteral(", wybrano odpowiedź Nie") +
+                (damaged ? QStringLiteral(", choć baza odczytana bez niego nie jest cała (wymaga naprawy).")
+                         : QStringLiteral("."));
         else
-            expected = why + (late ? QStringLiteral(" przed końcem") : QStringLiteral(", ") + question) +
-                       QStringLiteral("; baza odczytana bez niego jest cała, więc została odczytana bez niego.");
+            expected =
+                why + (late ? QStringLiteral(" przed końcem") : QStringLiteral(", ") + question) +
+                QStringLiteral("; baza odczytana bez niego jest cała, więc została odczytana bez niego.");
         QCOMPARE(message, beside + expected + QStringLiteral(" Został odłożony bez zmian jako: ") +
                               QDir::toNativeSeparators(kept.first()) + QLatin1Char('.'));
     }

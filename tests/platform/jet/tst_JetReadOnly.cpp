@@ -160,14 +160,16 @@ private slots:
         };
         for (const QString& k : kinds)
             for (const auto& [r, e] : inFolder)
-                QTest::newRow(qPrintable(QStringLiteral("folder tylko do odczytu, ") + r + QStringLiteral(": ") + k))
+                QTest::newRow(
+                    qPrintable(QStringLiteral("folder tylko do odczytu, ") + r + QStringLiteral(": ") + k))
                     << r << k << true << e;
         // A register the user may only read, in a folder he may write: he applies no log and leaves
         // nothing beside it.
         for (const QString& k : kinds)
             for (const auto& [r, e] : inFolder)
                 if (r != QLatin1String("naprawa"))
-                    QTest::newRow(qPrintable(QStringLiteral("plik tylko do odczytu, ") + r + QStringLiteral(": ") + k))
+                    QTest::newRow(
+                        qPrintable(QStringLiteral("plik tylko do odczytu, ") + r + QStringLiteral(": ") + k))
                         << r << k << false << (e ? ErrForeignLogKept : 0L);
     }
 
@@ -407,10 +409,12 @@ private slots:
         const QString login = QString::fromLocal8Bit(::getpwuid(his)->pw_name);
         if (error == ErrForeignLogKept)
             QVERIFY2(description.contains(QDir::toNativeSeparators(p + suffix)) &&
-                         description.contains(QStringLiteral("(jego właściciel: użytkownik ") + login + QLatin1Char(')')) &&
+                         description.contains(QStringLiteral("(jego właściciel: użytkownik ") + login +
+                                              QLatin1Char(')')) &&
                          description.contains(QStringLiteral("o którym nie wiadomo, skąd pochodzi")) &&
                          description.contains(QStringLiteral("Dziennik należy do użytkownika ") + login +
-                                              QStringLiteral(", a w folderze '") + QDir::toNativeSeparators(folder) +
+                                              QStringLiteral(", a w folderze '") +
+                                              QDir::toNativeSeparators(folder) +
                                               QStringLiteral("' (ma on atrybut sticky")) &&
                          !description.contains(QStringLiteral("prawa zapisu w folderze")),
                      qPrintable(description));
@@ -428,14 +432,19 @@ private slots:
         QTest::addColumn<QString>("routeName");
         QTest::addColumn<QString>("named");
         const QString own = QStringLiteral("jej własny dziennik, zapisany przez program dla tej bazy");
-        const QString earlier = QStringLiteral("zapisany przez program dla wcześniejszej zawartości tej bazy");
+        const QString earlier =
+            QStringLiteral("zapisany przez program dla wcześniejszej zawartości tej bazy");
         const QString unknown = QStringLiteral("o którym nie wiadomo, skąd pochodzi");
-        QTest::newRow("własny, kopia w jego miejsce") << "własny" << "kopia w jego miejsce" << own;
-        QTest::newRow("wcześniejszej zawartości, kopia w jego miejsce")
-            << "wcześniejszej zawartości" << "kopia w jego miejsce" << earlier;
-        QTest::newRow("wcześniejszej zawartości, otwarcie") << "wcześniejszej zawartości" << "otwarcie" << earlier;
-        QTest::newRow("nieznany, kopia w jego miejsce") << "nieznany" << "kopia w jego miejsce" << unknown;
-        QTest::newRow("nieznany, otwarcie") << "nieznany" << "otwarcie" << unknown;
+        QTest::newRow("własny, kopia w jego miejsce") << "własny"
+                                                      << "kopia w jego miejsce" << own;
+        QTest::newRow("wcześniejszej zawartości, kopia w jego miejsce") << "wcześniejszej zawartości"
+                                                                        << "kopia w jego miejsce" << earlier;
+        QTest::newRow("wcześniejszej zawartości, otwarcie") << "wcześniejszej zawartości"
+                                                            << "otwarcie" << earlier;
+        QTest::newRow("nieznany, kopia w jego miejsce") << "nieznany"
+                                                        << "kopia w jego miejsce" << unknown;
+        QTest::newRow("nieznany, otwarcie") << "nieznany"
+                                            << "otwarcie" << unknown;
     }
 
     void keptLogNamedByOrigin()

@@ -229,8 +229,8 @@ bool sameRow(sqlite3_stmt* a, sqlite3_stmt* b)
 
 // Both readings walked in key order side by side, each row compared by its values: the rows each table
 // gains, loses and changes. Progress is told by the pages read, within [from, from + span).
-void compareReadings(FileReading& alone, FileReading& with, qint64 pageSize, Reading& r, qint64 from, qint64 span,
-                     LogChanges& changes)
+void compareReadings(FileReading& alone, FileReading& with, qint64 pageSize, Reading& r, qint64 from,
+                     qint64 span, LogChanges& changes)
 {
     QStringList without;
     QStringList through;
@@ -242,9 +242,8 @@ void compareReadings(FileReading& alone, FileReading& with, qint64 pageSize, Rea
         ErrIgnore("a catalogue that cannot be read gives no table of that reading");
     }
     QStringList tables = without + through;
-    std::sort(tables.begin(), tables.end(), [](const QString& a, const QString& b) {
-        return a.compare(b, Qt::CaseInsensitive) < 0;
-    });
+    std::sort(tables.begin(), tables.end(),
+              [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
     tables.removeDuplicates();
     const qint64 base = alone.bytesRead() + with.bytesRead();
     const auto tell = [&] {
@@ -385,7 +384,8 @@ void logQuestionSet(std::function<LogReading(const LogChanges&)> question)
 
 bool verdictSetsAside(LogVerdict verdict)
 {
-    return verdict == LogVerdict::Earlier || verdict == LogVerdict::Declined || verdict == LogVerdict::Unreadable;
+    return verdict == LogVerdict::Earlier || verdict == LogVerdict::Declined ||
+           verdict == LogVerdict::Unreadable;
 }
 
 QString privateTemp(const QString& path)

@@ -394,8 +394,8 @@ SideLogs judgeSideLogs(const QString& file, const QStringList& structureTables)
         if (verdictSetsAside(j.verdict)) {
             const QString aside = j.mayApply == LogKept::Movable ? setAsideFor(path, j) : QString();
             if (aside.isEmpty())
-                raiseLogKept(path, path + j.suffix, j.mayApply == LogKept::Movable ? LogKept::Folder : j.mayApply,
-                             kEngine);
+                raiseLogKept(path, path + j.suffix,
+                             j.mayApply == LogKept::Movable ? LogKept::Folder : j.mayApply, kEngine);
             out.setAside << aside;
         } else if (j.verdict == LogVerdict::Own || j.verdict == LogVerdict::Accepted) {
             out.belonging << j.suffix;

@@ -113,9 +113,10 @@ const QHash<long, QString>& texts()
                         "zastąpiłaby go plikiem innego właściciela. Naprawę może wykonać tylko właściciel "
                         "pliku.")},
         {ErrForeignLogKept,
-         QStringLiteral("Obok pliku bazy danych '|1' leży dziennik zmian '|2', którego program nie może "
-                        "zastosować ani odłożyć. Bazę można otworzyć tylko do odczytu, tak jak jest zapisana w "
-                        "pliku, bez tego dziennika; nic nie zostanie w niej zmienione.")},
+         QStringLiteral(
+             "Obok pliku bazy danych '|1' leży dziennik zmian '|2', którego program nie może "
+             "zastosować ani odłożyć. Bazę można otworzyć tylko do odczytu, tak jak jest zapisana w "
+             "pliku, bez tego dziennika; nic nie zostanie w niej zmienione.")},
         {ErrOwnJournalReadOnly,
          QStringLiteral("Plik bazy danych '|1' jest tylko do odczytu, a obok niego leży jego własny dziennik "
                         "niedokończonej transakcji: '|2'. Bazy nie można odczytać bez wycofania tej "
