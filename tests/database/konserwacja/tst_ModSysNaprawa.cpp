@@ -208,7 +208,7 @@ void TestModSysNaprawa::naprawaZObcymDziennikiem()
         QStringLiteral("Operacja naprawy bazy: Firma.mdb zakończyła się sukcesem. Nienaruszona kopia bazy "
                        "sprzed naprawy znajduje się w pliku: ") +
             oryginal +
-            QStringLiteral(". Obok bazy Firma.mdb leżał dziennik zmian (Firma.mdb-wal), o którym nie wiadomo, skąd pochodzi. Nie było kogo zapytać, czy przyjąć zmiany z niego, więc nie zostały przyjęte. "
+            QStringLiteral(". Obok bazy Firma.mdb leżał dziennik zmian (Firma.mdb-wal), o którym nie wiadomo, skąd pochodzi. Bazy nie da się odczytać razem z nim, więc zmiany z niego nie zostały przyjęte. "
                        "Został odłożony bez zmian jako: ") +
             obcy +
             QStringLiteral(". Baza odczytana bez odłożonego dziennika zmian nie traci żadnego wiersza, więc "

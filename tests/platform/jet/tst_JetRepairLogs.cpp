@@ -183,7 +183,10 @@ private slots:
             const QString q = path(QStringLiteral("druga%1.mdb").arg(++m_n));
             QVERIFY(QFile::copy(bare, q));
             QVERIFY(QFile::copy(kept.first(), q + suffix));
-            QVERIFY(!detail::settleSideLogs(q).setAside.isEmpty());
+            // Neither the file alone nor its reading with the log is whole: the log is set aside (the file
+            // alone is the default) and the damage is raised.
+            QVERIFY_JET_ERROR(detail::settleSideLogs(q), ErrCannotOpenDatabase);
+            QCOMPARE(keptAsideOf(q).size(), 1);
             DBEngine::TakeSetAsideLogs();
             const RepairResult again = DBEngine::RepairDatabase(q, {itemTable()});
             QVERIFY(again.setAside.isEmpty());
