@@ -208,8 +208,10 @@ void TestModSysNaprawa::naprawaZObcymDziennikiem()
         QStringLiteral("Operacja naprawy bazy: Firma.mdb zakończyła się sukcesem. Nienaruszona kopia bazy "
                        "sprzed naprawy znajduje się w pliku: ") +
             oryginal +
-            QStringLiteral(". Obok bazy Firma.mdb leżał dziennik zmian (Firma.mdb-wal), o którym nie wiadomo, skąd pochodzi. Bazy nie da się odczytać razem z nim, więc zmiany z niego nie zostały przyjęte. "
-                       "Został odłożony bez zmian jako: ") +
+            QStringLiteral(
+                ". Obok bazy Firma.mdb leżał dziennik zmian (Firma.mdb-wal), o którym nie wiadomo, skąd "
+                "pochodzi. Bazy nie da się odczytać razem z nim, więc zmiany z niego nie zostały przyjęte. "
+                "Został odłożony bez zmian jako: ") +
             obcy +
             QStringLiteral(". Baza odczytana bez odłożonego dziennika zmian nie traci żadnego wiersza, więc "
                            "zapisano ją bez zmian z dziennika."));

@@ -355,9 +355,10 @@ void TestModSysOdmowy::wlasnyDziennikTylkoDoOdczytu()
     QVERIFY(m_desktop->msgBoxes.size() >= 2);
     QVERIFY2(teksty().first().contains(QStringLiteral(" jest uszkodzona ")), qPrintable(teksty().first()));
     const auto& pytanie = m_desktop->msgBoxes.at(1);
-    QVERIFY2(pytanie.text.contains(goraca + QStringLiteral("-journal), o którym nie wiadomo, skąd pochodzi")) &&
-                 pytanie.text.contains(QStringLiteral("Cofnąć według tego dziennika przerwaną zmianę bazy?")),
-             qPrintable(pytanie.text));
+    QVERIFY2(
+        pytanie.text.contains(goraca + QStringLiteral("-journal), o którym nie wiadomo, skąd pochodzi")) &&
+            pytanie.text.contains(QStringLiteral("Cofnąć według tego dziennika przerwaną zmianę bazy?")),
+        qPrintable(pytanie.text));
     QCOMPARE(pytanie.style, Msg::YesNo | Msg::Question | Msg::Default1);
     QVERIFY(!numery(QStringLiteral("BaseCheck")).contains(jet::ErrFileLocked));
     QVERIFY(!QFileInfo::exists(goraca + QStringLiteral("-journal")));
