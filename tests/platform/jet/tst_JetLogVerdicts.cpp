@@ -509,6 +509,32 @@ private slots:
         QVERIFY2(read > 0 && read <= 5 * fileSize + 4 * logSize + (1 << 20),
                  qPrintable(QStringLiteral("%1 of a file of %2").arg(read).arg(fileSize)));
     }
+
+    // Where no byte more can be written (the disk full), the question is still asked and answered: its
+    // reading writes nothing.
+    void askedOnFullDisk()
+    {
+        const QString p = filledDb(QString(), 4000);
+        killedSession(p, kOwnWork);
+        QFile::remove(p + QStringLiteral(".lck"));
+        int questions = 0;
+        DBEngine::SetLogQuestion([&questions](const LogChanges&) {
+            ++questions;
+            return LogReading::Alone;
+        });
+        long error = 0;
+        detail::SideLogs settled;
+        RunOnFullDisk([&] {
+            try {
+                settled = detail::settleSideLogs(p);
+            } catch (const DzError& e) {
+                error = e.number();
+            }
+        });
+        QCOMPARE(error, 0L);
+        QCOMPARE(questions, 1);
+        QCOMPARE(settled.setAside.size(), 1);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestJetLogVerdicts)
