@@ -211,7 +211,7 @@ void TestModSysNaprawa::naprawaZObcymDziennikiem()
             oryginal +
             QStringLiteral(
                 ". Obok bazy Firma.mdb leżał dziennik zmian (Firma.mdb-wal), o którym nie wiadomo, skąd "
-                "pochodzi. Nie było kogo zapytać, czy przyjąć zmiany z niego, więc nie zostały przyjęte. "
+                "pochodzi. Bazy nie da się odczytać razem z nim, więc zmiany z niego nie zostały przyjęte. "
                 "Został odłożony bez zmian jako: ") +
             obcy +
             QStringLiteral(

@@ -91,8 +91,7 @@ detail::SideLogs settle(const QString& src)
     if (!logs.blocked.isEmpty())
         detail::raiseLeftover(src, logs.blocked.first(), kEngine);
     if (!logs.kept.isEmpty())
-        raise(ErrForeignLogKept, kEngine, QDir::toNativeSeparators(src),
-              QDir::toNativeSeparators(logs.kept.first()));
+        detail::refuseKept(src, logs, kEngine);
     return logs;
 }
 
@@ -368,6 +367,7 @@ void DBEngine::CompactDatabase(const QString& source, const QString& destination
             RawDb db;
             openSource(db, src, logs);
             probe(db.db, src);
+            detail::noteApplied(logs);
             const QString stored = storedPassword(db.db);
             detail::requirePassword(password, stored, kEngine);
             compactInto(db.db, src, temp);
@@ -406,6 +406,7 @@ void DBEngine::CopyDatabase(const QString& source, const QString& destination)
             RawDb from;
             openSource(from, src, logs);
             probe(from.db, src);
+            detail::noteApplied(logs);
             RawDb to;
             to.open(temp, true);
             sqlite3_backup* b = sqlite3_backup_init(to.db, "main", from.db, "main");
@@ -508,7 +509,7 @@ void DBEngine::RenameDatabase(const QString& from, const QString& to, bool repla
     requireWritableFolders({src, dst});
     if (replace)
         detail::requireOwnFile(dst, kEngine, QStringLiteral("zastąpić"));
-    settle(src);
+    const detail::SideLogs logs = settle(src);
     FileLock srcLock;
     if (!srcLock.acquire(src, FileLock::Exclusive))
         raise(ErrFileInUse, kEngine, src);
@@ -521,6 +522,7 @@ void DBEngine::RenameDatabase(const QString& from, const QString& to, bool repla
         RawDb db;
         db.open(src, false);
         detail::exec(db.db, QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"), kEngine);
+        detail::noteApplied(logs);
     }
     QFile::remove(src + QStringLiteral("-wal"));
     QFile::remove(src + QStringLiteral("-shm"));

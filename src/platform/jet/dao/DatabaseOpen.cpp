@@ -67,9 +67,12 @@ Pages checkStatement(sqlite3* db, const QString& sql)
 // the budget, its progress told as pages read.
 Pages wholeCheck(sqlite3* db, int budgetMs, const std::function<void(int, int)>& progress)
 {
-    std::function<void(qint64, qint64)> tell;
+    std::function<bool(qint64, qint64)> tell;
     if (progress)
-        tell = [&progress](qint64 done, qint64 total) { progress(int(done), int(total)); };
+        tell = [&progress](qint64 done, qint64 total) {
+            progress(int(done), int(total));
+            return true;
+        };
     switch (detail::wholeFileCheck(db, "PRAGMA quick_check", budgetMs, tell, kWs)) {
     case detail::FileCheck::Whole:
         return Pages::Whole;
@@ -130,8 +133,7 @@ std::shared_ptr<DatabaseImpl> DatabaseImpl::open(const QString& path, bool exclu
     }
     if (!logs.kept.isEmpty()) {
         if (!d->readOnly)
-            raise(ErrForeignLogKept, kWs, QDir::toNativeSeparators(d->path),
-                  QDir::toNativeSeparators(logs.kept.first()));
+            detail::refuseKept(d->path, logs, kWs);
         d->asItStands = true;
     }
     if (!d->readOnly && !writable)
@@ -153,6 +155,9 @@ std::shared_ptr<DatabaseImpl> DatabaseImpl::open(const QString& path, bool exclu
     }
     try {
         d->connect(d->readOnly, writable && folderWritable, password);
+        // A log of unknown origin taken is applied once the file was read through it.
+        if (d->logRead)
+            detail::noteApplied(logs);
     } catch (...) {
         // A refused file keeps no lock file of ours beside it.
         d->lock.release();
@@ -185,6 +190,7 @@ void DatabaseImpl::connect(bool readOnly, bool writable, const QString& password
                           : detail::untouchedUri(d->path);
         flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
     }
+    d->logRead = !name.contains("immutable=1");
     detail::useLogOrigin(); // its logs are known as this program's
     int rc = sqlite3_open_v2(name.constData(), &d->db, flags, nullptr);
     if (rc != SQLITE_OK) {
@@ -214,6 +220,7 @@ void DatabaseImpl::connect(bool readOnly, bool writable, const QString& password
             sqlite3_close_v2(d->db);
             d->db = nullptr;
             const QByteArray uri = "file:" + QUrl::toPercentEncoding(d->path, "/") + "?immutable=1";
+            d->logRead = false;
             rc = sqlite3_open_v2(uri.constData(), &d->db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
             if (rc != SQLITE_OK)
                 raise(ErrFileLocked, kWs, d->path);

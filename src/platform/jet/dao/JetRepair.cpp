@@ -290,7 +290,6 @@ RepairResult DBEngine::RepairDatabase(const QString& path, const QList<TableDef>
     const detail::SideLogs logs = detail::judgeSideLogs(target, tables);
     // Those the route set aside before (its check of the file) are named with them.
     result.setAside = detail::takeSetAside();
-    result.applied = detail::takeApplied();
     // Nothing writes to the file or beside it before it is kept as found, the logs that belong with it
     // (unless a read that changes nothing shows it whole and no copy is asked for).
     const AsFound found = readAsFound(target, structure);
@@ -303,6 +302,9 @@ RepairResult DBEngine::RepairDatabase(const QString& path, const QList<TableDef>
     // The file itself is never written to: it is read through the logs that belong in a copy.
     const QString through = detail::readThrough(target, logs);
     const QString source = through.isEmpty() ? target : through;
+    // A log of unknown origin taken is applied once the file was read through it.
+    detail::noteApplied(logs);
+    result.applied = detail::takeApplied();
     // A log set aside beside the file (here, by an earlier route or an earlier run) is read only when the
     // record shows it to be the file's own as it is: the file is also read through each such, and a reading
     // through one is kept only when it shows strictly fewer rows lost than the file alone, the rows of the

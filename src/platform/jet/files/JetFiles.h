@@ -45,6 +45,9 @@ void closeKeepingLocks(int fd);
 // Writes the bytes of source into the existing file destination, leaving holes where source has holes
 // or blocks of zeros (a sparse file's copy takes no more disk than the file).
 void copyFileData(const QString& source, const QString& destination);
+// The login name of the file's owner (his number where the system knows no name); "" when there is no
+// file at path.
+QString ownerName(const QString& path);
 // Refuses (3993, naming the file and its owner) a file of another user: one that an operation would replace
 // by a file of this user's. action names the operation as the message says it ("zdefragmentować"); the
 // repair's own words without one. A missing path passes.

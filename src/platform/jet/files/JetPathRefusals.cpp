@@ -63,6 +63,16 @@ QString userName(uid_t uid)
     return QStringLiteral("o numerze %1").arg(uid);
 }
 
+} // namespace
+
+QString ownerName(const QString& path)
+{
+    struct stat st;
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return QString();
+    return userName(st.st_uid);
+}
+
 void requireRegularFile(const QString& path, const QString& source)
 {
     struct stat st;
