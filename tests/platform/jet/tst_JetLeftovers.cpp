@@ -217,7 +217,7 @@ private slots:
         bool asked = false;
         DBEngine::SetLogQuestion([&asked](const LogChanges&) {
             asked = true;
-            return false;
+            return LogReading::Alone;
         });
         const auto noQuestion = qScopeGuard([] { DBEngine::SetLogQuestion({}); });
         const auto his = withJournals(p);
@@ -373,7 +373,8 @@ private slots:
             asHer([&] { rowLeftInTheLog(p); });
         }
         const bool yes = log.endsWith(QLatin1String("Tak"));
-        DBEngine::SetLogQuestion([yes](const LogChanges&) { return yes; });
+        DBEngine::SetLogQuestion(
+            [yes](const LogChanges&) { return yes ? LogReading::WithLog : LogReading::Alone; });
         const auto noQuestion = qScopeGuard([] { DBEngine::SetLogQuestion({}); });
         const QString his = path(QStringLiteral("jego %1").arg(++m_n));
         QVERIFY(QDir().mkpath(his));

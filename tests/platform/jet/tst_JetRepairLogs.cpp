@@ -172,7 +172,7 @@ private slots:
             why = asked ? LogAside::Declined : LogAside::Unasked;
             route = [p, asked] {
                 if (asked)
-                    DBEngine::SetLogQuestion([](const LogChanges&) { return false; });
+                    DBEngine::SetLogQuestion([](const LogChanges&) { return LogReading::Alone; });
                 const auto unset = qScopeGuard([] { DBEngine::SetLogQuestion({}); });
                 detail::settleSideLogs(p, {QStringLiteral("kvkar")});
             };

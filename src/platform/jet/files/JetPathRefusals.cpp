@@ -63,8 +63,6 @@ QString userName(uid_t uid)
     return QStringLiteral("o numerze %1").arg(uid);
 }
 
-} // namespace
-
 QString ownerName(const QString& path)
 {
     struct stat st;
