@@ -40,6 +40,10 @@ public:
     bool isHeld() const { return m_fd >= 0 || m_fileFd >= 0 || m_borrowed; }
 
     static QString lockPathFor(const QString& databasePath);
+    // The first bytes of a file (as many as a lock file of this layer may hold, and one more) are those of
+    // a lock file this layer made: its mark, or the start of it where a full disk cut it short (empty
+    // too), followed by no more than the record of its logs' origin.
+    static bool layerLockFile(const QByteArray& head);
     // The resolved path of a file (links and "." / ".." resolved; for a file not yet made, its folder's).
     static QString realPath(const QString& path);
     // Removes the lock file of a database when no one holds it and this layer made it (a lock file in

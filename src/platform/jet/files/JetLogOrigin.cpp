@@ -142,9 +142,14 @@ struct OriginFile
     Kind kind = Kind::Main;
     std::string dbPath;
     std::string lockPath;
-    int lockFd = -1; // -1: not opened yet; -2: no lock file of this layer to write
-    bool writing = false; // a database whose write this connection began and has not yet synced
+    int lockFd = -1;        // -1: not opened yet; -2: no lock file of this layer to write; kUnrecorded
+    bool writing = false;   // a database whose write this connection began and has not yet synced
+    bool shmShared = false; // a database whose shared memory was given its group
 };
+
+// A lock file of this layer that this login cannot write (another login's): what the connection would
+// write goes unrecorded, its log of unknown origin, so it writes nothing.
+constexpr int kUnrecorded = -3;
 
 constexpr size_t kRealAt = (sizeof(OriginFile) + 15) & ~size_t(15);
 
@@ -165,10 +170,21 @@ int lockFile(OriginFile* f)
     if (f->lockFd == -1) {
         f->lockFd = -2;
         const int fd = ::open(f->lockPath.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
-        if (fd < 0)
-            return -1;
-        struct stat st;
         const QByteArray& mark = lockFileMark();
+        if (fd < 0) {
+            if (errno == EACCES || errno == EPERM) {
+                // Unreadable too, or marked as this layer marks its lock files: one of this layer's.
+                QByteArray head(mark.size(), '\0');
+                const int read = ::open(f->lockPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+                if (read < 0 || ::pread(read, head.data(), size_t(head.size()), 0) != ssize_t(head.size()) ||
+                    mark.startsWith(head))
+                    f->lockFd = kUnrecorded;
+                if (read >= 0)
+                    ::close(read);
+            }
+            return -1;
+        }
+        struct stat st;
         QByteArray head(mark.size(), '\0');
         if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
             ::pread(fd, head.data(), size_t(head.size()), 0) == ssize_t(head.size()) && head == mark) {
@@ -181,6 +197,14 @@ int lockFile(OriginFile* f)
         }
     }
     return f->lockFd;
+}
+
+// What the connection would write cannot be recorded: the lock file beside its database is another
+// login's, which this one cannot write.
+bool unrecorded(OriginFile* f)
+{
+    lockFile(f);
+    return f->lockFd == kUnrecorded;
 }
 
 void putLine(int fd, int at, const QByteArray& line)
@@ -296,15 +320,21 @@ int xWrite(sqlite3_file* file, const void* buf, int amount, sqlite3_int64 offset
 {
     OriginFile* f = origin(file);
     if (f->kind == Kind::Main) {
-        if (!f->writing)
+        if (!f->writing) {
+            if (unrecorded(f))
+                return SQLITE_READONLY;
             beginWrite(f);
+        }
         return f->real->pMethods->xWrite(f->real, buf, amount, offset);
     }
     // The header is recorded before the log carries it, and alone once it does.
     const QByteArray print =
         offset == 0 ? fingerprint(f->kind, static_cast<const char*>(buf), amount, true) : QByteArray();
-    if (!print.isEmpty())
+    if (!print.isEmpty()) {
+        if (unrecorded(f))
+            return SQLITE_READONLY;
         recordSwitch(f, print);
+    }
     const int rc = f->real->pMethods->xWrite(f->real, buf, amount, offset);
     if (rc == SQLITE_OK && !print.isEmpty())
         recordAlone(f, print);
@@ -314,8 +344,11 @@ int xWrite(sqlite3_file* file, const void* buf, int amount, sqlite3_int64 offset
 int xTruncate(sqlite3_file* file, sqlite3_int64 size)
 {
     OriginFile* f = origin(file);
-    if (f->kind == Kind::Main && !f->writing)
+    if (f->kind == Kind::Main && !f->writing) {
+        if (unrecorded(f))
+            return SQLITE_READONLY;
         beginWrite(f);
+    }
     return f->real->pMethods->xTruncate(f->real, size);
 }
 
@@ -372,8 +405,13 @@ int xDeviceCharacteristics(sqlite3_file* file)
 
 int xShmMap(sqlite3_file* file, int region, int size, int extend, void volatile** out)
 {
-    sqlite3_file* r = origin(file)->real;
-    return r->pMethods->xShmMap(r, region, size, extend, out);
+    OriginFile* f = origin(file);
+    const int rc = f->real->pMethods->xShmMap(f->real, region, size, extend, out);
+    if (rc == SQLITE_OK && !f->shmShared) {
+        f->shmShared = true; // SQLite made the file, or another connection did
+        shareGroup(QByteArray::fromStdString(f->dbPath), QByteArray::fromStdString(f->dbPath + "-shm"));
+    }
+    return rc;
 }
 
 int xShmLock(sqlite3_file* file, int offset, int n, int flags)
@@ -456,6 +494,9 @@ int vfsOpen(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* file, int fla
         file->pMethods = nullptr;
         return rc;
     }
+    // A log this login makes takes the database's group, as SQLite gives it the database's permission bits.
+    if (kind != Kind::Main && (flags & SQLITE_OPEN_CREATE))
+        shareGroup(QByteArray::fromStdString(f->dbPath), QByteArray(name));
     file->pMethods = &kMethods;
     return SQLITE_OK;
 }
@@ -620,10 +661,10 @@ void useLogOrigin()
     });
 }
 
-LogOrigin logOrigin(const QString& path, const QString& suffix)
+LogOrigin logOrigin(const QString& path, const QString& suffix, const QString& logPath)
 {
     const bool wal = suffix == QLatin1String("-wal");
-    const QByteArray head = fileHead(path + suffix, wal ? 32 : 28);
+    const QByteArray head = fileHead(logPath.isEmpty() ? path + suffix : logPath, wal ? 32 : 28);
     const QByteArray print =
         fingerprint(wal ? Kind::Wal : Kind::Journal, head.constData(), head.size(), false);
     Record r;

@@ -58,7 +58,8 @@ enum class LogOrigin {
 
 // The origin of the log beside path (its resolved path; suffix "-wal" or "-journal"). Reads the log's
 // header, the lock file and the file's status: the same few bytes whatever the size of the file or the log.
-LogOrigin logOrigin(const QString& path, const QString& suffix);
+// logPath: where the log is read from, when not path + suffix (a log of the file set aside).
+LogOrigin logOrigin(const QString& path, const QString& suffix, const QString& logPath = QString());
 
 // A failed call of the system that is ignored, for the reason given: its errno goes to ErrIgnore.
 void ignoreErrno(const char* why);
