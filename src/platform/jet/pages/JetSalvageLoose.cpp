@@ -214,7 +214,6 @@ void TreeSalvage::placeGroup(std::vector<SalvageTable>& tables, const std::vecto
     }
     const std::size_t id = fitting.front();
     SalvageTable& t = tables[id];
-    bool unknownAge = false;
     if (!t.indexWhole && !fit.inHoles[id] && fit.lacking[id]) {
         // Rows outside its lost ranges that its tree lacks, while the freelist shows it lost free pages:
         // those pages, their rows deleted before the damage, unless a parent names one of them; or copies
@@ -226,10 +225,8 @@ void TreeSalvage::placeGroup(std::vector<SalvageTable>& tables, const std::vecto
             return;
         }
         // Else its tree does not tell where its rows are (a tree read whole lost them where no free page
-        // is unlisted; a bound of a parent is wrong): rows may be lost at any key. On a page only another
-        // tree's parent names (a free page swapped with that tree's leaf), they may be deleted ones.
+        // is unlisted; a bound of a parent is wrong): rows may be lost at any key.
         doubt(t);
-        unknownAge = fit.named && !fit.namedBy[id];
     }
     // Rows go only into the tree's lost ranges; one outside them that its tree lacks leaves its count
     // open. Where the freelist may have lost pages, a row put into a lost range cannot be told from a
@@ -255,7 +252,7 @@ void TreeSalvage::placeGroup(std::vector<SalvageTable>& tables, const std::vecto
         t.unplaced = true;
     // A leaf a parent names that holds not what the parent says, of the same bytes as a page the freelist
     // lists: that page's rows, deleted or not.
-    if (given && !t.indexWhole && (m_freeUnsure || m_freeLost > 0 || copied > 0 || unknownAge))
+    if (given && !t.indexWhole && (m_freeUnsure || m_freeLost > 0 || copied > 0))
         t.mayBeOld = true;
 }
 
@@ -335,6 +332,7 @@ void TreeSalvage::takeListedLive(std::vector<SalvageTable>& tables)
         }
     }
     std::vector<std::size_t> indexed(m_file.pageCount() + 1, tables.size()); // by an index read whole
+    std::vector<char> indexedInRange(m_file.pageCount() + 1, 0); // and fitting a range a foreign page left
     for (quint32 p = 2; p <= m_file.pageCount(); ++p) {
         bool whole = true;
         // A free page's stale cells take no overflow chain from a live row read later.
@@ -349,6 +347,7 @@ void TreeSalvage::takeListedLive(std::vector<SalvageTable>& tables)
             continue;
         std::size_t chosen = tables.size();
         Foreign* range = nullptr;
+        bool inRange = false;
         for (std::size_t i = 0; i < tables.size(); ++i) {
             const SalvageTable& t = tables[i];
             const auto open = [&](const Foreign& f) { return f.table == i && f.open && within(f); };
@@ -370,6 +369,7 @@ void TreeSalvage::takeListedLive(std::vector<SalvageTable>& tables)
             }
             chosen = i;
             range = listed ? nullptr : &*swapped;
+            inRange = swapped != foreign.end();
         }
         if (chosen == tables.size())
             continue;
@@ -377,9 +377,11 @@ void TreeSalvage::takeListedLive(std::vector<SalvageTable>& tables)
             range->listed.push_back(p);
         else
             indexed[p] = chosen;
+        indexedInRange[p] = inRange;
     }
     // Where more than one listed leaf may have taken a page's place, which did is not known: the rows of
-    // each are taken, said to be of unknown age. A leaf an index names took no page the freelist lost.
+    // each are taken, said to be of unknown age. A leaf an index names took no page the freelist lost
+    // unless it fits a range a foreign page left (then that page is the free one).
     const auto take = [&](quint32 p, std::size_t id, bool unsure, bool swapped) {
         SalvageTable& t = tables[id];
         if (swapped)
@@ -411,7 +413,7 @@ void TreeSalvage::takeListedLive(std::vector<SalvageTable>& tables)
     }
     for (quint32 p = 2; p < indexed.size(); ++p) {
         if (indexed[p] < tables.size())
-            take(p, indexed[p], false, false);
+            take(p, indexed[p], false, indexedInRange[p] != 0);
     }
 }
 
