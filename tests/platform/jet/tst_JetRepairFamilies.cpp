@@ -383,8 +383,8 @@ void TestJetRepairFamilies::mergedLeaf_data()
         << true << QStringLiteral("swap, other root lost") << true << true;
     // The live leaf as it was before two of its rows were deleted, on it and on a free leaf: the index
     // lists every key but the two, the tree lacks none it lists, yet the two are old.
-    QTest::newRow("indeks, starsza wersja żywego liścia na nim i na wolnym") << true << QStringLiteral("older onto live")
-                                                                          << true << true;
+    QTest::newRow("indeks, starsza wersja żywego liścia na nim i na wolnym")
+        << true << QStringLiteral("older onto live") << true << true;
     // The free leaf's slot names the live leaf, whose last row was deleted since.
     QTest::newRow("indeks, wpis pnia wskazuje żywy liść bez ostatniego wiersza")
         << true << QStringLiteral("slot") << false << false;
@@ -409,22 +409,24 @@ void TestJetRepairFamilies::mergedLeaf()
     const QString x = QStringLiteral("x");
     {
         Sql s(p, true);
-        s.exec(QStringLiteral("PRAGMA page_size = 1024; PRAGMA journal_mode = DELETE; PRAGMA secure_delete = OFF;"
-                              "CREATE TABLE k (id INTEGER PRIMARY KEY, nazwa TEXT NOT NULL, pokoj INTEGER);%1"
-                              "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 1500) "
-                              "INSERT INTO k SELECT x, printf('pracownik %05d ', x) || hex(zeroblob(12)), x % 40 "
-                              "FROM c;"
-                              "CREATE TABLE x (id INTEGER PRIMARY KEY, opis TEXT, ilosc REAL, kod INTEGER, uwagi TEXT);"
-                              "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 300) "
-                              "INSERT INTO x SELECT x, 'przedmiot ' || x, x * 1.5, x, 'uwagi ' || x FROM c;"
-                              "CREATE TABLE r (id INTEGER PRIMARY KEY AUTOINCREMENT, nazwa TEXT, a REAL, b INTEGER,"
-                              " c TEXT);"
-                              "INSERT INTO r (nazwa) VALUES ('rejestr 1'), ('rejestr 2');%2"
-                              "DELETE FROM x WHERE id BETWEEN 101 AND 250;"
-                              "DELETE FROM x WHERE id BETWEEN 5 AND 50;")
+        s.exec(QStringLiteral(
+                   "PRAGMA page_size = 1024; PRAGMA journal_mode = DELETE; PRAGMA secure_delete = OFF;"
+                   "CREATE TABLE k (id INTEGER PRIMARY KEY, nazwa TEXT NOT NULL, pokoj INTEGER);%1"
+                   "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 1500) "
+                   "INSERT INTO k SELECT x, printf('pracownik %05d ', x) || hex(zeroblob(12)), x % 40 "
+                   "FROM c;"
+                   "CREATE TABLE x (id INTEGER PRIMARY KEY, opis TEXT, ilosc REAL, kod INTEGER, uwagi TEXT);"
+                   "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 300) "
+                   "INSERT INTO x SELECT x, 'przedmiot ' || x, x * 1.5, x, 'uwagi ' || x FROM c;"
+                   "CREATE TABLE r (id INTEGER PRIMARY KEY AUTOINCREMENT, nazwa TEXT, a REAL, b INTEGER,"
+                   " c TEXT);"
+                   "INSERT INTO r (nazwa) VALUES ('rejestr 1'), ('rejestr 2');%2"
+                   "DELETE FROM x WHERE id BETWEEN 101 AND 250;"
+                   "DELETE FROM x WHERE id BETWEEN 5 AND 50;")
                    .arg(indexed ? QStringLiteral("CREATE INDEX k_pokoj ON k (pokoj);") : QString(),
-                        damage == QLatin1String("index swap") ? QStringLiteral("CREATE INDEX r_nazwa ON r (nazwa);")
-                                                              : QString()));
+                        damage == QLatin1String("index swap")
+                            ? QStringLiteral("CREATE INDEX r_nazwa ON r (nazwa);")
+                            : QString()));
         // Deleted in one statement: the leaf holding the first keys left takes the last ones of the
         // leaf after, which SQLite lets go of as it was.
         s.exec(QStringLiteral("DELETE FROM k WHERE id BETWEEN 1001 AND 1290;"));
@@ -540,7 +542,8 @@ void TestJetRepairFamilies::mergedLeaf()
     const std::map<QString, std::set<qint64>> may{{k, unreadable(p, k, before[k], 3)}};
     const bool swap = damage.contains(QLatin1String("swap"));
     // The live rows on a listed page, where SQLite and its recovery do not look.
-    const bool onFree = damage.startsWith(QLatin1String("swap")) || damage.endsWith(QLatin1String("other free")) ||
+    const bool onFree = damage.startsWith(QLatin1String("swap")) ||
+                        damage.endsWith(QLatin1String("other free")) ||
                         damage.endsWith(QLatin1String("other moved"));
     QCOMPARE(may.at(k).empty(), (!damage.endsWith(QLatin1String("onto live")) && !onFree) ||
                                     damage.startsWith(QLatin1String("older")));
