@@ -1,9 +1,10 @@
 // The cost of the record of the logs' origin (JetLogOrigin.h) on the writes of a register, beside SQLite's
 // own "unix" VFS on the same work: many small commits in WAL mode (each row its own transaction, as the
-// program saves a card), the same in rollback journal mode, a checkpoint of a -wal of a few thousand pages;
-// and, at 1,000,000 items (or the count given), with a cold page cache: a session's close (three items
-// changed, SQLite's checkpoint on close) on a register just copied in and on one a session closed before,
-// and the register's own log known on opening. Medians of several runs, in a folder on a disk.
+// program saves a card), the same in rollback journal mode, a checkpoint of a -wal of a few thousand pages
+// (a file's first, and the session's next); and, at 1,000,000 items (or the count given), with a cold page
+// cache: a session's close (three items changed, SQLite's checkpoint on close) on a register just copied in
+// and on one a session closed before, and the register's own log known on opening. Medians of several runs,
+// in a folder on a disk.
 // Usage: dz_bench_origin [--runs n] [items]
 #include "jet/files/FileLock.h"
 #include "jet/files/JetLogOrigin.h"
@@ -82,8 +83,9 @@ double commits(const QString& path, bool record, bool wal, int rows)
     return ok ? ms : -1;
 }
 
-// A checkpoint of a -wal of about pages pages into the file: milliseconds; -1 when it fails.
-double checkpoint(const QString& path, bool record, int pages)
+// A checkpoint of a -wal of about pages pages into the file: milliseconds; -1 when it fails. later: the
+// session's second (the first checkpoint of a file reads it whole where its digest is not known).
+double checkpoint(const QString& path, bool record, int pages, bool later)
 {
     removeAll(path);
     Connection c;
@@ -94,6 +96,8 @@ double checkpoint(const QString& path, bool record, int pages)
                                               "WHERE x < ") +
                             QByteArray::number(pages * 3) +
                             ") INSERT INTO kvkar (Nazwa, Uwagi) SELECT 'Przedmiot', printf('%01200d', x) FROM c";
+    if (later && (!c.exec(fill.constData()) || !c.exec("PRAGMA wal_checkpoint(TRUNCATE)")))
+        return -1;
     if (!c.exec(fill.constData()) || QFileInfo(path + QStringLiteral("-wal")).size() < qint64(pages) * 4096)
         return -1;
     QElapsedTimer t;
@@ -230,7 +234,8 @@ int main(int argc, char** argv)
     const std::vector<Case> cases = {
         {"2000 commits, WAL", [&](bool record) { return commits(path, record, true, 2000); }},
         {"500 commits, journal", [&](bool record) { return commits(path, record, false, 500); }},
-        {"checkpoint of 3000 pages", [&](bool record) { return checkpoint(path, record, 3000); }},
+        {"checkpoint of 3000 pages", [&](bool record) { return checkpoint(path, record, 3000, false); }},
+        {"the next one", [&](bool record) { return checkpoint(path, record, 3000, true); }},
     };
     for (const Case& c : cases) {
         std::vector<double> with, without;
