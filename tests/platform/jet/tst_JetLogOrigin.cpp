@@ -4,6 +4,11 @@
 
 #include <QtTest>
 
+#include <QDateTime>
+#include <QScopeGuard>
+
+#include <sys/syscall.h>
+
 namespace {
 
 using detail::LogOrigin;
@@ -68,7 +73,33 @@ void wrapWrites()
     wrap("write", g_write, reinterpret_cast<sqlite3_syscall_ptr>(writeThenKill));
 }
 
+// The database's fsync watched: the record's file line each time the file was synced whole.
+struct SyncWatch
+{
+    bool on = false;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    QString lockPath;
+    QList<QByteArray> lines;
+} g_sync;
+
+QByteArray fileLineOf(const QString& lockPath)
+{
+    QFile f(lockPath);
+    const qsizetype at = detail::lockFileMark().size() + 134 + 70;
+    return f.open(QIODevice::ReadOnly) && f.seek(at) ? f.read(155) : QByteArray();
+}
+
 } // namespace
+
+// Every fsync of the process passes here on its way to the system.
+extern "C" int fsync(int fd)
+{
+    struct stat st;
+    if (g_sync.on && ::fstat(fd, &st) == 0 && st.st_dev == g_sync.dev && st.st_ino == g_sync.ino)
+        g_sync.lines << fileLineOf(g_sync.lockPath);
+    return int(::syscall(SYS_fsync, fd));
+}
 
 class TestJetLogOrigin : public JetMaintenanceFixture
 {
@@ -79,6 +110,15 @@ class TestJetLogOrigin : public JetMaintenanceFixture
         QFile f(p);
         QVERIFY(f.open(QIODevice::WriteOnly));
         QCOMPARE(f.write(bytes), bytes.size());
+    }
+
+    // The items where the condition holds, read by the layer.
+    static qint64 count(const QString& p, const char* where)
+    {
+        Database db = DBEngine::OpenDatabase(p, false, true);
+        Recordset rs = db.OpenRecordset(
+            QStringLiteral("SELECT count(*) FROM kvkar WHERE ") + QLatin1String(where), dbOpenSnapshot);
+        return rs.Fields(0).Value().toLongLong();
     }
 
     static struct timespec mtimeOf(const QString& p)
@@ -102,9 +142,31 @@ class TestJetLogOrigin : public JetMaintenanceFixture
         setMtime(to, mtimeOf(from));
     }
 
+    // The register with its log and lock file copied with their times kept (cp -a) into another folder,
+    // there as on another disk: the record's device and inode are not the copy's. Gives the copy.
+    QString copiedToAnotherDisk(const QString& p)
+    {
+        QDir(m_dir.path()).mkpath(QStringLiteral("inny dysk"));
+        const QString q = path(QStringLiteral("inny dysk/") + QFileInfo(p).fileName());
+        for (const char* s : {"", "-wal", "-journal", ".lck"})
+            if (QFileInfo::exists(p + QLatin1String(s)))
+                copyKeepingTimes(p + QLatin1String(s), q + QLatin1String(s));
+        QByteArray record = contents(q + QStringLiteral(".lck"));
+        const qsizetype file = detail::lockFileMark().size() + 134 + 70;
+        if (record.size() != detail::lockFileMark().size() + detail::kOriginRecordSize)
+            return QString();
+        for (const qsizetype at : {file + 4, file + 21}) {
+            const quint64 v = record.mid(at, 16).toULongLong(nullptr, 16) + 77;
+            record.replace(at, 16, QByteArray::number(v, 16).rightJustified(16, '0'));
+        }
+        write(q + QStringLiteral(".lck"), record);
+        return q;
+    }
+
     // The register's own log left by a session of this layer killed inside its own write of the file,
     // right after the first write into it, the file then newer than the record's state: a checkpoint of
-    // its -wal, or with journal the rollback of a transaction whose pages reached the file.
+    // its -wal (five items changed), or with journal the rollback of a transaction whose pages reached the
+    // file.
     static void killedInOwnWrite(const QString& p, bool journal = false)
     {
         const QByteArray name = QFile::encodeName(p);
@@ -116,7 +178,8 @@ class TestJetLogOrigin : public JetMaintenanceFixture
             sqlite3* db = layerSession(name, lock);
             const char* work = journal ? "PRAGMA journal_mode = DELETE; PRAGMA cache_size = 2; BEGIN;"
                                          "UPDATE kvkar SET Uwagi = 'w wycofaniu';"
-                                       : "PRAGMA wal_autocheckpoint = 0; UPDATE kvkar SET Uwagi = 'w punkcie';";
+                                       : "PRAGMA wal_autocheckpoint = 0;"
+                                         "UPDATE kvkar SET Uwagi = 'w punkcie' WHERE indkvi <= 5;";
             if (sqlite3_exec(db, work, nullptr, nullptr, nullptr) != SQLITE_OK)
                 ::_exit(4);
             ::usleep(20000); // the file's time moves past the recorded one
@@ -162,6 +225,14 @@ private slots:
         QTest::newRow("zabity w punkcie kontrolnym, potem kopia jako nowy plik")
             << QStringLiteral("punkt, nowy plik") << earlier;
         QTest::newRow("zapis w dawnym formacie") << QStringLiteral("dawny") << unknown;
+        // The torn file of a killed write, known by its content.
+        QTest::newRow("zabity w punkcie kontrolnym, potem cp -a na inny dysk")
+            << QStringLiteral("punkt, inny dysk") << own;
+        QTest::newRow("zabity w wycofaniu, potem cp -a na inny dysk")
+            << QStringLiteral("wycofanie, inny dysk") << own;
+        QTest::newRow("zabity w punkcie kontrolnym, zegar cofnięty") << QStringLiteral("punkt, zegar") << own;
+        QTest::newRow("zabity w punkcie kontrolnym, potem kopia przez cp na miejscu")
+            << QStringLiteral("punkt, cp") << earlier;
     }
 
     void origin()
@@ -183,12 +254,14 @@ private slots:
 
         const QString lck = p + QStringLiteral(".lck");
         const QString wal = p + QStringLiteral("-wal");
-        if (made.startsWith(QLatin1String("punkt")) || made == QLatin1String("wycofanie"))
-            killedInOwnWrite(p, made == QLatin1String("wycofanie"));
+        const bool journal = made.startsWith(QLatin1String("wycofanie"));
+        if (made.startsWith(QLatin1String("punkt")) || journal)
+            killedInOwnWrite(p, journal);
         else
             killedSession(p, kOwnWork);
         QTest::qSleep(20);
-        if (made == QLatin1String("cp") || made.endsWith(QLatin1String("cp -p"))) {
+        if (made == QLatin1String("cp") || made == QLatin1String("punkt, cp") ||
+            made.endsWith(QLatin1String("cp -p"))) {
             write(p, contents(backup));
             if (made.endsWith(QLatin1String("cp -p")))
                 setMtime(p, mtimeOf(backup));
@@ -226,21 +299,63 @@ private slots:
             write(p, bytes);
             QCOMPARE(QFileInfo(p).size(), qint64(bytes.size()));
         } else if (made == QLatin1String("dawny")) {
-            // The layout before, after a restart of the log: the header before and the log's, no
-            // journal, the file's line.
+            // The layout before: the same log lines, the file's line without its digests.
             const QByteArray& mark = detail::lockFileMark();
             const QByteArray record = contents(lck);
             QCOMPARE(record.size(), mark.size() + detail::kOriginRecordSize);
-            const QByteArray current = record.mid(mark.size() + 69, 64);
-            QByteArray previous = current;
-            previous[63] = previous[63] == '0' ? '1' : '0';
-            const QByteArray file = record.mid(mark.size() + 134 + 70, 72);
+            const QByteArray file = record.mid(mark.size() + 134 + 70, 71);
             QVERIFY(file.startsWith("baz ") || file.startsWith("zap "));
-            write(lck, mark + "wal " + previous + ' ' + current + '\n' + QByteArray(70, '\0') + "baz " +
-                           file.mid(4));
+            write(lck, record.left(mark.size() + 134 + 70) + file + '\n' + "zapis v2\n");
+        } else if (made.endsWith(QLatin1String("inny dysk"))) {
+            p = copiedToAnotherDisk(p);
+            QVERIFY(!p.isEmpty());
+        } else if (made == QLatin1String("punkt, zegar")) {
+            setMtime(p, {mtimeOf(p).tv_sec - 3600, 0});
         }
-        const QString suffix = made == QLatin1String("wycofanie") ? QStringLiteral("-journal") : QStringLiteral("-wal");
+        const QString suffix = journal ? QStringLiteral("-journal") : QStringLiteral("-wal");
         QCOMPARE(int(detail::logOrigin(p, suffix)), expected);
+        if (made.endsWith(QLatin1String("inny dysk"))) {
+            // The register then reads every committed item, as plain SQLite reads the file with its log.
+            const qint64 through = plainRows(p, suffix, true);
+            const qint64 changed =
+                plainRows(p, suffix, true, journal ? "Uwagi = 'w wycofaniu'" : "Uwagi = 'w punkcie'");
+            QVERIFY(through > 0);
+            QCOMPARE(changed, journal ? 0 : 5);
+            QCOMPARE(rows(p), through);
+            QCOMPARE(count(p, journal ? "Uwagi = 'w wycofaniu'" : "Uwagi = 'w punkcie'"), changed);
+        }
+    }
+
+    // The file's new time reaches the disk before the record names it: the database is synced whole
+    // (fdatasync need not carry its time) while the record still announces the write, and the record then
+    // names the time the file has.
+    void fileTimeDurableBeforeRecord()
+    {
+        const QString p = filledDb();
+        struct stat st;
+        QCOMPARE(::stat(QFile::encodeName(p).constData(), &st), 0);
+        g_sync = SyncWatch{false, st.st_dev, st.st_ino, p + QStringLiteral(".lck"), {}};
+        FileLock lock;
+        QVERIFY(lock.acquire(p, FileLock::Shared));
+        detail::useLogOrigin();
+        sqlite3* db = openRaw(p);
+        QVERIFY(db);
+        const auto close = qScopeGuard([&] { sqlite3_close(db); });
+        QCOMPARE(
+            sqlite3_exec(db, "PRAGMA wal_autocheckpoint = 0; UPDATE kvkar SET Uwagi = 'x' WHERE indkvi <= 5;",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+        g_sync.on = true;
+        QCOMPARE(sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr), SQLITE_OK);
+        g_sync.on = false;
+        QVERIFY(!g_sync.lines.isEmpty());
+        for (const QByteArray& line : std::as_const(g_sync.lines))
+            QVERIFY2(line.startsWith("zap "), line.constData());
+        QCOMPARE(::stat(QFile::encodeName(p).constData(), &st), 0);
+        const QByteArray line = fileLineOf(p + QStringLiteral(".lck"));
+        QVERIFY2(line.startsWith("baz "), line.constData());
+        const quint64 mtime = quint64(st.st_mtim.tv_sec) * 1000000000u + quint64(st.st_mtim.tv_nsec);
+        QCOMPARE(line.mid(4 + 3 * 17, 16), QByteArray::number(mtime, 16).rightJustified(16, '0'));
     }
 
     // The lock file is readable by every class that may read the register and writable by every one that

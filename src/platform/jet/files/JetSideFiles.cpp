@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstring>
 
 namespace jet::detail {
@@ -104,10 +105,11 @@ SideLog readJournal(const QString& path)
     return log;
 }
 
-SideLog readWal(const QString& path)
+SideLog readWal(const QString& path, qint64 upTo)
 {
     SideLog log;
     const Mapped m(path);
+    const qint64 size = upTo < 0 ? m.size : std::min(m.size, upTo);
     if (m.size < 32)
         return log;
     const quint32 magic = be32(m.data);
@@ -129,7 +131,8 @@ SideLog readWal(const QString& path)
     // Frames count while their salt is the header's and the running checksum holds; the pages of those
     // up to the last commit frame are the log's, the newest frame of each.
     std::map<quint32, qint64> pending;
-    for (qint64 at = 32; at + 24 + pageSize <= m.size; at += 24 + pageSize) {
+    log.end = 32;
+    for (qint64 at = 32; at + 24 + pageSize <= size; at += 24 + pageSize) {
         const uchar* f = m.data + at;
         if (std::memcmp(f + 8, m.data + 16, 8) != 0)
             break;
@@ -144,6 +147,7 @@ SideLog readWal(const QString& path)
                 log.at[p] = o;
             pending.clear();
             log.pages = commit;
+            log.end = at + 24 + pageSize;
         }
     }
     log.sound = log.headerWhole || !log.at.empty();

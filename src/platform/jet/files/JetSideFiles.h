@@ -19,9 +19,11 @@ struct SideLog
     int pageSize = 0;
     quint32 pages = 0;            // the database's pages read through it; 0: as the file has them
     std::map<quint32, qint64> at; // page number -> offset of its content in the log
+    qint64 end = 0;               // a log's bytes to the end of its last commit frame counted
 };
 SideLog readJournal(const QString& path);
-SideLog readWal(const QString& path);
+// upTo: only the frames within the log's first upTo bytes count (all when negative).
+SideLog readWal(const QString& path, qint64 upTo = -1);
 
 // Writes the log's pages (a journal's original pages, a log's newest committed frames) into out, cut or
 // grown to the page count the log gives.
