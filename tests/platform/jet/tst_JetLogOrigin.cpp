@@ -225,6 +225,11 @@ private slots:
         QTest::newRow("zabity w punkcie kontrolnym, potem kopia jako nowy plik")
             << QStringLiteral("punkt, nowy plik") << earlier;
         QTest::newRow("zapis w dawnym formacie") << QStringLiteral("dawny") << unknown;
+        // Copies that keep the file's time at their own precision.
+        QTest::newRow("czas w całych sekundach (tar, ext2)") << QStringLiteral("tar") << own;
+        QTest::newRow("czas FAT: nieparzysta sekunda ucięta do parzystej") << QStringLiteral("FAT") << own;
+        QTest::newRow("czas zip: nieparzysta sekunda zaokrąglona w górę") << QStringLiteral("zip") << own;
+        QTest::newRow("zmieniony później, czas w całych sekundach") << QStringLiteral("zmieniony") << earlier;
         // The torn file of a killed write, known by its content.
         QTest::newRow("zabity w punkcie kontrolnym, potem cp -a na inny dysk")
             << QStringLiteral("punkt, inny dysk") << own;
@@ -255,6 +260,13 @@ private slots:
         const QString lck = p + QStringLiteral(".lck");
         const QString wal = p + QStringLiteral("-wal");
         const bool journal = made.startsWith(QLatin1String("wycofanie"));
+        // The recorded time, an odd second, for the copies that keep it at their own precision.
+        const qint64 second = 1700000001;
+        const bool coarse = QStringList{QStringLiteral("tar"), QStringLiteral("FAT"), QStringLiteral("zip"),
+                                        QStringLiteral("zmieniony")}
+                                .contains(made);
+        if (coarse)
+            setMtime(p, {second, 123456789});
         if (made.startsWith(QLatin1String("punkt")) || journal)
             killedInOwnWrite(p, journal);
         else
@@ -306,6 +318,20 @@ private slots:
             const QByteArray file = record.mid(mark.size() + 134 + 70, 71);
             QVERIFY(file.startsWith("baz ") || file.startsWith("zap "));
             write(lck, record.left(mark.size() + 134 + 70) + file + '\n' + "zapis v2\n");
+        } else if (coarse) {
+            // Extracted, copied to a FAT stick or from a zip: the time to the second, to two seconds (cut
+            // down or rounded up); or the file written since, its time now to the second.
+            if (made == QLatin1String("zmieniony")) {
+                QByteArray bytes = contents(p);
+                bytes[4096 + 200] = char(bytes[4096 + 200] ^ 1);
+                write(p, bytes);
+            }
+            const qint64 now = QDateTime::currentSecsSinceEpoch();
+            const qint64 kept = made == QLatin1String("tar")   ? second
+                                : made == QLatin1String("FAT") ? second - 1
+                                : made == QLatin1String("zip") ? second + 1
+                                                               : now;
+            setMtime(p, {kept, 0});
         } else if (made.endsWith(QLatin1String("inny dysk"))) {
             p = copiedToAnotherDisk(p);
             QVERIFY(!p.isEmpty());

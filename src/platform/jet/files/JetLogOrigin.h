@@ -20,10 +20,12 @@ namespace jet::detail {
 // - The file's content is its size and modification time in nanoseconds, recorded when a log header is
 //   and after each write of the file this program made and synced (after a checkpoint the file's fsync
 //   first, so that a power cut leaves the file's time as the record names it); device and inode are not
-//   part of it, so the file moved or copied with its log and lock file and its times kept (`cp -a`,
-//   another disk) is the same content. Any write through another program or name, a backup put back (cp,
-//   cp -p, a new file), a file of the same size written over it, changes one of the two (a write with the
-//   file's time set back to the record's is not told; nor one within the file system's clock step).
+//   part of it, and the time is compared at the precision a copy kept (whole seconds where the file's
+//   nanoseconds are 0, two seconds on FAT), so the file moved or copied with its log and lock file and
+//   its times kept (`cp -a`, tar, zip, a FAT stick, another disk) is the same content. Any write through
+//   another program or name, a backup put back (cp, cp -p, a new file), a file of the same size written
+//   over it, changes one of the two (a write with the file's time set back to the record's is not told;
+//   nor one within the file system's clock step or the precision of a copy).
 // - The record also keeps the content's digest (JetContentDigest.h), kept up block by block as the
 //   program writes the file, and the file keeps it too (an extended attribute naming its size and time),
 //   so that the first write after the lock file went reads the file once only where neither knows it.

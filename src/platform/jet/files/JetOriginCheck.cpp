@@ -44,6 +44,21 @@ bool readRecord(const QString& lockPath, Record& r)
     return ok;
 }
 
+// The file's time is that recorded at the precision a copy kept: to the nanosecond; the same whole second
+// where the file's nanoseconds are 0 (tar, ext2, a zip's own times); the second before or after at an even
+// second (FAT keeps two seconds, cutting the odd one off; a zip's DOS time rounds it up).
+bool timeKept(const struct stat& st, quint64 recorded)
+{
+    const quint64 now = quint64(st.st_mtim.tv_sec) * 1000000000u + quint64(st.st_mtim.tv_nsec);
+    if (now == recorded)
+        return true;
+    if (st.st_mtim.tv_nsec != 0)
+        return false;
+    const quint64 second = quint64(st.st_mtim.tv_sec);
+    const quint64 then = recorded / 1000000000u;
+    return second == then || (second % 2 == 0 && (then + 1 == second || second + 1 == then));
+}
+
 // The file read by blocks, those past its end as zeros.
 struct FileReader
 {
@@ -166,10 +181,10 @@ LogOrigin logOrigin(const QString& path, const QString& suffix)
     struct stat st;
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
         return LogOrigin::Earlier;
-    // The content: its size and modification time, whatever its device and inode (moved or copied with its
-    // times kept).
+    // The content: its size and modification time at the precision the copy kept, whatever its device and
+    // inode (moved or copied with its times kept).
     const FileState& f = r.file;
-    const bool same = sameContent(f, st);
+    const bool same = f.size == quint64(st.st_size) && timeKept(st, f.mtime);
     if (!f.writing)
         return same ? LogOrigin::Own : LogOrigin::Earlier;
     // A write this program announced and did not settle (killed inside it): the file as the write began, or
