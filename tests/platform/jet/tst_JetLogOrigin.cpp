@@ -9,6 +9,8 @@
 
 #include <sys/syscall.h>
 
+#include "jet/files/JetSideLogs.h"
+
 namespace {
 
 using detail::LogOrigin;
@@ -238,6 +240,9 @@ private slots:
         QTest::newRow("zabity w punkcie kontrolnym, zegar cofnięty") << QStringLiteral("punkt, zegar") << own;
         QTest::newRow("zabity w punkcie kontrolnym, potem kopia przez cp na miejscu")
             << QStringLiteral("punkt, cp") << earlier;
+        // Logs the program applies become its own.
+        QTest::newRow("Tak, praca, zabity") << QStringLiteral("Tak") << own;
+        QTest::newRow("oryginał zachowany przez naprawę") << QStringLiteral("naprawa") << own;
     }
 
     void origin()
@@ -337,18 +342,37 @@ private slots:
             QVERIFY(!p.isEmpty());
         } else if (made == QLatin1String("punkt, zegar")) {
             setMtime(p, {mtimeOf(p).tv_sec - 3600, 0});
+        } else if (made == QLatin1String("Tak")) {
+            // The own log whose lock file went: of unknown origin; the user accepts it, then works on
+            // (thirty items) and the session is killed.
+            QVERIFY(QFile::remove(lck));
+            DBEngine::SetLogQuestion([](const LogChanges&) { return true; });
+            const auto noQuestion = qScopeGuard([] { DBEngine::SetLogQuestion({}); });
+            QCOMPARE(detail::settleSideLogs(p).belonging, QStringList{QStringLiteral("-wal")});
+            QCOMPARE(DBEngine::TakeAppliedLogs(), QStringList{FileLock::realPath(wal)});
+            killedSession(p, "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 30) "
+                             "INSERT INTO kvkar (Nazwa, Ilosc) SELECT 'Zpo' || x, 1 FROM c;");
+        } else if (made == QLatin1String("naprawa")) {
+            // The repair keeps the file as found with its own log beside it.
+            const RepairResult repaired = DBEngine::RepairDatabase(p, {itemTable()}, true);
+            QVERIFY(!repaired.original.isEmpty());
+            QVERIFY(contents(repaired.original + QStringLiteral("-wal")).size() > 0);
+            p = FileLock::realPath(repaired.original);
         }
         const QString suffix = journal ? QStringLiteral("-journal") : QStringLiteral("-wal");
         QCOMPARE(int(detail::logOrigin(p, suffix)), expected);
-        if (made.endsWith(QLatin1String("inny dysk"))) {
+        if (made.endsWith(QLatin1String("inny dysk")) || made == QLatin1String("Tak")) {
             // The register then reads every committed item, as plain SQLite reads the file with its log.
             const qint64 through = plainRows(p, suffix, true);
             const qint64 changed =
                 plainRows(p, suffix, true, journal ? "Uwagi = 'w wycofaniu'" : "Uwagi = 'w punkcie'");
             QVERIFY(through > 0);
-            QCOMPARE(changed, journal ? 0 : 5);
+            QCOMPARE(changed, journal || made == QLatin1String("Tak") ? 0 : 5);
+            if (made == QLatin1String("Tak"))
+                QCOMPARE(plainRows(p, suffix, true, "Nazwa LIKE 'Zpo%'"), 30);
             QCOMPARE(rows(p), through);
             QCOMPARE(count(p, journal ? "Uwagi = 'w wycofaniu'" : "Uwagi = 'w punkcie'"), changed);
+            QCOMPARE(count(p, "Nazwa LIKE 'Zpo*'"), made == QLatin1String("Tak") ? 30 : 0);
         }
     }
 

@@ -40,6 +40,10 @@ public:
     bool isHeld() const { return m_fd >= 0 || m_fileFd >= 0 || m_borrowed; }
 
     static QString lockPathFor(const QString& databasePath);
+    // Makes the lock file of a database where there is none, marked and with the database's modes as
+    // acquire makes it, without locking it (for the record of a log beside the file). False when no lock
+    // file of this layer's is there and none can be made.
+    static bool markLockFile(const QString& databasePath);
     // The resolved path of a file (links and "." / ".." resolved; for a file not yet made, its folder's).
     static QString realPath(const QString& path);
     // Removes the lock file of a database when no one holds it and this layer made it (a lock file in

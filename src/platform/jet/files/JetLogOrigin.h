@@ -74,6 +74,15 @@ enum class LogOrigin {
 // not exactly as it began), when the file is read whole once.
 LogOrigin logOrigin(const QString& path, const QString& suffix);
 
+// Makes a log of unknown origin the user accepted the file's own: the record names its header alone and
+// the file as it is, synced (the lock file made where there is none). The session after the answer writes
+// on under that header, so its work outlives a kill.
+void adoptLog(const QString& path, const QString& suffix);
+
+// After copy was made from source byte for byte with the logs beside it: each log beside copy that is
+// source's own is recorded as copy's own, with copy's content.
+void keepOwnLogsWithCopy(const QString& source, const QString& copy);
+
 // A failed call of the system that is ignored, for the reason given: its errno goes to ErrIgnore.
 void ignoreErrno(const char* why);
 

@@ -1,12 +1,16 @@
-// The judgement of a log's origin by the record beside the file.
+// The judgement of a log's origin by the record beside the file, and the steps that make a log the
+// file's own: a log the user accepted, the logs copied with a file.
 #include "JetLogOrigin.h"
 
+#include "FileLock.h"
 #include "JetFiles.h"
 #include "JetOriginRecord.h"
 #include "JetSideFiles.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
+#include <QPair>
 
 #include <algorithm>
 #include <cerrno>
@@ -160,6 +164,29 @@ bool rollbackGivesBack(const QString& path, const FileState& f)
     return digest && digest == f.untouched;
 }
 
+// Writes the record beside a file naming the logs given (each standing alone) and the file's content as it
+// is now, synced; makes the lock file where there is none.
+bool recordOwnLogs(const QString& path, const QList<QPair<LogKind, QByteArray>>& logs)
+{
+    struct stat st;
+    const QByteArray name = QFile::encodeName(path);
+    if (logs.isEmpty() || ::stat(name.constData(), &st) != 0 || !FileLock::markLockFile(path))
+        return false;
+    const int fd = openRecord(QFile::encodeName(FileLock::lockPathFor(path)).constData());
+    if (fd < 0)
+        return false;
+    for (const auto& [kind, print] : logs)
+        writeLogLine(fd, kind, QByteArray(), print);
+    FileState line;
+    const bool have = readFileLine(fd, line);
+    FileState s = stateOf(st);
+    s.digest = knownDigest(have ? &line : nullptr, name.constData(), st);
+    writeFileLine(fd, s);
+    syncRecord(fd);
+    ::close(fd);
+    return true;
+}
+
 LogKind kindOf(const QString& suffix)
 {
     return suffix == QLatin1String("-wal") ? LogKind::Wal : LogKind::Journal;
@@ -199,6 +226,28 @@ LogOrigin logOrigin(const QString& path, const QString& suffix)
     const bool written = f.dev == quint64(st.st_dev) && f.ino == quint64(st.st_ino) &&
                          quint64(st.st_mtim.tv_sec) * 1000000000u + quint64(st.st_mtim.tv_nsec) >= f.mtime;
     return same || written ? LogOrigin::Own : LogOrigin::Earlier;
+}
+
+void adoptLog(const QString& path, const QString& suffix)
+{
+    const QByteArray print = foundLogFingerprint(path + suffix, kindOf(suffix));
+    if (!print.isEmpty() && !recordOwnLogs(path, {{kindOf(suffix), print}}))
+        ignoreErrno("an accepted log not recorded is asked about again after a kill of its session");
+}
+
+void keepOwnLogsWithCopy(const QString& source, const QString& copy)
+{
+    QList<QPair<LogKind, QByteArray>> logs;
+    for (const char* s : {"-wal", "-journal"}) {
+        const QString suffix = QLatin1String(s);
+        if (QFileInfo(copy + suffix).size() <= 0 || logOrigin(source, suffix) != LogOrigin::Own)
+            continue;
+        const QByteArray print = foundLogFingerprint(copy + suffix, kindOf(suffix));
+        if (!print.isEmpty())
+            logs << qMakePair(kindOf(suffix), print);
+    }
+    if (!logs.isEmpty() && !recordOwnLogs(copy, logs))
+        ignoreErrno("the copy's own logs not recorded are of unknown origin beside it");
 }
 
 } // namespace jet::detail

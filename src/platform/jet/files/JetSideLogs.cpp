@@ -61,9 +61,13 @@ QStringList& appliedRecord()
     return *names;
 }
 
-// Notes a log of unknown origin the user accepted (once, however often it is judged).
+// Notes a log of unknown origin the user accepted (once, however often it is judged) and makes it the
+// file's own, so that the session after the answer is recorded.
 void noteApplied(const QString& logPath)
 {
+    const QString suffix =
+        logPath.endsWith(QLatin1String("-wal")) ? QStringLiteral("-wal") : QStringLiteral("-journal");
+    adoptLog(logPath.chopped(suffix.size()), suffix);
     if (!appliedRecord().contains(logPath))
         appliedRecord() << logPath;
 }
