@@ -47,7 +47,14 @@ struct Connection
                                SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, record ? nullptr : "unix") ==
                SQLITE_OK;
     }
-    bool exec(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+    bool exec(const char* sql) { return said(sqlite3_exec(db, sql, nullptr, nullptr, nullptr)) == SQLITE_OK; }
+    // SQLite's word on a step that failed, to the error output.
+    int said(int rc) const
+    {
+        if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
+            std::fprintf(stderr, "SQLite: %d %s\n", sqlite3_extended_errcode(db), sqlite3_errmsg(db));
+        return rc;
+    }
     ~Connection() { sqlite3_close(db); }
 };
 
@@ -76,7 +83,7 @@ double commits(const QString& path, bool record, bool wal, int rows)
     bool ok = true;
     for (int i = 0; i < rows && ok; ++i) {
         sqlite3_bind_int(st, 1, i);
-        ok = sqlite3_step(st) == SQLITE_DONE && sqlite3_reset(st) == SQLITE_OK;
+        ok = c.said(sqlite3_step(st)) == SQLITE_DONE && c.said(sqlite3_reset(st)) == SQLITE_OK;
     }
     const double ms = t.nsecsElapsed() / 1e6;
     sqlite3_finalize(st);

@@ -2,6 +2,8 @@
 
 #include "JetLogOrigin.h"
 
+#include <QtEndian>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -27,9 +29,8 @@ quint64 rotl(quint64 x, int r)
 quint64 le64(const char* p)
 {
     quint64 v = 0;
-    for (int i = 7; i >= 0; --i)
-        v = (v << 8) | quint64(static_cast<unsigned char>(p[i]));
-    return v;
+    std::memcpy(&v, p, sizeof v);
+    return qFromLittleEndian(v);
 }
 
 quint64 round(quint64 acc, quint64 in)
@@ -79,22 +80,22 @@ ContentDigest blockHash(quint64 block, const char* p)
 const char kAttribute[] = "user.deruroraz.zawartosc";
 const char kAttributeVersion[] = "v1 ";
 
-QByteArray hex16(quint64 v)
-{
-    return QByteArray::number(v, 16).rightJustified(16, '0');
-}
-
-quint64 mtimeNs(const struct stat& st)
-{
-    return quint64(st.st_mtim.tv_sec) * 1000000000u + quint64(st.st_mtim.tv_nsec);
-}
-
 QByteArray attributeFor(const struct stat& st)
 {
     return QByteArray(kAttributeVersion) + hex16(quint64(st.st_size)) + ' ' + hex16(mtimeNs(st)) + ' ';
 }
 
 } // namespace
+
+quint64 mtimeNs(const struct stat& st)
+{
+    return quint64(st.st_mtim.tv_sec) * 1000000000u + quint64(st.st_mtim.tv_nsec);
+}
+
+QByteArray hex16(quint64 v)
+{
+    return QByteArray::number(v, 16).rightJustified(16, '0');
+}
 
 ContentDigest& ContentDigest::operator+=(const ContentDigest& o)
 {

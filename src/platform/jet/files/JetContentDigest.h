@@ -33,6 +33,12 @@ struct ContentDigest
 
 constexpr qint64 kDigestBlock = 512;
 
+// The blocks bytes take (the last one partly).
+inline quint64 blocksOf(qint64 bytes)
+{
+    return bytes <= 0 ? 0 : quint64((bytes + kDigestBlock - 1) / kDigestBlock);
+}
+
 // The digest of size bytes (a multiple of kDigestBlock) that lie from block first on.
 ContentDigest digestBlocks(quint64 first, const char* bytes, qint64 size);
 
@@ -43,6 +49,11 @@ using BlockReader = std::function<bool(char* buffer, qint64 size, qint64 offset)
 // which leave holds; none when a read fails.
 std::optional<ContentDigest> digestRange(const BlockReader& read, quint64 from, quint64 to,
                                          const std::function<bool(quint64)>& leave = {});
+
+// A file's modification time in nanoseconds, as the record and the kept digest name it.
+quint64 mtimeNs(const struct stat& st);
+// 16 lower-case hex digits.
+QByteArray hex16(quint64 v);
 
 // The digest the file carries for its content (an extended attribute written with it), when the file is
 // still the content it was written for: the same size and modification time to the nanosecond.

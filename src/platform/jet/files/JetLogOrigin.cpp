@@ -52,6 +52,9 @@ struct OriginFile
     // touch: those its -wal names), as ranges [first, end) apart from each other.
     std::optional<ContentDigest> running;
     std::map<quint64, quint64> touched;
+    // The blocks written whole since, as [first, end) -> the digest of what was last written there (read
+    // again at the sync where a write met part of another).
+    std::map<quint64, std::pair<quint64, ContentDigest>> written;
     int syncFd = -1; // the database's descriptor for its fsync (openKeepingLocks)
 };
 
@@ -82,11 +85,6 @@ bool readReal(OriginFile* f, char* buffer, qint64 size, qint64 offset)
 std::optional<ContentDigest> digestOfReal(OriginFile* f, quint64 from, quint64 to)
 {
     return digestRange([f](char* b, qint64 n, qint64 at) { return readReal(f, b, n, at); }, from, to);
-}
-
-quint64 blocksOf(sqlite3_int64 bytes)
-{
-    return quint64((bytes + kDigestBlock - 1) / kDigestBlock);
 }
 
 sqlite3_int64 realSize(OriginFile* f)
@@ -132,15 +130,64 @@ void touch(OriginFile* f, quint64 from, quint64 to)
     f->touched.emplace(first, end);
 }
 
+// What a write puts in the blocks [from, to) (whole blocks; bytes null: not known): its digest kept for the
+// sync. A write over part of an earlier one leaves both to be read again then.
+void noteWritten(OriginFile* f, quint64 from, quint64 to, const void* bytes)
+{
+    auto it = f->written.lower_bound(from);
+    if (it != f->written.begin() && std::prev(it)->second.first > from)
+        --it;
+    bool over = false;
+    while (it != f->written.end() && it->first < to) {
+        over = over || it->first != from || it->second.first != to;
+        it = f->written.erase(it);
+    }
+    if (!over && bytes)
+        f->written.emplace(from, std::make_pair(to, digestBlocks(from, static_cast<const char*>(bytes),
+                                                                 qint64(to - from) * kDigestBlock)));
+}
+
+// The blocks from from on are cut off: what was written there is no more.
+void cutWritten(OriginFile* f, quint64 from)
+{
+    auto it = f->written.lower_bound(from);
+    if (it != f->written.begin() && std::prev(it)->second.first > from)
+        --it;
+    while (it != f->written.end())
+        it = f->written.erase(it);
+}
+
+// The digest of the touched blocks as they are now: those written whole from what was written, the rest
+// read.
+std::optional<ContentDigest> touchedNow(OriginFile* f)
+{
+    ContentDigest sum;
+    auto w = f->written.begin();
+    for (const auto& [first, end] : f->touched) {
+        quint64 at = first;
+        for (; w != f->written.end() && w->first < end; ++w) {
+            if (w->first > at) {
+                const std::optional<ContentDigest> d = digestOfReal(f, at, w->first);
+                if (!d)
+                    return std::nullopt;
+                sum += *d;
+            }
+            sum += w->second.second;
+            at = w->second.first;
+        }
+        if (at < end) {
+            const std::optional<ContentDigest> d = digestOfReal(f, at, end);
+            if (!d)
+                return std::nullopt;
+            sum += *d;
+        }
+    }
+    return sum;
+}
+
 QString decoded(const std::string& path)
 {
     return QFile::decodeName(QByteArray::fromStdString(path));
-}
-
-// The file's line as the record has it (false: none readable).
-bool fileLineOf(int fd, FileState& line)
-{
-    return readFileLine(fd, line);
 }
 
 // The database's whole content's digest: the record's or the file's where either names the content as it
@@ -251,12 +298,13 @@ void beginWrite(OriginFile* f)
     f->journaled = false;
     f->running.reset();
     f->touched.clear();
+    f->written.clear();
     const int fd = lockFile(f);
     struct stat st;
     if (fd < 0 || ::stat(f->dbPath.c_str(), &st) != 0)
         return;
     FileState line;
-    const bool have = fileLineOf(fd, line);
+    const bool have = readFileLine(fd, line);
     if (have && line.writing && sameContent(line, st) && announcedByJournal(f, fd)) {
         f->journaled = true;
         f->running = line.digest;
@@ -268,14 +316,26 @@ void beginWrite(OriginFile* f)
         f, have ? &line : nullptr, st, [f](char* b, qint64 n, qint64 at) { return readReal(f, b, n, at); },
         realSize(f));
     f->running = s.digest;
-    const SideLog log = readWal(decoded(f->dbPath + "-wal"));
+    // The -wal as this connection's SQLite wrote it: its frames are not checked here (the judgement of a log
+    // found checks them up to the end recorded, and a frame that fails there is a reason not to apply it).
+    const SideLog log = readWal(decoded(f->dbPath + "-wal"), -1, false);
     if (s.digest && log.pageSize > 0) {
         // The pages the -wal names within the size it gives, and every block past that size.
         const quint64 perPage = quint64(log.pageSize / kDigestBlock);
         const quint64 limit = log.pages ? quint64(log.pages) * perPage : ~quint64(0);
-        for (const auto& [page, at] : log.at)
-            if (quint64(page - 1) * perPage < limit)
-                touch(f, quint64(page - 1) * perPage, quint64(page) * perPage);
+        quint64 first = 0;
+        quint64 end = 0;
+        for (const auto& [page, at] : log.at) {
+            const quint64 from = quint64(page - 1) * perPage;
+            if (from >= limit)
+                break;
+            if (from != end) {
+                touch(f, first, end);
+                first = from;
+            }
+            end = from + perPage;
+        }
+        touch(f, first, end);
         const sqlite3_int64 size = realSize(f);
         if (log.pages && blocksOf(size) > limit)
             touch(f, limit, blocksOf(size));
@@ -298,17 +358,15 @@ void endWrite(OriginFile* f, bool synced)
     std::optional<ContentDigest> digest = f->running;
     const int fd = lockFile(f);
     if (fd >= 0 && digest) {
-        for (const auto& [first, end] : f->touched) {
-            const std::optional<ContentDigest> now = digestOfReal(f, first, end);
-            if (!now) {
-                digest.reset();
-                break;
-            }
+        const std::optional<ContentDigest> now = touchedNow(f);
+        if (now)
             *digest += *now;
-        }
+        else
+            digest.reset();
     }
     f->running.reset();
     f->touched.clear();
+    f->written.clear();
     struct stat st;
     if (fd < 0 || ::stat(f->dbPath.c_str(), &st) != 0)
         return;
@@ -346,7 +404,7 @@ void recordSwitch(OriginFile* f, const QByteArray& print, const char* head)
         current = previous;
     writeLogLine(fd, kind, current, print);
     FileState line;
-    const bool have = fileLineOf(fd, line);
+    const bool have = readFileLine(fd, line);
     struct stat st;
     // A write still announced stays (one begun and not yet synced: its result is recorded after the sync).
     if (::stat(f->dbPath.c_str(), &st) == 0 && !(kind == LogKind::Wal && have && line.writing)) {
@@ -395,8 +453,17 @@ int xWrite(sqlite3_file* file, const void* buf, int amount, sqlite3_int64 offset
     if (f->kind == Kind::Main) {
         if (!f->writing)
             beginWrite(f);
-        touch(f, quint64(offset) / kDigestBlock, blocksOf(offset + amount));
-        return f->real->pMethods->xWrite(f->real, buf, amount, offset);
+        const quint64 first = quint64(offset) / kDigestBlock;
+        const quint64 end = blocksOf(offset + amount);
+        touch(f, first, end);
+        const int rc = f->real->pMethods->xWrite(f->real, buf, amount, offset);
+        if (f->running) {
+            if (rc == SQLITE_OK && offset % kDigestBlock == 0 && amount % kDigestBlock == 0)
+                noteWritten(f, first, end, buf);
+            else
+                noteWritten(f, first, end, nullptr);
+        }
+        return rc;
     }
     // The header is recorded before the log carries it, and alone once it does.
     const QByteArray print = offset == 0
@@ -422,6 +489,7 @@ int xTruncate(sqlite3_file* file, sqlite3_int64 size)
             touch(f, quint64(size) / kDigestBlock, blocksOf(now));
         else if (now < 0)
             f->running.reset();
+        cutWritten(f, quint64(size) / kDigestBlock);
     }
     return f->real->pMethods->xTruncate(f->real, size);
 }

@@ -53,8 +53,7 @@ bool readRecord(const QString& lockPath, Record& r)
 // second (FAT keeps two seconds, cutting the odd one off; a zip's DOS time rounds it up).
 bool timeKept(const struct stat& st, quint64 recorded)
 {
-    const quint64 now = quint64(st.st_mtim.tv_sec) * 1000000000u + quint64(st.st_mtim.tv_nsec);
-    if (now == recorded)
+    if (mtimeNs(st) == recorded)
         return true;
     if (st.st_mtim.tv_nsec != 0)
         return false;
@@ -93,11 +92,6 @@ struct FileReader
         return true;
     }
 };
-
-quint64 blocksOf(qint64 bytes)
-{
-    return quint64((bytes + kDigestBlock - 1) / kDigestBlock);
-}
 
 // A checkpoint torn by a kill: the file's blocks its -wal did not name then (within the size the log gave)
 // are those the checkpoint began from. The whole file is read.
@@ -223,8 +217,7 @@ LogOrigin logOrigin(const QString& path, const QString& suffix)
         return (wal ? checkpointTornFrom(path, f) : rollbackGivesBack(path, f)) ? LogOrigin::Own
                                                                                 : LogOrigin::Earlier;
     // No digest was known to the write: the same file, written no earlier than the state it began from.
-    const bool written = f.dev == quint64(st.st_dev) && f.ino == quint64(st.st_ino) &&
-                         quint64(st.st_mtim.tv_sec) * 1000000000u + quint64(st.st_mtim.tv_nsec) >= f.mtime;
+    const bool written = f.dev == quint64(st.st_dev) && f.ino == quint64(st.st_ino) && mtimeNs(st) >= f.mtime;
     return same || written ? LogOrigin::Own : LogOrigin::Earlier;
 }
 

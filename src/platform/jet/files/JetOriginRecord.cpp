@@ -43,16 +43,6 @@ bool isHex(const QByteArray& s)
     return !s.isEmpty();
 }
 
-QByteArray hex16(quint64 v)
-{
-    return QByteArray::number(v, 16).rightJustified(16, '0');
-}
-
-quint64 mtimeNs(const struct stat& st)
-{
-    return quint64(st.st_mtim.tv_sec) * 1000000000u + quint64(st.st_mtim.tv_nsec);
-}
-
 const char* tagOf(LogKind kind)
 {
     return kind == LogKind::Wal ? "wal " : "jrn ";

@@ -22,8 +22,9 @@ struct SideLog
     qint64 end = 0;               // a log's bytes to the end of its last commit frame counted
 };
 SideLog readJournal(const QString& path);
-// upTo: only the frames within the log's first upTo bytes count (all when negative).
-SideLog readWal(const QString& path, qint64 upTo = -1);
+// upTo: only the frames within the log's first upTo bytes count (all when negative). Unchecked, the frames'
+// checksums are not computed: for a log this process's SQLite is writing, whose frames are whole.
+SideLog readWal(const QString& path, qint64 upTo = -1, bool checked = true);
 
 // Writes the log's pages (a journal's original pages, a log's newest committed frames) into out, cut or
 // grown to the page count the log gives.
