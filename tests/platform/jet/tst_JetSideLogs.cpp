@@ -393,9 +393,7 @@ private slots:
     }
 
     // The own log of a register of many pages is known from a few small reads: nothing of the register's
-    // pages is read, and nothing written but what a rollback writes back. A hot journal whose transaction's
-    // pages reached the file is a torn write: the file is read once to know it the journal's own. Counted,
-    // not timed.
+    // pages is read, and nothing written but what a rollback writes back. Counted, not timed.
     void ownLogKnownInFewReads_data()
     {
         QTest::addColumn<bool>("journal");
@@ -445,11 +443,9 @@ private slots:
         else
             QCOMPARE(settled.belonging, QStringList{suffix});
         QCOMPARE(decoded, 0);
-        // The log itself is read; of the register, its header and the lock file's record (beside a torn
-        // write, the register once whole and the journal's pages with it).
+        // The log itself is read; of the register, its header and the lock file's record.
         QVERIFY(read >= 0 && logSize * 20 < fileSize);
-        const qint64 readAllowed = logSize + (journal ? fileSize + logSize : 0) + 16384;
-        QVERIFY2(read <= readAllowed, qPrintable(QStringLiteral("%1 > %2").arg(read).arg(readAllowed)));
+        QVERIFY2(read <= logSize + 16384, qPrintable(QStringLiteral("%1 > %2").arg(read).arg(logSize)));
         const qint64 allowed = (journal ? logSize : 0) + 4096;
         QVERIFY2(written >= 0 && written <= allowed,
                  qPrintable(QStringLiteral("%1 > %2").arg(written).arg(allowed)));

@@ -5,7 +5,6 @@
 #include <QtEndian>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -175,8 +174,9 @@ std::optional<ContentDigest> keptDigest(const char* path, const struct stat& st)
 void keepDigest(const char* path, const struct stat& st, const ContentDigest& digest)
 {
     const QByteArray value = attributeFor(st) + digest.toHex();
-    if (::setxattr(path, kAttribute, value.constData(), size_t(value.size()), 0) != 0 && errno != ENOTSUP)
-        ignoreErrno("a digest not kept with the file: its next write reads the file once to know it");
+    if (::setxattr(path, kAttribute, value.constData(), size_t(value.size()), 0) != 0)
+        ignoreErrno("a digest not kept with the file (a file system without extended attributes too): the "
+                    "first write after its lock file went knows it only by reading a small file whole");
 }
 
 } // namespace jet::detail

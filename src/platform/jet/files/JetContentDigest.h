@@ -59,7 +59,7 @@ QByteArray hex16(quint64 v);
 // still the content it was written for: the same size and modification time to the nanosecond.
 std::optional<ContentDigest> keptDigest(const char* path, const struct stat& st);
 // Keeps the digest with the file for its content as st gives it; a file system without extended attributes
-// keeps none (its next write reads the file once).
+// keeps none.
 void keepDigest(const char* path, const struct stat& st, const ContentDigest& digest);
 
 } // namespace jet::detail

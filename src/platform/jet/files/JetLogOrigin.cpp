@@ -190,14 +190,20 @@ QString decoded(const std::string& path)
     return QFile::decodeName(QByteArray::fromStdString(path));
 }
 
+// A file no larger is read whole at a write to know its digest where neither the record nor the file knows
+// it (a register the program makes starts so small); a larger one is not, whatever its size: its writes
+// announced then name no digest.
+constexpr qint64 kReadWholeUpTo = qint64(1) << 20;
+
 // The database's whole content's digest: the record's or the file's where either names the content as it
-// is, else the file read once through read (of size bytes; negative: not known).
+// is, else, a file of up to kReadWholeUpTo bytes, the file read through read (size: its bytes, negative
+// when not known).
 std::optional<ContentDigest> wholeDigest(const OriginFile* f, const FileState* line, const struct stat& st,
                                          const BlockReader& read, sqlite3_int64 size)
 {
     if (const std::optional<ContentDigest> known = knownDigest(line, f->dbPath.c_str(), st))
         return known;
-    return size < 0 ? std::nullopt : digestRange(read, 0, blocksOf(size));
+    return size < 0 || size > kReadWholeUpTo ? std::nullopt : digestRange(read, 0, blocksOf(size));
 }
 
 // The database opened again for reading through SQLite's own VFS, which keeps the locks this process holds

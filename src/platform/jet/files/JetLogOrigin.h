@@ -27,8 +27,10 @@ namespace jet::detail {
 //   over it, changes one of the two (a write with the file's time set back to the record's is not told;
 //   nor one within the file system's clock step or the precision of a copy).
 // - The record also keeps the content's digest (JetContentDigest.h), kept up block by block as the
-//   program writes the file, and the file keeps it too (an extended attribute naming its size and time),
-//   so that the first write after the lock file went reads the file once only where neither knows it.
+//   program writes the file, and the file keeps it too (an extended attribute naming its size and time,
+//   which outlives the lock file and travels with `cp -a`). Where neither knows it, a file of up to a
+//   megabyte is read whole at its next write (a register the program makes starts so small); a larger
+//   one is not, and its writes announce no digest until one is known again.
 // - Before the first write of the file since its last sync the record announces the write, from the
 //   file's state then, and is synced (a rollback journal's transaction announces it with the journal's
 //   header, one sync for both); after the file's sync it records the result. The announcement of a
