@@ -1,8 +1,9 @@
-// The reading of what a log of unknown origin changes, on a register of 1,000,000 items (by default):
-// the file read through the log into a private copy, the rows of every table counted in the copy and in
-// the file, then the question (answered Nie here). Counted, not timed: the bytes the process read (rchar)
-// and the bytes read from the disk (read_bytes), each also as passes over the file, and the steps the
-// progress was told. A few passes, not a whole check's twenty.
+// The reading of a register of 1,000,000 items (by default) with a log of unknown origin beside it: the
+// file alone and the file read through the log each checked by SQLite's integrity check, then both walked
+// side by side table by table, then the question (answered Nie here). Counted, not timed: the bytes the
+// process read (rchar) and the bytes read from the disk (read_bytes), each also as passes over the file,
+// the bytes it wrote (wchar: no copy of the register), the files made in the register's folder while the
+// question was asked, and the steps the progress was told.
 // Usage: dz_bench_dziennik [items]
 #include "BenchPrzedmioty.h"
 #include "DzError.h"
@@ -11,6 +12,7 @@
 #include "jet/dao/DBEngine.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -82,17 +84,26 @@ int main(int argc, char* argv[])
     QFile::remove(path + QStringLiteral(".lck"));
     qint64 steps = 0;
     int questions = 0;
+    // The files in the register's folder, the most seen while the reading went on.
+    const auto filesNow = [&dir] {
+        return qlonglong(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size());
+    };
+    const qlonglong before = filesNow();
+    qlonglong most = before;
     jet::DBEngine::SetLogCheck([&](qint64, qint64) {
         ++steps;
+        most = std::max(most, filesNow());
         return true;
     });
     jet::DBEngine::SetLogQuestion([&](const jet::LogChanges&) {
         ++questions;
-        return false;
+        most = std::max(most, filesNow());
+        return jet::LogReading::Alone;
     });
     const qint64 size = QFileInfo(path).size();
     const qint64 readBefore = io("rchar");
     const qint64 diskBefore = io("read_bytes");
+    const qint64 writtenBefore = io("wchar");
     try {
         jet::DBEngine::OpenDatabase(path, false, true).Close();
     } catch (const DzError& e) {
@@ -101,6 +112,7 @@ int main(int argc, char* argv[])
     }
     const qint64 read = io("rchar") - readBefore;
     const qint64 disk = io("read_bytes") - diskBefore;
+    const qint64 written = io("wchar") - writtenBefore;
     const QList<jet::SetAsideLog> aside = jet::DBEngine::TakeSetAsideLogs();
     if (questions != 1 || aside.size() != 1) {
         std::fprintf(stderr, "the log was not asked about once and kept aside\n");
@@ -110,5 +122,8 @@ int main(int argc, char* argv[])
     std::printf("read %lld bytes (%.2f passes over the file), from the disk %lld bytes (%.2f passes); "
                 "progress told %lld times\n",
                 read, double(read) / double(size), disk, double(disk) / double(size), steps);
+    std::printf("written %lld bytes (%.4f of the file); files made in the register's folder during the "
+                "reading: %lld\n",
+                written, double(written) / double(size), most - before);
     return 0;
 }

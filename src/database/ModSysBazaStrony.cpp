@@ -201,43 +201,74 @@ bool BazaStronySprawdz(const jet::Database& db, const QString& sciezka)
     return false;
 }
 
+namespace {
+
+// The window of a reading's progress: made by the first step, closed and deleted at once by the step that
+// ends the reading or by the question, never later from another window's event loop.
+QPointer<QProgressDialog>& oknoOdczytu()
+{
+    static QPointer<QProgressDialog> okno;
+    return okno;
+}
+
+void oknoOdczytuZamknij()
+{
+    QProgressDialog* okno = oknoOdczytu();
+    oknoOdczytu() = nullptr;
+    if (!okno)
+        return;
+    okno->hide();
+    delete okno;
+    status(QString());
+}
+
+} // namespace
+
+bool BazaStronyDziennikPostep(qint64 gotowe, qint64 wszystkie)
+{
+    const int n = 1000;
+    const int pozycja = wszystkie > 0 ? int(std::clamp<qint64>(gotowe, 0, wszystkie) * n / wszystkie) : n;
+    QPointer<QProgressDialog>& okno = oknoOdczytu();
+    if (!okno) {
+        okno = new QProgressDialog(
+            QStringLiteral("Odczytywanie bazy bez dziennika zmian leżącego obok niej i razem z nim, "
+                           "sprawdzanie obu odczytów i porównywanie ich..."),
+            QStringLiteral("Przerwij"), 0, n, QApplication::activeWindow());
+        okno->setObjectName(QStringLiteral("frmDziennikOdczyt"));
+        okno->setWindowTitle(QStringLiteral("Dziennik zmian"));
+        okno->setWindowModality(Qt::ApplicationModal);
+        okno->setMinimumDuration(500);
+        okno->setAutoClose(false);
+        okno->setAutoReset(false);
+        okno->setValue(0);
+        status(QStringLiteral("Odczytywanie bazy razem z dziennikiem zmian... (proszę czekać)"));
+    }
+    okno->setValue(pozycja);
+    QCoreApplication::processEvents();
+    const bool dalej = okno && !okno->wasCanceled();
+    if (gotowe >= wszystkie || !dalej)
+        oknoOdczytuZamknij();
+    return dalej;
+}
+
+jet::LogReading BazaStronyDziennikPytanie(const jet::LogChanges& zmiany)
+{
+    // The progress window is gone before the question is shown.
+    oknoOdczytuZamknij();
+    MousePointerDefault();
+    const int domyslna = zmiany.byDefault == jet::LogReading::WithLog ? Msg::Default1 : Msg::Default2;
+    return Desktop().MsgBox(DziennikPytanieTekst(zmiany), Msg::YesNo | Msg::Question | domyslna,
+                            QStringLiteral("Dziennik zmian")) == MsgAnswer::Yes
+               ? jet::LogReading::WithLog
+               : jet::LogReading::Alone;
+}
+
 void BazaStronyDziennikiUstaw()
 {
-    // The reading of what a log of unknown origin changes: a window with its progress and Przerwij, shown
-    // while it lasts. The reading has no time limit: the user stops it.
-    jet::DBEngine::SetLogCheck([](qint64 gotowe, qint64 wszystkie) {
-        static QPointer<QProgressDialog> okno;
-        const int n = 1000;
-        const int pozycja = wszystkie > 0 ? int(std::min<qint64>(gotowe, wszystkie) * n / wszystkie) : n;
-        if (gotowe == 0 || !okno) {
-            if (!okno) {
-                okno = new QProgressDialog(
-                    QStringLiteral("Odczytywanie bazy razem z dziennikiem zmian leżącym obok niej..."),
-                    QStringLiteral("Przerwij"), 0, n, QApplication::activeWindow());
-                okno->setObjectName(QStringLiteral("frmDziennikOdczyt"));
-                okno->setWindowTitle(QStringLiteral("Dziennik zmian"));
-                okno->setWindowModality(Qt::ApplicationModal);
-                okno->setMinimumDuration(500);
-                okno->setAutoClose(false);
-                okno->setAutoReset(false);
-            }
-            status(QStringLiteral("Odczytywanie bazy razem z dziennikiem zmian... (proszę czekać)"));
-            okno->setValue(0);
-        }
-        okno->setValue(pozycja);
-        QCoreApplication::processEvents();
-        const bool dalej = !okno->wasCanceled();
-        if (gotowe >= wszystkie || !dalej) {
-            okno->deleteLater();
-            okno = nullptr;
-            status(QString());
-        }
-        return dalej;
-    });
-    // A log of unknown origin is applied only when the user, shown what it changes, accepts it.
-    jet::DBEngine::SetLogQuestion([](const jet::LogChanges& zmiany) {
-        MousePointerDefault();
-        return Desktop().MsgBox(DziennikPytanieTekst(zmiany), Msg::YesNo | Msg::Question | Msg::Default2,
-                                QStringLiteral("Dziennik zmian")) == MsgAnswer::Yes;
-    });
+    // The reading of a file with a log of unknown origin beside it: a window with its progress and
+    // Przerwij, shown while it lasts. The reading has no time limit: the user stops it.
+    jet::DBEngine::SetLogCheck(BazaStronyDziennikPostep);
+    // A log of unknown origin is applied when the user, shown both readings checked and what it changes,
+    // takes it.
+    jet::DBEngine::SetLogQuestion(BazaStronyDziennikPytanie);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "jet/files/JetLogQuestion.h"
+
 #include <QString>
 
 namespace jet {
@@ -39,7 +41,12 @@ constexpr int BazaStronyLimitDomyslny = 60000;
 // damaged: the user is told so, the reason is kept, and the file opens (False).
 bool BazaStronySprawdz(const jet::Database& db, const QString& sciezka);
 
-// Gives the database layer the question whether to apply a log of unknown origin found beside a file
-// (a message box shown what it changes, "Nie" the default) and the progress of reading what it changes,
-// in a window with "Przerwij", which keeps the log aside.
+// Gives the database layer the question about a log of unknown origin found beside a file
+// (BazaStronyDziennikPytanie) and the progress of reading the file both ways (BazaStronyDziennikPostep).
 void BazaStronyDziennikiUstaw();
+// The progress of the reading, in a window with "Przerwij" (false once pressed) shown while it lasts; the
+// step that ends the reading, or stops it, closes and deletes the window at once.
+bool BazaStronyDziennikPostep(qint64 gotowe, qint64 wszystkie);
+// The question: a message box showing both readings checked and what the log changes in each table, the
+// whole reading's answer the default; the progress window is gone before it is shown.
+jet::LogReading BazaStronyDziennikPytanie(const jet::LogChanges& zmiany);

@@ -31,32 +31,64 @@ bool naszeTabele(const QStringList& tabele)
     return wlasciwosci && programu;
 }
 
-// Which reading of the file the repair saved, when it weighed a log set aside, and why.
+// Which reading of the file the repair saved, when it weighed a log set aside, and why; the logs set aside
+// it did not read, as not shown to be the register's own.
 QString odczytZDziennikiem(const jet::RepairResult& wynik)
 {
+    QString tekst;
     // A log this message names already is not named again.
     if (!wynik.readWith.isEmpty())
-        return QStringLiteral(" Naprawa odczytała bazę także razem z ") +
-               (wynik.setAside.contains(wynik.readWith)
-                    ? QStringLiteral("tym dziennikiem")
-                    : QStringLiteral("odłożonym dziennikiem zmian: ") + QDir::toNativeSeparators(wynik.readWith)) +
-               QStringLiteral(". Odczyt razem z nim traci mniej wierszy niż odczyt samej bazy, więc to on został "
-                              "zapisany; dziennik pozostaje odłożony.");
-    if (wynik.weighed.isEmpty())
-        return QString();
-    const bool jeden = wynik.weighed.size() == 1;
-    // Without a reading through a log, the losses told are those of the file read alone.
-    if (wynik.losses.isEmpty())
-        return QStringLiteral(" Baza odczytana bez ") +
-               (jeden ? QStringLiteral("odłożonego dziennika zmian") : QStringLiteral("odłożonych dzienników zmian")) +
-               QStringLiteral(" nie traci żadnego wiersza, więc zapisano ją bez zmian z ") +
-               (jeden ? QStringLiteral("dziennika.") : QStringLiteral("dzienników."));
-    return jeden ? QStringLiteral(" Naprawa odczytała bazę także razem z odłożonym dziennikiem zmian; odczyt razem z "
-                                  "nim nie traci mniej wierszy niż odczyt samej bazy, więc zapisano bazę bez zmian z "
-                                  "dziennika.")
-                 : QStringLiteral(" Naprawa odczytała bazę także razem z każdym z odłożonych dzienników zmian; żaden "
-                                  "z tych odczytów nie traci mniej wierszy niż odczyt samej bazy, więc zapisano bazę "
-                                  "bez zmian z dzienników.");
+        tekst = QStringLiteral(" Naprawa odczytała bazę także razem z ") +
+                (wynik.setAside.contains(wynik.readWith) ? QStringLiteral("tym dziennikiem")
+                                                         : QStringLiteral("odłożonym dziennikiem zmian: ") +
+                                                               QDir::toNativeSeparators(wynik.readWith)) +
+                QStringLiteral(
+                    ", zapisanym przez program dla tej bazy. Odczyt razem z nim traci mniej wierszy niż "
+                    "odczyt samej bazy (licząc jako utracone wiersze samej bazy, których w nim brak), "
+                    "więc to on został zapisany; dziennik pozostaje odłożony.");
+    else if (!wynik.weighed.isEmpty()) {
+        const bool jeden = wynik.weighed.size() == 1;
+        // Without a reading through a log, the losses told are those of the file read alone.
+        if (wynik.losses.isEmpty())
+            tekst = QStringLiteral(" Baza odczytana bez ") +
+                    (jeden ? QStringLiteral("odłożonego dziennika zmian")
+                           : QStringLiteral("odłożonych dzienników zmian")) +
+                    QStringLiteral(" nie traci żadnego wiersza, więc zapisano ją bez zmian z ") +
+                    (jeden ? QStringLiteral("dziennika.") : QStringLiteral("dzienników."));
+        else
+            tekst = jeden ? QStringLiteral(
+                                " Naprawa odczytała bazę także razem z odłożonym dziennikiem zmian; odczyt "
+                                "razem z nim nie traci mniej wierszy niż odczyt samej bazy, więc zapisano "
+                                "bazę bez zmian z dziennika.")
+                          : QStringLiteral(
+                                " Naprawa odczytała bazę także razem z każdym z odłożonych dzienników zmian; "
+                                "żaden z tych odczytów nie traci mniej wierszy niż odczyt samej bazy, więc "
+                                "zapisano bazę bez zmian z dzienników.");
+    }
+    QStringList nazwy;
+    bool ten = false;
+    for (const QString& d : wynik.notRead) {
+        if (wynik.setAside == QStringList{d})
+            ten = true;
+        else
+            nazwy << QDir::toNativeSeparators(d);
+    }
+    if (ten)
+        tekst += QStringLiteral(
+            " Naprawa nie odczytała bazy razem z tym dziennikiem: nie wiadomo, czy należy on do "
+            "bazy w jej obecnej postaci.");
+    if (nazwy.size() == 1)
+        tekst += QStringLiteral(
+                     " Obok bazy leży odłożony dziennik zmian, o którym nie wiadomo, czy należy do bazy "
+                     "w jej obecnej postaci: ") +
+                 nazwy.first() + QStringLiteral(". Naprawa nie odczytała bazy razem z nim.");
+    else if (nazwy.size() > 1)
+        tekst += QStringLiteral(
+                     " Obok bazy leżą odłożone dzienniki zmian, o których nie wiadomo, czy należą do bazy "
+                     "w jej obecnej postaci: ") +
+                 nazwy.join(QStringLiteral("; ")) +
+                 QStringLiteral(". Naprawa nie odczytała bazy razem z nimi.");
+    return tekst;
 }
 
 // Where the file as found was kept, and the journals found beside it that were not applied.
@@ -108,6 +140,17 @@ QString DziennikiObceTekst(const QString& plik, const QList<jet::SetAsideLog>& z
                      QDir::toNativeSeparators(d.keptAs) + QLatin1Char('.');
             continue;
         }
+        const bool dziennikWycofania = dziennikRodzaj(d.keptAs) == QLatin1String("-journal");
+        const QString pytanie = dziennikWycofania
+                                    ? QStringLiteral("czy cofnąć według niego przerwaną zmianę bazy")
+                                    : QStringLiteral("czy przyjąć zmiany z niego");
+        // What the file read alone is: whole, or (neither reading whole) damaged, the repair offered.
+        const QString bezNiego = d.damaged
+                                     ? QStringLiteral("żaden z odczytów bazy (bez niego i z nim) nie jest "
+                                                      "cały, więc baza została odczytana bez niego i wymaga "
+                                                      "naprawy")
+                                     : QStringLiteral("baza odczytana bez niego jest cała, więc została "
+                                                      "odczytana bez niego");
         tekst += dziennikNazwa(dziennikObokBazy(plik, d.file), d.keptAs);
         switch (d.why) {
         case jet::LogAside::Earlier:
@@ -116,16 +159,21 @@ QString DziennikiObceTekst(const QString& plik, const QList<jet::SetAsideLog>& z
                                     "przyjęte.");
             break;
         case jet::LogAside::Declined:
-            tekst += QStringLiteral(", o którym nie wiadomo, skąd pochodzi. Na pytanie, czy przyjąć zmiany z "
-                                    "niego, wybrano odpowiedź Nie.");
+            tekst += QStringLiteral(", o którym nie wiadomo, skąd pochodzi. Na pytanie, ") + pytanie +
+                     QStringLiteral(", wybrano odpowiedź Nie") +
+                     (d.damaged ? QStringLiteral(", choć baza odczytana bez niego nie jest cała (wymaga "
+                                                 "naprawy).")
+                                : QStringLiteral("."));
             break;
         case jet::LogAside::Unasked:
-            tekst += QStringLiteral(", o którym nie wiadomo, skąd pochodzi. Nie było kogo zapytać, czy przyjąć "
-                                    "zmiany z niego, więc nie zostały przyjęte.");
+            tekst += QStringLiteral(", o którym nie wiadomo, skąd pochodzi. Nie było kogo zapytać, ") +
+                     pytanie + QStringLiteral("; ") + bezNiego + QLatin1Char('.');
             break;
         case jet::LogAside::Stopped:
-            tekst += QStringLiteral(", o którym nie wiadomo, skąd pochodzi. Odczyt bazy razem z nim przerwano "
-                                    "przed końcem, więc zmiany z niego nie zostały przyjęte.");
+            tekst +=
+                QStringLiteral(", o którym nie wiadomo, skąd pochodzi. Odczyt bazy razem z nim przerwano "
+                               "przed końcem; ") +
+                bezNiego + QLatin1Char('.');
             break;
         case jet::LogAside::Unreadable:
         case jet::LogAside::Replaced:
@@ -147,11 +195,39 @@ QString DziennikiObceTekst(const QString& plik, const QStringList& zachowane)
 QString DziennikiPrzyjeteTekst(const QString& plik, const QStringList& przyjete)
 {
     QString tekst;
-    for (const QString& dziennik : przyjete) {
-        const QString baza = dziennik.left(dziennik.size() - dziennikRodzaj(dziennik).size());
-        tekst += dziennikNazwa(dziennikObokBazy(plik, baza), dziennik) +
-                 QStringLiteral(", o którym nie wiadomo, skąd pochodzi. Na pytanie, czy przyjąć zmiany z niego, "
-                                "wybrano odpowiedź Tak, więc zostały przyjęte.");
+    for (const jet::AppliedLog& d : jet::DBEngine::AppliedLogsNamed(przyjete)) {
+        const QString baza = d.log.left(d.log.size() - dziennikRodzaj(d.log).size());
+        const bool dziennikWycofania = dziennikRodzaj(d.log) == QLatin1String("-journal");
+        const QString skutek = dziennikWycofania
+                                   ? QStringLiteral("przerwana zmiana bazy została według niego "
+                                                    "cofnięta")
+                                   : QStringLiteral("zmiany z niego zostały przyjęte");
+        tekst += dziennikNazwa(dziennikObokBazy(plik, baza), d.log) +
+                 QStringLiteral(", o którym nie wiadomo, skąd pochodzi. ");
+        switch (d.why) {
+        case jet::LogApplied::Answered:
+            tekst +=
+                (dziennikWycofania ? QStringLiteral("Na pytanie, czy cofnąć według niego przerwaną zmianę "
+                                                    "bazy, wybrano odpowiedź Tak, więc ")
+                                   : QStringLiteral("Na pytanie, czy przyjąć zmiany z niego, wybrano "
+                                                    "odpowiedź Tak, więc ")) +
+                skutek + QLatin1Char('.');
+            break;
+        case jet::LogApplied::Unasked:
+            tekst +=
+                QStringLiteral("Nie było kogo zapytać; baza odczytana bez niego nie jest cała, a razem z nim "
+                               "jest, więc ") +
+                skutek + QLatin1Char('.');
+            break;
+        case jet::LogApplied::Stopped:
+            tekst += QStringLiteral(
+                         "Odczyt bazy razem z nim przerwano po sprawdzeniu obu odczytów; baza odczytana "
+                         "bez niego nie jest cała, a razem z nim jest, więc ") +
+                     skutek + QLatin1Char('.');
+            break;
+        }
+        if (d.damaged)
+            tekst += QStringLiteral(" Baza odczytana razem z nim nie jest cała (wymaga naprawy).");
     }
     return tekst;
 }
@@ -159,26 +235,70 @@ QString DziennikiPrzyjeteTekst(const QString& plik, const QStringList& przyjete)
 QString DziennikPytanieTekst(const jet::LogChanges& zmiany)
 {
     const auto wiersze = [](qint64 n) {
-        return n < 0 ? QStringLiteral("brak tabeli lub nie daje się jej odczytać") : QString::number(n);
+        return n < 0 ? QStringLiteral("brak tabeli lub nie daje się jej odczytać w całości")
+                     : QString::number(n);
+    };
+    const auto caly = [](bool tak) {
+        return tak ? QStringLiteral("jest cała (sprawdzenie nie znalazło błędów)")
+                   : QStringLiteral("NIE jest cała (sprawdzenie znalazło uszkodzenia)");
     };
     QString tekst = QStringLiteral("Obok bazy ") + QDir::toNativeSeparators(zmiany.file) +
                     QStringLiteral(" leży dziennik zmian (") + QDir::toNativeSeparators(zmiany.log) +
                     QStringLiteral("), o którym nie wiadomo, skąd pochodzi: program nie ma zapisu, że zapisał go "
                                    "dla tej bazy. Dziennik zapisano ") +
                     zmiany.written.toString(QStringLiteral("dd-MM-yyyy HH:mm:ss")) + QLatin1Char('.');
+    tekst += zmiany.journal
+                 ? QStringLiteral(" To dziennik wycofania: przechowuje poprzednią treść stron bazy, "
+                                  "które przerwana zmiana zaczęła zapisywać; odczyt razem z nim "
+                                  "cofa tę zmianę.")
+                 : QStringLiteral(" To dziennik zapisu z wyprzedzeniem: przechowuje zmiany, których "
+                                  "nie przeniesiono do bazy; odczyt razem z nim je przyjmuje.");
+    tekst += QStringLiteral("\n\nBaza odczytana bez dziennika ") + caly(zmiany.aloneWhole) +
+             QStringLiteral(".\nBaza odczytana razem z dziennikiem ") + caly(zmiany.withWhole) +
+             QLatin1Char('.');
+    if (!zmiany.aloneWhole && zmiany.withWhole)
+        tekst += zmiany.journal ? QStringLiteral("\nDziennik cofa przerwaną zmianę, która zostawiła bazę "
+                                                 "uszkodzoną.")
+                                : QStringLiteral("\nDziennik kończy przerwaną zmianę, która zostawiła bazę "
+                                                 "uszkodzoną.");
     if (zmiany.changed.isEmpty()) {
-        tekst += QStringLiteral("\n\nZ dziennikiem każda tabela zachowuje liczbę wierszy (zmiany mogą dotyczyć "
-                                "treści wierszy).");
+        tekst += QStringLiteral("\n\nZ dziennikiem żaden wiersz żadnej tabeli się nie zmienia.");
     } else {
-        tekst += QStringLiteral("\n\nLiczba wierszy bez dziennika i z dziennikiem:");
+        tekst +=
+            QStringLiteral("\n\nCo zmienia odczyt razem z dziennikiem (wiersze dodane, usunięte, zmienione; "
+                           "liczba wierszy bez dziennika i z nim):");
         for (const jet::LogTableRows& t : zmiany.changed)
-            tekst += QStringLiteral("\n") + SchemaTabelaTytul(t.table) + QStringLiteral(": ") + wiersze(t.without) +
-                     QStringLiteral(" → ") + wiersze(t.with);
+            tekst += QStringLiteral("\n") + SchemaTabelaTytul(t.table) +
+                     QStringLiteral(": dodane %1, usunięte %2, zmienione %3; ")
+                         .arg(t.added)
+                         .arg(t.removed)
+                         .arg(t.changed) +
+                     wiersze(t.without) + QStringLiteral(" → ") + wiersze(t.with);
         if (zmiany.same > 0)
-            tekst += QStringLiteral("\nPozostałe tabele (%1) zachowują liczbę wierszy.").arg(zmiany.same);
+            tekst += QStringLiteral("\nPozostałe tabele (%1) się nie zmieniają.").arg(zmiany.same);
     }
-    return tekst + QStringLiteral("\n\nPrzyjąć zmiany z tego dziennika? Jeśli nie wiadomo, skąd pochodzi, wybierz "
-                                  "Nie: dziennik zostanie odłożony bez zmian, a baza otwarta bez niego.");
+    const bool tak = zmiany.byDefault == jet::LogReading::WithLog;
+    tekst += zmiany.journal ? QStringLiteral("\n\nCofnąć według tego dziennika przerwaną zmianę bazy?")
+                            : QStringLiteral("\n\nPrzyjąć zmiany z tego dziennika?");
+    tekst +=
+        QStringLiteral(" Tak: baza zostanie odczytana razem z dziennikiem") +
+        (zmiany.withWhole ? QStringLiteral(".")
+                          : QStringLiteral(", a ponieważ ten odczyt nie jest cały, program zaproponuje jej "
+                                           "naprawę.")) +
+        QStringLiteral(" Nie: dziennik zostanie odłożony bez zmian, a baza odczytana bez niego") +
+        (zmiany.aloneWhole ? QStringLiteral(".")
+                           : QStringLiteral(", a ponieważ ten odczyt nie jest cały, program zaproponuje jej "
+                                            "naprawę."));
+    if (!zmiany.aloneWhole && !zmiany.withWhole)
+        tekst += QStringLiteral(" Żaden z odczytów nie jest cały, więc domyślna odpowiedź to Nie.");
+    else
+        tekst +=
+            QStringLiteral(" Domyślna odpowiedź (") + (tak ? QStringLiteral("Tak") : QStringLiteral("Nie")) +
+            QStringLiteral(") to odczyt, który jest cały") +
+            (zmiany.aloneWhole && zmiany.withWhole ? QStringLiteral(" bez dziennika; jeśli nie wiadomo, skąd "
+                                                                    "dziennik pochodzi, wybierz Nie.")
+                                                   : QStringLiteral("."));
+    return tekst;
 }
 
 QString DziennikiTekst(const QString& plik)

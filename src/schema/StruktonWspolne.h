@@ -55,11 +55,14 @@ bool StruktonBladUszkodzenia(long numer);
 // and the file it was kept in, unchanged. The list of names takes the layer's records of them.
 QString DziennikiObceTekst(const QString& plik, const QList<jet::SetAsideLog>& zachowane);
 QString DziennikiObceTekst(const QString& plik, const QStringList& zachowane);
-// The sentences naming the journals of unknown origin (their paths) whose changes were taken because the
-// user, asked, accepted them (each starts with a space); empty when there are none.
+// The sentences naming the journals of unknown origin (their paths) that were applied (each starts with a
+// space): why (the user answered Tak; no one was asked, or the reading was stopped, and only the reading
+// with it is whole), what it did (a -wal's changes taken, a -journal's interrupted change undone), and
+// whether the file read through it is whole; empty when there are none.
 QString DziennikiPrzyjeteTekst(const QString& plik, const QStringList& przyjete);
-// The question whether to apply a log of unknown origin: the file, the log and when it was written, the
-// rows of each table it changes without it and with it, the other tables keeping their count.
+// The question about a log of unknown origin: the file, the log, when it was written and what its reading
+// does (a -wal's changes taken, a -journal's interrupted change undone), whether each reading is whole,
+// the rows each table gains, loses and changes with it, what each answer gives and which is the default.
 QString DziennikPytanieTekst(const jet::LogChanges& zmiany);
 // Both, for the journals the database layer set aside or applied since the last call (any route).
 QString DziennikiTekst(const QString& plik);

@@ -36,6 +36,17 @@ void StatusPanels::setText(int panel, const QString& text)
     update();
 }
 
+QString StatusPanels::shownText(int panel) const
+{
+    return valid(panel) ? elided(panel, panelRect(panel)) : QString();
+}
+
+QString StatusPanels::elided(int panel, const QRect& rect) const
+{
+    const int room = rect.isEmpty() ? 0 : rect.width() - 2 * TextMargin;
+    return fontMetrics().elidedText(m_panels[panel - 1].text, Qt::ElideRight, qMax(0, room));
+}
+
 bool StatusPanels::isPanelEnabled(int panel) const
 {
     return valid(panel) && m_panels[panel - 1].enabled;
@@ -79,14 +90,41 @@ void StatusPanels::widenToText(int panel)
         setPanelWidth(panel, PixelsToTwipsX(px));
 }
 
+void StatusPanels::setYieldingPanel(int panel)
+{
+    m_yielding = valid(panel) ? panel : 0;
+    update();
+}
+
+std::vector<QRect> StatusPanels::layoutPanels() const
+{
+    std::vector<int> widths;
+    widths.reserve(m_panels.size());
+    int total = -PanelGap;
+    for (const Panel& p : m_panels) {
+        widths.push_back(TwipsToPixelsX(p.widthTwips));
+        total += widths.back() + PanelGap;
+    }
+    const int overflow = total - width();
+    if (overflow > 0 && valid(m_yielding)) {
+        int& w = widths[m_yielding - 1];
+        w -= qMin(overflow, w);
+    }
+    std::vector<QRect> rects;
+    rects.reserve(widths.size());
+    int x = 0;
+    for (const int w : widths) {
+        // Cut at the bar's right edge, so that the text is elided to what is seen.
+        const int shown = qMin(w, width() - x);
+        rects.push_back(shown > 0 ? QRect(x, 1, shown, height() - 2) : QRect());
+        x += w + PanelGap;
+    }
+    return rects;
+}
+
 QRect StatusPanels::panelRect(int panel) const
 {
-    if (!valid(panel))
-        return {};
-    int x = 0;
-    for (int i = 1; i < panel; ++i)
-        x += TwipsToPixelsX(m_panels[i - 1].widthTwips) + PanelGap;
-    return QRect(x, 1, TwipsToPixelsX(m_panels[panel - 1].widthTwips), height() - 2);
+    return valid(panel) ? layoutPanels()[panel - 1] : QRect();
 }
 
 int StatusPanels::panelAt(const QPoint& pos) const
@@ -111,10 +149,11 @@ QSize StatusPanels::minimumSizeHint() const
 void StatusPanels::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
+    const std::vector<QRect> rects = layoutPanels();
     for (int i = 1; i <= count(); ++i) {
-        const QRect r = panelRect(i);
-        if (r.left() >= width())
-            break;
+        const QRect r = rects[i - 1];
+        if (r.isEmpty())
+            continue;
         QStyleOptionFrame frame;
         frame.initFrom(this);
         frame.rect = r;
@@ -122,12 +161,10 @@ void StatusPanels::paintEvent(QPaintEvent*)
         frame.midLineWidth = 0;
         frame.state |= QStyle::State_Sunken;
         style()->drawPrimitive(QStyle::PE_FrameStatusBarItem, &frame, &p, this);
-        const Panel& panel = m_panels[i - 1];
-        const QRect textRect = r.adjusted(TextMargin, 0, -TextMargin, 0);
-        const QString shown = fontMetrics().elidedText(panel.text, Qt::ElideRight, textRect.width());
-        p.setPen(palette().color(panel.enabled && isEnabled() ? QPalette::Active : QPalette::Disabled,
-                                 QPalette::WindowText));
-        p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft, shown);
+        p.setPen(
+            palette().color(m_panels[i - 1].enabled && isEnabled() ? QPalette::Active : QPalette::Disabled,
+                            QPalette::WindowText));
+        p.drawText(r.adjusted(TextMargin, 0, -TextMargin, 0), Qt::AlignVCenter | Qt::AlignLeft, elided(i, r));
     }
 }
 

@@ -148,6 +148,9 @@ void mdiMenu::buildStatusBar()
     m_StatusMenu->setObjectName(QStringLiteral("StatusMenu"));
     for (const Panel& p : Panele)
         m_StatusMenu->addPanel(QString::fromLatin1(p.text), p.width, p.enabled);
+    // In a window narrower than the panels, the messages give way and the user, date and indicators stay
+    // whole.
+    m_StatusMenu->setYieldingPanel(1);
     setStatusBar(m_StatusMenu);
 }
 

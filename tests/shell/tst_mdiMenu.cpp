@@ -73,6 +73,10 @@ class TstMdiMenu : public QObject
                                    [this, name](mdiMenu&) { run << QLatin1String(name); });
     }
 
+public:
+    // Before the application is made: a screen of 1920 x 1080, where the window is maximised wide.
+    static void initMain() { qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" DZ_EKRAN_DUZY); }
+
 private slots:
     void init()
     {
@@ -577,20 +581,65 @@ private slots:
 
     void statusPanelOneWidensButNeverNarrows()
     {
+        // The start-up leaves panel 1 as wide as the screen allows: a window wider than the screen widens it.
         m->showNormal();
-        m->resize(800, 500);
+        m->resize(2400, 500);
         QApplication::processEvents();
         StatusPanels* s = m->StatusMenu();
         int others = 0;
         for (int i = 2; i <= 7; ++i)
             others += s->panelWidth(i);
-        QCOMPARE(s->panelWidth(1), 800 * 15 - others - 300);
-        m->resize(500, 500);
+        QCOMPARE(s->panelWidth(1), 2400 * 15 - others - 300);
+        m->resize(1000, 500);
         QApplication::processEvents();
-        QCOMPARE(s->panelWidth(1), 800 * 15 - others - 300);
+        QCOMPARE(s->panelWidth(1), 2400 * 15 - others - 300);
         m->showMaximized();
         QApplication::processEvents();
         QCOMPARE(s->text(1), QStringLiteral(" "));
+    }
+
+    // From 900 x 600 up, and maximised on a large screen, the status bar shows every panel whole, inside the
+    // bar and with its text not elided, although the window was wide before (as after a maximised start):
+    // the messages' panel gives way to the others. In a window too narrow for them all, what is shown
+    // stays inside the bar and the texts are elided to it, never cut.
+    void statusBarWholeAtEverySize_data()
+    {
+        QTest::addColumn<QSize>("rozmiar"); // empty: maximised
+        QTest::addColumn<bool>("calosc");
+        QTest::newRow("900x600") << QSize(900, 600) << true;
+        QTest::newRow("1200x800") << QSize(1200, 800) << true;
+        QTest::newRow("maksymalne") << QSize() << true;
+        QTest::newRow("400x300") << QSize(400, 300) << false;
+    }
+    void statusBarWholeAtEverySize()
+    {
+        QFETCH(QSize, rozmiar);
+        QFETCH(bool, calosc);
+        const QRect ekran = m->screen()->availableGeometry();
+        QVERIFY2(ekran.width() >= 1920, "the screen is not the large one of EkranDuzy.json");
+        m->StatusUzytkownik(QStringLiteral("Programu Admin "));
+        m->StatusPanelSetText(1, QStringLiteral("Odczyt listy baz danych..."));
+        m->showNormal();
+        m->resize(ekran.width(), ekran.height() - 100);
+        QApplication::processEvents();
+        if (rozmiar.isEmpty())
+            m->showMaximized();
+        else
+            m->resize(rozmiar);
+        QApplication::processEvents();
+        QCOMPARE(m->isMaximized(), rozmiar.isEmpty());
+        StatusPanels* s = m->StatusMenu();
+        QVERIFY(s->isVisible());
+        for (int i = 1; i <= s->count(); ++i) {
+            const QRect r = s->panelRect(i);
+            const QString panel = QStringLiteral("panel %1: %2").arg(i).arg(s->shownText(i));
+            QVERIFY2(s->rect().contains(r) || (!calosc && r.isEmpty()), qPrintable(panel));
+            QVERIFY2(s->fontMetrics().horizontalAdvance(s->shownText(i)) < r.width() ||
+                         s->shownText(i).isEmpty(),
+                     qPrintable(panel));
+            if (calosc)
+                QCOMPARE(s->shownText(i), s->text(i));
+        }
     }
 
     void windowMenuListsTheChildWindows()

@@ -8,12 +8,14 @@
 
 #include <csignal>
 #include <grp.h>
+#include <initializer_list>
 #include <linux/capability.h>
 #include <pwd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#include <vector>
 
 // Runs f with every write past the first byte of a file failing (EFBIG), as on a full disk: files can
 // still be made, nothing can be written into them.
@@ -144,3 +146,67 @@ struct Watchdog
     Watchdog(const Watchdog&) = delete;
     Watchdog& operator=(const Watchdog&) = delete;
 };
+
+// Two logins of the machine with primary groups of their own, "dzona" (the register's owner) and "dzon",
+// and a third group both are members of, "dzwspolna" (through which they share a register), made with
+// useradd, groupadd and usermod when missing, for tests run as root; false when they cannot be made.
+struct SharedLogins
+{
+    uid_t her = 0, his = 0;
+    gid_t herGroup = 0, hisGroup = 0, shared = 0;
+};
+
+inline bool MakeSharedLogins(SharedLogins& logins)
+{
+    if (::geteuid() != 0)
+        return false;
+    const auto run = [](const char* tool, const QStringList& args) {
+        return QProcess::execute(QString::fromLatin1(tool), args) == 0;
+    };
+    if (!::getgrnam("dzwspolna"))
+        run("groupadd", {QStringLiteral("--system"), QStringLiteral("dzwspolna")});
+    for (const char* name : {"dzona", "dzon"}) {
+        if (!::getpwnam(name))
+            run("useradd", {QStringLiteral("--system"), QStringLiteral("--no-create-home"),
+                            QStringLiteral("--shell"), QStringLiteral("/usr/sbin/nologin"),
+                            QStringLiteral("--user-group"), QString::fromLatin1(name)});
+        bool member = false;
+        if (const struct group* g = ::getgrnam("dzwspolna"))
+            for (char** m = g->gr_mem; m && *m; ++m)
+                member = member || qstrcmp(*m, name) == 0;
+        if (!member)
+            run("usermod", {QStringLiteral("-a"), QStringLiteral("-G"), QStringLiteral("dzwspolna"),
+                            QString::fromLatin1(name)});
+    }
+    const struct passwd* her = ::getpwnam("dzona");
+    if (!her)
+        return false;
+    logins.her = her->pw_uid;
+    logins.herGroup = her->pw_gid;
+    const struct passwd* his = ::getpwnam("dzon");
+    const struct group* shared = ::getgrnam("dzwspolna");
+    if (!his || !shared || his->pw_gid == shared->gr_gid || logins.herGroup == his->pw_gid)
+        return false;
+    logins.his = his->pw_uid;
+    logins.hisGroup = his->pw_gid;
+    logins.shared = shared->gr_gid;
+    return true;
+}
+
+// Runs f as a login with his primary group and the groups given besides, on the calling thread only (as
+// RunAsOtherLogin does); root is back after.
+template <typename F> void RunAsLoginOf(uid_t uid, gid_t gid, std::initializer_list<gid_t> groups, F&& f)
+{
+    gid_t was[64];
+    const int n = ::getgroups(64, was);
+    QVERIFY(n >= 0);
+    std::vector<gid_t> his{gid};
+    his.insert(his.end(), groups.begin(), groups.end());
+    QVERIFY(::syscall(SYS_setgroups, his.size(), his.data()) == 0);
+    QVERIFY(::syscall(SYS_setresgid, -1, gid, -1) == 0);
+    QVERIFY(::syscall(SYS_setresuid, -1, uid, -1) == 0);
+    f();
+    QVERIFY(::syscall(SYS_setresuid, -1, 0, -1) == 0);
+    QVERIFY(::syscall(SYS_setresgid, -1, 0, -1) == 0);
+    QVERIFY(::syscall(SYS_setgroups, n, was) == 0);
+}

@@ -613,9 +613,10 @@ void TestModSysBazaSprawdz::narzedzieZawieszonePrzerwane()
 
 // The logs found beside a register of the program: another program's log, which the register cannot be
 // read with, is kept aside and named, the register opens as it stands; a copy's hot journal or -wal (logs
-// of unknown origin) are never applied on their soundness: the user is asked once, shown what the log
-// changes, "Nie" the default; "Tak" applies it and the message says the user accepted it, "Nie" keeps
-// it aside and says so.
+// of unknown origin) are never applied on their soundness: the user is asked once, shown both readings
+// checked and what the log changes, the whole reading's answer the default ("Tak" for the hot journal
+// whose register is half written, "Nie" for the -wal); "Tak" applies it and the message says the user
+// took it, "Nie" keeps it aside and says so.
 void TestModSysBazaSprawdz::dziennikiObok_data()
 {
     QTest::addColumn<bool>("obcy");
@@ -675,10 +676,12 @@ void TestModSysBazaSprawdz::dziennikiObok()
     const QString naglowek = QStringLiteral("Baza: ") + QDir::toNativeSeparators(p);
     QStringList oczekiwane;
     if (!obcy) {
-        // Asked once, "Nie" the default, shown what the log changes and when it was written.
+        // Asked once, the whole reading's answer the default, shown what the log changes and when it was
+        // written.
         QCOMPARE(m_desktop->msgBoxes.size(), 2);
         const auto& pytanie = m_desktop->msgBoxes.first();
-        QCOMPARE(pytanie.style, Msg::YesNo | Msg::Question | Msg::Default2);
+        QCOMPARE(pytanie.style, Msg::YesNo | Msg::Question |
+                                    (kopii == QLatin1String("-journal") ? Msg::Default1 : Msg::Default2));
         QVERIFY2(pytanie.text.startsWith(QStringLiteral("Obok bazy ") + QDir::toNativeSeparators(p) +
                                          QStringLiteral(" leży dziennik zmian (") +
                                          QDir::toNativeSeparators(p + suffix) +
@@ -689,21 +692,42 @@ void TestModSysBazaSprawdz::dziennikiObok()
                      !QFile::exists(p + suffix),
                  qPrintable(pytanie.text));
         // The table the log adds, the others keeping their rows; the file without the copy's hot journal,
-        // half written by its unfinished change, cannot be read at all.
-        const QString tabela = kopii == QLatin1String("-wal")
-                                   ? QStringLiteral("\ndopisana: brak tabeli lub nie daje się jej odczytać → 1")
-                                   : QStringLiteral("\nProgramy pakietu: brak tabeli lub nie daje się jej "
-                                                    "odczytać → 1");
+        // half written by its unfinished change, is not whole and cannot be read at all.
+        const QString tabela =
+            kopii == QLatin1String("-wal")
+                ? QStringLiteral(
+                      "\ndopisana: dodane 1, usunięte 0, zmienione 0; brak tabeli lub nie daje się jej "
+                      "odczytać w całości → 1")
+                : QStringLiteral("\nProgramy pakietu: dodane 1, usunięte 0, zmienione 0; brak tabeli lub nie "
+                                 "daje się jej odczytać w całości → 1");
         QVERIFY2(pytanie.text.contains(tabela), qPrintable(pytanie.text));
         QVERIFY2(pytanie.text.contains(QStringLiteral("\nPozostałe tabele (")) == (kopii == QLatin1String("-wal")),
                  qPrintable(pytanie.text));
+        const bool polowa = kopii == QLatin1String("-journal");
+        QVERIFY2(
+            pytanie.text.contains(QStringLiteral("\n\nBaza odczytana bez dziennika ") +
+                                  (polowa ? QStringLiteral("NIE jest cała") : QStringLiteral("jest cała")) +
+                                  QStringLiteral(" (sprawdzenie ")),
+            qPrintable(pytanie.text));
+        QVERIFY2(
+            pytanie.text.contains(polowa ? QStringLiteral("\nDziennik cofa przerwaną zmianę, która zostawiła "
+                                                          "bazę uszkodzoną.\n")
+                                         : QStringLiteral("\n\nPrzyjąć zmiany z tego dziennika?")),
+            qPrintable(pytanie.text));
         oczekiwane << pytanie.text;
     }
     jet::Database db = jet::DBEngine::OpenDatabase(p, false, true);
     if (tak) {
-        QCOMPARE(teksty(), oczekiwane << naglowek + obok +
-                                             QStringLiteral("Na pytanie, czy przyjąć zmiany z niego, wybrano "
-                                                            "odpowiedź Tak, więc zostały przyjęte."));
+        QCOMPARE(teksty(),
+                 oczekiwane << naglowek + obok +
+                                   (kopii == QLatin1String("-journal")
+                                        ? QStringLiteral("Na pytanie, czy cofnąć według niego przerwaną "
+                                                         "zmianę bazy, wybrano odpowiedź Tak, więc "
+                                                         "przerwana zmiana bazy została według niego "
+                                                         "cofnięta.")
+                                        : QStringLiteral("Na pytanie, czy przyjąć zmiany z niego, wybrano "
+                                                         "odpowiedź Tak, więc zmiany z niego zostały "
+                                                         "przyjęte.")));
         QVERIFY(db.TableDefs().Contains(QStringLiteral("dopisana")) == (kopii == QLatin1String("-wal")));
         QVERIFY(!QFile::exists(p + QStringLiteral("-journal")));
         QVERIFY(!db.TableDefs().Contains(QStringLiteral("niedokonczona")));

@@ -14,6 +14,7 @@
 #include "jet/dao/DBEngine.h"
 #include "jet/dao/Workspace.h"
 
+#include <QApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
@@ -47,6 +48,10 @@ private slots:
     void naprawaZOdlozonymDziennikiem();
     void uszkodzonaZachowanaJakZastana_data();
     void uszkodzonaZachowanaJakZastana();
+    void pytanieODziennikPoOknieOdczytu_data();
+    void pytanieODziennikPoOknieOdczytu();
+    void dziennikKopiiNieCaly_data();
+    void dziennikKopiiNieCaly();
 
 private:
     // The main window's progress bar, every value it showed.
@@ -389,10 +394,10 @@ void TestModSysBazaStrony::limitPrzerywaSprawdzanieTabeli()
                                                             .arg(caly.ms)));
 }
 
-// The register's own log, of an origin the program can no longer show (the file was written after the
-// crash), beside a register damaged in a leaf the log does not give and in the last leaf of the items,
-// which the log wrote: the log is set aside, and the repair offered reads the register with it and without
-// it; with it fewer rows are lost, so it keeps the work the log holds, saying so.
+// The register's own log beside a register written after the crash (damaged in a leaf the log does not
+// give and in the last leaf of the items, which the log wrote): the log is of the register's earlier
+// content, so it is set aside, and the repair offered does not read the register with it, saying so; the
+// work it holds does not come in.
 void TestModSysBazaStrony::naprawaZOdlozonymDziennikiem()
 {
     const QString p = m_dir->filePath(QStringLiteral("Firma.mdb"));
@@ -413,13 +418,12 @@ void TestModSysBazaStrony::naprawaZOdlozonymDziennikiem()
     for (const auto& k : m_desktop->msgBoxes)
         powiedziane = powiedziane ||
                       k.text.contains(QStringLiteral("Został odłożony bez zmian jako: ") + odlozony +
-                                      QStringLiteral(". Naprawa odczytała bazę także razem z tym dziennikiem. Odczyt "
-                                                     "razem z nim traci mniej wierszy niż odczyt samej bazy"));
+                                      QStringLiteral(". Naprawa nie odczytała bazy razem z tym dziennikiem"));
     QVERIFY2(powiedziane, qPrintable(m_desktop->msgBoxes.last().text));
     jet::Database db = jet::DBEngine::OpenDatabase(p, false, true);
     jet::Recordset rs = db.OpenRecordset(
         QStringLiteral("SELECT Count(*) FROM kvkar WHERE Nazwa = 'Ostatnia praca'"), jet::dbOpenSnapshot);
-    QCOMPARE(rs.Fields(0).Value().toInt(), 1);
+    QCOMPARE(rs.Fields(0).Value().toInt(), 0);
 }
 
 void TestModSysBazaStrony::uszkodzonaZachowanaJakZastana_data()
@@ -460,6 +464,133 @@ void TestModSysBazaStrony::uszkodzonaZachowanaJakZastana()
         QCOMPARE(jet::DBEngine::CheckMark(p), 1);
         QCOMPARE(BazaStronyPowod(p), BazaStronyPowody::Uszkodzenie);
     }
+}
+
+void TestModSysBazaStrony::pytanieODziennikPoOknieOdczytu_data()
+{
+    QTest::addColumn<QString>("przebieg");
+    QTest::newRow("odczyt skończony przed pytaniem") << QStringLiteral("skończony");
+    QTest::newRow("pytanie w trakcie odczytu") << QStringLiteral("w trakcie");
+    QTest::newRow("otwarcie bazy z dziennikiem nieznanego pochodzenia") << QStringLiteral("otwarcie");
+}
+
+// The question about a log of unknown origin after the reading's progress window was really shown: the
+// window is closed and deleted before the question is shown, and nothing is deleted inside the question's
+// own event loop; the program's own dialog code, then the whole way from the opening of a register.
+void TestModSysBazaStrony::pytanieODziennikPoOknieOdczytu()
+{
+    QFETCH(QString, przebieg);
+    // The windows shown, by name.
+    struct Pokazane : QObject
+    {
+        QStringList nazwy;
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            if (e->type() == QEvent::Show)
+                nazwy << o->objectName();
+            return false;
+        }
+    } pokazane;
+    qApp->installEventFilter(&pokazane);
+    const auto oknoOdczytu = [] {
+        QList<QWidget*> okna;
+        for (QWidget* w : QApplication::allWidgets())
+            if (w->objectName() == QLatin1String("frmDziennikOdczyt"))
+                okna << w;
+        return okna;
+    };
+    int pytania = 0;
+    bool oknoPrzyPytaniu = false;
+    m_desktop->onMsgBox = [&](const FakeDesktop::MsgBoxCall& k) -> std::optional<MsgAnswer> {
+        if (k.title != QLatin1String("Dziennik zmian"))
+            return MsgAnswer::OK;
+        ++pytania;
+        oknoPrzyPytaniu = !oknoOdczytu().isEmpty();
+        // The question's window runs an event loop of its own: what is deferred happens inside it.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QTest::qWait(20);
+        return MsgAnswer::No;
+    };
+    if (przebieg == QLatin1String("otwarcie")) {
+        const QString p = m_dir->filePath(QStringLiteral("Firma.mdb"));
+        QVERIFY(QFile::copy(m_duza, p));
+        // Work left by a session killed after its commit, its origin no longer known (no lock file).
+        QVERIFY(
+            BazaZabitaSesja(p, QStringLiteral("UPDATE kvkar SET Numser = 'Z' & Indkvi WHERE Indkvi < 2000")));
+        QVERIFY(QFile::remove(p + QStringLiteral(".lck")));
+        BazaStronyDziennikiUstaw();
+        jet::DBEngine::OpenDatabase(p, false, true).Close();
+        QCOMPARE(jet::DBEngine::TakeSetAsideLogs().size(), 1);
+    } else {
+        QVERIFY(BazaStronyDziennikPostep(0, 1000));
+        // Past the window's delay, the reading far from its end: the window is shown.
+        QTest::qWait(600);
+        QVERIFY(BazaStronyDziennikPostep(10, 1000));
+        QVERIFY2(pokazane.nazwy.contains(QStringLiteral("frmDziennikOdczyt")),
+                 qPrintable(pokazane.nazwy.join(',')));
+        if (przebieg == QStringLiteral("skończony"))
+            BazaStronyDziennikPostep(1000, 1000);
+        jet::LogChanges zmiany;
+        zmiany.file = m_dir->filePath(QStringLiteral("Firma.mdb"));
+        zmiany.log = zmiany.file + QStringLiteral("-wal");
+        zmiany.aloneWhole = zmiany.withWhole = true;
+        QCOMPARE(BazaStronyDziennikPytanie(zmiany), jet::LogReading::Alone);
+    }
+    qApp->removeEventFilter(&pokazane);
+    QCOMPARE(pytania, 1);
+    QVERIFY(!oknoPrzyPytaniu);
+    QTest::qWait(20);
+    QVERIFY(oknoOdczytu().isEmpty());
+    QCOMPARE(m_okno->StatusPanelText(1), QString());
+}
+
+void TestModSysBazaStrony::dziennikKopiiNieCaly_data()
+{
+    QTest::addColumn<bool>("naprawic");
+    QTest::newRow("naprawa od razu") << true;
+    QTest::newRow("naprawa odłożona") << false;
+}
+
+// Tak to a log of unknown origin whose reading with the register is not whole (the -wal of a copy used on
+// after the register itself changed): the question says so and makes Nie the default; taken anyway, the
+// repair is offered at once; declined, the reason is kept, so that the next opening checks the register.
+void TestModSysBazaStrony::dziennikKopiiNieCaly()
+{
+    QFETCH(bool, naprawic);
+    const QString p = m_dir->filePath(QStringLiteral("Firma.mdb"));
+    const QString kopia = m_dir->filePath(QStringLiteral("Kopia.mdb"));
+    QVERIFY(QFile::copy(m_duza, p));
+    QVERIFY(QFile::copy(m_duza, kopia));
+    jet::DBEngine::OpenDatabase(p).Execute(
+        QStringLiteral("UPDATE kvkar SET Nazwa = 'R' & Indkvi WHERE Indkvi <= 20000"));
+    QVERIFY(BazaZabitaSesja(kopia,
+                            QStringLiteral("UPDATE kvkar SET Nazwa = 'T' & Indkvi WHERE Indkvi BETWEEN 19000 "
+                                           "AND 19600")));
+    QVERIFY(QFile::copy(kopia + QStringLiteral("-wal"), p + QStringLiteral("-wal")));
+    int pytania = 0;
+    int oferty = 0;
+    m_desktop->onMsgBox = [&](const FakeDesktop::MsgBoxCall& k) -> std::optional<MsgAnswer> {
+        if (k.title == QLatin1String("Dziennik zmian")) {
+            ++pytania;
+            return MsgAnswer::Yes;
+        }
+        if (k.text.contains(QStringLiteral(" jest uszkodzona "))) {
+            ++oferty;
+            return naprawic ? MsgAnswer::Yes : MsgAnswer::No;
+        }
+        return MsgAnswer::OK;
+    };
+    const bool wynik = sprawdz(p);
+    QCOMPARE(pytania, 1);
+    const auto& pytanie = m_desktop->msgBoxes.first();
+    QCOMPARE(pytanie.style, Msg::YesNo | Msg::Question | Msg::Default2);
+    QVERIFY2(pytanie.text.contains(QStringLiteral("\nBaza odczytana bez dziennika jest cała")) &&
+                 pytanie.text.contains(QStringLiteral("\nBaza odczytana razem z dziennikiem NIE jest cała")),
+             qPrintable(pytanie.text));
+    QCOMPARE(oferty, 1);
+    QCOMPARE(wynik, naprawic);
+    if (!naprawic)
+        QCOMPARE(BazaStronyPowod(p), BazaStronyPowody::Uszkodzenie);
 }
 
 QTEST_MAIN(TestModSysBazaStrony)

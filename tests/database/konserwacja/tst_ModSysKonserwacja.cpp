@@ -552,8 +552,10 @@ void TestModSysKonserwacja::dziennikObcyNazwany()
     const QString obcy = sciezka(QStringLiteral("dane/") + obce.first());
     QCOMPARE(KonserwacjaSkrot(obcy), dziennik);
     QVERIFY(teksty().last().endsWith(
-        QStringLiteral(". Obok bazy Firma.mdb leżał dziennik zmian (Firma.mdb-wal), o którym nie wiadomo, skąd pochodzi. Nie było kogo zapytać, czy przyjąć zmiany z niego, więc nie zostały przyjęte. "
-                       "Został odłożony bez zmian jako: ") +
+        QStringLiteral(
+            ". Obok bazy Firma.mdb leżał dziennik zmian (Firma.mdb-wal), o którym nie wiadomo, skąd "
+            "pochodzi. Bazy nie da się odczytać razem z nim, więc zmiany z niego nie zostały przyjęte. "
+            "Został odłożony bez zmian jako: ") +
         QDir::toNativeSeparators(obcy) + QLatin1Char('.')));
     QCOMPARE(m_desktop->msgBoxes.last().title, QStringLiteral("Sukces"));
     QCOMPARE(KonserwacjaWiersze(m_baza), 2000);

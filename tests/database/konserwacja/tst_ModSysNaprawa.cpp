@@ -187,8 +187,9 @@ void TestModSysNaprawa::naprawaPlikuZDziennikiem()
     QCOMPARE(zDziennika, 1);
 }
 
-// Another program's log copied beside the database (a pair restored by hand): Napraw does not apply it;
-// the file keeps its rows and the message names where the log was set aside, as found.
+// Another program's log copied beside the database (a pair restored by hand): Napraw neither applies it
+// nor reads the file through it; the file keeps its rows and the message names where the log was set
+// aside, as found, and that the repair did not read it.
 void TestModSysNaprawa::naprawaZObcymDziennikiem()
 {
     BaseDisconnect();
@@ -210,11 +211,14 @@ void TestModSysNaprawa::naprawaZObcymDziennikiem()
         QStringLiteral("Operacja naprawy bazy: Firma.mdb zakończyła się sukcesem. Nienaruszona kopia bazy "
                        "sprzed naprawy znajduje się w pliku: ") +
             oryginal +
-            QStringLiteral(". Obok bazy Firma.mdb leżał dziennik zmian (Firma.mdb-wal), o którym nie wiadomo, skąd pochodzi. Nie było kogo zapytać, czy przyjąć zmiany z niego, więc nie zostały przyjęte. "
-                       "Został odłożony bez zmian jako: ") +
+            QStringLiteral(
+                ". Obok bazy Firma.mdb leżał dziennik zmian (Firma.mdb-wal), o którym nie wiadomo, skąd "
+                "pochodzi. Bazy nie da się odczytać razem z nim, więc zmiany z niego nie zostały przyjęte. "
+                "Został odłożony bez zmian jako: ") +
             obcy +
-            QStringLiteral(". Baza odczytana bez odłożonego dziennika zmian nie traci żadnego wiersza, więc "
-                           "zapisano ją bez zmian z dziennika."));
+            QStringLiteral(
+                ". Naprawa nie odczytała bazy razem z tym dziennikiem: nie wiadomo, czy należy on do "
+                "bazy w jej obecnej postaci."));
     QCOMPARE(KonserwacjaSkrot(obcy), dziennik);
     QVERIFY(BazaPolaczona);
     BaseDisconnect();

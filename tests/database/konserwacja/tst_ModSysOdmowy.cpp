@@ -318,9 +318,11 @@ void TestModSysOdmowy::folderTylkoDoOdczytu()
 }
 
 // The user's own read-only register with its own unfinished transaction, written by plain SQLite (no record
-// of its origin): the user is asked whether to apply it and answers Tak; the check then names the cause (the
-// file read-only, its journal) and offers Napraw, which reads it as after the rollback and keeps the file
-// read-only; the repaired register then opens read-only.
+// of its origin): he may only read the register, so the opening asks nothing and leaves nothing beside it;
+// the register as it stands, half written, is damaged and Napraw is offered. The repair puts a new file in
+// its place, so it may apply the journal: it asks, the reading that undoes the interrupted change the
+// default, reads it as after the rollback and keeps the file read-only; the repaired register then opens
+// read-only.
 void TestModSysOdmowy::wlasnyDziennikTylkoDoOdczytu()
 {
     BaseDisconnect();
@@ -350,14 +352,14 @@ void TestModSysOdmowy::wlasnyDziennikTylkoDoOdczytu()
     });
     // Repaired, it opens as the user can: to be read.
     QVERIFY2(wynik && tylkoOdczyt, qPrintable(teksty().join('|')));
-    QVERIFY(teksty().size() >= 2);
-    QVERIFY2(teksty().first().contains(QStringLiteral("o którym nie wiadomo, skąd pochodzi")),
-             qPrintable(teksty().first()));
-    const QString pytanie = teksty().at(1);
-    QVERIFY2(pytanie.contains(QStringLiteral("tylko do odczytu")) &&
-                 pytanie.contains(goraca + QStringLiteral("-journal")) &&
-                 pytanie.contains(QStringLiteral("Napraw")),
-             qPrintable(pytanie));
+    QVERIFY(m_desktop->msgBoxes.size() >= 2);
+    QVERIFY2(teksty().first().contains(QStringLiteral(" jest uszkodzona ")), qPrintable(teksty().first()));
+    const auto& pytanie = m_desktop->msgBoxes.at(1);
+    QVERIFY2(
+        pytanie.text.contains(goraca + QStringLiteral("-journal), o którym nie wiadomo, skąd pochodzi")) &&
+            pytanie.text.contains(QStringLiteral("Cofnąć według tego dziennika przerwaną zmianę bazy?")),
+        qPrintable(pytanie.text));
+    QCOMPARE(pytanie.style, Msg::YesNo | Msg::Question | Msg::Default1);
     QVERIFY(!numery(QStringLiteral("BaseCheck")).contains(jet::ErrFileLocked));
     QVERIFY(!QFileInfo::exists(goraca + QStringLiteral("-journal")));
     QCOMPARE(statOf(goraca).st_mode & 07777, mode_t(0444));

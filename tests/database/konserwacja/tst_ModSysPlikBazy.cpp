@@ -140,11 +140,13 @@ void TestModSysPlikBazy::odtworzZDziennikiemObok()
     QCOMPARE(obce.size(), 1);
     const QString odlozony = QDir(m_archiwum).filePath(obce.first());
     QCOMPARE(KonserwacjaSkrot(odlozony), dziennik);
-    QVERIFY2(teksty().contains(QStringLiteral("Baza: ") + QDir::toNativeSeparators(kopia) +
-                               QStringLiteral(". Obok bazy Kopia Firma.mdb leżał dziennik zmian (Kopia "
-                                              "Firma.mdb-wal), o którym nie wiadomo, skąd pochodzi. Nie było kogo zapytać, czy przyjąć zmiany z niego, więc nie zostały przyjęte. "
-                                              "Został odłożony bez zmian jako: ") +
-                               QDir::toNativeSeparators(odlozony) + QLatin1Char('.')),
+    QVERIFY2(teksty().contains(
+                 QStringLiteral("Baza: ") + QDir::toNativeSeparators(kopia) +
+                 QStringLiteral(". Obok bazy Kopia Firma.mdb leżał dziennik zmian (Kopia "
+                                "Firma.mdb-wal), o którym nie wiadomo, skąd pochodzi. Bazy nie da się "
+                                "odczytać razem z nim, więc zmiany z niego nie zostały przyjęte. "
+                                "Został odłożony bez zmian jako: ") +
+                 QDir::toNativeSeparators(odlozony) + QLatin1Char('.')),
              qPrintable(teksty().join(QLatin1Char('\n'))));
     BaseDisconnect();
     QCOMPARE(KonserwacjaWiersze(m_baza), 100);

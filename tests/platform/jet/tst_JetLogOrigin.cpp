@@ -346,9 +346,9 @@ private slots:
             // The own log whose lock file went: of unknown origin; the user accepts it, then works on
             // (thirty items) and the session is killed.
             QVERIFY(QFile::remove(lck));
-            DBEngine::SetLogQuestion([](const LogChanges&) { return true; });
+            DBEngine::SetLogQuestion([](const LogChanges&) { return LogReading::WithLog; });
             const auto noQuestion = qScopeGuard([] { DBEngine::SetLogQuestion({}); });
-            QCOMPARE(detail::settleSideLogs(p).belonging, QStringList{QStringLiteral("-wal")});
+            QVERIFY(rows(p) > 0);
             QCOMPARE(DBEngine::TakeAppliedLogs(), QStringList{FileLock::realPath(wal)});
             killedSession(p, "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 30) "
                              "INSERT INTO kvkar (Nazwa, Ilosc) SELECT 'Zpo' || x, 1 FROM c;");

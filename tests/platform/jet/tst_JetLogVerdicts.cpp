@@ -1,8 +1,10 @@
-// What every route does with a log beside a register, by where the log comes from: the own one applied;
-// one of the file's earlier content never applied, kept aside byte for byte and named as such; one of
-// unknown origin never applied on its soundness: kept aside unless the user, shown what it changes,
-// accepts it, and kept aside where no one can be asked or the reading is stopped. Items are counted
-// against the file alone and against what plain SQLite reads with the log.
+// What every route does with a log beside a register, by where the log comes from and what the user
+// answers: the own one applied; one of the file's earlier content never applied, kept aside byte for byte
+// and named as such; one of unknown origin never applied on its soundness: both readings of the file (alone,
+// and through the log) are checked, the user is shown whether each is whole and what the log changes in
+// each table, and the reading taken is the one he chooses or, where no answer comes, the one that is
+// whole. Items are counted against what plain SQLite reads from copies of the file, with the log and
+// without it.
 #include "JetMaintenanceFixture.h"
 
 #include <QtTest>
@@ -17,6 +19,20 @@ const char* const kOwnWork =
     "PRAGMA wal_autocheckpoint = 0;"
     "INSERT INTO kvkar (Nazwa, Ilosc) VALUES ('Zw1', 1), ('Zw2', 1), ('Zw3', 1), ('Zw4', 1), ('Zw5', 1);"
     "DELETE FROM kvkar WHERE indkvi BETWEEN 31 AND 50;";
+
+const QString kValues = QStringLiteral("-wal zmieniający tylko wartości");
+const QString kContinued = QStringLiteral("-wal kopii używanej dalej po zmianie rejestru");
+const QString kHotJournal = QStringLiteral("gorący -journal innego programu");
+
+bool run(sqlite3* db, const char* sql)
+{
+    char* message = nullptr;
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &message);
+    if (rc != SQLITE_OK)
+        qWarning("%s: %s", sql, message);
+    sqlite3_free(message);
+    return rc == SQLITE_OK;
+}
 
 } // namespace
 
@@ -39,12 +55,114 @@ class TestJetLogVerdicts : public JetMaintenanceFixture
         return rs.Fields(0).Value().toLongLong();
     }
 
-    // The cases: the -wal beside p, made as the user meets it.
-    void makeCase(const QString& kind, const QString& p)
+    // A copy of the file, with its log or without (empty when it cannot be made).
+    QString plainCopy(const QString& p, const QString& suffix, bool withLog)
+    {
+        const QString q = path(QStringLiteral("sqlite%1.mdb").arg(++m_n));
+        if (!QFile::copy(p, q) || (withLog && !QFile::copy(p + suffix, q + suffix)))
+            return QString();
+        return q;
+    }
+
+    static void removeCopy(const QString& q)
+    {
+        for (const char* s : {"", "-wal", "-shm", "-journal"})
+            QFile::remove(q + QLatin1String(s));
+    }
+
+    // What plain SQLite reads from a copy of the file, with its log or without: the items (-1: none read)
+    // and whether the whole file passes its integrity check.
+    struct Plain
+    {
+        qint64 rows = -1;
+        bool sound = false;
+    };
+    Plain plainRead(const QString& p, const QString& suffix, bool withLog)
+    {
+        Plain out;
+        const QString q = plainCopy(p, suffix, withLog);
+        sqlite3* db = q.isEmpty() ? nullptr : openRaw(q);
+        if (!db)
+            return out;
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            out.sound = qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "ok") == 0 &&
+                        sqlite3_step(st) == SQLITE_DONE;
+        sqlite3_finalize(st);
+        st = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT count(*) FROM kvkar", -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            out.rows = sqlite3_column_int64(st, 0);
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        removeCopy(q);
+        return out;
+    }
+
+    // The items the log adds, removes and changes (by key, any value differing), as plain SQLite reads a
+    // copy with it and one without it.
+    struct Diff
+    {
+        qint64 added = -1;
+        qint64 removed = -1;
+        qint64 changed = -1;
+    };
+    Diff plainDiff(const QString& p, const QString& suffix)
+    {
+        Diff out;
+        const QString a = plainCopy(p, suffix, false);
+        const QString b = plainCopy(p, suffix, true);
+        sqlite3* db = a.isEmpty() || b.isEmpty() ? nullptr : openRaw(a);
+        if (!db)
+            return out;
+        const QByteArray attach = "ATTACH '" + QFile::encodeName(b).replace('\'', "''") + "' AS w";
+        QStringList differs;
+        if (run(db, attach.constData())) {
+            sqlite3_stmt* st = nullptr;
+            sqlite3_prepare_v2(db, "PRAGMA main.table_info(kvkar)", -1, &st, nullptr);
+            while (sqlite3_step(st) == SQLITE_ROW) {
+                const QString c =
+                    QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+                differs << QStringLiteral("x.\"%1\" IS NOT y.\"%1\"").arg(c);
+            }
+            sqlite3_finalize(st);
+        }
+        const auto number = [db](const QString& sql) {
+            sqlite3_stmt* st = nullptr;
+            qint64 n = -1;
+            if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK &&
+                sqlite3_step(st) == SQLITE_ROW)
+                n = sqlite3_column_int64(st, 0);
+            sqlite3_finalize(st);
+            return n;
+        };
+        if (!differs.isEmpty()) {
+            out.added =
+                number(QStringLiteral("SELECT count(*) FROM w.kvkar WHERE rowid NOT IN (SELECT rowid FROM "
+                                      "main.kvkar)"));
+            out.removed =
+                number(QStringLiteral("SELECT count(*) FROM main.kvkar WHERE rowid NOT IN (SELECT rowid "
+                                      "FROM w.kvkar)"));
+            out.changed =
+                number(QStringLiteral("SELECT count(*) FROM main.kvkar x JOIN w.kvkar y ON x.rowid = "
+                                      "y.rowid WHERE ") +
+                       differs.join(QStringLiteral(" OR ")));
+        }
+        sqlite3_close(db);
+        removeCopy(a);
+        removeCopy(b);
+        return out;
+    }
+
+    // The cases: the log beside p, made as the user meets it; gives the register (another file for a
+    // hot journal: the copy made while the change was under way).
+    QString makeCase(const QString& kind, const QString& p)
     {
         if (kind == QLatin1String("-wal kopii rejestru")) {
             const QString twin = twinWithLog(p);
-            QVERIFY(!twin.isEmpty());
+            if (twin.isEmpty())
+                return QString();
             write(p + QStringLiteral("-wal"), contents(twin + QStringLiteral("-wal")));
         } else if (kind == QLatin1String("-wal innego rejestru (VACUUM)")) {
             // Another register of 30 items, rewritten whole in its log.
@@ -54,6 +172,36 @@ class TestJetLogVerdicts : public JetMaintenanceFixture
         } else if (kind.startsWith(QStringLiteral("własny -wal bez pliku blokady"))) {
             killedSession(p, kOwnWork);
             QFile::remove(p + QStringLiteral(".lck"));
+        } else if (kind == kValues) {
+            // Remarks written on half the items, nine moved to another employee: no item added or removed.
+            killedSession(p, "PRAGMA wal_autocheckpoint = 0;"
+                             "UPDATE kvkar SET Uwagi = 'uwaga ' || indkvi WHERE indkvi % 2 = 0;"
+                             "UPDATE kvkar SET Indpra = 7 WHERE indkvi <= 9;");
+            QFile::remove(p + QStringLiteral(".lck"));
+        } else if (kind == kContinued) {
+            // A copy taken away and used on; the register renamed its items meanwhile; the copy's session
+            // killed with its renaming of other items in its -wal, which lands beside the register.
+            const QString twin = path(QStringLiteral("kopia%1.mdb").arg(++m_n));
+            if (!QFile::copy(p, twin))
+                return QString();
+            DBEngine::OpenDatabase(p).Execute(
+                QStringLiteral("UPDATE kvkar SET Nazwa = 'R' & indkvi WHERE indkvi <= 1200"));
+            killedSession(twin, "PRAGMA wal_autocheckpoint = 0;"
+                                "UPDATE kvkar SET Nazwa = 'T' || indkvi WHERE indkvi BETWEEN 1000 AND 1600;");
+            write(p + QStringLiteral("-wal"), contents(twin + QStringLiteral("-wal")));
+        } else if (kind == kHotJournal) {
+            // Another SQLite program's change of the register, under way: the register and its hot journal
+            // as a crash left them, the register half written.
+            const QString copy = path(QStringLiteral("przerwana%1.mdb").arg(++m_n));
+            sqlite3* db = openRaw(p);
+            const bool made =
+                run(db, "PRAGMA journal_mode = DELETE; PRAGMA cache_size = 2; BEGIN;"
+                        "UPDATE kvkar SET Nazwa = 'Zmiana' || indkvi, Uwagi = NULL;") &&
+                QFileInfo(p + QStringLiteral("-journal")).size() > 0 && QFile::copy(p, copy) &&
+                QFile::copy(p + QStringLiteral("-journal"), copy + QStringLiteral("-journal")) &&
+                run(db, "ROLLBACK");
+            sqlite3_close(db);
+            return made ? copy : QString();
         } else if (kind.startsWith(QLatin1String("kopia zapasowa"))) {
             // A backup copied back over the register whose crash log and lock file lie beside it.
             const QByteArray backup = contents(p);
@@ -65,10 +213,12 @@ class TestJetLogVerdicts : public JetMaintenanceFixture
             } else {
                 const QString fresh = path(QStringLiteral("przywracana%1.mdb").arg(++m_n));
                 write(fresh, backup);
-                QVERIFY(QFile::rename(p, path(QStringLiteral("stara%1.mdb").arg(++m_n))));
-                QVERIFY(QFile::rename(fresh, p));
+                if (!QFile::rename(p, path(QStringLiteral("stara%1.mdb").arg(++m_n))) ||
+                    !QFile::rename(fresh, p))
+                    return QString();
             }
         }
+        return p;
     }
 
     int m_questions = 0;
@@ -84,8 +234,8 @@ private slots:
         DBEngine::TakeAppliedLogs();
     }
 
-    // One table: the log, the answer the user gives ("": no one to ask; "Przerwij": the reading stopped),
-    // every route.
+    // One table: the log, the answer the user gives ("": no one to ask; "Przerwij": the reading stopped at
+    // once; "Przerwij po sprawdzeniu": stopped once both readings were checked), every route.
     void logsByOrigin_data()
     {
         QTest::addColumn<QString>("kind");
@@ -94,13 +244,20 @@ private slots:
         const QStringList routes = {QStringLiteral("sprawdzenie"),    QStringLiteral("otwarcie"),
                                     QStringLiteral("defragmentacja"), QStringLiteral("kopia"),
                                     QStringLiteral("zmiana nazwy"),   QStringLiteral("naprawa")};
+        const QString none;
+        const QString tak = QStringLiteral("Tak");
+        const QString nie = QStringLiteral("Nie");
+        const QString stop = QStringLiteral("Przerwij");
+        const QString late = QStringLiteral("Przerwij po sprawdzeniu");
         const QList<QPair<QString, QStringList>> cases = {
-            {QStringLiteral("-wal kopii rejestru"), {QString(), QStringLiteral("Nie"), QStringLiteral("Tak")}},
-            {QStringLiteral("-wal innego rejestru (VACUUM)"), {QString(), QStringLiteral("Nie"), QStringLiteral("Tak")}},
-            {QStringLiteral("własny -wal bez pliku blokady"),
-             {QString(), QStringLiteral("Nie"), QStringLiteral("Tak"), QStringLiteral("Przerwij")}},
-            {QStringLiteral("kopia zapasowa przywrócona na miejscu"), {QString(), QStringLiteral("Tak")}},
-            {QStringLiteral("kopia zapasowa przywrócona jako nowy plik"), {QString(), QStringLiteral("Tak")}},
+            {QStringLiteral("-wal kopii rejestru"), {none, nie, tak, stop}},
+            {QStringLiteral("-wal innego rejestru (VACUUM)"), {none, nie, tak}},
+            {QStringLiteral("własny -wal bez pliku blokady"), {none, nie, tak, stop, late}},
+            {kValues, {nie, tak}},
+            {kContinued, {none, nie, tak}},
+            {kHotJournal, {none, nie, tak, stop, late}},
+            {QStringLiteral("kopia zapasowa przywrócona na miejscu"), {none, tak}},
+            {QStringLiteral("kopia zapasowa przywrócona jako nowy plik"), {none, tak}},
         };
         for (const auto& [kind, answers] : cases)
             for (const QString& answer : answers)
@@ -118,57 +275,170 @@ private slots:
         QFETCH(QString, routeName);
         for (const QString& f : keptAside())
             QFile::remove(f);
-        const QString p = filledDb();
-        const QString suffix = QStringLiteral("-wal");
-        makeCase(kind, p);
+        const QString p = makeCase(kind, filledDb(QString(), kind == kContinued ? 4000 : 200));
+        QVERIFY(!p.isEmpty());
+        const QString suffix = kind == kHotJournal ? QStringLiteral("-journal") : QStringLiteral("-wal");
+        const bool journal = suffix == QLatin1String("-journal");
         const QByteArray log = contents(p + suffix);
+        const QByteArray file = contents(p);
         QVERIFY(!log.isEmpty());
-        const qint64 alone = plainRows(p, suffix, false);
-        const qint64 through = plainRows(p, suffix, true);
-        QVERIFY(alone >= 0 && through >= 0 && alone != through);
+        const Plain alone = plainRead(p, suffix, false);
+        const Plain through = plainRead(p, suffix, true);
+        const Diff diff = plainDiff(p, suffix);
+        QVERIFY(alone.rows != through.rows || diff.changed > 0);
+        // The cases are what they say.
+        if (kind == kValues)
+            QVERIFY(alone.sound && through.sound && diff.added == 0 && diff.removed == 0 && diff.changed > 0);
+        if (kind == kContinued)
+            QVERIFY2(alone.sound && !through.sound,
+                     "the copy's log read with the register must not be whole");
+        if (kind == kHotJournal)
+            QVERIFY2(!alone.sound && through.sound, "the register half written must not be whole");
         const bool earlier = kind.startsWith(QLatin1String("kopia zapasowa"));
+        const bool stopped = answer == QLatin1String("Przerwij");
+        const bool late = answer == QLatin1String("Przerwij po sprawdzeniu");
+        // The default is the reading that is whole: the file alone where both or neither are.
+        const LogReading byDefault = !alone.sound && through.sound ? LogReading::WithLog : LogReading::Alone;
+        const LogReading taken = answer == QLatin1String("Tak")   ? LogReading::WithLog
+                                 : answer == QLatin1String("Nie") ? LogReading::Alone
+                                                                  : byDefault;
+        const bool damaged = !(taken == LogReading::WithLog ? through.sound : alone.sound);
 
         m_questions = 0;
+        qint64 told = -1;
+        qint64 toldAll = -1;
+        bool toldEnded = false;
         if (!answer.isEmpty()) {
             DBEngine::SetLogQuestion([&](const LogChanges& c) {
                 ++m_questions;
                 m_asked = c;
-                return answer == QLatin1String("Tak");
+                toldEnded = told == toldAll;
+                return answer == QLatin1String("Tak") ? LogReading::WithLog : LogReading::Alone;
             });
-            DBEngine::SetLogCheck([&](qint64 done, qint64) { return answer != QLatin1String("Przerwij") || done == 0; });
+            DBEngine::SetLogCheck([&](qint64 done, qint64 all) {
+                told = done;
+                toldAll = all;
+                return stopped ? done == 0 : !late || done < all / 2;
+            });
         }
         RepairResult repaired;
-        const QString result = runRoute(routeName, p, repaired);
+        QString result;
+        long error = 0;
+        QString description;
+        try {
+            result = runRoute(routeName, p, repaired);
+        } catch (const DzError& e) {
+            error = e.number();
+            description = e.description();
+        }
         const bool repair = routeName == QLatin1String("naprawa");
         const QStringList applied = repair ? repaired.applied : DBEngine::TakeAppliedLogs();
         const QList<SetAsideLog> setAside =
             repair ? DBEngine::SetAsideLogsNamed(repaired.setAside) : DBEngine::TakeSetAsideLogs();
-        const QString message = DziennikiPrzyjeteTekst(QFileInfo(p).fileName(), applied) +
-                                DziennikiObceTekst(QFileInfo(p).fileName(), setAside);
-        const QString beside = QStringLiteral(" Obok bazy ") + QFileInfo(p).fileName() +
-                               QStringLiteral(" leżał dziennik zmian (") + QFileInfo(p).fileName() + suffix + ')';
+        const QString name = QFileInfo(p).fileName();
+        const QString message = DziennikiPrzyjeteTekst(name, applied) + DziennikiObceTekst(name, setAside);
+        const QString beside = QStringLiteral(" Obok bazy ") + name +
+                               QStringLiteral(" leżał dziennik zmian (") + name + suffix +
+                               QStringLiteral("), o którym nie wiadomo, skąd pochodzi.");
 
-        // Asked once by the route (it judges the file more than once), never about the earlier content's.
-        QCOMPARE(m_questions, !earlier && (answer == QLatin1String("Tak") || answer == QLatin1String("Nie")) ? 1 : 0);
+        if (stopped && !earlier) {
+            // Stopped before it was known which reading is whole: the log stays where it is, unread, the
+            // register is read as it stands, every route that would write it or make something of it is
+            // refused naming the log and why.
+            QCOMPARE(m_questions, 0);
+            QCOMPARE(contents(p + suffix), log);
+            QCOMPARE(contents(p), file);
+            QVERIFY(keptAside().isEmpty());
+            QVERIFY(applied.isEmpty());
+            QVERIFY(setAside.isEmpty());
+            QCOMPARE(error, routeName == QLatin1String("sprawdzenie") ? 0L : ErrForeignLogKept);
+            if (error)
+                QVERIFY2(description.contains(QDir::toNativeSeparators(p + suffix)) &&
+                             description.contains(QStringLiteral("przerwano")) &&
+                             description.contains(QStringLiteral("zapyta o niego ponownie")),
+                         qPrintable(description));
+            return;
+        }
+        // Asked once by the route (it judges the file more than once), never about the earlier content's,
+        // the reading's progress told ended first.
+        QCOMPARE(m_questions,
+                 !earlier && (answer == QLatin1String("Tak") || answer == QLatin1String("Nie")) ? 1 : 0);
         if (m_questions) {
-            // What the log changes: the items without it and with it, and when it was written.
+            QVERIFY(toldEnded);
             QCOMPARE(m_asked.file, FileLock::realPath(p));
+            QCOMPARE(m_asked.log, FileLock::realPath(p) + suffix);
             QVERIFY(m_asked.written.isValid());
+            QCOMPARE(m_asked.journal, journal);
+            QCOMPARE(m_asked.aloneWhole, alone.sound);
+            QCOMPARE(m_asked.withWhole, through.sound);
+            QCOMPARE(m_asked.byDefault, byDefault);
             const auto items = std::find_if(m_asked.changed.begin(), m_asked.changed.end(),
                                             [](const LogTableRows& t) { return t.table == QLatin1String("kvkar"); });
             QVERIFY(items != m_asked.changed.end());
-            QCOMPARE(items->without, alone);
-            QCOMPARE(items->with, through);
+            if (through.sound)
+                QCOMPARE(items->with, through.rows);
+            if (alone.sound && through.sound) {
+                // Compared by key and content: rows added, removed and changed, as plain SQLite finds them.
+                QCOMPARE(items->without, alone.rows);
+                QCOMPARE(items->added, diff.added);
+                QCOMPARE(items->removed, diff.removed);
+                QCOMPARE(items->changed, diff.changed);
+            }
         }
-        if (!earlier && answer == QLatin1String("Tak")) {
-            // Applied as the own log is: the items plain SQLite reads through it; named as accepted.
+        if (earlier) {
+            QCOMPARE(error, 0L);
+            const QStringList kept = keptAside();
+            QCOMPARE(kept.size(), 1);
+            QCOMPARE(contents(kept.first()), log);
+            QVERIFY(applied.isEmpty());
+            QCOMPARE(rows(result), alone.rows);
+            QCOMPARE(message,
+                     QStringLiteral(" Obok bazy ") + name + QStringLiteral(" leżał dziennik zmian (") + name +
+                         suffix +
+                         QStringLiteral(") zapisany przez program dla wcześniejszej zawartości tej bazy "
+                                        "(baza została od tego czasu zastąpiona lub zmieniona). Zmiany z "
+                                        "niego nie zostały przyjęte. Został odłożony bez zmian jako: ") +
+                         QDir::toNativeSeparators(kept.first()) + QLatin1Char('.'));
+            return;
+        }
+        // A reading taken that is not whole is never left without a word: the route raises the damage
+        // error that offers the repair (the repair itself goes on).
+        QCOMPARE(error, damaged && !repair ? ErrCannotOpenDatabase : 0L);
+        const QString why = answer.isEmpty() ? QStringLiteral(" Nie było kogo zapytać")
+                            : late           ? QStringLiteral(" Odczyt bazy razem z nim przerwano")
+                                             : QString();
+        if (taken == LogReading::WithLog) {
+            // Applied as the own log is, and named as applied once it was: a journal rolled back at once,
+            // a -wal once the route read the file through it (the check reads a -wal without its shared
+            // memory as the file stands).
             QVERIFY(keptAside().isEmpty());
             QVERIFY(setAside.isEmpty());
-            QCOMPARE(applied, QStringList{FileLock::realPath(p) + suffix});
-            QCOMPARE(rows(result), through);
-            QCOMPARE(message, beside + QStringLiteral(", o którym nie wiadomo, skąd pochodzi. Na pytanie, czy "
-                                                      "przyjąć zmiany z niego, wybrano odpowiedź Tak, więc "
-                                                      "zostały przyjęte."));
+            QVERIFY(!journal || !QFileInfo::exists(p + suffix));
+            const bool read = journal || (!damaged && routeName != QLatin1String("sprawdzenie")) || repair;
+            if (routeName != QLatin1String("sprawdzenie") || journal)
+                QCOMPARE(applied, read ? QStringList{FileLock::realPath(p) + suffix} : QStringList());
+            if (!damaged)
+                QCOMPARE(rows(result), through.rows);
+            if (applied.isEmpty())
+                return;
+            const QString done = journal
+                                     ? QStringLiteral("przerwana zmiana bazy została według niego cofnięta")
+                                     : QStringLiteral("zmiany z niego zostały przyjęte");
+            QString expected;
+            if (answer == QLatin1String("Tak"))
+                expected = journal
+                               ? QStringLiteral(" Na pytanie, czy cofnąć według niego przerwaną zmianę bazy, "
+                                                "wybrano odpowiedź Tak, więc ")
+                               : QStringLiteral(" Na pytanie, czy przyjąć zmiany z niego, wybrano odpowiedź "
+                                                "Tak, więc ");
+            else
+                expected =
+                    why + (late ? QStringLiteral(" po sprawdzeniu obu odczytów") : QString()) +
+                    QStringLiteral("; baza odczytana bez niego nie jest cała, a razem z nim jest, więc ");
+            expected += done + QLatin1Char('.');
+            if (damaged)
+                expected += QStringLiteral(" Baza odczytana razem z nim nie jest cała (wymaga naprawy).");
+            QCOMPARE(message, beside + expected);
             return;
         }
         // Kept aside byte for byte, the register as it stands, the reason named.
@@ -180,32 +450,34 @@ private slots:
         QCOMPARE(setAside.size(), 1);
         QCOMPARE(setAside.first().file, FileLock::realPath(p));
         QCOMPARE(setAside.first().keptAs, kept.first());
-        QCOMPARE(rows(result), alone);
-        QCOMPARE(count(result, QStringLiteral("Nazwa LIKE 'Zw*'")), 0);
+        if (!damaged) {
+            QCOMPARE(rows(result), alone.rows);
+            QCOMPARE(count(result, QStringLiteral("Nazwa LIKE 'Zw*'")), 0);
+        }
         if (kind == QLatin1String("-wal kopii rejestru")) {
             // The register's own newest items stay, the copy's are not in.
             QCOMPARE(count(result, QStringLiteral("Nazwa LIKE 'R*'")), 30);
             QCOMPARE(count(result, QStringLiteral("Nazwa LIKE 'K*'")), 0);
         }
-        QString why;
-        if (earlier)
-            why = QStringLiteral(" zapisany przez program dla wcześniejszej zawartości tej bazy (baza została od "
-                                 "tego czasu zastąpiona lub zmieniona). Zmiany z niego nie zostały przyjęte.");
-        else if (answer.isEmpty())
-            why = QStringLiteral(", o którym nie wiadomo, skąd pochodzi. Nie było kogo zapytać, czy przyjąć "
-                                 "zmiany z niego, więc nie zostały przyjęte.");
-        else if (answer == QLatin1String("Nie"))
-            why = QStringLiteral(", o którym nie wiadomo, skąd pochodzi. Na pytanie, czy przyjąć zmiany z niego, "
-                                 "wybrano odpowiedź Nie.");
+        const QString question = journal ? QStringLiteral("czy cofnąć według niego przerwaną zmianę bazy")
+                                         : QStringLiteral("czy przyjąć zmiany z niego");
+        QString expected;
+        if (answer == QLatin1String("Nie"))
+            expected =
+                QStringLiteral(" Na pytanie, ") + question + QStringLiteral(", wybrano odpowiedź Nie") +
+                (damaged ? QStringLiteral(", choć baza odczytana bez niego nie jest cała (wymaga naprawy).")
+                         : QStringLiteral("."));
         else
-            why = QStringLiteral(", o którym nie wiadomo, skąd pochodzi. Odczyt bazy razem z nim przerwano przed "
-                                 "końcem, więc zmiany z niego nie zostały przyjęte.");
-        QCOMPARE(message, beside + why + QStringLiteral(" Został odłożony bez zmian jako: ") +
+            expected =
+                why + (late ? QStringLiteral(" przed końcem") : QStringLiteral(", ") + question) +
+                QStringLiteral("; baza odczytana bez niego jest cała, więc została odczytana bez niego.");
+        QCOMPARE(message, beside + expected + QStringLiteral(" Został odłożony bez zmian jako: ") +
                               QDir::toNativeSeparators(kept.first()) + QLatin1Char('.'));
     }
 
-    // What a log of unknown origin changes is read in a few passes over the file (the copy read through
-    // it, the rows counted in the copy and in the file), not a whole check: counted in bytes read.
+    // Both readings of a file with a log of unknown origin are checked and compared in a few passes over
+    // the file, and no copy of it is written: counted in bytes read and written, and in the files of the
+    // folder while the question is asked.
     void unknownLogReadInFewPasses()
     {
         const QString p = filledDb(QString(), 40000);
@@ -213,19 +485,55 @@ private slots:
         QFile::remove(p + QStringLiteral(".lck"));
         const qint64 fileSize = QFileInfo(p).size();
         const qint64 logSize = QFileInfo(p + QStringLiteral("-wal")).size();
+        const QStringList before = files();
         qint64 told = 0;
+        QStringList atQuestion;
         DBEngine::SetLogCheck([&](qint64 done, qint64 all) {
             told = all > 0 && done <= all ? told + 1 : -1000000;
             return true;
         });
-        DBEngine::SetLogQuestion([](const LogChanges&) { return false; });
-        const qint64 before = ProcessIo("rchar");
+        DBEngine::SetLogQuestion([&](const LogChanges&) {
+            atQuestion = files();
+            return LogReading::Alone;
+        });
+        const qint64 read0 = ProcessIo("rchar");
+        const qint64 written0 = ProcessIo("wchar");
         const detail::SideLogs settled = detail::settleSideLogs(p);
-        const qint64 read = ProcessIo("rchar") - before;
+        const qint64 read = ProcessIo("rchar") - read0;
+        const qint64 written = ProcessIo("wchar") - written0;
         QCOMPARE(settled.setAside.size(), 1);
         QVERIFY(told > 0);
-        QVERIFY2(read > 0 && read <= 3 * fileSize + 2 * logSize + (1 << 20),
+        QCOMPARE(atQuestion, before);
+        QVERIFY2(written < logSize, qPrintable(QStringLiteral("%1 bytes written").arg(written)));
+        // Each reading checked once and walked once.
+        QVERIFY2(read > 0 && read <= 5 * fileSize + 4 * logSize + (1 << 20),
                  qPrintable(QStringLiteral("%1 of a file of %2").arg(read).arg(fileSize)));
+    }
+
+    // Where no byte more can be written (the disk full), the question is still asked and answered: its
+    // reading writes nothing.
+    void askedOnFullDisk()
+    {
+        const QString p = filledDb(QString(), 4000);
+        killedSession(p, kOwnWork);
+        QFile::remove(p + QStringLiteral(".lck"));
+        int questions = 0;
+        DBEngine::SetLogQuestion([&questions](const LogChanges&) {
+            ++questions;
+            return LogReading::Alone;
+        });
+        long error = 0;
+        detail::SideLogs settled;
+        RunOnFullDisk([&] {
+            try {
+                settled = detail::settleSideLogs(p);
+            } catch (const DzError& e) {
+                error = e.number();
+            }
+        });
+        QCOMPARE(error, 0L);
+        QCOMPARE(questions, 1);
+        QCOMPARE(settled.setAside.size(), 1);
     }
 };
 

@@ -144,11 +144,12 @@ private slots:
     {
         QTest::addColumn<QString>("routeName");
         QTest::addColumn<QString>("kind");
-        QTest::addColumn<long>("error"); // the route's refusal; 0: it reads the register as it stands
+        QTest::addColumn<bool>("folder"); // the folder may not be written; else the register alone
+        QTest::addColumn<long>("error");  // the route's refusal; 0: it reads the register as it stands
         const QStringList kinds = {QStringLiteral("-journal innego programu"),
                                    QStringLiteral("-wal innego programu"),
                                    QStringLiteral("-wal innego rejestru"), QStringLiteral("własny -wal")};
-        const QList<QPair<QString, long>> foreign = {
+        const QList<QPair<QString, long>> inFolder = {
             {QStringLiteral("sprawdzenie"), 0},
             {QStringLiteral("otwarcie do odczytu"), 0},
             {QStringLiteral("otwarcie"), ErrForeignLogKept},
@@ -158,35 +159,41 @@ private slots:
             {QStringLiteral("naprawa"), ErrFolderNotWritable},
         };
         for (const QString& k : kinds)
-            for (const auto& [r, e] : foreign) {
-                long error = e;
-                // The register's own log is read where SQLite can read it, and no route writes there.
-                if (k == QStringLiteral("własny -wal"))
-                    error = r == QLatin1String("sprawdzenie") || r == QLatin1String("otwarcie do odczytu")
-                                ? 0
-                                : ErrFolderNotWritable;
-                QTest::newRow(qPrintable(r + QStringLiteral(": ") + k)) << r << k << error;
-            }
+            for (const auto& [r, e] : inFolder)
+                QTest::newRow(
+                    qPrintable(QStringLiteral("folder tylko do odczytu, ") + r + QStringLiteral(": ") + k))
+                    << r << k << true << e;
+        // A register the user may only read, in a folder he may write: he applies no log and leaves
+        // nothing beside it.
+        for (const QString& k : kinds)
+            for (const auto& [r, e] : inFolder)
+                if (r != QLatin1String("naprawa"))
+                    QTest::newRow(
+                        qPrintable(QStringLiteral("plik tylko do odczytu, ") + r + QStringLiteral(": ") + k))
+                        << r << k << false << (e ? ErrForeignLogKept : 0L);
     }
 
-    // In a folder where no file can be made, a log that is not the register's is never read and nothing
-    // is written into the register or beside it: a route reads the register as it stands or is refused
-    // naming the log (or the folder) it cannot deal with.
+    // Where no file can be made, or the register may only be read, a log that is not the register's own
+    // (the register's own left by plain SQLite has no record of its origin) is never read, nothing is asked
+    // and nothing is written into the register or beside it: a route reads the register as it stands or is
+    // refused naming the log, its owner and the true cause (or the folder it cannot deal with).
     void readOnlyFolderOnEveryRoute()
     {
         QFETCH(QString, routeName);
         QFETCH(QString, kind);
+        QFETCH(bool, folder);
         QFETCH(long, error);
-        const QString folder = path(QStringLiteral("tylko do odczytu %1").arg(++m_n));
-        QVERIFY(QDir().mkpath(folder));
-        const QString p = folder + QStringLiteral("/rejestr.mdb");
+        const QString where = path(QStringLiteral("tylko do odczytu %1").arg(++m_n));
+        QVERIFY(QDir().mkpath(where));
+        const QString p = where + QStringLiteral("/rejestr.mdb");
         QVERIFY(QFile::rename(filledDb(), p));
         QString suffix = QStringLiteral("-wal");
-        const bool foreign = kind != QStringLiteral("własny -wal");
-        // The register's log left by plain SQLite has no record of its origin: applied once the user
-        // accepts it.
-        DBEngine::SetLogQuestion(foreign ? std::function<bool(const LogChanges&)>()
-                                         : [](const LogChanges&) { return true; });
+        // The user would accept any log: he is not asked.
+        int questions = 0;
+        DBEngine::SetLogQuestion([&questions](const LogChanges&) {
+            ++questions;
+            return LogReading::WithLog;
+        });
         const auto noQuestion = qScopeGuard([] { DBEngine::SetLogQuestion({}); });
         if (kind == QStringLiteral("-journal innego programu")) {
             suffix = QStringLiteral("-journal");
@@ -201,16 +208,12 @@ private slots:
         } else {
             leftInTheLog(p, "DELETE FROM kvkar WHERE indkvi BETWEEN 31 AND 50;");
         }
-        // SQLite's readers mark their place in the shared memory of the register's own log.
-        const auto unchanged = [&p, foreign] {
-            auto files = withJournals(p);
-            if (!foreign)
-                files.remove(QStringLiteral("-shm"));
-            return files;
-        };
-        const auto before = unchanged();
-        const QStringList was = listing(folder);
-        QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0555) == 0);
+        const auto before = withJournals(p);
+        const QStringList was = listing(where);
+        const QByteArray lockedPath = QFile::encodeName(folder ? where : p);
+        const mode_t locked = folder ? 0555 : 0444;
+        const mode_t open = folder ? 0755 : 0644;
+        QVERIFY(::chmod(lockedPath.constData(), locked) == 0);
         const QString out = path(QStringLiteral("wynik%1.mdb").arg(++m_n));
         long got = 0;
         QString description;
@@ -222,24 +225,36 @@ private slots:
                 description = e.description();
             }
         });
-        QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0755) == 0);
+        QVERIFY(::chmod(lockedPath.constData(), open) == 0);
         QVERIFY2(got == error, qPrintable(QString::number(got) + QLatin1Char(' ') + description));
-        if (error == ErrForeignLogKept)
-            QVERIFY2(description.contains(QDir::toNativeSeparators(p + suffix)), qPrintable(description));
+        QCOMPARE(questions, 0);
+        if (error == ErrForeignLogKept) {
+            const QString cause = folder ? QStringLiteral("Nie masz prawa zapisu w folderze '") +
+                                               QDir::toNativeSeparators(where) + QLatin1Char('\'')
+                                         : QStringLiteral("Nie masz prawa zapisu w pliku bazy");
+            QVERIFY2(description.contains(QDir::toNativeSeparators(p + suffix)) &&
+                         description.contains(QStringLiteral("(jego właściciel: użytkownik ") +
+                                              QString::fromLocal8Bit(::getpwuid(::geteuid())->pw_name) +
+                                              QLatin1Char(')')) &&
+                         description.contains(QStringLiteral("o którym nie wiadomo, skąd pochodzi")) &&
+                         description.contains(cause),
+                     qPrintable(description));
+        }
         if (error == ErrFolderNotWritable)
-            QVERIFY2(description.contains(QDir::toNativeSeparators(folder)), qPrintable(description));
-        QCOMPARE(unchanged(), before);
-        QCOMPARE(listing(folder), was);
+            QVERIFY2(description.contains(QDir::toNativeSeparators(where)), qPrintable(description));
+        QCOMPARE(withJournals(p), before);
+        QCOMPARE(listing(where), was);
         QVERIFY(!QFileInfo::exists(out));
-        if (foreign && error == 0) {
+        if (error == 0) {
             // What the route read is the register as it stands: none of the log.
-            QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0555) == 0);
+            QVERIFY(::chmod(lockedPath.constData(), locked) == 0);
             RunAsAnotherUser(m_dir.path(), [&] {
                 QCOMPARE(count(p, QStringLiteral("indkvi BETWEEN 31 AND 50")), 20);
                 QCOMPARE(count(p, QStringLiteral("1 = 1")), 100);
             });
-            QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0755) == 0);
-            QCOMPARE(unchanged(), before);
+            QVERIFY(::chmod(lockedPath.constData(), open) == 0);
+            QCOMPARE(withJournals(p), before);
+            QCOMPARE(questions, 0);
         }
     }
 
@@ -248,16 +263,13 @@ private slots:
     // it as after the rollback.
     void readOnlyRegisterWithItsOwnHotJournal()
     {
-        const QString p = path(QStringLiteral("gorący%1.mdb").arg(++m_n));
-        copyWithHotJournal(filledDb(), p,
-                           "DELETE FROM kvkar WHERE indkvi <= 60;"
-                           "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 2000) "
-                           "INSERT INTO kvkar (Nazwa, Ilosc, Uwagi) SELECT 'Zj', 1, printf('%0300d', x) "
-                           "FROM c;");
+        const QString p = filledDb();
+        killedSession(p,
+                      "DELETE FROM kvkar WHERE indkvi <= 60;"
+                      "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 2000) "
+                      "INSERT INTO kvkar (Nazwa, Ilosc, Uwagi) SELECT 'Zj', 1, printf('%0300d', x) FROM c;",
+                      true);
         QVERIFY(::chmod(QFile::encodeName(p).constData(), 0444) == 0);
-        // The copy's journal has no record of its origin: judged as the register's own once accepted.
-        DBEngine::SetLogQuestion([](const LogChanges&) { return true; });
-        const auto noQuestion = qScopeGuard([] { DBEngine::SetLogQuestion({}); });
         const auto before = withJournals(p);
         const QStringList was = files();
         for (const char* name :
@@ -332,8 +344,9 @@ private slots:
     }
 
     // A shared folder with the sticky bit that is another login's: beside the owner's register, a log of
-    // his that the program would move aside and may not. A route reads the register as it stands or is
-    // refused naming the log (3994), never claiming another cause; the log stays byte for byte.
+    // his that the program could neither move aside nor remove once applied. The owner is not asked about
+    // it (she would accept it); a route reads the register as it stands or is refused naming the log, its
+    // owner and the true cause (3994); the log stays byte for byte.
     void stickyFolderOnEveryRoute_data()
     {
         QTest::addColumn<QString>("routeName");
@@ -372,6 +385,12 @@ private slots:
         const QStringList was = listing(folder);
         const QString out = path(QStringLiteral("wynik%1.mdb").arg(++m_n));
         const QString mine = filledDb(QString(), 50);
+        int questions = 0;
+        DBEngine::SetLogQuestion([&questions](const LogChanges&) {
+            ++questions;
+            return LogReading::WithLog;
+        });
+        const auto noQuestion = qScopeGuard([] { DBEngine::SetLogQuestion({}); });
         long got = 0;
         QString description;
         RunAsOwnerOnly([&] {
@@ -386,12 +405,94 @@ private slots:
             }
         });
         QVERIFY2(got == error, qPrintable(QString::number(got) + QLatin1Char(' ') + description));
+        QCOMPARE(questions, 0);
+        const QString login = QString::fromLocal8Bit(::getpwuid(his)->pw_name);
         if (error == ErrForeignLogKept)
-            QVERIFY2(description.contains(QDir::toNativeSeparators(p + suffix)), qPrintable(description));
+            QVERIFY2(description.contains(QDir::toNativeSeparators(p + suffix)) &&
+                         description.contains(QStringLiteral("(jego właściciel: użytkownik ") + login +
+                                              QLatin1Char(')')) &&
+                         description.contains(QStringLiteral("o którym nie wiadomo, skąd pochodzi")) &&
+                         description.contains(QStringLiteral("Dziennik należy do użytkownika ") + login +
+                                              QStringLiteral(", a w folderze '") +
+                                              QDir::toNativeSeparators(folder) +
+                                              QStringLiteral("' (ma on atrybut sticky")) &&
+                         !description.contains(QStringLiteral("prawa zapisu w folderze")),
+                     qPrintable(description));
         QCOMPARE(withJournals(p), before);
         QCOMPARE(listing(folder), was);
         QVERIFY(!QFileInfo::exists(out));
         QCOMPARE(rows(mine), 25);
+    }
+
+    // The refusal by a log that stays names it as what it is: the register's own, its earlier content's,
+    // or one of unknown origin; never "another database's or program's" for the register's own.
+    void keptLogNamedByOrigin_data()
+    {
+        QTest::addColumn<QString>("origin");
+        QTest::addColumn<QString>("routeName");
+        QTest::addColumn<QString>("named");
+        const QString own = QStringLiteral("jej własny dziennik, zapisany przez program dla tej bazy");
+        const QString earlier =
+            QStringLiteral("zapisany przez program dla wcześniejszej zawartości tej bazy");
+        const QString unknown = QStringLiteral("o którym nie wiadomo, skąd pochodzi");
+        QTest::newRow("własny, kopia w jego miejsce") << "własny"
+                                                      << "kopia w jego miejsce" << own;
+        QTest::newRow("wcześniejszej zawartości, kopia w jego miejsce") << "wcześniejszej zawartości"
+                                                                        << "kopia w jego miejsce" << earlier;
+        QTest::newRow("wcześniejszej zawartości, otwarcie") << "wcześniejszej zawartości"
+                                                            << "otwarcie" << earlier;
+        QTest::newRow("nieznany, kopia w jego miejsce") << "nieznany"
+                                                        << "kopia w jego miejsce" << unknown;
+        QTest::newRow("nieznany, otwarcie") << "nieznany"
+                                            << "otwarcie" << unknown;
+    }
+
+    void keptLogNamedByOrigin()
+    {
+        QFETCH(QString, origin);
+        QFETCH(QString, routeName);
+        QFETCH(QString, named);
+        uid_t his = 0;
+        gid_t group = 0;
+        const QString folder = stickyFolder(his, group);
+        if (folder.isEmpty())
+            return;
+        const QString p = folder + QStringLiteral("/rejestr.mdb");
+        QVERIFY(::chmod(QFile::encodeName(p).constData(), 0666) == 0);
+        const QByteArray others = otherProgramsLog(true);
+        RunAsOtherLogin(his, group, [&] {
+            if (origin == QLatin1String("nieznany"))
+                write(p + QStringLiteral("-wal"), others);
+            else
+                killedSession(p, "INSERT INTO kvkar (Nazwa) VALUES ('Jego');");
+        });
+        if (origin == QStringLiteral("wcześniejszej zawartości")) {
+            // A backup put back in the register's place since, as a new file.
+            const QString backup = folder + QStringLiteral("/przywracana.mdb");
+            QTest::qSleep(20);
+            write(backup, contents(p));
+            QVERIFY(::chmod(QFile::encodeName(backup).constData(), 0666) == 0);
+            QVERIFY(::rename(QFile::encodeName(backup).constData(), QFile::encodeName(p).constData()) == 0);
+        }
+        const QString mine = filledDb(QString(), 50);
+        long got = 0;
+        QString description;
+        RunAsOwnerOnly([&] {
+            try {
+                if (routeName == QLatin1String("otwarcie"))
+                    DBEngine::OpenDatabase(p).Close();
+                else
+                    DBEngine::CopyDatabase(mine, p);
+            } catch (const DzError& e) {
+                got = e.number();
+                description = e.description();
+            }
+        });
+        QVERIFY2(got == ErrForeignLogKept, qPrintable(QString::number(got) + QLatin1Char(' ') + description));
+        QVERIFY2(description.contains(QDir::toNativeSeparators(p + QStringLiteral("-wal"))) &&
+                     description.contains(named) && !description.contains(QStringLiteral("innej bazy")) &&
+                     description.contains(QStringLiteral("(ma on atrybut sticky")),
+                 qPrintable(description));
     }
 
     // After another login's crash in a shared folder with the sticky bit, the owner's opening applies his

@@ -1,49 +1,49 @@
-// The repair of a file whose log was kept aside: the file is read with the log and without it, and the
-// reading with the log is kept only when it loses strictly fewer rows; a file that reads whole is kept as
-// it stands. The log stays aside byte for byte either way.
+// The repair of a register beside which a log was set aside: the register is read through such a log only
+// where the lock file's record shows it to be the register's own as it is, found beside the file whichever
+// run set it aside; a reading with it is kept only when it loses strictly fewer rows, the rows of the file
+// it lacks counted as lost; a file that reads whole is kept as it stands. The log stays aside byte for byte.
 #include "JetMaintenanceFixture.h"
 
 #include <QtTest>
 
+#include "StruktonWspolne.h"
 #include "jet/files/JetSideLogs.h"
 
 namespace {
 
-// A session's work: fifty items added.
-const char* const kAdded = "PRAGMA wal_autocheckpoint = 0;"
-                           "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 50) "
-                           "INSERT INTO kvkar (Nazwa, Ilosc) SELECT 'Zw' || x, 1 FROM c;";
+// A register's items: their names by key.
+using Items = QMap<qint64, QString>;
+
+// Runs a route that sets one log aside, for the reason why, in this process or "after a restart": in a
+// child process, so that nothing this process keeps in memory knows of it. False when the route failed.
+bool setAsideBy(bool restart, LogAside why, const std::function<void()>& route)
+{
+    const auto run = [&] {
+        route();
+        const QList<SetAsideLog> told = DBEngine::TakeSetAsideLogs(); // the route's message shown
+        return told.size() == 1 && told.first().why == why;
+    };
+    if (!restart)
+        return run();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::alarm(60);
+        try {
+            ::_exit(run() ? 0 : 3);
+        } catch (...) {
+            ::_exit(2);
+        }
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+}
 
 } // namespace
 
 class TestJetRepairLogs : public JetMaintenanceFixture
 {
     Q_OBJECT
-
-    // The items a repair saves from a copy of the file, read with the log as plain SQLite reads it (the
-    // log written into the copy by SQLite's checkpoint, or a hot journal rolled back) or without it.
-    qint64 repairedCopy(const QString& p, const QString& log, const QString& suffix, bool withLog)
-    {
-        const QString q = path(QStringLiteral("porównanie%1.mdb").arg(++m_n));
-        if (!QFile::copy(p, q))
-            return -1;
-        if (withLog) {
-            if (!QFile::copy(log, q + suffix))
-                return -1;
-            sqlite3* db = nullptr;
-            sqlite3_open(QFile::encodeName(q).constData(), &db);
-            // A checkpoint copies the log's pages; a read rolls a hot journal back. Neither walks a tree.
-            sqlite3_exec(db, suffix == QLatin1String("-wal") ? "PRAGMA wal_checkpoint(TRUNCATE)"
-                                                              : "SELECT count(*) FROM sqlite_master",
-                         nullptr, nullptr, nullptr);
-            sqlite3_close(db);
-            for (const char* s : {"-wal", "-shm", "-journal"})
-                QFile::remove(q + QLatin1String(s));
-        }
-        DBEngine::RepairDatabase(q, {itemTable()});
-        DBEngine::TakeSetAsideLogs();
-        return rows(q);
-    }
 
     static qint64 count(const QString& p, const QString& where)
     {
@@ -90,106 +90,180 @@ class TestJetRepairLogs : public JetMaintenanceFixture
         return 0;
     }
 
+    // The items plain SQLite reads in a copy of the file (with the log beside it, when given).
+    Items items(const QString& p, const QString& wal = QString())
+    {
+        Items out;
+        const QString q = path(QStringLiteral("odczyt%1.mdb").arg(++m_n));
+        if (!QFile::copy(p, q) || (!wal.isEmpty() && !QFile::copy(wal, q + QStringLiteral("-wal"))))
+            return out;
+        sqlite3* db = openRaw(q);
+        sqlite3_stmt* st = nullptr;
+        if (db && sqlite3_prepare_v2(db, "SELECT indkvi, Nazwa FROM kvkar", -1, &st, nullptr) == SQLITE_OK)
+            while (sqlite3_step(st) == SQLITE_ROW)
+                out.insert(sqlite3_column_int64(st, 0),
+                           QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))));
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        return out;
+    }
+
+    // The most rows of the items the repair told lost (0: none told).
+    static qint64 toldLost(const RepairResult& r)
+    {
+        for (const RepairLoss& l : r.losses)
+            if (l.table.compare(QLatin1String("kvkar"), Qt::CaseInsensitive) == 0)
+                return l.exact ? l.lost() : l.most >= 0 ? l.most : std::numeric_limits<qint64>::max();
+        return 0;
+    }
+
 private slots:
     void initTestCase() { QVERIFY(m_dir.isValid()); }
 
-    void logSetAsideWeighed_data()
+    void onlyOwnLogRead_data()
     {
         QTest::addColumn<QString>("kind");
-        QTest::newRow("rejestr uszkodzony, własny -wal") << QStringLiteral("własny -wal");
-        QTest::newRow("rejestr uszkodzony, własny gorący -journal") << QStringLiteral("własny -journal");
-        QTest::newRow("rejestr uszkodzony, -wal innego rejestru") << QStringLiteral("-wal innego rejestru");
+        QTest::addColumn<bool>("restart");
+        for (const bool restart : {false, true}) {
+            const char* when = restart ? ", po ponownym uruchomieniu" : ", w tej sesji";
+            for (const char* kind :
+                 {"-wal innej kopii, nie było kogo zapytać", "-wal innej kopii, odpowiedź Nie",
+                  "własny -wal rejestru zastąpionego kopią", "własny -wal, zapis to potwierdza"})
+                QTest::newRow((QString::fromUtf8(kind) + QString::fromUtf8(when)).toUtf8().constData())
+                    << QString::fromUtf8(kind) << restart;
+        }
     }
 
-    // The register damaged after its session was killed (the file written since, so the log's origin
-    // cannot be shown), in a leaf no log gives, so that SQLite does not read it through the log whole. The
-    // register's own log also gives a second damaged leaf: the reading with it loses fewer rows and is
-    // kept. Another register's log does not: the register alone is kept.
-    void logSetAsideWeighed()
+    // A register damaged (as the disk damages it) in a leaf that a log set aside beside it holds whole: the
+    // log of another copy (set aside by an opening, with no one to ask or the user saying Nie) or of the
+    // register's earlier content (kept aside when a copy replaced the file) is never read, so none of its
+    // items come in; the register's own, set aside while its record could not be read (the lock file
+    // away), is read, found beside the file whichever run set it aside, and the rows of the file its
+    // reading lacks (the session deleted them) are told lost. Nothing of the register is lost untold.
+    void onlyOwnLogRead()
     {
         QFETCH(QString, kind);
-        DBEngine::TakeSetAsideLogs();
+        QFETCH(bool, restart);
+        const bool own = kind.startsWith(QStringLiteral("własny -wal, zapis"));
         const QString p = filledDb(QString(), 400);
-        QString suffix = QStringLiteral("-wal");
-        if (kind == QStringLiteral("własny -wal")) {
-            killedSession(p, kAdded);
-        } else if (kind == QStringLiteral("własny -journal")) {
-            suffix = QStringLiteral("-journal");
-            killedSession(p,
-                          "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 2000) "
-                          "INSERT INTO kvkar (Nazwa, Ilosc, Uwagi) SELECT 'Zj', 1, printf('%0300d', x) FROM c;",
-                          true);
+        const auto addItems = [](const QString& file, const char* name, int n) {
+            DBEngine::OpenDatabase(file).Execute(
+                QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < %1) "
+                               "INSERT INTO kvkar (Nazwa, Ilosc) SELECT '%2' & x, 1 FROM c")
+                    .arg(n)
+                    .arg(QLatin1String(name)));
+        };
+        // The other content's work: sixty items, left in the log of a killed session.
+        const char* const kOthers =
+            "PRAGMA wal_autocheckpoint = 0;"
+            "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 60) "
+            "INSERT INTO kvkar (Nazwa, Ilosc) SELECT 'Ko' || x, 1 FROM c;";
+        std::function<void()> route;
+        LogAside why = LogAside::Unasked;
+        if (kind.startsWith(QLatin1String("-wal innej kopii"))) {
+            // Another copy of the register, its log put beside the register, which has forty items of its
+            // own.
+            const QString copy = path(QStringLiteral("kopia%1.mdb").arg(++m_n));
+            QVERIFY(QFile::copy(p, copy));
+            addItems(p, "Wl", 40);
+            killedSession(copy, kOthers);
+            QVERIFY(QFile::copy(copy + QStringLiteral("-wal"), p + QStringLiteral("-wal")));
+            const bool asked = kind.endsWith(QLatin1String("Nie"));
+            why = asked ? LogAside::Declined : LogAside::Unasked;
+            route = [p, asked] {
+                if (asked)
+                    DBEngine::SetLogQuestion([](const LogChanges&) { return LogReading::Alone; });
+                const auto unset = qScopeGuard([] { DBEngine::SetLogQuestion({}); });
+                detail::settleSideLogs(p, {QStringLiteral("kvkar")});
+            };
+        } else if (!own) {
+            // The register's own crash log; then a copy of its earlier state, with forty items of its own,
+            // made in its place ("Utwórz kopię" onto the file).
+            const QString earlier = path(QStringLiteral("wcześniejsza%1.mdb").arg(++m_n));
+            QVERIFY(QFile::copy(p, earlier));
+            killedSession(p, kOthers);
+            addItems(earlier, "Wl", 40);
+            route = [p, earlier] { DBEngine::CopyDatabase(earlier, p); };
+            why = LogAside::Replaced;
         } else {
-            const QString other = filledDb(QString(), 600);
-            killedSession(other, kAdded);
-            QFile log(p + suffix);
-            QVERIFY(log.open(QIODevice::WriteOnly));
-            log.write(contents(other + suffix));
+            // The register's own crash log (its session deleted two items and added fifty), set aside while
+            // the lock file was away, so its record could not be read.
+            killedSession(p, "PRAGMA wal_autocheckpoint = 0; DELETE FROM kvkar WHERE indkvi <= 2;"
+                             "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 50) "
+                             "INSERT INTO kvkar (Nazwa, Ilosc) SELECT 'Zw' || x, 1 FROM c;");
+            const QString lck = p + QStringLiteral(".lck");
+            QVERIFY(QFile::rename(lck, lck + QStringLiteral(".gdzie indziej")));
+            route = [p] { detail::settleSideLogs(p, {QStringLiteral("kvkar")}); };
         }
-        // Leaves damaged, the file written since (as a new file: one written in place after a kill inside the
-        // program's own write of it is not told from that write): the log is of the file's earlier content.
-        // Beside the register's own log a leaf the log gives is damaged too, so that its reading loses fewer.
-        const quint32 leaf = leafNotInLog(p, logOf(p + suffix), 80);
-        QVERIFY(leaf > 0);
-        const QString changed = p + QStringLiteral(".zmieniony");
-        QVERIFY(QFile::copy(p, changed));
-        damageCells(changed, leaf, 8);
-        if (kind != QStringLiteral("-wal innego rejestru")) {
-            const quint32 logged = leafInLog(p, logOf(p + suffix), 200);
-            QVERIFY(logged > 0 && logged != leaf);
-            damageCells(changed, logged, 8);
-        }
-        QCOMPARE(::rename(QFile::encodeName(changed).constData(), QFile::encodeName(p).constData()), 0);
-        const QByteArray logBytes = contents(p + suffix);
-        const QString bare = path(QStringLiteral("bez%1.mdb").arg(++m_n));
-        QVERIFY(QFile::copy(p, bare));
-        const QString logCopy = path(QStringLiteral("dziennik%1").arg(++m_n));
-        QVERIFY(QFile::copy(p + suffix, logCopy));
-        const qint64 alone = repairedCopy(bare, logCopy, suffix, false);
-        const qint64 with = repairedCopy(bare, logCopy, suffix, true);
-        QVERIFY(alone > 0 && with > 0);
-
-        const RepairResult result = DBEngine::RepairDatabase(p, {itemTable()});
+        QVERIFY(setAsideBy(restart, why, route));
+        if (own)
+            QVERIFY(QFile::rename(p + QStringLiteral(".lck.gdzie indziej"), p + QStringLiteral(".lck")));
         const QStringList kept = keptAsideOf(p);
         QCOMPARE(kept.size(), 1);
-        QCOMPARE(result.setAside, kept);
-        QCOMPARE(contents(kept.first()), logBytes);
-        QCOMPARE(result.weighed, kept);
-        if (kind == QStringLiteral("własny -wal")) {
-            // The session's work is kept: the fifty items it added.
-            QVERIFY2(with > alone, qPrintable(QStringLiteral("%1 %2").arg(with).arg(alone)));
-            QCOMPARE(result.readWith, kept.first());
-            QCOMPARE(rows(p), with);
-            QCOMPARE(count(p, QStringLiteral("Nazwa LIKE 'Zw*'")), 50);
-        } else if (kind == QStringLiteral("własny -journal")) {
-            // The unfinished change is rolled back, as SQLite would: none of its rows stay.
-            QVERIFY2(with > alone, qPrintable(QStringLiteral("%1 %2").arg(with).arg(alone)));
-            QCOMPARE(result.readWith, kept.first());
-            QCOMPARE(rows(p), with);
-            QCOMPARE(count(p, QStringLiteral("Nazwa = 'Zj'")), 0);
-        } else {
-            // Another register's pages do not take the place of the register's.
-            QCOMPARE(result.readWith, QString());
-            QCOMPARE(rows(p), alone);
-            QCOMPARE(count(p, QStringLiteral("Nazwa LIKE 'Zw*'")), 0);
+        const QString aside = kept.first();
+        const QByteArray logBytes = contents(aside);
+
+        // The truth: the register's items as the file holds them, and, for its own log, as plain SQLite
+        // reads them through it.
+        const Items file = items(p);
+        const Items withOwnLog = own ? items(p, aside) : Items();
+        QVERIFY(file.size() >= 200);
+        if (own)
+            QCOMPARE(withOwnLog.size(), file.size() - 2 + 50);
+        else
+            QCOMPARE(items(p, aside).size(), 200 + 60); // plain SQLite would read the other content's items
+        // The damaged leaf: the last of the file's items, which the log gives too, with more rows than the
+        // own log's session deleted.
+        const quint32 leaf = leafInLog(p, logOf(aside), 200);
+        QVERIFY(leaf > 0);
+        {
+            detail::PageFile pages;
+            std::vector<detail::PageRow> onLeaf;
+            QVERIFY(pages.open(p) && pages.tableRows(leaf, onLeaf));
+            QVERIFY(onLeaf.size() > 2);
         }
+        keepingTime(p, [&] { damageCells(p, leaf, 8); });
+
+        const RepairResult result = DBEngine::RepairDatabase(p, {itemTable()});
+        const Items saved = items(p);
+        QVERIFY(!saved.isEmpty());
+        // Nothing but the register's own items, and every item of the file not saved told lost.
+        for (auto it = saved.cbegin(); it != saved.cend(); ++it)
+            QVERIFY2(file.value(it.key()) == it.value() || (own && withOwnLog.value(it.key()) == it.value()),
+                     qPrintable(QStringLiteral("%1 %2").arg(it.key()).arg(it.value())));
+        qint64 untold = 0;
+        for (auto it = file.cbegin(); it != file.cend(); ++it)
+            untold += saved.value(it.key()) == it.value() ? 0 : 1;
+        QVERIFY2(untold <= toldLost(result),
+                 qPrintable(QStringLiteral("%1 %2").arg(untold).arg(toldLost(result))));
+        // The message says which reading was kept, or that the log was not read, naming it.
+        const QString message = NaprawaStratyTekst(QStringLiteral("baza.mdb"), result);
+        const QString named = QDir::toNativeSeparators(aside);
+        QVERIFY2(own ? message.contains(QStringLiteral("razem z odłożonym dziennikiem zmian: ") + named +
+                                        QStringLiteral(", zapisanym przez program dla tej bazy")) &&
+                           message.contains(QStringLiteral("Przedmioty: 2."))
+                     : message.contains(named + QStringLiteral(". Naprawa nie odczytała bazy razem z nim.")),
+                 qPrintable(message));
+        if (own) {
+            // The session's work is kept, its deletions told.
+            QCOMPARE(result.readWith, aside);
+            QCOMPARE(result.weighed, QStringList{aside});
+            QVERIFY(result.notRead.isEmpty());
+            QCOMPARE(saved, withOwnLog);
+            QCOMPARE(toldLost(result), 2);
+        } else {
+            QCOMPARE(result.readWith, QString());
+            QVERIFY(result.weighed.isEmpty());
+            QCOMPARE(result.notRead, QStringList{aside});
+            QCOMPARE(count(p, QStringLiteral("Nazwa LIKE 'Ko*'")), 0);
+            QVERIFY(count(p, QStringLiteral("Nazwa LIKE 'Wl*'")) > 0);
+        }
+        QCOMPARE(contents(aside), logBytes);
         // The original kept as found has no log beside it that opening it would apply.
         QVERIFY(!result.original.isEmpty());
         for (const char* s : {"-wal", "-journal"})
             QVERIFY(!QFileInfo::exists(result.original + QLatin1String(s)));
-
-        // A log set aside by an earlier route of this process (its message already shown) is weighed too.
-        if (kind == QStringLiteral("własny -wal")) {
-            const QString q = path(QStringLiteral("druga%1.mdb").arg(++m_n));
-            QVERIFY(QFile::copy(bare, q));
-            QVERIFY(QFile::copy(kept.first(), q + suffix));
-            QVERIFY(!detail::settleSideLogs(q).setAside.isEmpty());
-            DBEngine::TakeSetAsideLogs();
-            const RepairResult again = DBEngine::RepairDatabase(q, {itemTable()});
-            QVERIFY(again.setAside.isEmpty());
-            QCOMPARE(again.weighed.size(), 1);
-            QCOMPARE(rows(q), with);
-        }
+        DBEngine::TakeSetAsideLogs();
     }
 
     // A register that reads whole, with another copy's -wal set aside by an opening: whatever the rows
@@ -237,7 +311,8 @@ private slots:
         QCOMPARE(plainWithWal(p, aside, "Nazwa LIKE 'Wl%'"), 0);
 
         const RepairResult result = DBEngine::RepairDatabase(p, {itemTable()}, true);
-        QCOMPARE(result.weighed, QStringList{aside});
+        QVERIFY(result.weighed.isEmpty());
+        QCOMPARE(result.notRead, QStringList{aside});
         QCOMPARE(result.readWith, QString());
         QVERIFY(result.whole());
         QCOMPARE(rows(p), alone);

@@ -130,6 +130,7 @@ class TestJetSideLogs : public JetMaintenanceFixture
     struct Plain
     {
         qint64 rows = -1;
+        qint64 inTree = -1; // the rows the table's own tree holds (a count may go by an index)
         bool sound = false;
     };
     Plain plainRead(const QString& p, const QString& suffix, bool withLog)
@@ -154,6 +155,11 @@ class TestJetSideLogs : public JetMaintenanceFixture
         else
             qWarning("plain read: %s", sqlite3_errmsg(db));
         sqlite3_finalize(st);
+        st = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT count(*) FROM kvkar NOT INDEXED", -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            out.inTree = sqlite3_column_int64(st, 0);
+        sqlite3_finalize(st);
         sqlite3_close(db);
         for (const char* s : {"", "-wal", "-shm", "-journal"})
             QFile::remove(q + QLatin1String(s));
@@ -168,9 +174,10 @@ private slots:
     void initTestCase() { QVERIFY(m_dir.isValid()); }
 
     // One table of logs, run on every route: the own log (of a killed session) applied as SQLite applies
-    // it; with no one to ask (no question handler), one of unknown origin is never applied, however
-    // consistent plain SQLite finds the file read through it, nor one of the file's earlier content: kept
-    // aside byte for byte (and named), the register as it stands; a live one left alone.
+    // it; with no one to ask (no question handler), one of unknown origin is never applied because plain
+    // SQLite finds the file read through it consistent, only where the file alone is not, nor one of the
+    // file's earlier content: kept aside byte for byte (and named), the register as it stands; a live one
+    // left alone.
     void logsOnEveryRoute_data()
     {
         QTest::addColumn<QString>("routeName");
@@ -273,8 +280,11 @@ private slots:
         // What plain SQLite reads through the log and from the file alone.
         const Plain through = plainRead(p, suffix, true);
         const Plain alone = plainRead(p, suffix, false);
-        // Only the own log is applied: soundness is not origin.
-        const bool applies = own;
+        // Only the own log is applied on its origin: soundness is not origin. With no one to ask, one of
+        // unknown origin is applied only where its reading alone is whole (a copy's hot journal undoing the
+        // change that left the copy half written).
+        const bool hotCopy = kind == QStringLiteral("gorący -journal kopii");
+        const bool applies = own || (hotCopy && !alone.sound && through.sound);
         // A copy's -wal leaves the file consistent, its items changed; it is still not applied.
         if (kind == QStringLiteral("-wal kopii rejestru"))
             QVERIFY2(through.sound && through.rows >= 0 && through.rows != alone.rows,
@@ -333,15 +343,6 @@ private slots:
             endChild();
             return;
         }
-        if (kind == QStringLiteral("gorący -journal kopii") && routeName == QLatin1String("otwarcie") && error) {
-            // Kept aside unasked, the copy's journal leaves the file half written: the open finds it
-            // damaged (its check), and the repair is offered.
-            QCOMPARE(error, ErrCannotOpenDatabase);
-            QCOMPARE(keptAside().size(), 1);
-            QCOMPARE(contents(keptAside().first()), log);
-            DBEngine::TakeSetAsideLogs();
-            return;
-        }
         QCOMPARE(error, 0L);
         const QStringList applied =
             routeName == QLatin1String("naprawa") ? m_applied : DBEngine::TakeAppliedLogs();
@@ -359,8 +360,10 @@ private slots:
             QVERIFY(!QFileInfo::exists(p + suffix));
             QCOMPARE(setAside, kept);
             QVERIFY(applied.isEmpty());
+            // The repair reads the file as it stands page by page: the rows of the table's tree (a file an
+            // unfinished transaction left half written may have an index that lacks some).
             if (!damagedLeaf)
-                QCOMPARE(rows(result), alone.rows);
+                QCOMPARE(rows(result), routeName == QLatin1String("naprawa") ? alone.inTree : alone.rows);
             QCOMPARE(count(result, QStringLiteral("Nazwa LIKE 'Zw*'")), 0);
             if (kind == QStringLiteral("-wal kopii rejestru")) {
                 // The register's own newest items stay; the copy's are not in.
@@ -371,8 +374,8 @@ private slots:
         }
         QVERIFY(keptAside().isEmpty());
         QVERIFY(setAside.isEmpty());
-        // The own log is the user's work, applied silently.
-        QVERIFY(applied.isEmpty());
+        // The own log is the user's work, applied silently; the copy's is named as applied.
+        QCOMPARE(applied, own ? QStringList() : QStringList{FileLock::realPath(p) + suffix});
         QVERIFY(!QFileInfo::exists(p + QStringLiteral("-journal")));
         if (!damagedLeaf)
             QCOMPARE(rows(result), through.rows);
@@ -540,7 +543,7 @@ private slots:
         const QByteArray log = contents(p + suffix);
         // The copy's journal is of unknown origin: rolled back once the user accepts it.
         if (journal)
-            DBEngine::SetLogQuestion([](const LogChanges&) { return true; });
+            DBEngine::SetLogQuestion([](const LogChanges&) { return LogReading::WithLog; });
         const detail::SideLogs settled = detail::settleSideLogs(p);
         DBEngine::SetLogQuestion({});
         detail::takeSetAside();
@@ -582,7 +585,7 @@ private slots:
         QVERIFY(contents(p) != original);
         QVERIFY(grows == (QFileInfo(p).size() > original.size()));
         // A copy's journal is of unknown origin: rolled back once the user accepts it.
-        DBEngine::SetLogQuestion([](const LogChanges&) { return true; });
+        DBEngine::SetLogQuestion([](const LogChanges&) { return LogReading::WithLog; });
         const detail::SideLogs settled = detail::settleSideLogs(p);
         DBEngine::SetLogQuestion({});
         QVERIFY(settled.setAside.isEmpty());

@@ -571,12 +571,12 @@ void TestStrukton::dziennikInnegoProgramu()
     QCOMPARE(zawartosc(kopia), dziennik);
     // The update says where the log lies now.
     QVERIFY2(wyjscie.contains(QStringLiteral("nie wymaga aktualizacji")), qPrintable(wyjscie));
-    QVERIFY2(wyjscie.contains(QStringLiteral("Obok bazy ") + plik +
-                              QStringLiteral(" leżał dziennik zmian (") + plik +
-                              QStringLiteral("-wal), o którym nie wiadomo, skąd pochodzi. Nie było kogo zapytać, czy "
-                                             "przyjąć zmiany z niego, więc nie zostały przyjęte. Został "
-                                             "odłożony bez zmian jako: ") +
-                              QDir::toNativeSeparators(kopia) + QLatin1Char('.')),
+    QVERIFY2(wyjscie.contains(
+                 QStringLiteral("Obok bazy ") + plik + QStringLiteral(" leżał dziennik zmian (") + plik +
+                 QStringLiteral("-wal), o którym nie wiadomo, skąd pochodzi. Bazy nie da się odczytać razem "
+                                "z nim, więc zmiany z niego nie zostały przyjęte. Został odłożony "
+                                "bez zmian jako: ") +
+                 QDir::toNativeSeparators(kopia) + QLatin1Char('.')),
              qPrintable(wyjscie));
     QVERIFY(!QFile::exists(plik + QStringLiteral("-wal")));
     QCOMPARE(zawartosc(plik), przed);

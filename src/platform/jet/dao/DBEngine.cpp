@@ -5,6 +5,7 @@
 #include "JetErrorNumbers.h"
 #include "JetErrors.h"
 #include "JetFiles.h"
+#include "JetLeftovers.h"
 #include "JetLogOrigin.h"
 #include "JetMaintenance.h"
 #include "JetPageFile.h"
@@ -87,9 +88,10 @@ QString storedPassword(sqlite3* db)
 detail::SideLogs settle(const QString& src)
 {
     const detail::SideLogs logs = detail::settleSideLogs(src);
+    if (!logs.blocked.isEmpty())
+        detail::raiseLeftover(src, logs.blocked.first(), kEngine);
     if (!logs.kept.isEmpty())
-        raise(ErrForeignLogKept, kEngine, QDir::toNativeSeparators(src),
-              QDir::toNativeSeparators(logs.kept.first()));
+        detail::refuseKept(src, logs, kEngine);
     return logs;
 }
 
@@ -113,6 +115,12 @@ void openSource(RawDb& db, const QString& src, const detail::SideLogs& logs)
     }
     if (!folder)
         raise(ErrFolderNotWritable, kEngine, QDir::toNativeSeparators(QFileInfo(src).absolutePath()));
+    // One this user may only read: its log read through the shared memory that is there, nothing made.
+    if (!DBEngine::FileWritable(src)) {
+        detail::requireLogIndex(src, kEngine);
+        db.openUntouched(src);
+        return;
+    }
     db.open(src, false);
 }
 
@@ -169,6 +177,20 @@ void RawDb::openAsItStands(const QString& path)
         raise(ErrCannotOpenDatabase, kEngine, path);
     }
     sqlite3_extended_result_codes(db, 1);
+    detail::registerFunctions(db);
+}
+
+void RawDb::openUntouched(const QString& path)
+{
+    detail::useLogOrigin();
+    const QByteArray uri = detail::untouchedUri(path);
+    if (sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK) {
+        close();
+        raise(ErrFileLocked, kEngine, path);
+    }
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, 5000);
     detail::registerFunctions(db);
 }
 
@@ -231,6 +253,7 @@ bool ownTemporary(const QString& path)
         QByteArray::fromHex("377f0683"),         // one of the other byte order
         QByteArray::fromHex("d9d505f920a163d7"), // a rollback journal
         QByteArray::fromHex("18e22d00"),         // a log's shared memory (version 3007000, as written here)
+        detail::lockFileMark(),                  // a lock file taken over from another login
     };
     return std::any_of(std::begin(starts), std::end(starts),
                        [&](const QByteArray& start) { return head.startsWith(start); });
@@ -330,8 +353,9 @@ void DBEngine::CompactDatabase(const QString& source, const QString& destination
     const detail::SideLogs logs = settle(src);
     const QString dst = FileLock::realPath(destination);
     requireWritableFolders({dst});
+    // One this user may only read gets no lock file of his beside it (it could keep its owner off).
     FileLock lock;
-    if (!lock.acquire(src, FileLock::Exclusive))
+    if (!lock.acquire(src, FileLock::Exclusive, DatabaseWritable(src)))
         raise(ErrFileInUse, kEngine, src);
     // Temporary files are made only under their target's lock (see RemoveStaleTemporaries).
     FileLock dstLock;
@@ -343,6 +367,7 @@ void DBEngine::CompactDatabase(const QString& source, const QString& destination
             RawDb db;
             openSource(db, src, logs);
             probe(db.db, src);
+            detail::noteApplied(logs);
             const QString stored = storedPassword(db.db);
             detail::requirePassword(password, stored, kEngine);
             compactInto(db.db, src, temp);
@@ -370,7 +395,7 @@ void DBEngine::CopyDatabase(const QString& source, const QString& destination)
     detail::requireOwnFile(dst, kEngine, QStringLiteral("zastąpić"));
     const detail::SideLogs logs = settle(src);
     FileLock srcLock;
-    if (!srcLock.acquire(src, FileLock::Shared))
+    if (!srcLock.acquire(src, FileLock::Shared, DatabaseWritable(src)))
         raise(ErrFileInUse, kEngine, src);
     FileLock dstLock;
     if (!dstLock.acquire(dst, FileLock::Exclusive))
@@ -381,6 +406,7 @@ void DBEngine::CopyDatabase(const QString& source, const QString& destination)
             RawDb from;
             openSource(from, src, logs);
             probe(from.db, src);
+            detail::noteApplied(logs);
             RawDb to;
             to.open(temp, true);
             sqlite3_backup* b = sqlite3_backup_init(to.db, "main", from.db, "main");
@@ -485,7 +511,7 @@ void DBEngine::RenameDatabase(const QString& from, const QString& to, bool repla
     requireWritableFolders({src, dst});
     if (replace)
         detail::requireOwnFile(dst, kEngine, QStringLiteral("zastąpić"));
-    settle(src);
+    const detail::SideLogs logs = settle(src);
     FileLock srcLock;
     if (!srcLock.acquire(src, FileLock::Exclusive))
         raise(ErrFileInUse, kEngine, src);
@@ -498,6 +524,7 @@ void DBEngine::RenameDatabase(const QString& from, const QString& to, bool repla
         RawDb db;
         db.open(src, false);
         detail::exec(db.db, QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"), kEngine);
+        detail::noteApplied(logs);
     }
     QFile::remove(src + QStringLiteral("-wal"));
     QFile::remove(src + QStringLiteral("-shm"));

@@ -96,16 +96,22 @@ public:
     // The records of the logs kept under these names in this process (those it set aside), in their order.
     static QList<SetAsideLog> SetAsideLogsNamed(const QStringList& keptAs);
     // The logs of unknown origin (another program's, another file's, one whose record was lost) that were
-    // applied since the last call because the user accepted them (paths).
+    // applied since the last call (paths): the user chose the reading with them, or, where no answer
+    // came, that reading alone was whole.
     static QStringList TakeAppliedLogs();
-    // What is told of the progress of reading what a log of unknown origin changes (steps done, steps in
-    // all), for every route of the process; the handler returns false to stop the reading, which keeps
-    // the log aside. The reading has no time limit.
+    // The records of the logs of unknown origin applied in this process under these paths: why, and
+    // whether the file read through them is whole.
+    static QList<AppliedLog> AppliedLogsNamed(const QStringList& logs);
+    // What is told of the progress of reading a file with a log of unknown origin both ways (steps done,
+    // steps in all), for every route of the process; the handler returns false to stop the reading. Once
+    // the file alone was found whole the stop takes it; before, the log stays where it is, unread, the
+    // file is read only as it stands and the next judgement reads it again. No time limit.
     static void SetLogCheck(std::function<bool(qint64, qint64)> progress);
-    // The question whether to apply a log of unknown origin, shown what it changes: true applies it. The
-    // answer holds for that file and log as they stand. Without a handler no one is asked and every such
-    // log is kept aside.
-    static void SetLogQuestion(std::function<bool(const LogChanges&)> question);
+    // The question about a log of unknown origin, shown both readings checked and what the log changes
+    // in each table: the handler gives the reading taken. The answer holds for that file and log as they
+    // stand. Without a handler no one is asked: the reading that is whole is taken (the file alone where
+    // both or neither are). Setting it forgets the answers given.
+    static void SetLogQuestion(std::function<LogReading(const LogChanges&)> question);
 
 private:
     static void copyBytes(const QString& source, const QString& destination, bool replace);

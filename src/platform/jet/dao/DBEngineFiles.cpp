@@ -70,12 +70,17 @@ QStringList DBEngine::TakeAppliedLogs()
     return detail::takeApplied();
 }
 
+QList<AppliedLog> DBEngine::AppliedLogsNamed(const QStringList& logs)
+{
+    return detail::appliedLogsNamed(logs);
+}
+
 void DBEngine::SetLogCheck(std::function<bool(qint64, qint64)> progress)
 {
     detail::logCheckSet(std::move(progress));
 }
 
-void DBEngine::SetLogQuestion(std::function<bool(const LogChanges&)> question)
+void DBEngine::SetLogQuestion(std::function<LogReading(const LogChanges&)> question)
 {
     detail::logQuestionSet(std::move(question));
 }

@@ -48,6 +48,7 @@ public:
     bool readOnly = false;
     bool untouched = false;
     bool reader = false;     // read-only by a user who may not write the file: nothing is made beside it
+    bool logRead = false;    // the connection reads the log beside the file (not as the file stands)
     bool asItStands = false; // read-only and as the file stands: a foreign log beside it could not be moved
     FileLock lock;
     std::weak_ptr<WorkspaceImpl> workspace;

@@ -5,6 +5,7 @@
 #include "JetErrorNumbers.h"
 #include "JetErrors.h"
 #include "JetFiles.h"
+#include "JetLeftovers.h"
 #include "JetLogOrigin.h"
 #include "JetPassword.h"
 #include "JetSchema.h"
@@ -66,9 +67,12 @@ Pages checkStatement(sqlite3* db, const QString& sql)
 // the budget, its progress told as pages read.
 Pages wholeCheck(sqlite3* db, int budgetMs, const std::function<void(int, int)>& progress)
 {
-    std::function<void(qint64, qint64)> tell;
+    std::function<bool(qint64, qint64)> tell;
     if (progress)
-        tell = [&progress](qint64 done, qint64 total) { progress(int(done), int(total)); };
+        tell = [&progress](qint64 done, qint64 total) {
+            progress(int(done), int(total));
+            return true;
+        };
     switch (detail::wholeFileCheck(db, "PRAGMA quick_check", budgetMs, tell, kWs)) {
     case detail::FileCheck::Whole:
         return Pages::Whole;
@@ -121,10 +125,15 @@ std::shared_ptr<DatabaseImpl> DatabaseImpl::open(const QString& path, bool exclu
     // The logs beside it are judged before SQLite or a lock file touches it. A foreign one that could not
     // be moved aside is never read: the file is opened only to be read, as it stands.
     const detail::SideLogs logs = detail::settleSideLogs(d->path);
+    // Another login's files that cannot be taken over: the file as it stands, naming him.
+    if (!logs.blocked.isEmpty()) {
+        if (!d->readOnly)
+            detail::raiseLeftover(d->path, logs.blocked.first(), kWs);
+        d->asItStands = true;
+    }
     if (!logs.kept.isEmpty()) {
         if (!d->readOnly)
-            raise(ErrForeignLogKept, kWs, QDir::toNativeSeparators(d->path),
-                  QDir::toNativeSeparators(logs.kept.first()));
+            detail::refuseKept(d->path, logs, kWs);
         d->asItStands = true;
     }
     if (!d->readOnly && !writable)
@@ -138,8 +147,17 @@ std::shared_ptr<DatabaseImpl> DatabaseImpl::open(const QString& path, bool exclu
     if (!d->lock.acquire(d->path, exclusive ? FileLock::Exclusive : FileLock::Shared,
                          !untouched && !d->reader))
         raise(ErrFileInUse, kWs, d->path);
+    // A session whose logs could not be recorded would leave them of unknown origin: where another login's
+    // session holds a lock file this user cannot write, the file is opened only to be read.
+    if (!d->readOnly && detail::lockFileUnwritable(d->path)) {
+        d->lock.release();
+        detail::raiseLeftover(d->path, FileLock::lockPathFor(d->path), kWs);
+    }
     try {
         d->connect(d->readOnly, writable && folderWritable, password);
+        // A log of unknown origin taken is applied once the file was read through it.
+        if (d->logRead)
+            detail::noteApplied(logs);
     } catch (...) {
         // A refused file keeps no lock file of ours beside it.
         d->lock.release();
@@ -161,6 +179,8 @@ void DatabaseImpl::connect(bool readOnly, bool writable, const QString& password
     // The rows of a log left without its shared memory are not hidden by that: the file is opened as
     // below and refused.
     const bool sideFree = reader && !(logFound && !QFileInfo::exists(d->path + QStringLiteral("-shm")));
+    if (reader && !sideFree && !untouched && !asItStands)
+        detail::requireLogIndex(d->path, kWs);
     if (sideFree) {
         name = detail::untouchedUri(d->path);
         flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
@@ -170,6 +190,7 @@ void DatabaseImpl::connect(bool readOnly, bool writable, const QString& password
                           : detail::untouchedUri(d->path);
         flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
     }
+    d->logRead = !name.contains("immutable=1");
     detail::useLogOrigin(); // its logs are known as this program's
     int rc = sqlite3_open_v2(name.constData(), &d->db, flags, nullptr);
     if (rc != SQLITE_OK) {
@@ -199,6 +220,7 @@ void DatabaseImpl::connect(bool readOnly, bool writable, const QString& password
             sqlite3_close_v2(d->db);
             d->db = nullptr;
             const QByteArray uri = "file:" + QUrl::toPercentEncoding(d->path, "/") + "?immutable=1";
+            d->logRead = false;
             rc = sqlite3_open_v2(uri.constData(), &d->db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
             if (rc != SQLITE_OK)
                 raise(ErrFileLocked, kWs, d->path);

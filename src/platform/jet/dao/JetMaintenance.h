@@ -20,6 +20,9 @@ public:
     void open(const QString& path, bool create);
     // Reads the file as it stands: no journal beside it is applied, nothing is made or written.
     void openAsItStands(const QString& path);
+    // Reads the file through its log and the log's shared memory where both are there, without writing
+    // or making anything beside it (detail::untouchedUri); else as it stands.
+    void openUntouched(const QString& path);
     void close();
     sqlite3* db = nullptr;
 };

@@ -6,9 +6,11 @@
 #include "JetErrors.h"
 #include "JetFiles.h"
 #include "JetLogCheck.h"
+#include "JetLogOrigin.h"
 #include "JetMaintenance.h"
 #include "JetSalvage.h"
 #include "JetSalvageNames.h"
+#include "JetSchema.h"
 #include "JetSideLogs.h"
 #include "JetSqlInternal.h"
 #include "JetSqlite.h"
@@ -128,7 +130,7 @@ struct Rebuilt
         return n;
     }
     // Sounder: strictly fewer rows shown lost. A reading that loses no row is never bettered, and more
-    // rows are no reason: a log beside the file may be another copy's, its rows none of the file's.
+    // rows are no reason: what a log adds is not weighed, what it takes from the file is (countLacking).
     bool better(const Rebuilt& other) const { return lost() < other.lost(); }
 };
 
@@ -164,21 +166,83 @@ Rebuilt rebuild(const QString& source, const QString& target, AsFound found, con
     return r;
 }
 
-// The logs set aside beside target in this process, as files this layer named.
-QStringList asideOf(const QString& target, const QStringList& named)
+// The logs set aside beside target, whichever run of the program set them aside: those the lock file's
+// record shows to be the file's own as it is (own), and the others, never read (another copy's, the
+// earlier content's, one the user declined).
+void asideOf(const QString& target, QStringList& own, QStringList& others)
 {
-    const QFileInfo fi(target);
-    const QString stem = fi.completeBaseName() + QStringLiteral(" dziennik obcy ");
-    QStringList out;
-    for (const QString& name : named + detail::setAsideBeside(target)) {
-        const QFileInfo log(name);
-        if (out.contains(name) || log.absolutePath() != fi.absolutePath() || !log.fileName().startsWith(stem) ||
-            !(name.endsWith(QLatin1String("-wal")) || name.endsWith(QLatin1String("-journal"))) ||
-            log.isSymLink() || !log.isFile())
-            continue;
-        out << name;
+    for (const QString& log : detail::setAsideLogsBeside(target)) {
+        const QString suffix =
+            log.endsWith(QLatin1String("-wal")) ? QStringLiteral("-wal") : QStringLiteral("-journal");
+        (detail::logOrigin(target, suffix, log) == detail::LogOrigin::Own ? own : others) << log;
     }
-    return out;
+}
+
+// The rows (by key) of each table of the file read alone that the reading through a log lacks: its
+// losses too, where the log's pages put them out of the file. A table whose rows cannot be compared (no
+// key to compare by) lacks them all.
+void countLacking(Rebuilt& with, const Rebuilt& alone)
+{
+    RawDb db;
+    db.open(with.temp, false);
+    {
+        Stmt a(db.db, "ATTACH DATABASE ?1 AS alone", kEngine);
+        a.bind(1, alone.temp);
+        a.step();
+    }
+    QStringList tables;
+    {
+        Stmt s(db.db, "SELECT name FROM alone.sqlite_master WHERE type = 'table'", kEngine);
+        while (s.step())
+            if (!detail::isSystemTable(s.text(0)))
+                tables << s.text(0);
+    }
+    const auto number = [&db](const QString& sql) {
+        Stmt s(db.db, sql, kEngine);
+        return s.step() ? s.int64(0) : 0;
+    };
+    for (const QString& table : tables) {
+        QString mine;
+        {
+            Stmt s(db.db,
+                   "SELECT name FROM main.sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE",
+                   kEngine);
+            s.bind(1, table);
+            if (s.step())
+                mine = s.text(0);
+        }
+        const QString theirs = QStringLiteral("alone.") + detail::quoteName(table);
+        const qint64 held = number(QStringLiteral("SELECT count(*) FROM ") + theirs);
+        qint64 lacking = held;
+        qint64 saved = 0;
+        if (!mine.isEmpty()) {
+            const QString ours = QStringLiteral("main.") + detail::quoteName(mine);
+            saved = number(QStringLiteral("SELECT count(*) FROM ") + ours);
+            try {
+                lacking =
+                    number(QStringLiteral("SELECT count(*) FROM %1 AS a WHERE NOT EXISTS (SELECT 1 FROM %2 "
+                                          "AS m WHERE m._rowid_ = a._rowid_)")
+                               .arg(theirs, ours));
+            } catch (const DzError& e) {
+                if (e.number() == ErrDiskFull || e.number() == ErrDiskOrNetwork || e.number() == ErrResources)
+                    throw;
+                ErrIgnore("repair: rows that cannot be compared by their key count as lacking, all of them");
+            }
+        }
+        if (lacking <= 0)
+            continue;
+        const auto told =
+            std::find_if(with.told.losses.begin(), with.told.losses.end(), [&](const RepairLoss& l) {
+                return l.table.compare(table, Qt::CaseInsensitive) == 0;
+            });
+        if (told == with.told.losses.end()) {
+            with.told.losses.append(RepairLoss{table, saved + lacking, saved});
+        } else if (told->held >= 0) {
+            told->held += lacking;
+            if (told->most >= 0)
+                told->most += lacking;
+        }
+    }
 }
 
 // The file as source has it read through a log set aside, rebuilt; none when the log gives no page or
@@ -226,7 +290,6 @@ RepairResult DBEngine::RepairDatabase(const QString& path, const QList<TableDef>
     const detail::SideLogs logs = detail::judgeSideLogs(target, tables);
     // Those the route set aside before (its check of the file) are named with them.
     result.setAside = detail::takeSetAside();
-    result.applied = detail::takeApplied();
     // Nothing writes to the file or beside it before it is kept as found, the logs that belong with it
     // (unless a read that changes nothing shows it whole and no copy is asked for).
     const AsFound found = readAsFound(target, structure);
@@ -239,38 +302,55 @@ RepairResult DBEngine::RepairDatabase(const QString& path, const QList<TableDef>
     // The file itself is never written to: it is read through the logs that belong in a copy.
     const QString through = detail::readThrough(target, logs);
     const QString source = through.isEmpty() ? target : through;
-    // A log set aside (here or by the route's check) may hold the user's latest work: the file is also read
-    // through each, and a reading through one is kept only when it shows strictly fewer rows lost than the
-    // file alone; a file that reads whole is kept as it stands. The log itself stays aside.
-    std::optional<Rebuilt> best;
+    // A log of unknown origin taken is applied once the file was read through it.
+    detail::noteApplied(logs);
+    result.applied = detail::takeApplied();
+    // A log set aside beside the file (here, by an earlier route or an earlier run) is read only when the
+    // record shows it to be the file's own as it is: the file is also read through each such, and a reading
+    // through one is kept only when it shows strictly fewer rows lost than the file alone, the rows of the
+    // file it lacks counted as lost; a file that reads whole is kept as it stands. The log stays aside.
+    QStringList own;
+    asideOf(target, own, result.notRead);
+    std::optional<Rebuilt> alone;
+    std::optional<Rebuilt> best; // a reading through a log, kept in place of the file alone
+    std::optional<Rebuilt> with;
     try {
-        best = rebuild(source, target, found, structure);
-        for (const QString& log : asideOf(target, result.setAside)) {
-            std::optional<Rebuilt> with = rebuildWith(source, target, log, structure);
+        alone = rebuild(source, target, found, structure);
+        for (const QString& log : own) {
+            with = rebuildWith(source, target, log, structure);
             if (!with)
                 continue;
             result.weighed << log;
-            if (with->better(*best)) {
-                detail::removeTemp(best->temp);
+            countLacking(*with, *alone);
+            if (with->better(best ? *best : *alone)) {
+                if (best)
+                    detail::removeTemp(best->temp);
                 best = std::move(with);
                 result.readWith = log;
             } else {
                 detail::removeTemp(with->temp);
             }
+            with.reset();
         }
-        result.losses = best->told.losses;
-        result.omitted = best->told.omitted;
-        result.corrected = best->told.corrected;
+        if (best) {
+            detail::removeTemp(alone->temp);
+            alone.reset();
+        }
+        const Rebuilt& kept = best ? *best : *alone;
+        result.losses = kept.told.losses;
+        result.omitted = kept.told.omitted;
+        result.corrected = kept.told.corrected;
         if (!through.isEmpty())
             QFile::remove(through);
         // The logs that belong were read into the rebuilt file (and kept with the original): they go with
         // the file they belonged to.
         for (const QString& suffix : logs.belonging)
             QFile::remove(target + suffix);
-        detail::installNew(best->temp, target, true);
+        detail::installNew(kept.temp, target, true);
     } catch (...) {
-        if (best)
-            detail::removeTemp(best->temp);
+        for (const std::optional<Rebuilt>* r : {&alone, &best, &with})
+            if (*r)
+                detail::removeTemp((*r)->temp);
         if (!through.isEmpty())
             QFile::remove(through);
         throw;

@@ -38,13 +38,12 @@ QString holdKey(const QString& databasePath)
 // one at path.
 bool ownLockFile(int fd, const QByteArray& path)
 {
-    const QByteArray& kMark = detail::lockFileMark();
-    QByteArray head(kMark.size() + detail::kOriginRecordSize + 1, '\0');
+    QByteArray head(detail::lockFileMark().size() + detail::kOriginRecordSize + 1, '\0');
     const ssize_t n = ::pread(fd, head.data(), size_t(head.size()), 0);
-    if (n < 0 || n > kMark.size() + detail::kOriginRecordSize)
+    if (n < 0)
         return false;
     head.truncate(n);
-    if (n > kMark.size() ? !head.startsWith(kMark) : !kMark.startsWith(head))
+    if (!FileLock::layerLockFile(head))
         return false;
     struct stat open, named;
     return ::fstat(fd, &open) == 0 && ::lstat(path.constData(), &named) == 0 && open.st_dev == named.st_dev &&
@@ -88,16 +87,17 @@ bool lockNow(int fd, FileLock::Mode mode)
 
 // Gives the lock file open on fd the modes of the database's: read for every class that may read it,
 // write for every class that may write it (its connections record their logs in it), whatever the umask
-// of the login that made it. Only its owner can: another user's stays as it is. path: a lock file found
-// (not made now), changed only when this layer made it.
+// of the login that made it, and the database's group (shareGroup). Only its owner can: another user's
+// stays as it is. path: a lock file found (not made now), changed only when this layer made it.
 void modesOfDatabase(int fd, const QByteArray& databasePath, const QByteArray& path = QByteArray())
 {
     struct stat lock, database;
     if (::fstat(fd, &lock) != 0 || ::stat(databasePath.constData(), &database) != 0 ||
-        (database.st_mode & 0666 & ~lock.st_mode) == 0 || lock.st_uid != ::geteuid() ||
-        (!path.isEmpty() && !ownLockFile(fd, path)))
+        lock.st_uid != ::geteuid() || (!path.isEmpty() && !ownLockFile(fd, path)))
         return;
-    if (::fchmod(fd, (lock.st_mode | (database.st_mode & 0666)) & 07777) != 0)
+    detail::shareGroup(databasePath, path, fd);
+    if ((database.st_mode & 0666 & ~lock.st_mode) != 0 &&
+        ::fchmod(fd, (lock.st_mode | (database.st_mode & 0666)) & 07777) != 0)
         detail::ignoreErrno("a lock file others cannot read or write: their logs count as of unknown origin");
 }
 
@@ -368,6 +368,14 @@ FileLock& FileLock::operator=(FileLock&& o) noexcept
         o.m_borrowed = false;
     }
     return *this;
+}
+
+bool FileLock::layerLockFile(const QByteArray& head)
+{
+    const QByteArray& mark = detail::lockFileMark();
+    if (head.size() > mark.size() + detail::kOriginRecordSize)
+        return false;
+    return head.size() > mark.size() ? head.startsWith(mark) : mark.startsWith(head);
 }
 
 QString FileLock::lockPathFor(const QString& databasePath)

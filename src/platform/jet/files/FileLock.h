@@ -44,6 +44,10 @@ public:
     // acquire makes it, without locking it (for the record of a log beside the file). False when no lock
     // file of this layer's is there and none can be made.
     static bool markLockFile(const QString& databasePath);
+    // The first bytes of a file (as many as a lock file of this layer may hold, and one more) are those of
+    // a lock file this layer made: its mark, or the start of it where a full disk cut it short (empty
+    // too), followed by no more than the record of its logs' origin.
+    static bool layerLockFile(const QByteArray& head);
     // The resolved path of a file (links and "." / ".." resolved; for a file not yet made, its folder's).
     static QString realPath(const QString& path);
     // Removes the lock file of a database when no one holds it and this layer made it (a lock file in

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <sys/types.h>
+
 // File steps of the engine: new files are written beside their target, synced and then moved in.
 namespace jet::detail {
 
@@ -24,8 +26,8 @@ QByteArray untouchedUri(const QString& path);
 bool headerVersionsKnown(const QByteArray& head);
 // A file under a temporary's name that is this layer's by its content: empty, its start still zero (killed
 // before its first page was written), or beginning as the files of SQLite that this layer copies do (a
-// database, a write-ahead log, a rollback journal, a log's shared memory), however much of it was
-// written; a regular file of this user's. Whether SQLite can read it does not matter.
+// database, a write-ahead log, a rollback journal, a log's shared memory) or as a lock file of this layer,
+// however much of it was written; a regular file of this user's. Whether SQLite can read it does not matter.
 bool ownTemporary(const QString& path);
 // The first size bytes of a regular file ("" when there is none at path, or it cannot be read), read
 // without waiting on anything at the path and without closing a descriptor this layer's locks keep.
@@ -43,6 +45,9 @@ void closeKeepingLocks(int fd);
 // Writes the bytes of source into the existing file destination, leaving holes where source has holes
 // or blocks of zeros (a sparse file's copy takes no more disk than the file).
 void copyFileData(const QString& source, const QString& destination);
+// The login name of the file's owner (his number where the system knows no name); "" when there is no
+// file at path.
+QString ownerName(const QString& path);
 // Refuses (3993, naming the file and its owner) a file of another user: one that an operation would replace
 // by a file of this user's. action names the operation as the message says it ("zdefragmentować"); the
 // repair's own words without one. A missing path passes.
@@ -56,6 +61,12 @@ void requireWritableFile(const QString& path, const QString& source);
 // Why this user cannot write the file (or make files in the folder): 0 when he can; 3997 on a disk mounted
 // read-only, else 3996 for a file, 3991 for a folder.
 long writeRefusal(const QString& path, bool folder);
+// A user's login name, or "o numerze <uid>" where the system knows no name for it (as a message names him).
+QString userName(uid_t uid);
+// Gives a file this login made beside database (open on fd, else named by file) the database's group where
+// he is a member of it: in a folder without the setgid bit the file would take his own group, and the next
+// login of the register's group could not write it.
+void shareGroup(const QByteArray& database, const QByteArray& file, int fd = -1);
 // fsync of a file or a folder.
 void syncPath(const QString& path);
 // A file this user cannot remove from its folder though he may make files there: another login's, in a

@@ -1,15 +1,14 @@
 #include "JetLogCheck.h"
 
-
 #include "DzError.h"
 #include "JetErrorNumbers.h"
 #include "JetErrors.h"
 #include "JetFiles.h"
 #include "JetLogOrigin.h"
+#include "JetLogReading.h"
 #include "JetPageFile.h"
 #include "JetSalvageSchema.h"
 #include "JetSalvageTrees.h"
-#include "JetSideLogs.h"
 #include "JetSqlInternal.h"
 #include "JetSqlite.h"
 #include "JetWorkBound.h"
@@ -17,14 +16,14 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QMap>
 #include <QMutex>
+#include <QScopeGuard>
 #include <QTemporaryFile>
-#include <QUrl>
 
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -40,9 +39,10 @@ struct CheckSettings
 {
     QMutex lock;
     std::function<bool(qint64, qint64)> progress;
-    std::function<bool(const LogChanges&)> question;
-    // The user's answers, by the file and the log as they stood when asked (answerKey).
-    QHash<QByteArray, bool> answers;
+    std::function<LogReading(const LogChanges&)> question;
+    // The judgements read, by the file and the log as they stood (answerKey): the user's answers, the
+    // defaults taken, a reading stopped.
+    QHash<QByteArray, LogJudgement> answers;
 };
 
 CheckSettings& settings()
@@ -93,8 +93,8 @@ QByteArray answerKey(const QString& path, const QString& logPath)
     return key + fileHead(logPath, 32).toHex();
 }
 
-// The reading of what a log changes, told as steps: the copy, then each table counted in the copy and
-// in the file. The handler answering false stops it.
+// The reading of what a log changes, told as steps: the file alone checked, the file read through the log
+// checked, then (for the question) both compared table by table. The handler answering false stops it.
 struct Reading
 {
     std::function<bool(qint64, qint64)> tell;
@@ -104,126 +104,265 @@ struct Reading
 
     bool at(qint64 step)
     {
-        done = step;
+        done = std::min(step, total);
         if (!stopped && tell && !tell(done, total))
             stopped = true;
         return !stopped;
     }
-    // SQLite's progress handler: a nonzero answer interrupts the statement.
-    static int tick(void* self)
+};
+
+// SQLite's integrity check of a reading, its progress told within [from, from + span). While it runs, the
+// connection's cache may hold the indexes the check seeks into as it walks each table, so that each page
+// is read about once; it is given back once the check ends.
+bool whole(FileReading& reading, qint64 pageSize, Reading& r, qint64 from, qint64 span)
+{
+    if (!reading.db())
+        return false;
+    constexpr qint64 kCheckCache = qint64(1) << 28;
+    constexpr qint64 kWalkCache = qint64(2) << 20;
+    reading.setCache(std::min(kCheckCache, reading.pages() * pageSize + kWalkCache));
+    const auto small = qScopeGuard([&reading] { reading.setCache(kWalkCache); });
+    const FileCheck found = wholeFileCheck(
+        reading.db(), "PRAGMA integrity_check", -1,
+        [&](qint64 done, qint64 total) {
+            return r.at(from + std::min(span - 1, done * span / std::max<qint64>(total, 1)));
+        },
+        kEngine);
+    return found == FileCheck::Whole;
+}
+
+// The tables of a reading's catalogue (none when it cannot be read).
+QStringList tableNames(sqlite3* db)
+{
+    QStringList names;
+    Stmt s(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite!_%' ESCAPE '!'",
+           kEngine);
+    while (s.step())
+        names << s.text(0);
+    return names;
+}
+
+// One reading's rows of a table, in key order, as the walk of both readings side by side takes them.
+struct Rows
+{
+    sqlite3_stmt* st = nullptr;
+    bool exists = false;
+    bool row = false;
+    bool failed = false; // the table cannot be read whole in this reading
+    qint64 rows = 0;
+    qint64 key = 0;
+    qint64 most = 0; // more rows than the reading's pages can hold: its trees lead round
+
+    Rows(sqlite3* db, const QString& table, bool present, qint64 pages, qint64 pageSize) : exists(present)
     {
-        auto* r = static_cast<Reading*>(self);
-        return r->at(r->done) ? 0 : 1;
+        most = pages * std::max<qint64>(pageSize / 4, 1) + 1000;
+        if (!exists)
+            return;
+        const QByteArray sql =
+            "SELECT rowid, * FROM \"" + table.toUtf8().replace('"', "\"\"") + "\" ORDER BY rowid";
+        if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK)
+            failed = true;
+        else
+            next();
+    }
+    ~Rows() { sqlite3_finalize(st); }
+    Rows(const Rows&) = delete;
+    Rows& operator=(const Rows&) = delete;
+
+    void next()
+    {
+        row = false;
+        if (failed || !st)
+            return;
+        const int rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW) {
+            const qint64 k = sqlite3_column_int64(st, 0);
+            // Keys out of order or past all bounds: not a whole table.
+            if ((rows > 0 && k <= key) || ++rows > most) {
+                failed = true;
+                return;
+            }
+            key = k;
+            row = true;
+        } else if (rc != SQLITE_DONE) {
+            failed = true;
+        }
     }
 };
 
-enum class Counted { Read, Unreadable, Strange, Stopped };
-
-// The rows of each table of the file, read as it stands (immutable: no log beside it is read), counted
-// with SQLite's count(*), which reads the smallest index of each. A table SQLite cannot count has -1.
-Counted countRows(const QString& file, const QStringList& structureTables, Reading& r, qint64 from, qint64 span,
-                  QMap<QString, qint64>& rows)
+// The same values in both rows (the key aside).
+bool sameRow(sqlite3_stmt* a, sqlite3_stmt* b)
 {
-    sqlite3* db = nullptr;
-    const QByteArray uri = "file:" + QUrl::toPercentEncoding(file, "/") + "?immutable=1";
-    Counted found = Counted::Unreadable;
-    if (sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
-                        nullptr) == SQLITE_OK) {
-        registerFunctions(db);
-        try {
-            readCatalogueBounded(db, file, kEngine);
-            QStringList names;
-            {
-                Stmt s(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite!_%' "
-                           "ESCAPE '!' ORDER BY name",
-                       kEngine);
-                while (s.step())
-                    names << s.text(0);
-            }
-            found = std::any_of(names.begin(), names.end(),
-                                [&](const QString& n) { return layersTable(n, structureTables); })
-                        ? Counted::Read
-                        : Counted::Strange;
-            sqlite3_progress_handler(db, 10000, &Reading::tick, &r);
-            for (qsizetype i = 0; found == Counted::Read && i < names.size(); ++i) {
-                if (same(names.at(i), kMetadata))
-                    continue;
-                sqlite3_stmt* st = nullptr;
-                const QByteArray sql =
-                    "SELECT count(*) FROM \"" + names.at(i).toUtf8().replace('"', "\"\"") + '"';
-                qint64 n = -1;
-                if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) == SQLITE_OK &&
-                    sqlite3_step(st) == SQLITE_ROW)
-                    n = sqlite3_column_int64(st, 0);
-                sqlite3_finalize(st);
-                if (r.stopped)
-                    found = Counted::Stopped;
-                rows.insert(names.at(i), n);
-                if (found == Counted::Read && !r.at(from + span * (i + 1) / names.size()))
-                    found = Counted::Stopped;
-            }
-            sqlite3_progress_handler(db, 0, nullptr, nullptr);
-        } catch (const DzError&) {
-            ErrIgnore("a file SQLite cannot read is told as such: the log is kept aside");
-            found = Counted::Unreadable;
+    const int n = sqlite3_column_count(a);
+    if (n != sqlite3_column_count(b))
+        return false;
+    for (int i = 1; i < n; ++i) {
+        const int type = sqlite3_column_type(a, i);
+        if (type != sqlite3_column_type(b, i))
+            return false;
+        switch (type) {
+        case SQLITE_NULL:
+            break;
+        case SQLITE_INTEGER:
+            if (sqlite3_column_int64(a, i) != sqlite3_column_int64(b, i))
+                return false;
+            break;
+        case SQLITE_FLOAT: {
+            const double x = sqlite3_column_double(a, i);
+            const double y = sqlite3_column_double(b, i);
+            if (std::memcmp(&x, &y, sizeof x) != 0)
+                return false;
+            break;
+        }
+        default: {
+            const void* x = sqlite3_column_blob(a, i);
+            const int nx = sqlite3_column_bytes(a, i);
+            const void* y = sqlite3_column_blob(b, i);
+            const int ny = sqlite3_column_bytes(b, i);
+            if (nx != ny || (nx > 0 && std::memcmp(x, y, size_t(nx)) != 0))
+                return false;
+        }
         }
     }
-    sqlite3_close_v2(db);
-    return found;
+    return true;
 }
 
-// Reads what the log changes (the file read through it into a private copy, the rows counted in both)
-// and asks the user. The reading is told as three passes over the file's pages.
-LogVerdict askAbout(const QString& path, const QString& logPath, const SideLog& log,
-                    const QStringList& structureTables, LogVerdict against,
-                    const std::function<bool(const LogChanges&)>& question,
-                    std::function<bool(qint64, qint64)> tell)
+// Both readings walked in key order side by side, each row compared by its values: the rows each table
+// gains, loses and changes. Progress is told by the pages read, within [from, from + span).
+void compareReadings(FileReading& alone, FileReading& with, qint64 pageSize, Reading& r, qint64 from,
+                     qint64 span, LogChanges& changes)
 {
-    const qint64 pages = std::max<qint64>(1, QFileInfo(path).size() / std::max(1, log.pageSize));
-    Reading r{std::move(tell), 3 * pages};
-    if (!r.at(0))
-        return LogVerdict::Stopped;
-    const QString copy = privateTemp(path);
-    QMap<QString, qint64> with;
-    QMap<QString, qint64> without;
-    Counted through = Counted::Unreadable;
+    QStringList without;
+    QStringList through;
     try {
-        writeThrough(path, logPath, log, copy);
-        if (!r.at(pages)) {
-            QFile::remove(copy);
-            return LogVerdict::Stopped;
-        }
-        through = countRows(copy, structureTables, r, pages, pages, with);
-    } catch (...) {
-        QFile::remove(copy);
-        throw;
+        through = tableNames(with.db());
+        if (alone.db())
+            without = tableNames(alone.db());
+    } catch (const DzError&) {
+        ErrIgnore("a catalogue that cannot be read gives no table of that reading");
     }
-    QFile::remove(copy);
-    if (through == Counted::Stopped)
-        return LogVerdict::Stopped;
-    if (through == Counted::Strange)
-        return against; // neither the file nor the file read through the log is this layer's
-    if (through == Counted::Unreadable || std::any_of(with.begin(), with.end(), [](qint64 n) { return n < 0; }))
-        return LogVerdict::Unreadable;
-    // The file alone: a table it cannot count is shown as such (-1), the question still asked.
-    if (countRows(path, structureTables, r, 2 * pages, pages, without) == Counted::Stopped)
-        return LogVerdict::Stopped;
+    QStringList tables = without + through;
+    std::sort(tables.begin(), tables.end(),
+              [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    tables.removeDuplicates();
+    const qint64 base = alone.bytesRead() + with.bytesRead();
+    const auto tell = [&] {
+        const qint64 pages = (alone.bytesRead() + with.bytesRead() - base) / std::max<qint64>(pageSize, 1);
+        return r.at(from + std::min(span - 1, pages));
+    };
+    for (const QString& t : tables) {
+        Rows a(alone.db(), t, without.contains(t), alone.pages(), pageSize);
+        Rows b(with.db(), t, through.contains(t), with.pages(), pageSize);
+        LogTableRows found{t};
+        for (qint64 n = 1; a.row || b.row; ++n) {
+            if (a.row && (!b.row || a.key < b.key)) {
+                ++found.removed;
+                a.next();
+            } else if (!a.row || b.key < a.key) {
+                ++found.added;
+                b.next();
+            } else {
+                if (!sameRow(a.st, b.st))
+                    ++found.changed;
+                a.next();
+                b.next();
+            }
+            if (n % 512 == 0 && !tell())
+                return;
+        }
+        found.without = a.exists && !a.failed ? a.rows : -1;
+        found.with = b.exists && !b.failed ? b.rows : -1;
+        if (found.without >= 0 && found.with >= 0 && !found.added && !found.removed && !found.changed)
+            ++changes.same;
+        else
+            changes.changed << found;
+        if (!tell())
+            return;
+    }
+}
+
+// The file read alone and through the log, each checked by SQLite; where a question handler is set, both
+// compared and the user asked.
+LogJudgement readAndAsk(const QString& path, const QString& logPath, const SideLog& log, LogVerdict against,
+                        const QStringList& structureTables,
+                        const std::function<LogReading(const LogChanges&)>& question,
+                        std::function<bool(qint64, qint64)> tell)
+{
+    LogJudgement out;
+    out.verdict = against;
+    // A log giving the file more pages than the file and the log could fill is another file's.
+    const qint64 filePages = QFileInfo(path).size() / std::max(1, log.pageSize);
+    if (log.pages && qint64(log.pages) > 2 * (filePages + qint64(log.at.size())) + 1024)
+        return out;
+    FileReading with(path, logPath, &log);
+    FileReading alone(path);
+    bool aloneReadable = alone.db() != nullptr;
+    try {
+        if (!with.db())
+            return out;
+        readCatalogueBounded(with.db(), path, kEngine);
+        const QStringList names = tableNames(with.db());
+        if (std::none_of(names.begin(), names.end(),
+                         [&](const QString& n) { return layersTable(n, structureTables); }))
+            return out; // the file read through it is not this layer's
+    } catch (const DzError&) {
+        ErrIgnore("a file SQLite cannot read through the log is told as such: the log is kept aside");
+        return out;
+    }
+    try {
+        if (aloneReadable)
+            readCatalogueBounded(alone.db(), path, kEngine);
+    } catch (const DzError&) {
+        ErrIgnore("a file SQLite cannot read alone is not whole alone");
+        aloneReadable = false;
+    }
+    const qint64 pages = std::max(alone.pages(), with.pages());
+    Reading r{std::move(tell), (question ? 4 : 2) * pages};
+    // However the reading ends (an error included), its progress is told ended, unless it was stopped.
+    const auto ended = qScopeGuard([&r] {
+        if (!r.stopped && r.done < r.total)
+            r.at(r.total);
+    });
+    out.verdict = LogVerdict::Kept;
+    out.kept = LogKept::Stopped;
+    if (!r.at(0))
+        return out;
+    out.aloneWhole = aloneReadable && whole(alone, log.pageSize, r, 0, pages);
+    if (r.stopped)
+        return out;
+    const bool withWhole = whole(with, log.pageSize, r, pages, pages);
+    // The default is the reading that is whole: the file alone where both or neither are.
+    const LogReading byDefault = !out.aloneWhole && withWhole ? LogReading::WithLog : LogReading::Alone;
+    const auto taking = [&](LogReading reading, LogChoice how) {
+        out.verdict = reading == LogReading::WithLog ? LogVerdict::Accepted : LogVerdict::Declined;
+        out.how = how;
+        out.damaged = !(reading == LogReading::WithLog ? withWhole : out.aloneWhole);
+        out.kept = LogKept::Movable;
+        return out;
+    };
+    if (r.stopped) {
+        // Stopped with the file alone found whole: that is the default, whatever the log's reading.
+        if (out.aloneWhole)
+            return taking(LogReading::Alone, LogChoice::Stopped);
+        return out;
+    }
+    if (!question)
+        return taking(byDefault, LogChoice::Unasked);
     LogChanges changes;
     changes.file = path;
     changes.log = logPath;
     changes.written = QFileInfo(logPath).lastModified();
-    QStringList tables = with.keys() + without.keys();
-    tables.removeDuplicates();
-    std::sort(tables.begin(), tables.end());
-    for (const QString& t : tables) {
-        const qint64 a = without.value(t, -1);
-        const qint64 b = with.value(t, -1);
-        if (a == b && without.contains(t) && with.contains(t))
-            ++changes.same;
-        else
-            changes.changed << LogTableRows{t, without.contains(t) ? a : -1, with.contains(t) ? b : -1};
-    }
-    return question(changes) ? LogVerdict::Accepted : LogVerdict::Declined;
+    changes.journal = logPath.endsWith(QLatin1String("-journal"));
+    changes.aloneWhole = out.aloneWhole;
+    changes.withWhole = withWhole;
+    changes.byDefault = byDefault;
+    compareReadings(alone, with, log.pageSize, r, 2 * pages, 2 * pages, changes);
+    if (r.stopped)
+        return taking(byDefault, LogChoice::Stopped);
+    // The reading ends before the question: its progress is gone when the question is shown.
+    if (!r.at(r.total))
+        return taking(byDefault, LogChoice::Stopped);
+    return taking(question(changes), LogChoice::Answered);
 }
 
 } // namespace
@@ -235,7 +374,7 @@ void logCheckSet(std::function<bool(qint64, qint64)> progress)
     s.progress = std::move(progress);
 }
 
-void logQuestionSet(std::function<bool(const LogChanges&)> question)
+void logQuestionSet(std::function<LogReading(const LogChanges&)> question)
 {
     CheckSettings& s = settings();
     const QMutexLocker hold(&s.lock);
@@ -245,8 +384,8 @@ void logQuestionSet(std::function<bool(const LogChanges&)> question)
 
 bool verdictSetsAside(LogVerdict verdict)
 {
-    return verdict == LogVerdict::Earlier || verdict == LogVerdict::Declined || verdict == LogVerdict::Unasked ||
-           verdict == LogVerdict::Stopped || verdict == LogVerdict::Unreadable;
+    return verdict == LogVerdict::Earlier || verdict == LogVerdict::Declined ||
+           verdict == LogVerdict::Unreadable;
 }
 
 QString privateTemp(const QString& path)
@@ -267,49 +406,57 @@ QString privateTemp(const QString& path)
     return name;
 }
 
-LogVerdict judgeLog(const QString& path, const QString& suffix, const SideLog& log,
-                    const QStringList& structureTables)
+LogJudgement judgeLog(const QString& path, const QString& suffix, const SideLog& log,
+                      const QStringList& structureTables, LogKept mayApply)
 {
+    LogJudgement out;
     const QString logPath = path + suffix;
     const QByteArray head = fileHead(logPath, 28);
     if (!log.sound && head.count('\0') == head.size())
-        return LogVerdict::Nothing; // a journal whose header was zeroed once its transaction ended
+        return out; // a journal whose header was zeroed once its transaction ended
     if (log.sound && log.at.empty() && (!log.pages || suffix == QLatin1String("-wal")))
-        return LogVerdict::Nothing; // nothing committed or written: SQLite passes over it
+        return out; // nothing committed or written: SQLite passes over it
     switch (logOrigin(path, suffix)) {
     case LogOrigin::Own:
-        return LogVerdict::Own;
+        out.verdict = LogVerdict::Own;
+        return out;
     case LogOrigin::Earlier:
-        return LogVerdict::Earlier;
+        out.verdict = LogVerdict::Earlier;
+        return out;
     case LogOrigin::Unknown:
         break;
     }
     const Tables before = readTables(path, structureTables);
+    // Nothing is read of a log that could not be carried out: it stays, and the file is read as it stands.
+    if (mayApply != LogKept::Movable) {
+        out.verdict = before.ours ? LogVerdict::Kept : LogVerdict::NotOurs;
+        out.kept = mayApply;
+        return out;
+    }
     const LogVerdict against = before.ours ? LogVerdict::Unreadable : LogVerdict::NotOurs;
+    out.verdict = against;
     if (!log.sound || (before.pageSize && log.pageSize != before.pageSize))
-        return against;
-    std::function<bool(const LogChanges&)> question;
+        return out;
+    std::function<LogReading(const LogChanges&)> question;
     std::function<bool(qint64, qint64)> tell;
     const QByteArray key = answerKey(path, logPath);
     {
         CheckSettings& s = settings();
         const QMutexLocker hold(&s.lock);
         if (!key.isEmpty() && s.answers.contains(key))
-            return s.answers.value(key) ? LogVerdict::Accepted : LogVerdict::Declined;
+            return s.answers.value(key);
         question = s.question;
         tell = s.progress;
     }
-    // Soundness is not origin: a log of unknown origin is applied only on the user's word.
-    if (!question)
-        return before.ours ? LogVerdict::Unasked : LogVerdict::NotOurs;
-    const LogVerdict verdict =
-        askAbout(path, logPath, log, structureTables, against, question, std::move(tell));
-    if (!key.isEmpty() && (verdict == LogVerdict::Accepted || verdict == LogVerdict::Declined)) {
+    // Soundness is not origin: a log of unknown origin is applied only on the user's word, or where only
+    // its reading is whole.
+    out = readAndAsk(path, logPath, log, against, structureTables, question, std::move(tell));
+    if (!key.isEmpty()) {
         CheckSettings& s = settings();
         const QMutexLocker hold(&s.lock);
-        s.answers.insert(key, verdict == LogVerdict::Accepted);
+        s.answers.insert(key, out);
     }
-    return verdict;
+    return out;
 }
 
 } // namespace jet::detail

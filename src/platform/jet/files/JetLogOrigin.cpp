@@ -44,7 +44,7 @@ struct OriginFile
     Kind kind = Kind::Main;
     std::string dbPath;
     std::string lockPath;
-    int lockFd = -1;        // -1: not opened yet; -2: no lock file of this layer to write
+    int lockFd = -1;        // -1: not opened yet; -2: no lock file of this layer to write; kUnrecorded
     bool writing = false;   // a database whose write this connection began and has not yet synced
     bool journaled = false; // that write announced by a rollback journal's header
     // While the write goes on, where its digest is kept up: the digest of the file's blocks outside those
@@ -55,7 +55,8 @@ struct OriginFile
     // The blocks written whole since, as [first, end) -> the digest of what was last written there (read
     // again at the sync where a write met part of another).
     std::map<quint64, std::pair<quint64, ContentDigest>> written;
-    int syncFd = -1; // the database's descriptor for its fsync (openKeepingLocks)
+    int syncFd = -1;        // the database's descriptor for its fsync (openKeepingLocks)
+    bool shmShared = false; // a database whose shared memory was given its group
 };
 
 constexpr size_t kRealAt = (sizeof(OriginFile) + 15) & ~size_t(15);
@@ -70,9 +71,17 @@ int lockFile(OriginFile* f)
 {
     if (f->lockFd == -1) {
         const int fd = openRecord(f->lockPath.c_str());
-        f->lockFd = fd >= 0 ? fd : -2;
+        f->lockFd = fd >= 0 || fd == kUnrecorded ? fd : -2;
     }
     return f->lockFd;
+}
+
+// What the connection would write cannot be recorded: the lock file beside its database is another
+// login's, which this one cannot write.
+bool unrecorded(OriginFile* f)
+{
+    lockFile(f);
+    return f->lockFd == kUnrecorded;
 }
 
 // The database's bytes through SQLite's own file (those past its end read as zeros).
@@ -457,8 +466,11 @@ int xWrite(sqlite3_file* file, const void* buf, int amount, sqlite3_int64 offset
 {
     OriginFile* f = origin(file);
     if (f->kind == Kind::Main) {
-        if (!f->writing)
+        if (!f->writing) {
+            if (unrecorded(f))
+                return SQLITE_READONLY;
             beginWrite(f);
+        }
         const quint64 first = quint64(offset) / kDigestBlock;
         const quint64 end = blocksOf(offset + amount);
         touch(f, first, end);
@@ -476,8 +488,11 @@ int xWrite(sqlite3_file* file, const void* buf, int amount, sqlite3_int64 offset
                                  ? logFingerprint(f->kind == Kind::Wal ? LogKind::Wal : LogKind::Journal,
                                                   static_cast<const char*>(buf), amount, true)
                                  : QByteArray();
-    if (!print.isEmpty())
+    if (!print.isEmpty()) {
+        if (unrecorded(f))
+            return SQLITE_READONLY;
         recordSwitch(f, print, static_cast<const char*>(buf));
+    }
     const int rc = f->real->pMethods->xWrite(f->real, buf, amount, offset);
     if (rc == SQLITE_OK && !print.isEmpty())
         recordAlone(f, print);
@@ -488,8 +503,11 @@ int xTruncate(sqlite3_file* file, sqlite3_int64 size)
 {
     OriginFile* f = origin(file);
     if (f->kind == Kind::Main) {
-        if (!f->writing)
+        if (!f->writing) {
+            if (unrecorded(f))
+                return SQLITE_READONLY;
             beginWrite(f);
+        }
         const sqlite3_int64 now = realSize(f);
         if (now > size)
             touch(f, quint64(size) / kDigestBlock, blocksOf(now));
@@ -553,8 +571,13 @@ int xDeviceCharacteristics(sqlite3_file* file)
 
 int xShmMap(sqlite3_file* file, int region, int size, int extend, void volatile** out)
 {
-    sqlite3_file* r = origin(file)->real;
-    return r->pMethods->xShmMap(r, region, size, extend, out);
+    OriginFile* f = origin(file);
+    const int rc = f->real->pMethods->xShmMap(f->real, region, size, extend, out);
+    if (rc == SQLITE_OK && !f->shmShared) {
+        f->shmShared = true; // SQLite made the file, or another connection did
+        shareGroup(QByteArray::fromStdString(f->dbPath), QByteArray::fromStdString(f->dbPath + "-shm"));
+    }
+    return rc;
 }
 
 int xShmLock(sqlite3_file* file, int offset, int n, int flags)
@@ -638,6 +661,9 @@ int vfsOpen(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* file, int fla
         file->pMethods = nullptr;
         return rc;
     }
+    // A log this login makes takes the database's group, as SQLite gives it the database's permission bits.
+    if (kind != Kind::Main && (flags & SQLITE_OPEN_CREATE))
+        shareGroup(QByteArray::fromStdString(f->dbPath), QByteArray(name));
     file->pMethods = &kMethods;
     return SQLITE_OK;
 }

@@ -74,7 +74,8 @@ enum class LogOrigin {
 // header, the lock file and the file's status: the same few bytes whatever the size of the file or the log,
 // except after a kill inside the program's write of the file (a write announced and not settled, the file
 // not exactly as it began), when the file is read whole once.
-LogOrigin logOrigin(const QString& path, const QString& suffix);
+// logPath: where the log is read from, when not path + suffix (a log of the file set aside).
+LogOrigin logOrigin(const QString& path, const QString& suffix, const QString& logPath = QString());
 
 // Makes a log of unknown origin the user accepted the file's own: the record names its header alone and
 // the file as it is, synced (the lock file made where there is none). The session after the answer writes

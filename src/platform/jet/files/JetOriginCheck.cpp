@@ -93,11 +93,11 @@ struct FileReader
     }
 };
 
-// A checkpoint torn by a kill: the file's blocks its -wal did not name then (within the size the log gave)
-// are those the checkpoint began from. The whole file is read.
-bool checkpointTornFrom(const QString& path, const FileState& f)
+// A checkpoint torn by a kill: the file's blocks its -wal (at walPath) did not name then (within the size
+// the log gave) are those the checkpoint began from. The whole file is read.
+bool checkpointTornFrom(const QString& path, const QString& walPath, const FileState& f)
 {
-    const SideLog log = readWal(path + QStringLiteral("-wal"), f.walEnd);
+    const SideLog log = readWal(walPath, f.walEnd);
     const FileReader file(path);
     if (log.pageSize <= 0 || file.fd < 0)
         return false;
@@ -112,9 +112,8 @@ bool checkpointTornFrom(const QString& path, const FileState& f)
 // A rollback journal's transaction torn by a kill: the file rolled back (the journal's original pages in
 // place of the file's, cut to the size the journal gives) is the content the transaction began from, but for
 // its free pages (SQLite reuses one without journaling it: its content is no one's). The whole file is read.
-bool rollbackGivesBack(const QString& path, const FileState& f)
+bool rollbackGivesBack(const QString& path, const QString& journalPath, const FileState& f)
 {
-    const QString journalPath = path + QStringLiteral("-journal");
     const SideLog log = readJournal(journalPath);
     const FileReader file(path);
     QFile journal(journalPath);
@@ -188,10 +187,11 @@ LogKind kindOf(const QString& suffix)
 
 } // namespace
 
-LogOrigin logOrigin(const QString& path, const QString& suffix)
+LogOrigin logOrigin(const QString& path, const QString& suffix, const QString& logPath)
 {
     const bool wal = suffix == QLatin1String("-wal");
-    const QByteArray print = foundLogFingerprint(path + suffix, kindOf(suffix));
+    const QString log = logPath.isEmpty() ? path + suffix : logPath;
+    const QByteArray print = foundLogFingerprint(log, kindOf(suffix));
     Record r;
     if (print.isEmpty() || !readRecord(path + QStringLiteral(".lck"), r))
         return LogOrigin::Unknown;
@@ -214,8 +214,9 @@ LogOrigin logOrigin(const QString& path, const QString& suffix)
     if (sameContent(f, st))
         return LogOrigin::Own;
     if (print == current && f.untouched && (f.walEnd > 0) == wal)
-        return (wal ? checkpointTornFrom(path, f) : rollbackGivesBack(path, f)) ? LogOrigin::Own
-                                                                                : LogOrigin::Earlier;
+        return (wal ? checkpointTornFrom(path, log, f) : rollbackGivesBack(path, log, f))
+                   ? LogOrigin::Own
+                   : LogOrigin::Earlier;
     // No digest was known to the write: the same file, written no earlier than the state it began from.
     const bool written = f.dev == quint64(st.st_dev) && f.ino == quint64(st.st_ino) && mtimeNs(st) >= f.mtime;
     return same || written ? LogOrigin::Own : LogOrigin::Earlier;
@@ -224,7 +225,12 @@ LogOrigin logOrigin(const QString& path, const QString& suffix)
 void adoptLog(const QString& path, const QString& suffix)
 {
     const QByteArray print = foundLogFingerprint(path + suffix, kindOf(suffix));
-    if (!print.isEmpty() && !recordOwnLogs(path, {{kindOf(suffix), print}}))
+    if (print.isEmpty())
+        return;
+    // A register this login may only read gets no lock file of his beside it (it could keep its owner off).
+    if (::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), W_OK, AT_EACCESS) != 0)
+        ignoreErrno("a log accepted beside a register this login may only read stays of unknown origin");
+    else if (!recordOwnLogs(path, {{kindOf(suffix), print}}))
         ignoreErrno("an accepted log not recorded is asked about again after a kill of its session");
 }
 

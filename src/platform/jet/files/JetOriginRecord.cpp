@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <cstring>
 #include <set>
 #include <vector>
@@ -244,11 +245,21 @@ std::optional<ContentDigest> digestOfPages(const BlockReader& read, const std::v
 int openRecord(const char* lockPath)
 {
     const int fd = ::open(lockPath, O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0)
-        return -1;
-    struct stat st;
     const QByteArray& mark = lockFileMark();
     QByteArray head(mark.size(), '\0');
+    if (fd < 0) {
+        if (errno != EACCES && errno != EPERM)
+            return -1;
+        // Unreadable too, or marked as this layer marks its lock files: one of this layer's.
+        const int read = ::open(lockPath, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        const bool layer = read < 0 ||
+                           ::pread(read, head.data(), size_t(head.size()), 0) != ssize_t(head.size()) ||
+                           mark.startsWith(head);
+        if (read >= 0)
+            ::close(read);
+        return layer ? kUnrecorded : -1;
+    }
+    struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
         ::pread(fd, head.data(), size_t(head.size()), 0) != ssize_t(head.size()) || head != mark) {
         ::close(fd);

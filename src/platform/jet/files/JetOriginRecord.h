@@ -57,8 +57,12 @@ std::optional<std::vector<quint32>> freeLeaves(const PageReader& page, quint32 p
 std::optional<ContentDigest> digestOfPages(const BlockReader& read, const std::vector<quint32>& pages,
                                            int pageSize);
 
+// A lock file of this layer that this login cannot write (another login's): what a connection would
+// write there goes unrecorded, its log of unknown origin, so it writes nothing.
+constexpr int kUnrecorded = -3;
 // A lock file of this layer beside a database, open for writing its record (one whose record is not yet
-// whole gets its format line); -1 when there is none or it cannot be written.
+// whole gets its format line); kUnrecorded for one this login cannot write; -1 when there is none or it
+// is not this layer's.
 int openRecord(const char* lockPath);
 bool readFileLine(int fd, FileState& s);
 void writeFileLine(int fd, const FileState& s);

@@ -50,7 +50,8 @@ QString kindOf(mode_t mode)
     }
 }
 
-// The user's login name, or his number where the system knows no name for it.
+} // namespace
+
 QString userName(uid_t uid)
 {
     struct passwd pw;
@@ -62,7 +63,13 @@ QString userName(uid_t uid)
     return QStringLiteral("o numerze %1").arg(uid);
 }
 
-} // namespace
+QString ownerName(const QString& path)
+{
+    struct stat st;
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return QString();
+    return userName(st.st_uid);
+}
 
 void requireRegularFile(const QString& path, const QString& source)
 {

@@ -5,6 +5,7 @@
 #include "JetErrorNumbers.h"
 #include "JetErrors.h"
 #include "JetFiles.h"
+#include "JetLeftovers.h"
 #include "JetLogCheck.h"
 #include "JetLogOrigin.h"
 #include "JetSqlite.h"
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 
 #include <sqlite3.h>
@@ -47,28 +49,37 @@ QStringList& setAsideRecord()
     return *names;
 }
 
-// The logs set aside beside each file (its resolved path) in this process, kept for the repair after the
-// messages took them.
-QHash<QString, QStringList>& asideByFile()
-{
-    static auto* names = new QHash<QString, QStringList>;
-    return *names;
-}
-
 QStringList& appliedRecord()
 {
     static auto* names = new QStringList;
     return *names;
 }
 
-// Notes a log of unknown origin the user accepted (once, however often it is judged) and makes it the
-// file's own, so that the session after the answer is recorded.
-void noteApplied(const QString& logPath)
+// Why each log of unknown origin was applied, by its path.
+QHash<QString, AppliedLog>& appliedWhy()
 {
-    const QString suffix =
-        logPath.endsWith(QLatin1String("-wal")) ? QStringLiteral("-wal") : QStringLiteral("-journal");
-    adoptLog(logPath.chopped(suffix.size()), suffix);
-    if (!appliedRecord().contains(logPath))
+    static auto* records = new QHash<QString, AppliedLog>;
+    return *records;
+}
+
+LogApplied appliedReason(LogChoice how)
+{
+    switch (how) {
+    case LogChoice::Unasked:
+        return LogApplied::Unasked;
+    case LogChoice::Stopped:
+        return LogApplied::Stopped;
+    case LogChoice::Answered:
+        break;
+    }
+    return LogApplied::Answered;
+}
+
+// Notes why a log of unknown origin is applied; with now, that it was (once, however often it is judged).
+void noteAppliedLog(const QString& logPath, const LogJudgement& judged, bool now)
+{
+    appliedWhy().insert(logPath, AppliedLog{logPath, appliedReason(judged.how), judged.damaged});
+    if (now && !appliedRecord().contains(logPath))
         appliedRecord() << logPath;
 }
 
@@ -79,17 +90,21 @@ QHash<QString, SetAsideLog>& asideWhy()
     return *records;
 }
 
-LogAside asideReason(LogVerdict verdict)
+LogAside asideReason(const LogJudgement& judged)
 {
-    switch (verdict) {
+    switch (judged.verdict) {
     case LogVerdict::Earlier:
         return LogAside::Earlier;
     case LogVerdict::Declined:
+        switch (judged.how) {
+        case LogChoice::Unasked:
+            return LogAside::Unasked;
+        case LogChoice::Stopped:
+            return LogAside::Stopped;
+        case LogChoice::Answered:
+            break;
+        }
         return LogAside::Declined;
-    case LogVerdict::Unasked:
-        return LogAside::Unasked;
-    case LogVerdict::Stopped:
-        return LogAside::Stopped;
     default:
         return LogAside::Unreadable;
     }
@@ -122,6 +137,8 @@ int openExisting(const QString& path, struct stat& st)
     return ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
 }
 
+} // namespace
+
 // SQLite's locks on the file or on its log's shared memory are held: a connection has it open.
 bool sqliteLocksHeld(const QString& path)
 {
@@ -148,6 +165,8 @@ bool sqliteLocksHeld(const QString& path)
     return held;
 }
 
+namespace {
+
 // Files can be made in the file's folder (for the effective user).
 bool folderWritable(const QString& path)
 {
@@ -155,11 +174,28 @@ bool folderWritable(const QString& path)
                        AT_EACCESS) == 0;
 }
 
+// What can be done with a log beside path that is not the file's own: Movable where it can be moved aside
+// or, applied, removed (the folder writable and searchable, the disk not read-only, and where the folder
+// has the sticky bit, the log or the folder this user's); with file, where this user may write the file
+// too (one who may only read it applies no log and leaves nothing beside it).
+LogKept applicable(const QString& path, const QString& logPath, bool file)
+{
+    if (const long n = writeRefusal(QFileInfo(path).absolutePath(), true))
+        return n == ErrDiskReadOnly ? LogKept::DiskReadOnly : LogKept::Folder;
+    if (unremovableHere(logPath))
+        return LogKept::Sticky;
+    if (file && writeRefusal(path, false))
+        return LogKept::FileReadOnly;
+    return LogKept::Movable;
+}
+
 struct Judged
 {
     QString suffix;
     SideLog log;
     LogVerdict verdict = LogVerdict::Nothing;
+    LogJudgement judged;
+    LogKept mayApply = LogKept::Movable;
 };
 
 SideLog readLog(const QString& logPath, const char* suffix)
@@ -167,9 +203,10 @@ SideLog readLog(const QString& logPath, const char* suffix)
     return std::strcmp(suffix, "-wal") == 0 ? readWal(logPath) : readJournal(logPath);
 }
 
-// Judges each log beside path, the journal first (SQLite rolls a hot journal back before it reads a log).
-// Nothing is written.
-std::vector<Judged> judge(const QString& path, const QStringList& structureTables)
+// Judges each log beside path, the journal first (SQLite rolls a hot journal back before it reads a log);
+// file: whether this user's right to write the file decides what can be done with them. Nothing is
+// written.
+std::vector<Judged> judge(const QString& path, const QStringList& structureTables, bool file)
 {
     std::vector<Judged> out;
     for (const char* suffix : kLogs) {
@@ -177,11 +214,28 @@ std::vector<Judged> judge(const QString& path, const QStringList& structureTable
         const QFileInfo fi(logPath);
         if (!fi.isFile() || fi.size() <= 0)
             continue;
-        Judged j{QLatin1String(suffix), readLog(logPath, suffix), LogVerdict::Nothing};
-        j.verdict = judgeLog(path, j.suffix, j.log, structureTables);
+        Judged j;
+        j.suffix = QLatin1String(suffix);
+        j.log = readLog(logPath, suffix);
+        // Decided before anything is asked: only what can be carried out is.
+        j.mayApply = applicable(path, logPath, file);
+        j.judged = judgeLog(path, j.suffix, j.log, structureTables, j.mayApply);
+        j.verdict = j.judged.verdict;
         out.push_back(j);
     }
     return out;
+}
+
+// The name of a log set aside beside the file fi: "<name> dziennik obcy <date>[ (n)].<ext>-wal" (or
+// "-journal"); its parts before and after the date and number.
+QString asideStem(const QFileInfo& fi)
+{
+    return fi.completeBaseName() + QStringLiteral(" dziennik obcy ");
+}
+
+QString asideExt(const QFileInfo& fi)
+{
+    return fi.suffix().isEmpty() ? QString() : QLatin1Char('.') + fi.suffix();
 }
 
 // Moves a log that does not belong aside, keeping it byte for byte under a name that says what it is;
@@ -191,9 +245,8 @@ QString setAside(const QString& path, const QString& suffix)
 {
     const QFileInfo fi(path);
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH.mm.ss"));
-    const QString stem = fi.absolutePath() + QLatin1Char('/') + fi.completeBaseName() +
-                         QStringLiteral(" dziennik obcy ") + stamp;
-    const QString ext = (fi.suffix().isEmpty() ? QString() : QLatin1Char('.') + fi.suffix()) + suffix;
+    const QString stem = fi.absolutePath() + QLatin1Char('/') + asideStem(fi) + stamp;
+    const QString ext = asideExt(fi) + suffix;
     const QByteArray from = QFile::encodeName(path + suffix);
     for (int n = 1; n <= 10000; ++n) {
         const QString name = stem + (n > 1 ? QStringLiteral(" (%1)").arg(n) : QString()) + ext;
@@ -203,7 +256,6 @@ QString setAside(const QString& path, const QString& suffix)
                 QFile::remove(path + QStringLiteral("-shm")); // an index of the moved log only
             syncPath(fi.absolutePath());
             setAsideRecord() << name;
-            asideByFile()[path] << name;
             return name;
         }
         if (errno == EPERM || errno == EACCES || errno == EROFS)
@@ -219,7 +271,7 @@ QString setAsideFor(const QString& path, const Judged& j)
 {
     const QString name = setAside(path, j.suffix);
     if (!name.isEmpty())
-        asideWhy().insert(name, SetAsideLog{path, name, asideReason(j.verdict)});
+        asideWhy().insert(name, SetAsideLog{path, name, asideReason(j.judged), j.judged.damaged});
     return name;
 }
 
@@ -269,7 +321,10 @@ SideLogs settleSideLogs(const QString& file, const QStringList& structureTables)
     // SQLite names the logs after the file's resolved path.
     const QString path = FileLock::realPath(file);
     SideLogs out;
-    if (!QFileInfo(path).isFile() || !logsBeside(path))
+    if (!QFileInfo(path).isFile())
+        return out;
+    out.blocked = takeOverLeftovers(path);
+    if (!out.blocked.isEmpty() || !logsBeside(path))
         return out;
     // The file's own lock, without a lock file: while it is held no process of this program opens the
     // file. Refused: one has it open, and its logs are its own.
@@ -286,18 +341,24 @@ SideLogs settleSideLogs(const QString& file, const QStringList& structureTables)
         }
         raise(ErrFileInUse, kEngine, path);
     }
-    // The judgement writes nothing; where no file can be made a foreign log that cannot be moved aside
-    // stays, and the file is read as it stands.
+    // The judgement writes nothing; a log that is not the file's own and cannot be moved aside, or removed
+    // once applied, stays where it is, unread, and the file is read as it stands.
     const bool movable = folderWritable(path);
-    for (const Judged& j : judge(path, structureTables)) {
-        if (verdictSetsAside(j.verdict)) {
-            if (const QString aside = movable ? setAsideFor(path, j) : QString(); !aside.isEmpty())
+    bool damaged = false;
+    for (const Judged& j : judge(path, structureTables, true)) {
+        damaged = damaged || j.judged.damaged;
+        if (j.verdict == LogVerdict::Kept) {
+            out.kept << path + j.suffix;
+            out.keptWhy << j.judged.kept;
+        } else if (verdictSetsAside(j.verdict)) {
+            if (const QString aside = j.mayApply == LogKept::Movable ? setAsideFor(path, j) : QString();
+                !aside.isEmpty()) {
                 out.setAside << aside;
-            else
+            } else {
                 out.kept << path + j.suffix;
+                out.keptWhy << (j.mayApply == LogKept::Movable ? LogKept::Folder : j.mayApply);
+            }
         } else if (j.verdict == LogVerdict::Own || j.verdict == LogVerdict::Accepted) {
-            if (j.verdict == LogVerdict::Accepted)
-                noteApplied(path + j.suffix);
             if (j.suffix == QLatin1String("-journal")) {
                 // Rolled back only where the file can be written and the journal then removed.
                 if (!movable)
@@ -307,14 +368,23 @@ SideLogs settleSideLogs(const QString& file, const QStringList& structureTables)
                     raise(ErrOwnJournalReadOnly, kEngine, QDir::toNativeSeparators(path),
                           QDir::toNativeSeparators(path + j.suffix));
                 rollBack(path, j.log);
+                if (j.verdict == LogVerdict::Accepted)
+                    noteAppliedLog(path + j.suffix, j.judged, true);
             } else {
                 out.belonging << j.suffix;
+                if (j.verdict == LogVerdict::Accepted) {
+                    out.accepted << path + j.suffix;
+                    noteAppliedLog(path + j.suffix, j.judged, false);
+                }
             }
             // A log SQLite cannot read (its header damaged): the file is read through it by the repair.
             if (!j.log.headerWhole)
                 raise(ErrCannotOpenDatabase, kEngine, path);
         }
     }
+    // The reading taken of a log of unknown origin is not whole: the file is damaged, and said so.
+    if (damaged)
+        raise(ErrCannotOpenDatabase, kEngine, path);
     return out;
 }
 
@@ -323,22 +393,29 @@ SideLogs judgeSideLogs(const QString& file, const QStringList& structureTables)
     useLogOrigin();
     const QString path = FileLock::realPath(file);
     SideLogs out;
+    if (const QStringList blocked = takeOverLeftovers(path, true); !blocked.isEmpty())
+        raiseLeftover(path, blocked.first(), kEngine);
     if (!logsBeside(path))
         return out;
     if (sqliteLocksHeld(path))
         raise(ErrFileInUse, kEngine, path);
-    for (const Judged& j : judge(path, structureTables)) {
+    // The repair replaces the file: this user's right to write the file itself does not matter.
+    for (const Judged& j : judge(path, structureTables, false)) {
+        // The file is never rebuilt beside a log it was not read through and that would stay with it.
+        if (j.verdict == LogVerdict::Kept)
+            raiseLogKept(path, path + j.suffix, j.judged.kept, kEngine);
         if (verdictSetsAside(j.verdict)) {
-            const QString aside = setAsideFor(path, j);
-            // The file is never rebuilt beside a log it was not read through and that would stay with it.
+            const QString aside = j.mayApply == LogKept::Movable ? setAsideFor(path, j) : QString();
             if (aside.isEmpty())
-                raise(ErrForeignLogKept, kEngine, QDir::toNativeSeparators(path),
-                      QDir::toNativeSeparators(path + j.suffix));
+                raiseLogKept(path, path + j.suffix,
+                             j.mayApply == LogKept::Movable ? LogKept::Folder : j.mayApply, kEngine);
             out.setAside << aside;
         } else if (j.verdict == LogVerdict::Own || j.verdict == LogVerdict::Accepted) {
-            if (j.verdict == LogVerdict::Accepted)
-                noteApplied(path + j.suffix);
             out.belonging << j.suffix;
+            if (j.verdict == LogVerdict::Accepted) {
+                out.accepted << path + j.suffix;
+                noteAppliedLog(path + j.suffix, j.judged, false);
+            }
         }
     }
     return out;
@@ -356,8 +433,10 @@ void keepLogsAside(const QString& path)
         if (QFileInfo(log).size() <= 0)
             continue;
         const QString name = setAside(path, QLatin1String(suffix));
-        if (name.isEmpty())
-            raise(ErrForeignLogKept, kEngine, QDir::toNativeSeparators(path), QDir::toNativeSeparators(log));
+        if (name.isEmpty()) {
+            const LogKept why = applicable(path, log, false);
+            raiseLogKept(path, log, why == LogKept::Movable ? LogKept::Folder : why, kEngine, true);
+        }
         asideWhy().insert(name, SetAsideLog{path, name, LogAside::Replaced});
     }
     // What is left holds nothing: an empty log, the index of a log.
@@ -410,12 +489,25 @@ QList<SetAsideLog> setAsideLogsNamed(const QStringList& keptAs)
     return out;
 }
 
-QStringList setAsideBeside(const QString& path)
+QStringList setAsideLogsBeside(const QString& file)
 {
+    const QFileInfo fi(FileLock::realPath(file));
+    const QRegularExpression named(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(asideStem(fi)) +
+        QStringLiteral("[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}\\.[0-9]{2}\\.[0-9]{2}( \\([0-9]{1,5}\\))?") +
+        QRegularExpression::escape(asideExt(fi)) + QStringLiteral("-(wal|journal)")));
+    const QDir folder(fi.absolutePath());
     QStringList out;
-    for (const QString& name : asideByFile().value(FileLock::realPath(path)))
-        if (QFileInfo(name).isFile())
-            out << name;
+    for (const QString& name :
+         folder.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks, QDir::Name)) {
+        if (!named.match(name).hasMatch())
+            continue;
+        // Only a regular file of this folder, as it is now: no link, whatever the listing said.
+        const QString log = folder.filePath(name);
+        struct stat st;
+        if (::lstat(QFile::encodeName(log).constData(), &st) == 0 && S_ISREG(st.st_mode))
+            out << log;
+    }
     return out;
 }
 
@@ -424,6 +516,32 @@ QStringList takeApplied()
     QStringList out;
     out.swap(appliedRecord());
     return out;
+}
+
+QList<AppliedLog> appliedLogsNamed(const QStringList& logs)
+{
+    QList<AppliedLog> out;
+    for (const QString& log : logs)
+        out << appliedWhy().value(log, AppliedLog{log});
+    return out;
+}
+
+void noteApplied(const SideLogs& logs)
+{
+    for (const QString& log : logs.accepted) {
+        // The file was read through it: it is the file's own, so that the session's work after the answer
+        // outlives a kill.
+        const QString suffix =
+            log.endsWith(QLatin1String("-wal")) ? QStringLiteral("-wal") : QStringLiteral("-journal");
+        adoptLog(log.chopped(suffix.size()), suffix);
+        if (!appliedRecord().contains(log))
+            appliedRecord() << log;
+    }
+}
+
+void refuseKept(const QString& path, const SideLogs& logs, const QString& source)
+{
+    raiseLogKept(path, logs.kept.value(0), logs.keptWhy.value(0, LogKept::Folder), source);
 }
 
 } // namespace jet::detail

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "JetLogAside.h"
+#include "JetLogCheck.h"
 #include "JetSideFiles.h"
 
 #include <QString>
@@ -15,7 +16,8 @@ namespace jet::detail {
 //
 // A log belongs when this program wrote it for the file as it is (its origin, JetLogOrigin.h), or, of
 // unknown origin, when the user, shown what it changes, answered that it is applied (judgeLog,
-// JetLogCheck.h). One written for the file's earlier content never belongs.
+// JetLogCheck.h), or, where no answer comes, when its reading alone is whole. One written for the file's
+// earlier content never belongs.
 //
 // A log that belongs is applied as SQLite applies it: a hot -journal is rolled back (the original pages
 // written back, the file cut to its original size), a -wal is left for SQLite, which reads its committed
@@ -24,19 +26,37 @@ namespace jet::detail {
 // its logs: they are another program's business.
 struct SideLogs
 {
-    bool live = false;     // a process of this program has the file open: nothing was judged
-    QStringList setAside;  // the names the logs set aside were kept under
-    QStringList belonging; // suffixes ("-journal", "-wal") of the logs that belong, in place (or, for a
-                           // journal, rolled back)
-    QStringList kept;      // the paths of logs that do not belong and could not be moved aside (the
-                           // folder cannot be written): the file is read only as it stands, without them
+    bool live = false;      // a process of this program has the file open: nothing was judged
+    QStringList setAside;   // the names the logs set aside were kept under
+    QStringList belonging;  // suffixes ("-journal", "-wal") of the logs that belong, in place (or, for a
+                            // journal, rolled back)
+    QStringList kept;       // the paths of logs that do not belong or were not decided and stay where
+                            // they are, unread: the file is read only as it stands, without them
+    QList<LogKept> keptWhy; // why each of kept stays, in its order
+    QStringList accepted;   // the paths of logs of unknown origin in belonging: applied once the route read
+                            // the file through them (noteApplied)
+    QStringList blocked;    // files another login left beside it that this user can neither write nor take
+                            // over (JetLeftovers.h): nothing was judged, the file is read only as it stands
 };
 
 // For every route but the repair: judges and settles the logs beside path (the resolved path of an
 // existing regular file), in a folder that cannot be written too. Raises 3045 when another program holds
 // SQLite's locks on the file or its log; 3995 (3991 naming the folder) when the file's own hot journal
-// cannot be rolled back for the file (the folder) cannot be written.
+// cannot be rolled back for the file (the folder) cannot be written; 3049 (damaged, naming the file) once
+// the logs are settled, when the reading taken of a log of unknown origin is not whole, so that the
+// repair is offered.
 SideLogs settleSideLogs(const QString& path, const QStringList& structureTables = {});
+
+// Notes the logs of unknown origin in logs.accepted as applied: the route calls it once it read the file
+// through them.
+void noteApplied(const SideLogs& logs);
+
+// Raises 3994 for the first log logs keeps beside path (refusing a route that would write the file or
+// make something of it): the file, the log, where it comes from, its owner and why it stays.
+[[noreturn]] void refuseKept(const QString& path, const SideLogs& logs, const QString& source);
+// The same for one log; replacing: the route would put another file in path's place.
+[[noreturn]] void raiseLogKept(const QString& path, const QString& logPath, LogKept why,
+                               const QString& source, bool replacing = false);
 
 // For the repair, under its own exclusive lock of the file: judges the logs and sets aside those that
 // do not belong; those that belong stay where they are, for readThrough.
@@ -51,6 +71,9 @@ void keepLogsAside(const QString& path);
 // A temporary copy (beside path) of the file read through the logs that belong; empty when none does.
 QString readThrough(const QString& path, const SideLogs& logs);
 
+// SQLite's locks on the file or on its log's shared memory are held: a connection has it open.
+bool sqliteLocksHeld(const QString& path);
+
 // The problems SQLite's integrity check reports (empty: none).
 QStringList integrityProblems(sqlite3* db);
 
@@ -61,9 +84,12 @@ QList<SetAsideLog> takeSetAsideLogs();
 // The records of the logs this process set aside under these names (unknown names: kept, the reason
 // told as a log that cannot be read with the file).
 QList<SetAsideLog> setAsideLogsNamed(const QStringList& keptAs);
-// The names the logs beside path were set aside under in this process, those still there (taken or not).
-QStringList setAsideBeside(const QString& path);
-// The paths of the logs of unknown origin the user accepted since the last call.
+// The logs set aside beside path (by any run of the program), found by the names they were set aside
+// under: regular files of its folder, no links.
+QStringList setAsideLogsBeside(const QString& path);
+// The paths of the logs of unknown origin applied since the last call.
 QStringList takeApplied();
+// The records of the logs of unknown origin applied in this process under these paths, in their order.
+QList<AppliedLog> appliedLogsNamed(const QStringList& logs);
 
 } // namespace jet::detail

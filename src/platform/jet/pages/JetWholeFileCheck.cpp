@@ -39,7 +39,7 @@ qint64 threadBytesRead(pid_t tid)
 } // namespace
 
 FileCheck wholeFileCheck(sqlite3* db, const char* pragma, int budgetMs,
-                         const std::function<void(qint64, qint64)>& progress, const QString& source)
+                         const std::function<bool(qint64, qint64)>& progress, const QString& source)
 {
     qint64 pageSize = 0;
     qint64 pages = 0;
@@ -111,8 +111,8 @@ FileCheck wholeFileCheck(sqlite3* db, const char* pragma, int budgetMs,
         }
     } join{db, worker};
     pid_t tid = 0;
-    if (progress)
-        progress(0, total);
+    if (progress && !progress(0, total))
+        return FileCheck::Unknown;
     for (;;) {
         {
             std::unique_lock<std::mutex> g(out.mutex);
@@ -123,14 +123,14 @@ FileCheck wholeFileCheck(sqlite3* db, const char* pragma, int budgetMs,
         if (!progress || tid == 0 || pageSize <= 0)
             continue;
         const qint64 read = threadBytesRead(tid);
-        if (read >= 0)
-            progress(std::min<qint64>(total - 1, read / pageSize), total);
+        if (read >= 0 && !progress(std::min<qint64>(total - 1, read / pageSize), total))
+            return FileCheck::Unknown; // the worker is interrupted and waited for
     }
     join.interrupt = false;
     worker.join();
     if (out.rc == SQLITE_OK && out.ok && !budget.spent()) {
-        if (progress)
-            progress(total, total);
+        if (progress && !progress(total, total))
+            return FileCheck::Unknown;
         return FileCheck::Whole;
     }
     // A check stopped at its budget may report pages it skipped as damage.

@@ -93,8 +93,9 @@ enum class FileCheck { Whole, Damaged, Unknown };
 // Runs SQLite's check pragma ("PRAGMA quick_check", "PRAGMA integrity_check") over the whole file open on
 // db, within the budget (in ms; below 0 none). The check runs on a thread of its own, which alone uses the
 // connection meanwhile; the calling thread tells progress (pages read of the pages in the file) while it
-// works. Whole only when the check answered one row "ok" within the budget.
+// works; progress answering false stops the check (Unknown). Whole only when the check answered one row
+// "ok" within the budget.
 FileCheck wholeFileCheck(sqlite3* db, const char* pragma, int budgetMs,
-                         const std::function<void(qint64, qint64)>& progress, const QString& source);
+                         const std::function<bool(qint64, qint64)>& progress, const QString& source);
 
 } // namespace jet::detail

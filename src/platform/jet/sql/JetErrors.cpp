@@ -114,13 +114,9 @@ const QHash<long, QString>& texts()
                         "pliku.")},
         {ErrForeignLogKept,
          QStringLiteral(
-             "Obok pliku bazy danych '|1' leży dziennik, który nie należy do tej bazy (jest to "
-             "dziennik innej bazy lub innego programu): '|2'. Program go nie zastosuje, a nie może "
-             "go odsunąć: w folderze bazy nie można zapisywać plików albo dziennik należy do innego "
-             "użytkownika, a w tym folderze pliki może przenosić tylko ich właściciel. Bazę można otworzyć tylko "
-             "do odczytu, bez tego dziennika; nic nie zostanie w niej zmienione. Aby z nią "
-             "pracować, poproś administratora o prawo zapisu w folderze albo o usunięcie "
-             "dziennika z folderu.")},
+             "Obok pliku bazy danych '|1' leży dziennik zmian '|2', którego program nie może "
+             "zastosować ani odłożyć. Bazę można otworzyć tylko do odczytu, tak jak jest zapisana w "
+             "pliku, bez tego dziennika; nic nie zostanie w niej zmienione.")},
         {ErrOwnJournalReadOnly,
          QStringLiteral("Plik bazy danych '|1' jest tylko do odczytu, a obok niego leży jego własny dziennik "
                         "niedokończonej transakcji: '|2'. Bazy nie można odczytać bez wycofania tej "

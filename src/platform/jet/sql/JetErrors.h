@@ -25,4 +25,15 @@ bool DamageError(long number);
 // The Jet number for an SQLite failure (0 when rc is not an error).
 long JetNumberForSqlite(sqlite3* db, int rc, QString* arg1 = nullptr, QString* arg2 = nullptr);
 
+// Why a file another login left beside a register keeps this user from writing the register.
+enum class LeftoverCause {
+    Folder,  // the folder lets only a file's owner remove or replace it (the sticky bit)
+    Session, // his lock file, while a session of his holds the register
+};
+
+// The description of 3994 for the file (leftover) that another login (login: his name) left beside the
+// register (file), which this user can neither write nor take over.
+QString LeftoverDescription(LeftoverCause cause, const QString& file, const QString& leftover,
+                            const QString& login);
+
 } // namespace jet

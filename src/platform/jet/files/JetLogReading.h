@@ -1,0 +1,44 @@
+#pragma once
+
+#include "JetSideFiles.h"
+
+#include <QString>
+
+#include <memory>
+
+struct sqlite3;
+
+namespace jet::detail {
+
+// A file read by SQLite as it stands, or through the log beside it, without writing anything anywhere:
+// a read-only VFS of this layer's ("dz-odczyt") shows SQLite the file with the log's pages put over it
+// (each page the log gives read from the log, the size the log gives, the rest zeros, as writeThrough
+// would write it), opened immutable, so that no -wal, -shm or -journal is looked for or made. The layer's
+// collation and functions are registered on the connection.
+class FileReading
+{
+public:
+    // The file alone (log null) or read through the log at logPath.
+    FileReading(const QString& path, const QString& logPath = QString(), const SideLog* log = nullptr);
+    ~FileReading();
+    FileReading(const FileReading&) = delete;
+    FileReading& operator=(const FileReading&) = delete;
+
+    // The connection; null when SQLite refused to open the reading.
+    sqlite3* db() const { return m_db; }
+    // The bytes SQLite read through this reading so far (the file's and the log's).
+    qint64 bytesRead() const;
+    // The reading's size in pages.
+    qint64 pages() const;
+    // The most the connection's page cache holds, its pages beyond that given back at once.
+    void setCache(qint64 bytes);
+
+    struct Overlay;
+
+private:
+    std::unique_ptr<Overlay> m_overlay;
+    qint64 m_key = 0;
+    sqlite3* m_db = nullptr;
+};
+
+} // namespace jet::detail
