@@ -43,14 +43,16 @@ void killAfterWriteTo(int fd)
 
 ssize_t pwriteThenKill(int fd, const void* buf, size_t n, off_t at)
 {
-    const ssize_t rc = reinterpret_cast<ssize_t (*)(int, const void*, size_t, off_t)>(g_pwrite)(fd, buf, n, at);
+    const ssize_t rc =
+        reinterpret_cast<ssize_t (*)(int, const void*, size_t, off_t)>(g_pwrite)(fd, buf, n, at);
     killAfterWriteTo(fd);
     return rc;
 }
 
 ssize_t pwrite64ThenKill(int fd, const void* buf, size_t n, off_t at)
 {
-    const ssize_t rc = reinterpret_cast<ssize_t (*)(int, const void*, size_t, off_t)>(g_pwrite64)(fd, buf, n, at);
+    const ssize_t rc =
+        reinterpret_cast<ssize_t (*)(int, const void*, size_t, off_t)>(g_pwrite64)(fd, buf, n, at);
     killAfterWriteTo(fd);
     return rc;
 }
@@ -190,7 +192,8 @@ class TestJetLogOrigin : public JetMaintenanceFixture
                 ::_exit(5);
             g_target = {st.st_dev, st.st_ino, true};
             wrapWrites();
-            sqlite3_exec(db, journal ? "ROLLBACK" : "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+            sqlite3_exec(db, journal ? "ROLLBACK" : "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr,
+                         nullptr);
             ::_exit(6);
         }
         int status = 0;
@@ -217,8 +220,10 @@ private slots:
         QTest::newRow("kopia zapasowa jako nowy plik") << QStringLiteral("nowy plik") << earlier;
         QTest::newRow("rejestr z dziennikiem i blokadą skopiowany z czasami (cp -a)")
             << QStringLiteral("cp -a") << own;
-        QTest::newRow("dowiązanie twarde, praca przez drugą nazwę") << QStringLiteral("dowiązanie") << earlier;
-        QTest::newRow("-wal kopii kontynuowany, dziennik rejestru odnowiony") << QStringLiteral("kopia") << unknown;
+        QTest::newRow("dowiązanie twarde, praca przez drugą nazwę")
+            << QStringLiteral("dowiązanie") << earlier;
+        QTest::newRow("-wal kopii kontynuowany, dziennik rejestru odnowiony")
+            << QStringLiteral("kopia") << unknown;
         QTest::newRow("nadpisany plikiem tej samej wielkości") << QStringLiteral("nadpisany") << earlier;
         QTest::newRow("zabity w punkcie kontrolnym") << QStringLiteral("punkt") << own;
         QTest::newRow("zabity w wycofaniu transakcji (-journal)") << QStringLiteral("wycofanie") << own;
@@ -297,7 +302,7 @@ private slots:
             const QString link = path(QStringLiteral("dowiązanie%1.mdb").arg(++m_n));
             QCOMPARE(::link(QFile::encodeName(p).constData(), QFile::encodeName(link).constData()), 0);
             killedSession(link, "PRAGMA wal_autocheckpoint = 0; INSERT INTO kvkar (Nazwa) VALUES ('Zlink');"
-                               "PRAGMA wal_checkpoint(PASSIVE);");
+                                "PRAGMA wal_checkpoint(PASSIVE);");
         } else if (made == QLatin1String("kopia")) {
             // A copy taken with its log and lock file, worked on elsewhere under its log's header; the
             // register's own log restarts once (a checkpoint, then new work) before the copy's is put back.
@@ -343,15 +348,34 @@ private slots:
         } else if (made == QLatin1String("punkt, zegar")) {
             setMtime(p, {mtimeOf(p).tv_sec - 3600, 0});
         } else if (made == QLatin1String("Tak")) {
-            // The own log whose lock file went: of unknown origin; the user accepts it, then works on
-            // (thirty items) and the session is killed.
+            // The own log whose lock file went: of unknown origin. The user opens the register, accepts
+            // the log, works on in that session (thirty items) and the session is killed.
             QVERIFY(QFile::remove(lck));
-            DBEngine::SetLogQuestion([](const LogChanges&) { return LogReading::WithLog; });
-            const auto noQuestion = qScopeGuard([] { DBEngine::SetLogQuestion({}); });
-            QVERIFY(rows(p) > 0);
-            QCOMPARE(DBEngine::TakeAppliedLogs(), QStringList{FileLock::realPath(wal)});
-            killedSession(p, "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 30) "
-                             "INSERT INTO kvkar (Nazwa, Ilosc) SELECT 'Zpo' || x, 1 FROM c;");
+            const pid_t child = ::fork();
+            QVERIFY(child >= 0);
+            if (child == 0) {
+                ::alarm(60);
+                int asked = 0;
+                DBEngine::SetLogQuestion([&asked](const LogChanges&) {
+                    ++asked;
+                    return LogReading::WithLog;
+                });
+                try {
+                    Database db = DBEngine::OpenDatabase(p);
+                    if (asked != 1 || DBEngine::TakeAppliedLogs() != QStringList{FileLock::realPath(wal)})
+                        ::_exit(3);
+                    for (int i = 1; i <= 30; ++i)
+                        db.Execute(
+                            QStringLiteral("INSERT INTO kvkar (Nazwa, Ilosc) VALUES ('Zpo%1', 1)").arg(i));
+                    ::kill(::getpid(), SIGKILL); // the session still open
+                } catch (const DzError&) {
+                    ::_exit(4);
+                }
+                ::_exit(5);
+            }
+            int status = 0;
+            QCOMPARE(::waitpid(child, &status, 0), child);
+            QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL, qPrintable(QString::number(status)));
         } else if (made == QLatin1String("naprawa")) {
             // The repair keeps the file as found with its own log beside it.
             const RepairResult repaired = DBEngine::RepairDatabase(p, {itemTable()}, true);
