@@ -1,8 +1,10 @@
 // The cost of the record of the logs' origin (JetLogOrigin.h) on the writes of a register, beside SQLite's
 // own "unix" VFS on the same work: many small commits in WAL mode (each row its own transaction, as the
-// program saves a card), the same in rollback journal mode, a checkpoint of a -wal of a few thousand pages;
-// and the register's own log known on opening, with a cold page cache, at 1,000,000 items (or the count
-// given). Medians of several runs, in a folder on a disk.
+// program saves a card), the same in rollback journal mode, a checkpoint of a -wal of a few thousand pages
+// (a file's first, and the session's next); and, at 1,000,000 items (or the count given), with a cold page
+// cache: a session's close (three items changed, SQLite's checkpoint on close) on a register just copied in
+// and on one a session closed before, and the register's own log known on opening. Medians of several runs,
+// in a folder on a disk.
 // Usage: dz_bench_origin [--runs n] [items]
 #include "jet/files/FileLock.h"
 #include "jet/files/JetLogOrigin.h"
@@ -18,6 +20,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -44,7 +47,14 @@ struct Connection
                                SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, record ? nullptr : "unix") ==
                SQLITE_OK;
     }
-    bool exec(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+    bool exec(const char* sql) { return said(sqlite3_exec(db, sql, nullptr, nullptr, nullptr)) == SQLITE_OK; }
+    // SQLite's word on a step that failed, to the error output.
+    int said(int rc) const
+    {
+        if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
+            std::fprintf(stderr, "SQLite: %d %s\n", sqlite3_extended_errcode(db), sqlite3_errmsg(db));
+        return rc;
+    }
     ~Connection() { sqlite3_close(db); }
 };
 
@@ -73,15 +83,16 @@ double commits(const QString& path, bool record, bool wal, int rows)
     bool ok = true;
     for (int i = 0; i < rows && ok; ++i) {
         sqlite3_bind_int(st, 1, i);
-        ok = sqlite3_step(st) == SQLITE_DONE && sqlite3_reset(st) == SQLITE_OK;
+        ok = c.said(sqlite3_step(st)) == SQLITE_DONE && c.said(sqlite3_reset(st)) == SQLITE_OK;
     }
     const double ms = t.nsecsElapsed() / 1e6;
     sqlite3_finalize(st);
     return ok ? ms : -1;
 }
 
-// A checkpoint of a -wal of about pages pages into the file: milliseconds; -1 when it fails.
-double checkpoint(const QString& path, bool record, int pages)
+// A checkpoint of a -wal of about pages pages into the file: milliseconds; -1 when it fails. later: the
+// session's second (the first checkpoint of a file reads it whole where its digest is not known).
+double checkpoint(const QString& path, bool record, int pages, bool later)
 {
     removeAll(path);
     Connection c;
@@ -92,6 +103,8 @@ double checkpoint(const QString& path, bool record, int pages)
                                               "WHERE x < ") +
                             QByteArray::number(pages * 3) +
                             ") INSERT INTO kvkar (Nazwa, Uwagi) SELECT 'Przedmiot', printf('%01200d', x) FROM c";
+    if (later && (!c.exec(fill.constData()) || !c.exec("PRAGMA wal_checkpoint(TRUNCATE)")))
+        return -1;
     if (!c.exec(fill.constData()) || QFileInfo(path + QStringLiteral("-wal")).size() < qint64(pages) * 4096)
         return -1;
     QElapsedTimer t;
@@ -101,11 +114,13 @@ double checkpoint(const QString& path, bool record, int pages)
     return ok && QFileInfo(path + QStringLiteral("-wal")).size() == 0 ? ms : -1;
 }
 
-// Drops the files from the page cache: synced first, since dirty pages stay.
+// Drops the file and those beside it from the page cache: synced first, since dirty pages stay.
 bool cool(const QString& path)
 {
     for (const char* s : {"", "-wal", ".lck"}) {
         const int fd = ::open(QFile::encodeName(path + QLatin1String(s)).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0 && *s && errno == ENOENT)
+            continue;
         if (fd < 0)
             return false;
         const bool ok = ::fsync(fd) == 0 && ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED) == 0;
@@ -137,6 +152,40 @@ bool registerWithOwnLog(const QString& path, int items)
         return false;
     sqlite3_db_config(c.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     return true;
+}
+
+// A register of items rows in WAL mode, closed cleanly (no log beside it), written without the record.
+bool plainRegister(const QString& path, int items)
+{
+    removeAll(path);
+    Connection c;
+    const QByteArray fill = QByteArrayLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 "
+                                              "FROM c WHERE x < ") +
+                            QByteArray::number(items) +
+                            ") INSERT INTO kvkar (Nazwa, Uwagi) SELECT 'Przedmiot ' || x, printf('%080d', x) FROM c";
+    return c.open(path, false) && c.exec("PRAGMA journal_mode = WAL") && c.exec(kTable) &&
+           c.exec(fill.constData());
+}
+
+// A session through the record, cold: three items changed, then closed (SQLite's checkpoint on close):
+// milliseconds of the close; -1 when it fails.
+double sessionClose(const QString& path)
+{
+    if (!cool(path))
+        return -1;
+    double ms = -1;
+    {
+        Connection c;
+        if (!c.open(path, true) || !c.exec("UPDATE kvkar SET Uwagi = 'zmieniona' WHERE indkvi IN (3, 400000, 900000)"))
+            return -1;
+        QElapsedTimer t;
+        t.start();
+        if (sqlite3_close(c.db) != SQLITE_OK)
+            return -1;
+        ms = t.nsecsElapsed() / 1e6;
+        c.db = nullptr;
+    }
+    return QFileInfo::exists(path + QStringLiteral("-wal")) ? -1 : ms;
 }
 
 // The own log judged on opening, cold: milliseconds of logOrigin and of the whole judgement; false when
@@ -192,7 +241,8 @@ int main(int argc, char** argv)
     const std::vector<Case> cases = {
         {"2000 commits, WAL", [&](bool record) { return commits(path, record, true, 2000); }},
         {"500 commits, journal", [&](bool record) { return commits(path, record, false, 500); }},
-        {"checkpoint of 3000 pages", [&](bool record) { return checkpoint(path, record, 3000); }},
+        {"checkpoint of 3000 pages", [&](bool record) { return checkpoint(path, record, 3000, false); }},
+        {"the next one", [&](bool record) { return checkpoint(path, record, 3000, true); }},
     };
     for (const Case& c : cases) {
         std::vector<double> with, without;
@@ -211,6 +261,32 @@ int main(int argc, char** argv)
         std::fflush(stdout);
     }
     if (items > 0) {
+        // The register as copied in (a new file, nothing known of it) and as the next session finds it.
+        const QString base = dir.filePath(QStringLiteral("Wzor.mdb"));
+        if (!plainRegister(base, items)) {
+            std::fprintf(stderr, "the fixture cannot be made: a register of %d items\n", items);
+            return 1;
+        }
+        std::vector<double> first, next;
+        for (int r = 0; r < runs; ++r) {
+            removeAll(path);
+            if (!QFile::copy(base, path)) {
+                std::fprintf(stderr, "the fixture cannot be made: a copy of the register\n");
+                return 1;
+            }
+            const double a = sessionClose(path);
+            const double b = sessionClose(path);
+            if (a < 0 || b < 0) {
+                std::fprintf(stderr, "the fixture cannot be made: a session on the register\n");
+                return 1;
+            }
+            first.push_back(a);
+            next.push_back(b);
+        }
+        std::printf("session's close, cold, %d items (%.0f MB): copied in %.1f ms, next session %.1f ms (medians of %d)\n",
+                    items, QFileInfo(path).size() / 1048576.0, median(first), median(next), runs);
+        std::fflush(stdout);
+        removeAll(base);
         if (!registerWithOwnLog(path, items)) {
             std::fprintf(stderr, "the fixture cannot be made: a register of %d items with its log\n", items);
             return 1;

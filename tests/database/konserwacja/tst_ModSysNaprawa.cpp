@@ -166,9 +166,11 @@ void TestModSysNaprawa::naprawaPlikuZDziennikiem()
     const QString oryginal = jedynaKopia(m_baza);
     QVERIFY(!oryginal.isEmpty());
     QVERIFY(zDziennikami(oryginal) == zastany);
-    QCOMPARE(
-        QDir(sciezka(QStringLiteral("Firma"))).entryList({QStringLiteral("Firma przed naprawą *")}).size(),
-        3);
+    // Beside it, its lock file: the record that makes the log copied with it its own.
+    const QStringList kopia =
+        QDir(sciezka(QStringLiteral("Firma"))).entryList({QStringLiteral("Firma przed naprawą *")});
+    QCOMPARE(kopia.size(), 4);
+    QCOMPARE(kopia.filter(QRegularExpression(QStringLiteral("\\.lck$"))).size(), 1);
     BaseDisconnect();
     // The row of the log is saved.
     sqlite3* db = nullptr;

@@ -113,6 +113,29 @@ protected:
         return rs.Fields(0).Value().toLongLong();
     }
 
+    // The items (those where the condition holds) plain SQLite reads from a copy of the file, with its log
+    // or without (-1: none read).
+    qint64 plainRows(const QString& p, const QString& suffix, bool withLog, const char* where = "1")
+    {
+        const QString q = path(QStringLiteral("sqlite%1.mdb").arg(++m_n));
+        if (!QFile::copy(p, q) || (withLog && !QFile::copy(p + suffix, q + suffix)))
+            return -1;
+        sqlite3* db = nullptr;
+        sqlite3_open(QFile::encodeName(q).constData(), &db);
+        plainCollation(db);
+        qint64 n = -1;
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, (QByteArray("SELECT count(*) FROM kvkar WHERE ") + where).constData(), -1,
+                               &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            n = sqlite3_column_int64(st, 0);
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        for (const char* s : {"", "-wal", "-shm", "-journal"})
+            QFile::remove(q + QLatin1String(s));
+        return n;
+    }
+
     // Files in the folder apart from lock files.
     QStringList files() const
     {

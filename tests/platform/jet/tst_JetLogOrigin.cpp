@@ -4,6 +4,13 @@
 
 #include <QtTest>
 
+#include <QDateTime>
+#include <QScopeGuard>
+
+#include <sys/syscall.h>
+
+#include "jet/files/JetSideLogs.h"
+
 namespace {
 
 using detail::LogOrigin;
@@ -36,14 +43,16 @@ void killAfterWriteTo(int fd)
 
 ssize_t pwriteThenKill(int fd, const void* buf, size_t n, off_t at)
 {
-    const ssize_t rc = reinterpret_cast<ssize_t (*)(int, const void*, size_t, off_t)>(g_pwrite)(fd, buf, n, at);
+    const ssize_t rc =
+        reinterpret_cast<ssize_t (*)(int, const void*, size_t, off_t)>(g_pwrite)(fd, buf, n, at);
     killAfterWriteTo(fd);
     return rc;
 }
 
 ssize_t pwrite64ThenKill(int fd, const void* buf, size_t n, off_t at)
 {
-    const ssize_t rc = reinterpret_cast<ssize_t (*)(int, const void*, size_t, off_t)>(g_pwrite64)(fd, buf, n, at);
+    const ssize_t rc =
+        reinterpret_cast<ssize_t (*)(int, const void*, size_t, off_t)>(g_pwrite64)(fd, buf, n, at);
     killAfterWriteTo(fd);
     return rc;
 }
@@ -68,7 +77,33 @@ void wrapWrites()
     wrap("write", g_write, reinterpret_cast<sqlite3_syscall_ptr>(writeThenKill));
 }
 
+// The database's fsync watched: the record's file line each time the file was synced whole.
+struct SyncWatch
+{
+    bool on = false;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    QString lockPath;
+    QList<QByteArray> lines;
+} g_sync;
+
+QByteArray fileLineOf(const QString& lockPath)
+{
+    QFile f(lockPath);
+    const qsizetype at = detail::lockFileMark().size() + 134 + 70;
+    return f.open(QIODevice::ReadOnly) && f.seek(at) ? f.read(155) : QByteArray();
+}
+
 } // namespace
+
+// Every fsync of the process passes here on its way to the system.
+extern "C" int fsync(int fd)
+{
+    struct stat st;
+    if (g_sync.on && ::fstat(fd, &st) == 0 && st.st_dev == g_sync.dev && st.st_ino == g_sync.ino)
+        g_sync.lines << fileLineOf(g_sync.lockPath);
+    return int(::syscall(SYS_fsync, fd));
+}
 
 class TestJetLogOrigin : public JetMaintenanceFixture
 {
@@ -79,6 +114,15 @@ class TestJetLogOrigin : public JetMaintenanceFixture
         QFile f(p);
         QVERIFY(f.open(QIODevice::WriteOnly));
         QCOMPARE(f.write(bytes), bytes.size());
+    }
+
+    // The items where the condition holds, read by the layer.
+    static qint64 count(const QString& p, const char* where)
+    {
+        Database db = DBEngine::OpenDatabase(p, false, true);
+        Recordset rs = db.OpenRecordset(
+            QStringLiteral("SELECT count(*) FROM kvkar WHERE ") + QLatin1String(where), dbOpenSnapshot);
+        return rs.Fields(0).Value().toLongLong();
     }
 
     static struct timespec mtimeOf(const QString& p)
@@ -102,9 +146,31 @@ class TestJetLogOrigin : public JetMaintenanceFixture
         setMtime(to, mtimeOf(from));
     }
 
+    // The register with its log and lock file copied with their times kept (cp -a) into another folder,
+    // there as on another disk: the record's device and inode are not the copy's. Gives the copy.
+    QString copiedToAnotherDisk(const QString& p)
+    {
+        QDir(m_dir.path()).mkpath(QStringLiteral("inny dysk"));
+        const QString q = path(QStringLiteral("inny dysk/") + QFileInfo(p).fileName());
+        for (const char* s : {"", "-wal", "-journal", ".lck"})
+            if (QFileInfo::exists(p + QLatin1String(s)))
+                copyKeepingTimes(p + QLatin1String(s), q + QLatin1String(s));
+        QByteArray record = contents(q + QStringLiteral(".lck"));
+        const qsizetype file = detail::lockFileMark().size() + 134 + 70;
+        if (record.size() != detail::lockFileMark().size() + detail::kOriginRecordSize)
+            return QString();
+        for (const qsizetype at : {file + 4, file + 21}) {
+            const quint64 v = record.mid(at, 16).toULongLong(nullptr, 16) + 77;
+            record.replace(at, 16, QByteArray::number(v, 16).rightJustified(16, '0'));
+        }
+        write(q + QStringLiteral(".lck"), record);
+        return q;
+    }
+
     // The register's own log left by a session of this layer killed inside its own write of the file,
     // right after the first write into it, the file then newer than the record's state: a checkpoint of
-    // its -wal, or with journal the rollback of a transaction whose pages reached the file.
+    // its -wal (five items changed), or with journal the rollback of a transaction whose pages reached the
+    // file.
     static void killedInOwnWrite(const QString& p, bool journal = false)
     {
         const QByteArray name = QFile::encodeName(p);
@@ -116,7 +182,8 @@ class TestJetLogOrigin : public JetMaintenanceFixture
             sqlite3* db = layerSession(name, lock);
             const char* work = journal ? "PRAGMA journal_mode = DELETE; PRAGMA cache_size = 2; BEGIN;"
                                          "UPDATE kvkar SET Uwagi = 'w wycofaniu';"
-                                       : "PRAGMA wal_autocheckpoint = 0; UPDATE kvkar SET Uwagi = 'w punkcie';";
+                                       : "PRAGMA wal_autocheckpoint = 0;"
+                                         "UPDATE kvkar SET Uwagi = 'w punkcie' WHERE indkvi <= 5;";
             if (sqlite3_exec(db, work, nullptr, nullptr, nullptr) != SQLITE_OK)
                 ::_exit(4);
             ::usleep(20000); // the file's time moves past the recorded one
@@ -125,7 +192,8 @@ class TestJetLogOrigin : public JetMaintenanceFixture
                 ::_exit(5);
             g_target = {st.st_dev, st.st_ino, true};
             wrapWrites();
-            sqlite3_exec(db, journal ? "ROLLBACK" : "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+            sqlite3_exec(db, journal ? "ROLLBACK" : "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr,
+                         nullptr);
             ::_exit(6);
         }
         int status = 0;
@@ -152,8 +220,10 @@ private slots:
         QTest::newRow("kopia zapasowa jako nowy plik") << QStringLiteral("nowy plik") << earlier;
         QTest::newRow("rejestr z dziennikiem i blokadą skopiowany z czasami (cp -a)")
             << QStringLiteral("cp -a") << own;
-        QTest::newRow("dowiązanie twarde, praca przez drugą nazwę") << QStringLiteral("dowiązanie") << earlier;
-        QTest::newRow("-wal kopii kontynuowany, dziennik rejestru odnowiony") << QStringLiteral("kopia") << unknown;
+        QTest::newRow("dowiązanie twarde, praca przez drugą nazwę")
+            << QStringLiteral("dowiązanie") << earlier;
+        QTest::newRow("-wal kopii kontynuowany, dziennik rejestru odnowiony")
+            << QStringLiteral("kopia") << unknown;
         QTest::newRow("nadpisany plikiem tej samej wielkości") << QStringLiteral("nadpisany") << earlier;
         QTest::newRow("zabity w punkcie kontrolnym") << QStringLiteral("punkt") << own;
         QTest::newRow("zabity w wycofaniu transakcji (-journal)") << QStringLiteral("wycofanie") << own;
@@ -162,6 +232,22 @@ private slots:
         QTest::newRow("zabity w punkcie kontrolnym, potem kopia jako nowy plik")
             << QStringLiteral("punkt, nowy plik") << earlier;
         QTest::newRow("zapis w dawnym formacie") << QStringLiteral("dawny") << unknown;
+        // Copies that keep the file's time at their own precision.
+        QTest::newRow("czas w całych sekundach (tar, ext2)") << QStringLiteral("tar") << own;
+        QTest::newRow("czas FAT: nieparzysta sekunda ucięta do parzystej") << QStringLiteral("FAT") << own;
+        QTest::newRow("czas zip: nieparzysta sekunda zaokrąglona w górę") << QStringLiteral("zip") << own;
+        QTest::newRow("zmieniony później, czas w całych sekundach") << QStringLiteral("zmieniony") << earlier;
+        // The torn file of a killed write, known by its content.
+        QTest::newRow("zabity w punkcie kontrolnym, potem cp -a na inny dysk")
+            << QStringLiteral("punkt, inny dysk") << own;
+        QTest::newRow("zabity w wycofaniu, potem cp -a na inny dysk")
+            << QStringLiteral("wycofanie, inny dysk") << own;
+        QTest::newRow("zabity w punkcie kontrolnym, zegar cofnięty") << QStringLiteral("punkt, zegar") << own;
+        QTest::newRow("zabity w punkcie kontrolnym, potem kopia przez cp na miejscu")
+            << QStringLiteral("punkt, cp") << earlier;
+        // Logs the program applies become its own.
+        QTest::newRow("Tak, praca, zabity") << QStringLiteral("Tak") << own;
+        QTest::newRow("oryginał zachowany przez naprawę") << QStringLiteral("naprawa") << own;
     }
 
     void origin()
@@ -183,12 +269,21 @@ private slots:
 
         const QString lck = p + QStringLiteral(".lck");
         const QString wal = p + QStringLiteral("-wal");
-        if (made.startsWith(QLatin1String("punkt")) || made == QLatin1String("wycofanie"))
-            killedInOwnWrite(p, made == QLatin1String("wycofanie"));
+        const bool journal = made.startsWith(QLatin1String("wycofanie"));
+        // The recorded time, an odd second, for the copies that keep it at their own precision.
+        const qint64 second = 1700000001;
+        const bool coarse = QStringList{QStringLiteral("tar"), QStringLiteral("FAT"), QStringLiteral("zip"),
+                                        QStringLiteral("zmieniony")}
+                                .contains(made);
+        if (coarse)
+            setMtime(p, {second, 123456789});
+        if (made.startsWith(QLatin1String("punkt")) || journal)
+            killedInOwnWrite(p, journal);
         else
             killedSession(p, kOwnWork);
         QTest::qSleep(20);
-        if (made == QLatin1String("cp") || made.endsWith(QLatin1String("cp -p"))) {
+        if (made == QLatin1String("cp") || made == QLatin1String("punkt, cp") ||
+            made.endsWith(QLatin1String("cp -p"))) {
             write(p, contents(backup));
             if (made.endsWith(QLatin1String("cp -p")))
                 setMtime(p, mtimeOf(backup));
@@ -207,7 +302,7 @@ private slots:
             const QString link = path(QStringLiteral("dowiązanie%1.mdb").arg(++m_n));
             QCOMPARE(::link(QFile::encodeName(p).constData(), QFile::encodeName(link).constData()), 0);
             killedSession(link, "PRAGMA wal_autocheckpoint = 0; INSERT INTO kvkar (Nazwa) VALUES ('Zlink');"
-                               "PRAGMA wal_checkpoint(PASSIVE);");
+                                "PRAGMA wal_checkpoint(PASSIVE);");
         } else if (made == QLatin1String("kopia")) {
             // A copy taken with its log and lock file, worked on elsewhere under its log's header; the
             // register's own log restarts once (a checkpoint, then new work) before the copy's is put back.
@@ -226,21 +321,115 @@ private slots:
             write(p, bytes);
             QCOMPARE(QFileInfo(p).size(), qint64(bytes.size()));
         } else if (made == QLatin1String("dawny")) {
-            // The layout before, after a restart of the log: the header before and the log's, no
-            // journal, the file's line.
+            // The layout before: the same log lines, the file's line without its digests.
             const QByteArray& mark = detail::lockFileMark();
             const QByteArray record = contents(lck);
             QCOMPARE(record.size(), mark.size() + detail::kOriginRecordSize);
-            const QByteArray current = record.mid(mark.size() + 69, 64);
-            QByteArray previous = current;
-            previous[63] = previous[63] == '0' ? '1' : '0';
-            const QByteArray file = record.mid(mark.size() + 134 + 70, 72);
+            const QByteArray file = record.mid(mark.size() + 134 + 70, 71);
             QVERIFY(file.startsWith("baz ") || file.startsWith("zap "));
-            write(lck, mark + "wal " + previous + ' ' + current + '\n' + QByteArray(70, '\0') + "baz " +
-                           file.mid(4));
+            write(lck, record.left(mark.size() + 134 + 70) + file + '\n' + "zapis v2\n");
+        } else if (coarse) {
+            // Extracted, copied to a FAT stick or from a zip: the time to the second, to two seconds (cut
+            // down or rounded up); or the file written since, its time now to the second.
+            if (made == QLatin1String("zmieniony")) {
+                QByteArray bytes = contents(p);
+                bytes[4096 + 200] = char(bytes[4096 + 200] ^ 1);
+                write(p, bytes);
+            }
+            const qint64 now = QDateTime::currentSecsSinceEpoch();
+            const qint64 kept = made == QLatin1String("tar")   ? second
+                                : made == QLatin1String("FAT") ? second - 1
+                                : made == QLatin1String("zip") ? second + 1
+                                                               : now;
+            setMtime(p, {kept, 0});
+        } else if (made.endsWith(QLatin1String("inny dysk"))) {
+            p = copiedToAnotherDisk(p);
+            QVERIFY(!p.isEmpty());
+        } else if (made == QLatin1String("punkt, zegar")) {
+            setMtime(p, {mtimeOf(p).tv_sec - 3600, 0});
+        } else if (made == QLatin1String("Tak")) {
+            // The own log whose lock file went: of unknown origin. The user opens the register, accepts
+            // the log, works on in that session (thirty items) and the session is killed.
+            QVERIFY(QFile::remove(lck));
+            const pid_t child = ::fork();
+            QVERIFY(child >= 0);
+            if (child == 0) {
+                ::alarm(60);
+                int asked = 0;
+                DBEngine::SetLogQuestion([&asked](const LogChanges&) {
+                    ++asked;
+                    return LogReading::WithLog;
+                });
+                try {
+                    Database db = DBEngine::OpenDatabase(p);
+                    if (asked != 1 || DBEngine::TakeAppliedLogs() != QStringList{FileLock::realPath(wal)})
+                        ::_exit(3);
+                    for (int i = 1; i <= 30; ++i)
+                        db.Execute(
+                            QStringLiteral("INSERT INTO kvkar (Nazwa, Ilosc) VALUES ('Zpo%1', 1)").arg(i));
+                    ::kill(::getpid(), SIGKILL); // the session still open
+                } catch (const DzError&) {
+                    ::_exit(4);
+                }
+                ::_exit(5);
+            }
+            int status = 0;
+            QCOMPARE(::waitpid(child, &status, 0), child);
+            QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL, qPrintable(QString::number(status)));
+        } else if (made == QLatin1String("naprawa")) {
+            // The repair keeps the file as found with its own log beside it.
+            const RepairResult repaired = DBEngine::RepairDatabase(p, {itemTable()}, true);
+            QVERIFY(!repaired.original.isEmpty());
+            QVERIFY(contents(repaired.original + QStringLiteral("-wal")).size() > 0);
+            p = FileLock::realPath(repaired.original);
         }
-        const QString suffix = made == QLatin1String("wycofanie") ? QStringLiteral("-journal") : QStringLiteral("-wal");
+        const QString suffix = journal ? QStringLiteral("-journal") : QStringLiteral("-wal");
         QCOMPARE(int(detail::logOrigin(p, suffix)), expected);
+        if (made.endsWith(QLatin1String("inny dysk")) || made == QLatin1String("Tak")) {
+            // The register then reads every committed item, as plain SQLite reads the file with its log.
+            const qint64 through = plainRows(p, suffix, true);
+            const qint64 changed =
+                plainRows(p, suffix, true, journal ? "Uwagi = 'w wycofaniu'" : "Uwagi = 'w punkcie'");
+            QVERIFY(through > 0);
+            QCOMPARE(changed, journal || made == QLatin1String("Tak") ? 0 : 5);
+            if (made == QLatin1String("Tak"))
+                QCOMPARE(plainRows(p, suffix, true, "Nazwa LIKE 'Zpo%'"), 30);
+            QCOMPARE(rows(p), through);
+            QCOMPARE(count(p, journal ? "Uwagi = 'w wycofaniu'" : "Uwagi = 'w punkcie'"), changed);
+            QCOMPARE(count(p, "Nazwa LIKE 'Zpo*'"), made == QLatin1String("Tak") ? 30 : 0);
+        }
+    }
+
+    // The file's new time reaches the disk before the record names it: the database is synced whole
+    // (fdatasync need not carry its time) while the record still announces the write, and the record then
+    // names the time the file has.
+    void fileTimeDurableBeforeRecord()
+    {
+        const QString p = filledDb();
+        struct stat st;
+        QCOMPARE(::stat(QFile::encodeName(p).constData(), &st), 0);
+        g_sync = SyncWatch{false, st.st_dev, st.st_ino, p + QStringLiteral(".lck"), {}};
+        FileLock lock;
+        QVERIFY(lock.acquire(p, FileLock::Shared));
+        detail::useLogOrigin();
+        sqlite3* db = openRaw(p);
+        QVERIFY(db);
+        const auto close = qScopeGuard([&] { sqlite3_close(db); });
+        QCOMPARE(
+            sqlite3_exec(db, "PRAGMA wal_autocheckpoint = 0; UPDATE kvkar SET Uwagi = 'x' WHERE indkvi <= 5;",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+        g_sync.on = true;
+        QCOMPARE(sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr), SQLITE_OK);
+        g_sync.on = false;
+        QVERIFY(!g_sync.lines.isEmpty());
+        for (const QByteArray& line : std::as_const(g_sync.lines))
+            QVERIFY2(line.startsWith("zap "), line.constData());
+        QCOMPARE(::stat(QFile::encodeName(p).constData(), &st), 0);
+        const QByteArray line = fileLineOf(p + QStringLiteral(".lck"));
+        QVERIFY2(line.startsWith("baz "), line.constData());
+        const quint64 mtime = quint64(st.st_mtim.tv_sec) * 1000000000u + quint64(st.st_mtim.tv_nsec);
+        QCOMPARE(line.mid(4 + 3 * 17, 16), QByteArray::number(mtime, 16).rightJustified(16, '0'));
     }
 
     // The lock file is readable by every class that may read the register and writable by every one that

@@ -454,6 +454,8 @@ QString DBEngine::CopyFileToNewName(const QString& source, const QString& stem, 
                 copyBytes(source + j, name + j, false);
                 made << name + j;
             }
+            // The source's own logs are the copy's own.
+            detail::keepOwnLogsWithCopy(FileLock::realPath(source), name);
             return name;
         } catch (const DzError& e) {
             for (const QString& f : std::as_const(made))

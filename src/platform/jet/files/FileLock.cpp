@@ -101,19 +101,27 @@ void modesOfDatabase(int fd, const QByteArray& databasePath, const QByteArray& p
         detail::ignoreErrno("a lock file others cannot read or write: their logs count as of unknown origin");
 }
 
+// Makes the lock file at path, marked, with the database's modes; -1 when one is there or none can be made.
+int makeLockFile(const QByteArray& path, const QByteArray& databasePath)
+{
+    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd >= 0) {
+        const QByteArray& kMark = detail::lockFileMark();
+        // A mark cut short (a full disk) still shows the file as ours (ownLockFile).
+        [[maybe_unused]] const ssize_t written = ::write(fd, kMark.constData(), size_t(kMark.size()));
+        modesOfDatabase(fd, databasePath);
+    }
+    return fd;
+}
+
 // Opens the lock file at path (made and marked when missing) and locks it. -1 when it cannot be opened,
 // or, with busy set, when another holder's lock is in the way. The lock file takes the modes of the
 // database's (modesOfDatabase); one of this layer made narrower is widened.
 int takeLockFile(const QByteArray& path, const QByteArray& databasePath, FileLock::Mode mode, bool& busy)
 {
     for (;;) {
-        int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-        if (fd >= 0) {
-            const QByteArray& kMark = detail::lockFileMark();
-            // A mark cut short (a full disk) still shows the file as ours (ownLockFile).
-            [[maybe_unused]] const ssize_t written = ::write(fd, kMark.constData(), size_t(kMark.size()));
-            modesOfDatabase(fd, databasePath);
-        } else {
+        int fd = makeLockFile(path, databasePath);
+        if (fd < 0) {
             fd = ::open(path.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
             if (fd >= 0)
                 modesOfDatabase(fd, databasePath, path);
@@ -402,6 +410,19 @@ bool FileLock::acquire(const QString& databasePath, Mode mode, bool nameLock)
     m_dev = key.first;
     m_ino = key.second;
     return true;
+}
+
+bool FileLock::markLockFile(const QString& databasePath)
+{
+    const QString real = realPath(databasePath);
+    const QByteArray path = QFile::encodeName(real + QStringLiteral(".lck"));
+    int fd = makeLockFile(path, QFile::encodeName(real));
+    if (fd < 0 && errno == EEXIST)
+        fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
+    const bool ours = fd >= 0 && ownLockFile(fd, path);
+    if (fd >= 0)
+        ::close(fd); // the lock file holds no lock of this description
+    return ours;
 }
 
 void FileLock::removeUnused(const QString& databasePath)

@@ -40,6 +40,10 @@ public:
     bool isHeld() const { return m_fd >= 0 || m_fileFd >= 0 || m_borrowed; }
 
     static QString lockPathFor(const QString& databasePath);
+    // Makes the lock file of a database where there is none, marked and with the database's modes as
+    // acquire makes it, without locking it (for the record of a log beside the file). False when no lock
+    // file of this layer's is there and none can be made.
+    static bool markLockFile(const QString& databasePath);
     // The first bytes of a file (as many as a lock file of this layer may hold, and one more) are those of
     // a lock file this layer made: its mark, or the start of it where a full disk cut it short (empty
     // too), followed by no more than the record of its logs' origin.

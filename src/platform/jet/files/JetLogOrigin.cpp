@@ -1,17 +1,27 @@
 #include "JetLogOrigin.h"
 
 #include "DzError.h"
+#include "JetBigEndian.h"
+#include "JetContentDigest.h"
 #include "JetFiles.h"
+#include "JetOriginRecord.h"
+#include "JetSideFiles.h"
 
 #include <QFile>
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
+#include <iterator>
+#include <map>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include <cerrno>
 
@@ -23,133 +33,31 @@ namespace jet::detail {
 
 namespace {
 
-constexpr int kWalLine = 134;
-constexpr int kJournalLine = 70;
-constexpr int kFileLine = 72;
-constexpr int kFormatLine = 9;
-constexpr int kWalAt = 0;
-constexpr int kJournalAt = kWalLine;
-constexpr int kFileAt = kWalLine + kJournalLine;
-constexpr int kFormatAt = kFileAt + kFileLine;
-static_assert(kFormatAt + kFormatLine == kOriginRecordSize);
-
-const char kFormat[] = "zapis v2\n";
-static_assert(sizeof(kFormat) - 1 == kFormatLine);
-
-const char kJournalMagic[8] = {'\xd9', '\xd5', '\x05', '\xf9', '\x20', '\xa1', '\x63', '\xd7'};
-
 enum class Kind { Main, Wal, Journal };
-
-// What identifies a log by its header, in hex; empty when the bytes are no such header. written: the
-// bytes SQLite writes, else those of a log found.
-QByteArray fingerprint(Kind kind, const char* head, qint64 n, bool written)
-{
-    if (kind == Kind::Wal) {
-        if (n < 32 || !(std::memcmp(head, "\x37\x7f\x06\x82", 4) == 0 || std::memcmp(head, "\x37\x7f\x06\x83", 4) == 0))
-            return QByteArray();
-        return QByteArray(head, 32).toHex();
-    }
-    // SQLite writes a journal's header with its magic zeroed and puts the magic and the record count
-    // (bytes 0 to 11) in when it syncs the journal; the rest (its nonce, initial page count, sector and
-    // page size) stays.
-    if (n < 28)
-        return QByteArray();
-    const bool magic = std::memcmp(head, kJournalMagic, 8) == 0;
-    const QByteArray rest(head + 12, 16);
-    if (!(magic || (written && QByteArray(head, 8).count('\0') == 8)) || rest.count('\0') == rest.size())
-        return QByteArray(); // a journal zeroed once its transaction ended is no header
-    return rest.toHex();
-}
-
-bool isHex(const QByteArray& s)
-{
-    for (const char c : s)
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
-            return false;
-    return !s.isEmpty();
-}
-
-// A log line "<tag> <previous or dashes> <current>\n" read strictly: previous is empty when the
-// current header stands alone. False when the line is not exactly such.
-bool parseLogLine(const QByteArray& line, const char* tag, int hexLength, QByteArray& previous,
-                  QByteArray& current)
-{
-    if (line.size() != 4 + 2 * hexLength + 2 || !line.startsWith(tag) || line.at(4 + hexLength) != ' ' ||
-        !line.endsWith('\n'))
-        return false;
-    previous = line.mid(4, hexLength);
-    current = line.mid(5 + hexLength, hexLength);
-    if (previous == QByteArray(hexLength, '-'))
-        previous.clear();
-    else if (!isHex(previous) || previous == current)
-        return false;
-    return isHex(current);
-}
-
-QByteArray logLine(const char* tag, int hexLength, const QByteArray& previous, const QByteArray& current)
-{
-    return QByteArray(tag) + (previous.isEmpty() ? QByteArray(hexLength, '-') : previous) + ' ' + current +
-           '\n';
-}
-
-QByteArray hex16(quint64 v)
-{
-    return QByteArray::number(v, 16).rightJustified(16, '0');
-}
-
-quint64 mtimeNs(const struct stat& st)
-{
-    return quint64(st.st_mtim.tv_sec) * 1000000000u + quint64(st.st_mtim.tv_nsec);
-}
-
-// The file's line: "baz" its content settled, "zap" this program writing it from that state.
-QByteArray fileLine(const char* tag, const struct stat& st)
-{
-    return QByteArray(tag) + hex16(quint64(st.st_dev)) + ' ' + hex16(quint64(st.st_ino)) + ' ' +
-           hex16(quint64(st.st_size)) + ' ' + hex16(mtimeNs(st)) + '\n';
-}
-
-// The file's state as a line gives it.
-struct FileState
-{
-    bool writing = false;
-    quint64 dev = 0, ino = 0, size = 0, mtime = 0;
-};
-
-bool parseFileLine(const QByteArray& line, FileState& s)
-{
-    if (line.size() != kFileLine || !(line.startsWith("baz ") || line.startsWith("zap ")) || !line.endsWith('\n'))
-        return false;
-    quint64* fields[] = {&s.dev, &s.ino, &s.size, &s.mtime};
-    for (int i = 0; i < 4; ++i) {
-        const QByteArray hex = line.mid(4 + 17 * i, 16);
-        if (hex.size() != 16 || !isHex(hex) || line.at(4 + 17 * i + 16) != (i < 3 ? ' ' : '\n'))
-            return false;
-        bool ok = false;
-        *fields[i] = hex.toULongLong(&ok, 16);
-        if (!ok)
-            return false;
-    }
-    s.writing = line.startsWith("zap ");
-    return true;
-}
 
 // One file SQLite opened through the VFS: a database, its -wal or its -journal.
 struct OriginFile
 {
     sqlite3_file base; // first: SQLite sees this
     sqlite3_file* real = nullptr;
+    sqlite3_vfs* under = nullptr; // SQLite's "unix" VFS
     Kind kind = Kind::Main;
     std::string dbPath;
     std::string lockPath;
     int lockFd = -1;        // -1: not opened yet; -2: no lock file of this layer to write; kUnrecorded
     bool writing = false;   // a database whose write this connection began and has not yet synced
+    bool journaled = false; // that write announced by a rollback journal's header
+    // While the write goes on, where its digest is kept up: the digest of the file's blocks outside those
+    // touched, as they were when the write began, and the blocks the write touched (or, a checkpoint, may
+    // touch: those its -wal names), as ranges [first, end) apart from each other.
+    std::optional<ContentDigest> running;
+    std::map<quint64, quint64> touched;
+    // The blocks written whole since, as [first, end) -> the digest of what was last written there (read
+    // again at the sync where a write met part of another).
+    std::map<quint64, std::pair<quint64, ContentDigest>> written;
+    int syncFd = -1;        // the database's descriptor for its fsync (openKeepingLocks)
     bool shmShared = false; // a database whose shared memory was given its group
 };
-
-// A lock file of this layer that this login cannot write (another login's): what the connection would
-// write goes unrecorded, its log of unknown origin, so it writes nothing.
-constexpr int kUnrecorded = -3;
 
 constexpr size_t kRealAt = (sizeof(OriginFile) + 15) & ~size_t(15);
 
@@ -158,43 +66,12 @@ OriginFile* origin(sqlite3_file* f)
     return reinterpret_cast<OriginFile*>(f);
 }
 
-off_t recordAt(int at)
-{
-    return off_t(lockFileMark().size() + at);
-}
-
-// The lock file of this layer beside the database, open for writing; -1 when there is none. A lock
-// file whose record is not yet whole gets its format line, which gives it its full size.
+// The lock file of this layer beside the database, open for writing; -1 when there is none.
 int lockFile(OriginFile* f)
 {
     if (f->lockFd == -1) {
-        f->lockFd = -2;
-        const int fd = ::open(f->lockPath.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
-        const QByteArray& mark = lockFileMark();
-        if (fd < 0) {
-            if (errno == EACCES || errno == EPERM) {
-                // Unreadable too, or marked as this layer marks its lock files: one of this layer's.
-                QByteArray head(mark.size(), '\0');
-                const int read = ::open(f->lockPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-                if (read < 0 || ::pread(read, head.data(), size_t(head.size()), 0) != ssize_t(head.size()) ||
-                    mark.startsWith(head))
-                    f->lockFd = kUnrecorded;
-                if (read >= 0)
-                    ::close(read);
-            }
-            return -1;
-        }
-        struct stat st;
-        QByteArray head(mark.size(), '\0');
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-            ::pread(fd, head.data(), size_t(head.size()), 0) == ssize_t(head.size()) && head == mark) {
-            f->lockFd = fd;
-            if (st.st_size < recordAt(kOriginRecordSize) &&
-                ::pwrite(fd, kFormat, kFormatLine, recordAt(kFormatAt)) != kFormatLine)
-                ignoreErrno("a record without its format line reads as missing: the log is of unknown origin");
-        } else {
-            ::close(fd);
-        }
+        const int fd = openRecord(f->lockPath.c_str());
+        f->lockFd = fd >= 0 || fd == kUnrecorded ? fd : -2;
     }
     return f->lockFd;
 }
@@ -207,62 +84,353 @@ bool unrecorded(OriginFile* f)
     return f->lockFd == kUnrecorded;
 }
 
-void putLine(int fd, int at, const QByteArray& line)
+// The database's bytes through SQLite's own file (those past its end read as zeros).
+bool readReal(OriginFile* f, char* buffer, qint64 size, qint64 offset)
 {
-    if (::pwrite(fd, line.constData(), size_t(line.size()), recordAt(at)) != ssize_t(line.size()))
-        ignoreErrno("a line not written leaves the log of unknown origin, which the route then decides on");
+    const int rc = f->real->pMethods->xRead(f->real, buffer, int(size), offset);
+    return rc == SQLITE_OK || rc == SQLITE_IOERR_SHORT_READ;
 }
 
-// The record made durable: what it names must outlive the log or the file's writes it announces.
-void syncRecord(int fd)
+std::optional<ContentDigest> digestOfReal(OriginFile* f, quint64 from, quint64 to)
 {
-    if (::fdatasync(fd) != 0)
-        ignoreErrno("a record lost with the machine leaves the log of unknown origin, which the route decides on");
+    return digestRange([f](char* b, qint64 n, qint64 at) { return readReal(f, b, n, at); }, from, to);
 }
 
-// The database's line: tag "baz " (its content settled as it is now) or "zap " (about to be written
-// from it). Settled, a write still announced stays (one begun and not yet synced: its result is
-// recorded after the sync). False when the line was already so.
-bool recordFile(int fd, const std::string& dbPath, const char* tag, bool unlessWriting = false)
+sqlite3_int64 realSize(OriginFile* f)
 {
+    sqlite3_int64 size = 0;
+    return f->real->pMethods->xFileSize(f->real, &size) == SQLITE_OK ? size : -1;
+}
+
+// The running digest less that of the blocks [from, to) as they are now; none when they cannot be read.
+std::optional<ContentDigest> subtract(OriginFile* f, quint64 from, quint64 to)
+{
+    const std::optional<ContentDigest> d = digestOfReal(f, from, to);
+    if (!d)
+        return std::nullopt;
+    ContentDigest r = *f->running;
+    r -= *d;
+    return r;
+}
+
+// The blocks [from, to) are touched: those not yet touched leave the running digest as they are now.
+void touch(OriginFile* f, quint64 from, quint64 to)
+{
+    if (!f->running || from >= to)
+        return;
+    // The ranges touched that meet [from, to) (adjacent ones too) are merged with it; the gaps between
+    // them are read.
+    auto it = f->touched.upper_bound(from);
+    if (it != f->touched.begin() && std::prev(it)->second >= from)
+        --it;
+    quint64 first = from;
+    quint64 end = to;
+    quint64 at = from;
+    while (f->running && it != f->touched.end() && it->first <= to) {
+        if (it->first > at)
+            f->running = subtract(f, at, it->first);
+        at = std::max(at, it->second);
+        first = std::min(first, it->first);
+        end = std::max(end, it->second);
+        it = f->touched.erase(it);
+    }
+    if (f->running && at < to)
+        f->running = subtract(f, at, to);
+    f->touched.emplace(first, end);
+}
+
+// What a write puts in the blocks [from, to) (whole blocks; bytes null: not known): its digest kept for the
+// sync. A write over part of an earlier one leaves both to be read again then.
+void noteWritten(OriginFile* f, quint64 from, quint64 to, const void* bytes)
+{
+    auto it = f->written.lower_bound(from);
+    if (it != f->written.begin() && std::prev(it)->second.first > from)
+        --it;
+    bool over = false;
+    while (it != f->written.end() && it->first < to) {
+        over = over || it->first != from || it->second.first != to;
+        it = f->written.erase(it);
+    }
+    if (!over && bytes)
+        f->written.emplace(from, std::make_pair(to, digestBlocks(from, static_cast<const char*>(bytes),
+                                                                 qint64(to - from) * kDigestBlock)));
+}
+
+// The blocks from from on are cut off: what was written there is no more.
+void cutWritten(OriginFile* f, quint64 from)
+{
+    auto it = f->written.lower_bound(from);
+    if (it != f->written.begin() && std::prev(it)->second.first > from)
+        --it;
+    while (it != f->written.end())
+        it = f->written.erase(it);
+}
+
+// The digest of the touched blocks as they are now: those written whole from what was written, the rest
+// read.
+std::optional<ContentDigest> touchedNow(OriginFile* f)
+{
+    ContentDigest sum;
+    auto w = f->written.begin();
+    for (const auto& [first, end] : f->touched) {
+        quint64 at = first;
+        for (; w != f->written.end() && w->first < end; ++w) {
+            if (w->first > at) {
+                const std::optional<ContentDigest> d = digestOfReal(f, at, w->first);
+                if (!d)
+                    return std::nullopt;
+                sum += *d;
+            }
+            sum += w->second.second;
+            at = w->second.first;
+        }
+        if (at < end) {
+            const std::optional<ContentDigest> d = digestOfReal(f, at, end);
+            if (!d)
+                return std::nullopt;
+            sum += *d;
+        }
+    }
+    return sum;
+}
+
+QString decoded(const std::string& path)
+{
+    return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
+// A file no larger is read whole at a write to know its digest where neither the record nor the file knows
+// it (a register the program makes starts so small); a larger one is not, whatever its size: its writes
+// announced then name no digest.
+constexpr qint64 kReadWholeUpTo = qint64(1) << 20;
+
+// The database's whole content's digest: the record's or the file's where either names the content as it
+// is, else, a file of up to kReadWholeUpTo bytes, the file read through read (size: its bytes, negative
+// when not known).
+std::optional<ContentDigest> wholeDigest(const OriginFile* f, const FileState* line, const struct stat& st,
+                                         const BlockReader& read, sqlite3_int64 size)
+{
+    if (const std::optional<ContentDigest> known = knownDigest(line, f->dbPath.c_str(), st))
+        return known;
+    return size < 0 || size > kReadWholeUpTo ? std::nullopt : digestRange(read, 0, blocksOf(size));
+}
+
+// The database opened again for reading through SQLite's own VFS, which keeps the locks this process holds
+// on the file when it closes (a descriptor of the file closed by hand would drop them).
+class SecondHandle
+{
+public:
+    explicit SecondHandle(const OriginFile* f)
+        : m_vfs(f->under),
+          m_file((size_t(f->under->szOsFile) + sizeof(std::max_align_t) - 1) / sizeof(std::max_align_t))
+    {
+        int out = 0;
+        m_open = m_vfs->xOpen(m_vfs, f->dbPath.c_str(), file(), SQLITE_OPEN_READONLY | SQLITE_OPEN_MAIN_DB,
+                              &out) == SQLITE_OK;
+        if (!m_open && file()->pMethods)
+            file()->pMethods->xClose(file());
+    }
+    ~SecondHandle()
+    {
+        if (m_open)
+            file()->pMethods->xClose(file());
+    }
+    SecondHandle(const SecondHandle&) = delete;
+    SecondHandle& operator=(const SecondHandle&) = delete;
+
+    bool isOpen() const { return m_open; }
+    sqlite3_int64 size()
+    {
+        sqlite3_int64 n = 0;
+        return m_open && file()->pMethods->xFileSize(file(), &n) == SQLITE_OK ? n : -1;
+    }
+    BlockReader reader()
+    {
+        return [this](char* b, qint64 n, qint64 at) {
+            const int rc = file()->pMethods->xRead(file(), b, int(n), at);
+            return rc == SQLITE_OK || rc == SQLITE_IOERR_SHORT_READ;
+        };
+    }
+
+private:
+    sqlite3_file* file() { return reinterpret_cast<sqlite3_file*>(m_file.data()); }
+    sqlite3_vfs* m_vfs;
+    std::vector<std::max_align_t> m_file;
+    bool m_open = false;
+};
+
+// A rollback journal's transaction announced from the database as it is (the journal's header about to be
+// written, head): the whole content's digest, and that of the content within the size the journal gives
+// but its free pages, which the transaction may reuse without journaling them.
+void journalDigests(const OriginFile* f, FileState& s, const FileState* line, const struct stat& st,
+                    const char* head)
+{
+    SecondHandle db(f);
+    if (!db.isOpen())
+        return;
+    const BlockReader read = db.reader();
+    const sqlite3_int64 size = db.size();
+    s.digest = wholeDigest(f, line, st, read, size);
+    const int pageSize = int(be32(reinterpret_cast<const uchar*>(head) + 24));
+    const quint32 pages = be32(reinterpret_cast<const uchar*>(head) + 16);
+    if (!s.digest || pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0)
+        return;
+    const auto leaves = freeLeaves(
+        [&](quint32 page) {
+            QByteArray bytes(pageSize, '\0');
+            return read(bytes.data(), pageSize, qint64(page - 1) * pageSize) ? bytes : QByteArray();
+        },
+        pages);
+    const quint64 limit = quint64(pages) * quint64(pageSize / kDigestBlock);
+    const std::optional<ContentDigest> free = leaves ? digestOfPages(read, *leaves, pageSize) : std::nullopt;
+    const std::optional<ContentDigest> past = digestRange(read, limit, std::max(limit, blocksOf(size)));
+    if (free && past) {
+        s.untouched = s.digest;
+        *s.untouched -= *free;
+        *s.untouched -= *past;
+    }
+}
+
+// The write's base where a rollback journal's header announced it from the file as it is: the record
+// names the journal beside the file.
+bool announcedByJournal(OriginFile* f, int fd)
+{
+    QByteArray previous;
+    QByteArray current;
+    if (!readLogLine(fd, LogKind::Journal, previous, current) || current.isEmpty())
+        return false;
+    const QByteArray head = fileHead(decoded(f->dbPath + "-journal"), 28);
+    return logFingerprint(LogKind::Journal, head.constData(), head.size(), true) == current;
+}
+
+// Before the first write of the database since its last sync: the write announced, from the file's state
+// now, synced before the file's bytes can reach the disk. A rollback journal's transaction announced it
+// with the journal's header; any other write (a checkpoint) is announced here, with the digest of the
+// blocks its -wal does not name, those the write may touch.
+void beginWrite(OriginFile* f)
+{
+    f->writing = true;
+    f->journaled = false;
+    f->running.reset();
+    f->touched.clear();
+    f->written.clear();
+    const int fd = lockFile(f);
     struct stat st;
-    if (::stat(dbPath.c_str(), &st) != 0)
-        return false;
-    const QByteArray line = fileLine(tag, st);
-    QByteArray now(kFileLine, '\0');
-    const bool read = ::pread(fd, now.data(), size_t(kFileLine), recordAt(kFileAt)) == kFileLine;
-    if (read && (now == line || (unlessWriting && now.startsWith("zap "))))
-        return false;
-    putLine(fd, kFileAt, line);
-    return true;
+    if (fd < 0 || ::stat(f->dbPath.c_str(), &st) != 0)
+        return;
+    FileState line;
+    const bool have = readFileLine(fd, line);
+    if (have && line.writing && sameContent(line, st) && announcedByJournal(f, fd)) {
+        f->journaled = true;
+        f->running = line.digest;
+        return;
+    }
+    FileState s = stateOf(st);
+    s.writing = true;
+    s.digest = wholeDigest(
+        f, have ? &line : nullptr, st, [f](char* b, qint64 n, qint64 at) { return readReal(f, b, n, at); },
+        realSize(f));
+    f->running = s.digest;
+    // The -wal as this connection's SQLite wrote it: its frames are not checked here (the judgement of a log
+    // found checks them up to the end recorded, and a frame that fails there is a reason not to apply it).
+    const SideLog log = readWal(decoded(f->dbPath + "-wal"), -1, false);
+    if (s.digest && log.pageSize > 0) {
+        // The pages the -wal names within the size it gives, and every block past that size.
+        const quint64 perPage = quint64(log.pageSize / kDigestBlock);
+        const quint64 limit = log.pages ? quint64(log.pages) * perPage : ~quint64(0);
+        quint64 first = 0;
+        quint64 end = 0;
+        for (const auto& [page, at] : log.at) {
+            const quint64 from = quint64(page - 1) * perPage;
+            if (from >= limit)
+                break;
+            if (from != end) {
+                touch(f, first, end);
+                first = from;
+            }
+            end = from + perPage;
+        }
+        touch(f, first, end);
+        const sqlite3_int64 size = realSize(f);
+        if (log.pages && blocksOf(size) > limit)
+            touch(f, limit, blocksOf(size));
+        if (size < 0)
+            f->running.reset();
+        s.untouched = f->running;
+        s.walEnd = log.end;
+    }
+    writeFileLine(fd, s);
+    syncRecord(fd);
+}
+
+// The database's write synced (or its connection closed, synced: false): its result settled, the file's
+// new time made durable first (after a checkpoint), its digest kept with the file.
+void endWrite(OriginFile* f, bool synced)
+{
+    if (!f->writing)
+        return;
+    f->writing = false;
+    std::optional<ContentDigest> digest = f->running;
+    const int fd = lockFile(f);
+    if (fd >= 0 && digest) {
+        const std::optional<ContentDigest> now = touchedNow(f);
+        if (now)
+            *digest += *now;
+        else
+            digest.reset();
+    }
+    f->running.reset();
+    f->touched.clear();
+    f->written.clear();
+    struct stat st;
+    if (fd < 0 || ::stat(f->dbPath.c_str(), &st) != 0)
+        return;
+    if (digest)
+        keepDigest(f->dbPath.c_str(), st, *digest);
+    // SQLite's sync of the database (fdatasync) need not carry its modification time, which the record then
+    // names beside the -wal. A rollback journal's transaction is known by its content, whatever the time.
+    if (synced && !f->journaled) {
+        if (f->syncFd < 0)
+            f->syncFd = openKeepingLocks(decoded(f->dbPath));
+        if (f->syncFd < 0 || ::fsync(f->syncFd) != 0)
+            ignoreErrno(
+                "a file time lost with the machine leaves its log set aside as the earlier content's");
+    }
+    FileState s = stateOf(st);
+    s.digest = digest;
+    writeFileLine(fd, s);
 }
 
 // Before a new log header is written: the record names it as switching from the current one (which
-// still counts while the switch lasts), with the database's state, synced.
-void recordSwitch(OriginFile* f, const QByteArray& print)
+// still counts while the switch lasts), with the database's state, synced. A journal's transaction writes
+// the file: its write is announced with the header, one sync for both.
+void recordSwitch(OriginFile* f, const QByteArray& print, const char* head)
 {
     const int fd = lockFile(f);
     if (fd < 0)
         return;
-    const bool wal = f->kind == Kind::Wal;
-    const int at = wal ? kWalAt : kJournalAt;
-    const int length = wal ? kWalLine : kJournalLine;
-    const int hexLength = wal ? 64 : 32;
-    QByteArray line(length, '\0');
+    const LogKind kind = f->kind == Kind::Wal ? LogKind::Wal : LogKind::Journal;
     QByteArray previous;
     QByteArray current;
-    if (::pread(fd, line.data(), size_t(length), recordAt(at)) != length ||
-        !parseLogLine(line, wal ? "wal " : "jrn ", hexLength, previous, current))
+    if (!readLogLine(fd, kind, previous, current))
         current.clear();
     // A switch cut short before its header reached the log switches again from where it started.
     if (current == print)
         current = previous;
-    putLine(fd, at, logLine(wal ? "wal " : "jrn ", hexLength, current, print));
-    // A journal's transaction writes the file: its write is announced with the header, one sync for both.
-    if (wal)
-        recordFile(fd, f->dbPath, "baz ", true);
-    else
-        recordFile(fd, f->dbPath, "zap ");
+    writeLogLine(fd, kind, current, print);
+    FileState line;
+    const bool have = readFileLine(fd, line);
+    struct stat st;
+    // A write still announced stays (one begun and not yet synced: its result is recorded after the sync).
+    if (::stat(f->dbPath.c_str(), &st) == 0 && !(kind == LogKind::Wal && have && line.writing)) {
+        FileState s = stateOf(st);
+        s.writing = kind == LogKind::Journal;
+        if (s.writing)
+            journalDigests(f, s, have ? &line : nullptr, st, head);
+        else
+            s.digest = knownDigest(have ? &line : nullptr, f->dbPath.c_str(), st);
+        writeFileLine(fd, s);
+    }
     syncRecord(fd);
 }
 
@@ -270,40 +438,18 @@ void recordSwitch(OriginFile* f, const QByteArray& print)
 void recordAlone(OriginFile* f, const QByteArray& print)
 {
     const int fd = lockFile(f);
-    if (fd < 0)
-        return;
-    const bool wal = f->kind == Kind::Wal;
-    putLine(fd, wal ? kWalAt : kJournalAt, logLine(wal ? "wal " : "jrn ", wal ? 64 : 32, QByteArray(), print));
-}
-
-// Before the first write of the database since its last sync: the write announced, from the file's
-// state now, synced before the file's bytes can reach the disk (already so when its journal's header
-// announced it).
-void beginWrite(OriginFile* f)
-{
-    f->writing = true;
-    const int fd = lockFile(f);
-    if (fd >= 0 && recordFile(fd, f->dbPath, "zap "))
-        syncRecord(fd);
-}
-
-// The database's write synced (or its connection closed): its result settled.
-void endWrite(OriginFile* f)
-{
-    if (!f->writing)
-        return;
-    f->writing = false;
-    const int fd = lockFile(f);
     if (fd >= 0)
-        recordFile(fd, f->dbPath, "baz ");
+        writeLogLine(fd, f->kind == Kind::Wal ? LogKind::Wal : LogKind::Journal, QByteArray(), print);
 }
 
 int xClose(sqlite3_file* file)
 {
     OriginFile* f = origin(file);
     if (f->kind == Kind::Main)
-        endWrite(f); // a write never synced (synchronous off): the file as the connection leaves it
+        endWrite(f, false); // a write never synced (synchronous off): the file as the connection leaves it
     const int rc = f->real->pMethods ? f->real->pMethods->xClose(f->real) : SQLITE_OK;
+    if (f->syncFd >= 0)
+        closeKeepingLocks(f->syncFd);
     if (f->lockFd >= 0)
         ::close(f->lockFd);
     f->~OriginFile();
@@ -325,15 +471,27 @@ int xWrite(sqlite3_file* file, const void* buf, int amount, sqlite3_int64 offset
                 return SQLITE_READONLY;
             beginWrite(f);
         }
-        return f->real->pMethods->xWrite(f->real, buf, amount, offset);
+        const quint64 first = quint64(offset) / kDigestBlock;
+        const quint64 end = blocksOf(offset + amount);
+        touch(f, first, end);
+        const int rc = f->real->pMethods->xWrite(f->real, buf, amount, offset);
+        if (f->running) {
+            if (rc == SQLITE_OK && offset % kDigestBlock == 0 && amount % kDigestBlock == 0)
+                noteWritten(f, first, end, buf);
+            else
+                noteWritten(f, first, end, nullptr);
+        }
+        return rc;
     }
     // The header is recorded before the log carries it, and alone once it does.
-    const QByteArray print =
-        offset == 0 ? fingerprint(f->kind, static_cast<const char*>(buf), amount, true) : QByteArray();
+    const QByteArray print = offset == 0
+                                 ? logFingerprint(f->kind == Kind::Wal ? LogKind::Wal : LogKind::Journal,
+                                                  static_cast<const char*>(buf), amount, true)
+                                 : QByteArray();
     if (!print.isEmpty()) {
         if (unrecorded(f))
             return SQLITE_READONLY;
-        recordSwitch(f, print);
+        recordSwitch(f, print, static_cast<const char*>(buf));
     }
     const int rc = f->real->pMethods->xWrite(f->real, buf, amount, offset);
     if (rc == SQLITE_OK && !print.isEmpty())
@@ -344,10 +502,18 @@ int xWrite(sqlite3_file* file, const void* buf, int amount, sqlite3_int64 offset
 int xTruncate(sqlite3_file* file, sqlite3_int64 size)
 {
     OriginFile* f = origin(file);
-    if (f->kind == Kind::Main && !f->writing) {
-        if (unrecorded(f))
-            return SQLITE_READONLY;
-        beginWrite(f);
+    if (f->kind == Kind::Main) {
+        if (!f->writing) {
+            if (unrecorded(f))
+                return SQLITE_READONLY;
+            beginWrite(f);
+        }
+        const sqlite3_int64 now = realSize(f);
+        if (now > size)
+            touch(f, quint64(size) / kDigestBlock, blocksOf(now));
+        else if (now < 0)
+            f->running.reset();
+        cutWritten(f, quint64(size) / kDigestBlock);
     }
     return f->real->pMethods->xTruncate(f->real, size);
 }
@@ -357,7 +523,7 @@ int xSync(sqlite3_file* file, int flags)
     OriginFile* f = origin(file);
     const int rc = f->real->pMethods->xSync(f->real, flags);
     if (rc == SQLITE_OK && f->kind == Kind::Main)
-        endWrite(f);
+        endWrite(f, true);
     return rc;
 }
 
@@ -483,6 +649,7 @@ int vfsOpen(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* file, int fla
     OriginFile* f = new (file) OriginFile();
     f->real = reinterpret_cast<sqlite3_file*>(reinterpret_cast<char*>(file) + kRealAt);
     f->real->pMethods = nullptr;
+    f->under = u;
     f->kind = kind;
     f->lockPath = db + ".lck";
     f->dbPath = std::move(db);
@@ -576,41 +743,6 @@ const char* vfsNextSystemCall(sqlite3_vfs* vfs, const char* name)
     return under(vfs)->xNextSystemCall(under(vfs), name);
 }
 
-// The record in a lock file, read strictly: false when it is not whole, not of this format, or its
-// database's line is not exactly as written. A log line that does not read names no header.
-struct Record
-{
-    QByteArray walPrevious, walCurrent, journalPrevious, journalCurrent;
-    FileState file;
-};
-
-bool readRecord(const QString& lockPath, Record& r)
-{
-    const QByteArray name = QFile::encodeName(lockPath);
-    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0)
-        return false;
-    const QByteArray& mark = lockFileMark();
-    const int whole = mark.size() + kOriginRecordSize;
-    QByteArray bytes(whole + 1, '\0');
-    struct stat st;
-    const ssize_t n = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= whole
-                          ? ::pread(fd, bytes.data(), size_t(bytes.size()), 0)
-                          : -1;
-    ::close(fd);
-    if (n != whole || !bytes.startsWith(mark))
-        return false;
-    const QByteArray record = bytes.mid(mark.size(), kOriginRecordSize);
-    if (record.mid(kFormatAt, kFormatLine) != QByteArray(kFormat) ||
-        !parseFileLine(record.mid(kFileAt, kFileLine), r.file))
-        return false;
-    if (!parseLogLine(record.mid(kWalAt, kWalLine), "wal ", 64, r.walPrevious, r.walCurrent))
-        r.walPrevious.clear(), r.walCurrent.clear();
-    if (!parseLogLine(record.mid(kJournalAt, kJournalLine), "jrn ", 32, r.journalPrevious, r.journalCurrent))
-        r.journalPrevious.clear(), r.journalCurrent.clear();
-    return true;
-}
-
 } // namespace
 
 void ignoreErrno(const char* why)
@@ -659,32 +791,6 @@ void useLogOrigin()
         vfs.xNextSystemCall = vfsNextSystemCall;
         sqlite3_vfs_register(&vfs, 1);
     });
-}
-
-LogOrigin logOrigin(const QString& path, const QString& suffix, const QString& logPath)
-{
-    const bool wal = suffix == QLatin1String("-wal");
-    const QByteArray head = fileHead(logPath.isEmpty() ? path + suffix : logPath, wal ? 32 : 28);
-    const QByteArray print =
-        fingerprint(wal ? Kind::Wal : Kind::Journal, head.constData(), head.size(), false);
-    Record r;
-    if (print.isEmpty() || !readRecord(path + QStringLiteral(".lck"), r))
-        return LogOrigin::Unknown;
-    const QByteArray& current = wal ? r.walCurrent : r.journalCurrent;
-    const QByteArray& previous = wal ? r.walPrevious : r.journalPrevious;
-    if (current.isEmpty() || (print != current && print != previous))
-        return LogOrigin::Unknown;
-    struct stat st;
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return LogOrigin::Earlier;
-    // The content: its size and modification time, whatever its device and inode (moved or copied with
-    // its times kept). A write this program announced and did not settle (killed inside it) leaves the
-    // same file, written no earlier than the state it began from.
-    const FileState& f = r.file;
-    const bool same = quint64(st.st_size) == f.size && mtimeNs(st) == f.mtime;
-    const bool written = f.writing && quint64(st.st_dev) == f.dev && quint64(st.st_ino) == f.ino &&
-                         mtimeNs(st) >= f.mtime;
-    return same || written ? LogOrigin::Own : LogOrigin::Earlier;
 }
 
 } // namespace jet::detail

@@ -18,17 +18,29 @@ namespace jet::detail {
 //   alone. The header before counts only during the switch (a kill between the record and the header),
 //   so a copy's log continued under an old header is not taken once the file's log has restarted.
 // - The file's content is its size and modification time in nanoseconds, recorded when a log header is
-//   and after each write of the file this program made and synced; device and inode are not part of it,
-//   so the file moved or copied with its log and lock file and its times kept (`cp -a`, another disk) is
-//   the same content. Any write through another program or name, a backup put back (cp, cp -p, a new
-//   file), a file of the same size written over it, changes one of the two (a write with the file's time
-//   set back to the record's is not told; nor one within the file system's clock step).
+//   and after each write of the file this program made and synced (after a checkpoint the file's fsync
+//   first, so that a power cut leaves the file's time as the record names it); device and inode are not
+//   part of it, and the time is compared at the precision a copy kept (whole seconds where the file's
+//   nanoseconds are 0, two seconds on FAT), so the file moved or copied with its log and lock file and
+//   its times kept (`cp -a`, tar, zip, a FAT stick, another disk) is the same content. Any write through
+//   another program or name, a backup put back (cp, cp -p, a new file), a file of the same size written
+//   over it, changes one of the two (a write with the file's time set back to the record's is not told;
+//   nor one within the file system's clock step or the precision of a copy).
+// - The record also keeps the content's digest (JetContentDigest.h), kept up block by block as the
+//   program writes the file, and the file keeps it too (an extended attribute naming its size and time,
+//   which outlives the lock file and travels with `cp -a`). Where neither knows it, a file of up to a
+//   megabyte is read whole at its next write (a register the program makes starts so small); a larger
+//   one is not, and its writes announce no digest until one is known again.
 // - Before the first write of the file since its last sync the record announces the write, from the
 //   file's state then, and is synced (a rollback journal's transaction announces it with the journal's
-//   header, one sync for both); after the file's sync it records the result. A file found with
-//   the write announced and not settled (killed inside a checkpoint or a rollback) is the content the
-//   write began from, or that write's work: the same device and inode, modified no earlier than the
-//   announced state. A backup put back in place with new times after such a kill is not told from it.
+//   header, one sync for both); after the file's sync it records the result. The announcement of a
+//   checkpoint keeps the digest of the blocks its -wal does not name; that of a journal's transaction the
+//   digest of the content within the journal's size but its free pages (SQLite reuses one without
+//   journaling it). A file found with the write announced and not settled (killed inside a checkpoint or
+//   a rollback) is the content the write began from, or that write's torn work, when those blocks are
+//   as they were (the file read whole, only then), on any device, whatever its times. A backup put back
+//   after such a kill is not (unless it holds that very content there). Where the write knew no digest,
+//   the same device and inode, modified no earlier than the announced state, stand for it.
 // A lock file this layer did not make, or one it cannot write, gets nothing.
 //
 // The record, after the mark, at fixed places (each line written whole by one write; a record not whole,
@@ -36,14 +48,16 @@ namespace jet::detail {
 // names no log):
 //   "wal <previous 64 hex, or 64 '-' when the current stands alone> <current 64 hex>\n"
 //   "jrn <previous 32 hex, or 32 '-'> <current 32 hex>\n"
-//   "baz <dev> <inode> <size> <mtime ns>\n" (16 hex each): the content settled; "zap ...": being written
-//   "zapis v2\n"
+//   "baz <dev> <inode> <size> <mtime ns> <digest> <untouched> <end>\n": the content settled; "zap ...":
+//   being written. 16 hex each, the digests 32 (or dashes where not known); untouched and end (the -wal's
+//   bytes that named the pages) only in the announcement of a checkpoint, else dashes.
+//   "zapis v3\n"
 
 // Registers the VFS as SQLite's default, once for the process.
 void useLogOrigin();
 
 // The bytes the record may take after the lock file's mark.
-constexpr int kOriginRecordSize = 134 + 70 + 72 + 9;
+constexpr int kOriginRecordSize = 134 + 70 + 155 + 9;
 
 // The first bytes of every lock file this layer makes.
 const QByteArray& lockFileMark();
@@ -57,9 +71,20 @@ enum class LogOrigin {
 };
 
 // The origin of the log beside path (its resolved path; suffix "-wal" or "-journal"). Reads the log's
-// header, the lock file and the file's status: the same few bytes whatever the size of the file or the log.
+// header, the lock file and the file's status: the same few bytes whatever the size of the file or the log,
+// except after a kill inside the program's write of the file (a write announced and not settled, the file
+// not exactly as it began), when the file is read whole once.
 // logPath: where the log is read from, when not path + suffix (a log of the file set aside).
 LogOrigin logOrigin(const QString& path, const QString& suffix, const QString& logPath = QString());
+
+// Makes a log of unknown origin the user accepted the file's own: the record names its header alone and
+// the file as it is, synced (the lock file made where there is none). The session after the answer writes
+// on under that header, so its work outlives a kill.
+void adoptLog(const QString& path, const QString& suffix);
+
+// After copy was made from source byte for byte with the logs beside it: each log beside copy that is
+// source's own is recorded as copy's own, with copy's content.
+void keepOwnLogsWithCopy(const QString& source, const QString& copy);
 
 // A failed call of the system that is ignored, for the reason given: its errno goes to ErrIgnore.
 void ignoreErrno(const char* why);

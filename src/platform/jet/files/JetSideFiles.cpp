@@ -8,7 +8,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace jet::detail {
 
@@ -104,46 +106,68 @@ SideLog readJournal(const QString& path)
     return log;
 }
 
-SideLog readWal(const QString& path)
+SideLog readWal(const QString& path, qint64 upTo, bool checked)
 {
     SideLog log;
-    const Mapped m(path);
-    if (m.size < 32)
+    // Read in stretches of about a megabyte: a log is read once from its start.
+    QFile file(path);
+    uchar head[32];
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) ||
+        file.read(reinterpret_cast<char*>(head), 32) != 32)
         return log;
-    const quint32 magic = be32(m.data);
+    const qint64 size = upTo < 0 ? file.size() : std::min(file.size(), upTo);
+    const quint32 magic = be32(head);
     if ((magic & 0xfffffffe) != 0x377f0682)
         return log;
     const bool bigEndian = magic & 1;
-    const qint64 pageSize = be32(m.data + 8);
+    const qint64 pageSize = be32(head + 8);
     if (!validPageSize(pageSize))
         return log;
     quint32 s0 = 0;
     quint32 s1 = 0;
-    walChecksum(bigEndian, m.data, 24, s0, s1);
-    log.headerWhole = be32(m.data + 4) == 3007000 && s0 == be32(m.data + 24) && s1 == be32(m.data + 28);
+    walChecksum(bigEndian, head, 24, s0, s1);
+    log.headerWhole = be32(head + 4) == 3007000 && s0 == be32(head + 24) && s1 == be32(head + 28);
     // A header damaged after it was written (its version, say) still seeds the frames' checksums with the
     // sums it stored: frames that check out against them are the log's.
-    s0 = be32(m.data + 24);
-    s1 = be32(m.data + 28);
+    s0 = be32(head + 24);
+    s1 = be32(head + 28);
     log.pageSize = int(pageSize);
     // Frames count while their salt is the header's and the running checksum holds; the pages of those
     // up to the last commit frame are the log's, the newest frame of each.
+    const qint64 frame = 24 + pageSize;
+    const qint64 perRead = std::max<qint64>(1, (qint64(1) << 20) / frame);
+    std::vector<uchar> buffer(size_t(perRead * frame));
     std::map<quint32, qint64> pending;
-    for (qint64 at = 32; at + 24 + pageSize <= m.size; at += 24 + pageSize) {
-        const uchar* f = m.data + at;
-        if (std::memcmp(f + 8, m.data + 16, 8) != 0)
+    log.end = 32;
+    qint64 at = 32;
+    bool more = true;
+    while (more && at + frame <= size) {
+        const qint64 n = std::min(perRead, (size - at) / frame);
+        if (!file.seek(at) || file.read(reinterpret_cast<char*>(buffer.data()), n * frame) != n * frame)
             break;
-        walChecksum(bigEndian, f, 8, s0, s1);
-        walChecksum(bigEndian, f + 24, int(pageSize), s0, s1);
-        const quint32 page = be32(f);
-        if (page == 0 || s0 != be32(f + 16) || s1 != be32(f + 20))
-            break;
-        pending[page] = at + 24;
-        if (const quint32 commit = be32(f + 4)) {
-            for (const auto& [p, o] : pending)
-                log.at[p] = o;
-            pending.clear();
-            log.pages = commit;
+        for (qint64 i = 0; i < n; ++i, at += frame) {
+            const uchar* f = buffer.data() + i * frame;
+            if (std::memcmp(f + 8, head + 16, 8) != 0) {
+                more = false;
+                break;
+            }
+            if (checked) {
+                walChecksum(bigEndian, f, 8, s0, s1);
+                walChecksum(bigEndian, f + 24, int(pageSize), s0, s1);
+            }
+            const quint32 page = be32(f);
+            if (page == 0 || (checked && (s0 != be32(f + 16) || s1 != be32(f + 20)))) {
+                more = false;
+                break;
+            }
+            pending[page] = at + 24;
+            if (const quint32 commit = be32(f + 4)) {
+                for (const auto& [p, o] : pending)
+                    log.at[p] = o;
+                pending.clear();
+                log.pages = commit;
+                log.end = at + frame;
+            }
         }
     }
     log.sound = log.headerWhole || !log.at.empty();

@@ -19,9 +19,12 @@ struct SideLog
     int pageSize = 0;
     quint32 pages = 0;            // the database's pages read through it; 0: as the file has them
     std::map<quint32, qint64> at; // page number -> offset of its content in the log
+    qint64 end = 0;               // a log's bytes to the end of its last commit frame counted
 };
 SideLog readJournal(const QString& path);
-SideLog readWal(const QString& path);
+// upTo: only the frames within the log's first upTo bytes count (all when negative). Unchecked, the frames'
+// checksums are not computed: for a log this process's SQLite is writing, whose frames are whole.
+SideLog readWal(const QString& path, qint64 upTo = -1, bool checked = true);
 
 // Writes the log's pages (a journal's original pages, a log's newest committed frames) into out, cut or
 // grown to the page count the log gives.

@@ -528,9 +528,15 @@ QList<AppliedLog> appliedLogsNamed(const QStringList& logs)
 
 void noteApplied(const SideLogs& logs)
 {
-    for (const QString& log : logs.accepted)
+    for (const QString& log : logs.accepted) {
+        // The file was read through it: it is the file's own, so that the session's work after the answer
+        // outlives a kill.
+        const QString suffix =
+            log.endsWith(QLatin1String("-wal")) ? QStringLiteral("-wal") : QStringLiteral("-journal");
+        adoptLog(log.chopped(suffix.size()), suffix);
         if (!appliedRecord().contains(log))
             appliedRecord() << log;
+    }
 }
 
 void refuseKept(const QString& path, const SideLogs& logs, const QString& source)
