@@ -29,6 +29,17 @@
 
 using namespace jet;
 
+// Runs SQL on a plain connection, saying what failed.
+inline bool runSql(sqlite3* db, const char* sql)
+{
+    char* message = nullptr;
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &message);
+    if (rc != SQLITE_OK)
+        qWarning("%s: %s", sql, message);
+    sqlite3_free(message);
+    return rc == SQLITE_OK;
+}
+
 class JetMaintenanceFixture : public QObject
 {
 protected:

@@ -24,16 +24,6 @@ const QString kValues = QStringLiteral("-wal zmieniający tylko wartości");
 const QString kContinued = QStringLiteral("-wal kopii używanej dalej po zmianie rejestru");
 const QString kHotJournal = QStringLiteral("gorący -journal innego programu");
 
-bool run(sqlite3* db, const char* sql)
-{
-    char* message = nullptr;
-    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &message);
-    if (rc != SQLITE_OK)
-        qWarning("%s: %s", sql, message);
-    sqlite3_free(message);
-    return rc == SQLITE_OK;
-}
-
 } // namespace
 
 class TestJetLogVerdicts : public JetMaintenanceFixture
@@ -118,7 +108,7 @@ class TestJetLogVerdicts : public JetMaintenanceFixture
             return out;
         const QByteArray attach = "ATTACH '" + QFile::encodeName(b).replace('\'', "''") + "' AS w";
         QStringList differs;
-        if (run(db, attach.constData())) {
+        if (runSql(db, attach.constData())) {
             sqlite3_stmt* st = nullptr;
             sqlite3_prepare_v2(db, "PRAGMA main.table_info(kvkar)", -1, &st, nullptr);
             while (sqlite3_step(st) == SQLITE_ROW) {
@@ -195,11 +185,11 @@ class TestJetLogVerdicts : public JetMaintenanceFixture
             const QString copy = path(QStringLiteral("przerwana%1.mdb").arg(++m_n));
             sqlite3* db = openRaw(p);
             const bool made =
-                run(db, "PRAGMA journal_mode = DELETE; PRAGMA cache_size = 2; BEGIN;"
-                        "UPDATE kvkar SET Nazwa = 'Zmiana' || indkvi, Uwagi = NULL;") &&
+                runSql(db, "PRAGMA journal_mode = DELETE; PRAGMA cache_size = 2; BEGIN;"
+                           "UPDATE kvkar SET Nazwa = 'Zmiana' || indkvi, Uwagi = NULL;") &&
                 QFileInfo(p + QStringLiteral("-journal")).size() > 0 && QFile::copy(p, copy) &&
                 QFile::copy(p + QStringLiteral("-journal"), copy + QStringLiteral("-journal")) &&
-                run(db, "ROLLBACK");
+                runSql(db, "ROLLBACK");
             sqlite3_close(db);
             return made ? copy : QString();
         } else if (kind.startsWith(QLatin1String("kopia zapasowa"))) {

@@ -7,16 +7,6 @@
 
 namespace {
 
-bool run(sqlite3* db, const char* sql)
-{
-    char* message = nullptr;
-    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &message);
-    if (rc != SQLITE_OK)
-        qWarning("%s: %s", sql, message);
-    sqlite3_free(message);
-    return rc == SQLITE_OK;
-}
-
 struct stat statOf(const QString& p)
 {
     struct stat st = {};
@@ -35,12 +25,12 @@ class TestJetReadOnly : public JetMaintenanceFixture
     static void copyWithHotJournal(const QString& source, const QString& target, const char* work)
     {
         sqlite3* db = openRaw(source);
-        QVERIFY(run(db, "PRAGMA journal_mode = DELETE; PRAGMA cache_size = 2; BEGIN;"));
-        QVERIFY(run(db, work));
+        QVERIFY(runSql(db, "PRAGMA journal_mode = DELETE; PRAGMA cache_size = 2; BEGIN;"));
+        QVERIFY(runSql(db, work));
         QVERIFY(QFileInfo(source + QStringLiteral("-journal")).size() > 0);
         QVERIFY(QFile::copy(source, target));
         QVERIFY(QFile::copy(source + QStringLiteral("-journal"), target + QStringLiteral("-journal")));
-        QVERIFY(run(db, "ROLLBACK"));
+        QVERIFY(runSql(db, "ROLLBACK"));
         sqlite3_close(db);
     }
 
@@ -54,12 +44,12 @@ class TestJetReadOnly : public JetMaintenanceFixture
                            "INSERT INTO notes (body) SELECT printf('%0300d', x) FROM c;";
         if (wal) {
             sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-            run(db, "PRAGMA journal_mode = WAL");
-            run(db, fill);
+            runSql(db, "PRAGMA journal_mode = WAL");
+            runSql(db, fill);
             sqlite3_close(db);
             return contents(other + QStringLiteral("-wal"));
         }
-        run(db, fill);
+        runSql(db, fill);
         sqlite3_close(db);
         const QString copy = path(QStringLiteral("notatki%1.db").arg(++m_n));
         copyWithHotJournal(other, copy, "UPDATE notes SET body = 'zmiana' || body;");

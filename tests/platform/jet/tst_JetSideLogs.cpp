@@ -14,16 +14,6 @@
 
 namespace {
 
-bool run(sqlite3* db, const char* sql)
-{
-    char* message = nullptr;
-    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &message);
-    if (rc != SQLITE_OK)
-        qWarning("%s: %s", sql, message);
-    sqlite3_free(message);
-    return rc == SQLITE_OK;
-}
-
 // What the file's own log does: adds five items, edits one, deletes twenty.
 const char* const kOwnWork =
     "PRAGMA wal_autocheckpoint = 0;"
@@ -46,16 +36,16 @@ class TestJetSideLogs : public JetMaintenanceFixture
     {
         sqlite3* db = openRaw(source);
         QVERIFY(db);
-        QVERIFY(run(db, setUp));
-        QVERIFY(run(db, "PRAGMA journal_mode = DELETE; PRAGMA cache_size = 2; BEGIN;"));
-        QVERIFY(run(db, work));
+        QVERIFY(runSql(db, setUp));
+        QVERIFY(runSql(db, "PRAGMA journal_mode = DELETE; PRAGMA cache_size = 2; BEGIN;"));
+        QVERIFY(runSql(db, work));
         QVERIFY(QFileInfo(source + QStringLiteral("-journal")).size() > 0);
         QVERIFY(QFile::copy(source + QStringLiteral("-journal"), target + QStringLiteral("-journal")));
         if (committed)
-            QVERIFY(run(db, "COMMIT"));
+            QVERIFY(runSql(db, "COMMIT"));
         QVERIFY(QFile::copy(source, target));
         if (!committed)
-            QVERIFY(run(db, "ROLLBACK"));
+            QVERIFY(runSql(db, "ROLLBACK"));
         sqlite3_close(db);
     }
 
@@ -66,15 +56,15 @@ class TestJetSideLogs : public JetMaintenanceFixture
         sqlite3* db = openRaw(other);
         if (wal) {
             sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-            run(db, "PRAGMA journal_mode = WAL; CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT);"
-                    "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 300) "
-                    "INSERT INTO notes (body) SELECT printf('%0300d', x) FROM c;");
+            runSql(db, "PRAGMA journal_mode = WAL; CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT);"
+                       "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 300) "
+                       "INSERT INTO notes (body) SELECT printf('%0300d', x) FROM c;");
             sqlite3_close(db);
             return contents(other + QStringLiteral("-wal"));
         }
-        run(db, "CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT);"
-                "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 300) "
-                "INSERT INTO notes (body) SELECT printf('%0300d', x) FROM c;");
+        runSql(db, "CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT);"
+                   "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 300) "
+                   "INSERT INTO notes (body) SELECT printf('%0300d', x) FROM c;");
         sqlite3_close(db);
         const QString copy = path(QStringLiteral("notatki%1.db").arg(++m_n));
         copyWithHotJournal(other, copy, "SELECT 1", "UPDATE notes SET body = 'zmiana' || body;");
@@ -305,7 +295,7 @@ private slots:
                 ::close(fromChild[0]);
                 ::alarm(60); // never outlives a test that failed to end it
                 sqlite3* db = openRaw(QString::fromLocal8Bit(name));
-                const bool ok = run(db, "BEGIN IMMEDIATE; UPDATE kvkar SET Ilosc = 2 WHERE indkvi = 2;");
+                const bool ok = runSql(db, "BEGIN IMMEDIATE; UPDATE kvkar SET Ilosc = 2 WHERE indkvi = 2;");
                 char c = ok ? '1' : '0';
                 [[maybe_unused]] ssize_t n = ::write(fromChild[1], &c, 1);
                 n = ::read(toChild[0], &c, 1); // until the test ends
@@ -525,7 +515,7 @@ private slots:
         QFETCH(bool, journal);
         QString p = filledDb();
         sqlite3* db = openRaw(p);
-        QVERIFY(run(db, "CREATE TABLE dodatkowa (x); INSERT INTO dodatkowa VALUES (1);"));
+        QVERIFY(runSql(db, "CREATE TABLE dodatkowa (x); INSERT INTO dodatkowa VALUES (1);"));
         sqlite3_close(db);
         if (journal) {
             const QString copy = path(QStringLiteral("gorąca%1.mdb").arg(++m_n));
