@@ -124,27 +124,77 @@ protected:
         return rs.Fields(0).Value().toLongLong();
     }
 
-    // The items (those where the condition holds) plain SQLite reads from a copy of the file, with its log
-    // or without (-1: none read).
-    qint64 plainRows(const QString& p, const QString& suffix, bool withLog, const char* where = "1")
+    // A copy of the file, with its log or without (empty when it cannot be made).
+    QString plainCopy(const QString& p, const QString& suffix, bool withLog)
     {
         const QString q = path(QStringLiteral("sqlite%1.mdb").arg(++m_n));
-        if (!QFile::copy(p, q) || (withLog && !QFile::copy(p + suffix, q + suffix)))
-            return -1;
-        sqlite3* db = nullptr;
-        sqlite3_open(QFile::encodeName(q).constData(), &db);
-        plainCollation(db);
-        qint64 n = -1;
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, (QByteArray("SELECT count(*) FROM kvkar WHERE ") + where).constData(), -1,
-                               &st, nullptr) == SQLITE_OK &&
-            sqlite3_step(st) == SQLITE_ROW)
-            n = sqlite3_column_int64(st, 0);
-        sqlite3_finalize(st);
-        sqlite3_close(db);
+        if (!QFile::copy(p, q) || (withLog && !QFile::copy(p + suffix, q + suffix))) {
+            qWarning("plain read: no copy of %s", qPrintable(p));
+            return QString();
+        }
+        return q;
+    }
+
+    static void removeCopy(const QString& q)
+    {
         for (const char* s : {"", "-wal", "-shm", "-journal"})
             QFile::remove(q + QLatin1String(s));
+    }
+
+    // A count of plain SQLite on a connection (-1: none read).
+    static qint64 plainCount(sqlite3* db, const QByteArray& sql)
+    {
+        qint64 n = -1;
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            n = sqlite3_column_int64(st, 0);
+        else
+            qWarning("plain read: %s", sqlite3_errmsg(db));
+        sqlite3_finalize(st);
         return n;
+    }
+
+    // The items where the condition holds, as plain SQLite reads a copy of the file with its log or without.
+    qint64 plainRows(const QString& p, const QString& suffix, bool withLog, const char* where = "1")
+    {
+        const QString q = plainCopy(p, suffix, withLog);
+        sqlite3* db = q.isEmpty() ? nullptr : openRaw(q);
+        if (!db)
+            return -1;
+        const qint64 n = plainCount(db, QByteArray("SELECT count(*) FROM kvkar WHERE ") + where);
+        sqlite3_close(db);
+        removeCopy(q);
+        return n;
+    }
+
+    // What plain SQLite reads from a copy of the file, with its log or without: the items (-1: none read),
+    // those the table's own tree holds (a count may go by an index), and whether the whole file passes its
+    // integrity check.
+    struct Plain
+    {
+        qint64 rows = -1;
+        qint64 inTree = -1;
+        bool sound = false;
+    };
+    Plain plainRead(const QString& p, const QString& suffix, bool withLog)
+    {
+        Plain out;
+        const QString q = plainCopy(p, suffix, withLog);
+        sqlite3* db = q.isEmpty() ? nullptr : openRaw(q);
+        if (!db)
+            return out;
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            out.sound = qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "ok") == 0 &&
+                        sqlite3_step(st) == SQLITE_DONE;
+        sqlite3_finalize(st);
+        out.rows = plainCount(db, "SELECT count(*) FROM kvkar");
+        out.inTree = plainCount(db, "SELECT count(*) FROM kvkar NOT INDEXED");
+        sqlite3_close(db);
+        removeCopy(q);
+        return out;
     }
 
     // Files in the folder apart from lock files.

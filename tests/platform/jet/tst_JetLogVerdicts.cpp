@@ -45,51 +45,6 @@ class TestJetLogVerdicts : public JetMaintenanceFixture
         return rs.Fields(0).Value().toLongLong();
     }
 
-    // A copy of the file, with its log or without (empty when it cannot be made).
-    QString plainCopy(const QString& p, const QString& suffix, bool withLog)
-    {
-        const QString q = path(QStringLiteral("sqlite%1.mdb").arg(++m_n));
-        if (!QFile::copy(p, q) || (withLog && !QFile::copy(p + suffix, q + suffix)))
-            return QString();
-        return q;
-    }
-
-    static void removeCopy(const QString& q)
-    {
-        for (const char* s : {"", "-wal", "-shm", "-journal"})
-            QFile::remove(q + QLatin1String(s));
-    }
-
-    // What plain SQLite reads from a copy of the file, with its log or without: the items (-1: none read)
-    // and whether the whole file passes its integrity check.
-    struct Plain
-    {
-        qint64 rows = -1;
-        bool sound = false;
-    };
-    Plain plainRead(const QString& p, const QString& suffix, bool withLog)
-    {
-        Plain out;
-        const QString q = plainCopy(p, suffix, withLog);
-        sqlite3* db = q.isEmpty() ? nullptr : openRaw(q);
-        if (!db)
-            return out;
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK &&
-            sqlite3_step(st) == SQLITE_ROW)
-            out.sound = qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "ok") == 0 &&
-                        sqlite3_step(st) == SQLITE_DONE;
-        sqlite3_finalize(st);
-        st = nullptr;
-        if (sqlite3_prepare_v2(db, "SELECT count(*) FROM kvkar", -1, &st, nullptr) == SQLITE_OK &&
-            sqlite3_step(st) == SQLITE_ROW)
-            out.rows = sqlite3_column_int64(st, 0);
-        sqlite3_finalize(st);
-        sqlite3_close(db);
-        removeCopy(q);
-        return out;
-    }
-
     // The items the log adds, removes and changes (by key, any value differing), as plain SQLite reads a
     // copy with it and one without it.
     struct Diff

@@ -115,47 +115,6 @@ class TestJetSideLogs : public JetMaintenanceFixture
         return out;
     }
 
-    // What plain SQLite reads from a copy of the file, with its log or without: the items (-1: none read)
-    // and whether the whole file passes its integrity check.
-    struct Plain
-    {
-        qint64 rows = -1;
-        qint64 inTree = -1; // the rows the table's own tree holds (a count may go by an index)
-        bool sound = false;
-    };
-    Plain plainRead(const QString& p, const QString& suffix, bool withLog)
-    {
-        const QString q = path(QStringLiteral("sqlite%1.mdb").arg(++m_n));
-        Plain out;
-        if (!QFile::copy(p, q) || (withLog && !QFile::copy(p + suffix, q + suffix))) {
-            qWarning("plain read: no copy of %s", qPrintable(p));
-            return out;
-        }
-        sqlite3* db = openRaw(q);
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK &&
-            sqlite3_step(st) == SQLITE_ROW)
-            out.sound = qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "ok") == 0 &&
-                        sqlite3_step(st) == SQLITE_DONE;
-        sqlite3_finalize(st);
-        st = nullptr;
-        if (sqlite3_prepare_v2(db, "SELECT count(*) FROM kvkar", -1, &st, nullptr) == SQLITE_OK &&
-            sqlite3_step(st) == SQLITE_ROW)
-            out.rows = sqlite3_column_int64(st, 0);
-        else
-            qWarning("plain read: %s", sqlite3_errmsg(db));
-        sqlite3_finalize(st);
-        st = nullptr;
-        if (sqlite3_prepare_v2(db, "SELECT count(*) FROM kvkar NOT INDEXED", -1, &st, nullptr) == SQLITE_OK &&
-            sqlite3_step(st) == SQLITE_ROW)
-            out.inTree = sqlite3_column_int64(st, 0);
-        sqlite3_finalize(st);
-        sqlite3_close(db);
-        for (const char* s : {"", "-wal", "-shm", "-journal"})
-            QFile::remove(q + QLatin1String(s));
-        return out;
-    }
-
     QStringList m_setAside;
     QStringList m_applied;
     QString m_large; // a register of many pages, made once
