@@ -462,15 +462,24 @@ int xRead(sqlite3_file* file, void* buf, int amount, sqlite3_int64 offset)
     return r->pMethods->xRead(r, buf, amount, offset);
 }
 
+// The database's write announced where it is the first since the file's sync; false where it cannot be
+// recorded (then it is refused).
+bool writeAnnounced(OriginFile* f)
+{
+    if (f->writing)
+        return true;
+    if (unrecorded(f))
+        return false;
+    beginWrite(f);
+    return true;
+}
+
 int xWrite(sqlite3_file* file, const void* buf, int amount, sqlite3_int64 offset)
 {
     OriginFile* f = origin(file);
     if (f->kind == Kind::Main) {
-        if (!f->writing) {
-            if (unrecorded(f))
-                return SQLITE_READONLY;
-            beginWrite(f);
-        }
+        if (!writeAnnounced(f))
+            return SQLITE_READONLY;
         const quint64 first = quint64(offset) / kDigestBlock;
         const quint64 end = blocksOf(offset + amount);
         touch(f, first, end);
@@ -503,11 +512,8 @@ int xTruncate(sqlite3_file* file, sqlite3_int64 size)
 {
     OriginFile* f = origin(file);
     if (f->kind == Kind::Main) {
-        if (!f->writing) {
-            if (unrecorded(f))
-                return SQLITE_READONLY;
-            beginWrite(f);
-        }
+        if (!writeAnnounced(f))
+            return SQLITE_READONLY;
         const sqlite3_int64 now = realSize(f);
         if (now > size)
             touch(f, quint64(size) / kDigestBlock, blocksOf(now));
