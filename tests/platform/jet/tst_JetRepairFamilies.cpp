@@ -340,10 +340,11 @@ void TestJetRepairFamilies::emptiedCatalogueRoot()
 }
 
 // A free leaf SQLite let go of as it merged two leaves holds keys within the range of the leaf it merged
-// into and ends at that leaf's bound, as the leaf does: its bytes over the live leaf, or the live leaf's
-// over it, look alike, and where the live leaf lost its last row since, the bound speaks for the free
-// leaf. An index read whole tells which page is live; else a copy's rows are kept and said to be of
-// unknown age. Rows the live leaf held are never lost unnamed.
+// into and ends at that leaf's bound, as the leaf does, but lacks the first keys of that range: the live
+// leaf's bytes over it leave nothing old, its bytes over the live leaf bring deleted rows back, said.
+// Where the live leaf lost its last row since, the bound speaks for the free leaf. An index read whole
+// tells which page is live; else a copy's rows are kept and said to be of unknown age. Rows the live leaf
+// held are never lost unnamed.
 void TestJetRepairFamilies::mergedLeaf_data()
 {
     QTest::addColumn<bool>("indexed");
@@ -355,7 +356,10 @@ void TestJetRepairFamilies::mergedLeaf_data()
     QTest::newRow("indeks, bajty wolnego liścia na żywym") << true << ontoLive << true << true;
     QTest::newRow("indeks, bajty żywego liścia na wolnym") << true << ontoFree << false << false;
     QTest::newRow("bez indeksu, bajty wolnego liścia na żywym") << false << ontoLive << true << true;
-    QTest::newRow("bez indeksu, bajty żywego liścia na wolnym") << false << ontoFree << true << false;
+    QTest::newRow("bez indeksu, bajty żywego liścia na wolnym") << false << ontoFree << false << false;
+    // The live leaf's last row deleted since: its bound no longer tells, the copy's rows are of unknown age.
+    QTest::newRow("bez indeksu, bajty żywego liścia bez ostatniego wiersza na wolnym")
+        << false << QStringLiteral("onto free, last deleted") << true << false;
     // The two leaves swapped: the deleted rows the tree reaches are said, the live ones the index lists
     // taken back from the free leaf.
     QTest::newRow("indeks, wolny liść zamieniony z żywym") << true << QStringLiteral("swap") << true << true;
@@ -465,7 +469,7 @@ void TestJetRepairFamilies::mergedLeaf()
         }
     }
     QVERIFY2(freeLeaf && otherLeaf && otherLive, "no free leaf ends at a live leaf's bound");
-    if (damage == QLatin1String("slot")) {
+    if (damage == QLatin1String("slot") || damage == QLatin1String("onto free, last deleted")) {
         const qint64 last = Sql(p).leafKeys(k).at(liveLeaf).back();
         Sql(p, true).exec(QStringLiteral("DELETE FROM k WHERE id = %1;").arg(last));
         deleted.insert(last);
@@ -496,7 +500,7 @@ void TestJetRepairFamilies::mergedLeaf()
                          : damage.startsWith(QLatin1String("other"))    ? otherLeaf
                                                                         : freeLeaf;
         f.b.replace(f.at(liveLeaf), kPage, f.b.mid(f.at(from), kPage));
-    } else if (damage == QLatin1String("onto free")) {
+    } else if (damage.startsWith(QLatin1String("onto free"))) {
         f.b.replace(f.at(freeLeaf), kPage, f.b.mid(f.at(liveLeaf), kPage));
     } else if (damage == QLatin1String("copy, swap other")) {
         const int other = Sql(p).pages(x, true).front();

@@ -21,6 +21,8 @@ private slots:
     void freelistFromPages();
     void damageAgainstRecovery_data();
     void damageAgainstRecovery();
+    void spreadLeafSwapped_data();
+    void spreadLeafSwapped();
 
 private:
     QString make(const QString& name, const QString& sql, const QStringList& tables,
@@ -365,6 +367,85 @@ void TestJetRepairFreePages::damageAgainstRecovery()
     // Where rows were put back that may be old, the loss says so for that table alone.
     for (const RepairLoss& l : result.losses)
         QVERIFY2(!l.mayBeOld || (l.table == k && damage != QLatin1String("copy")), qPrintable(l.table));
+}
+
+
+void TestJetRepairFreePages::spreadLeafSwapped_data()
+{
+    // The rows deleted in one statement, and whether rows the free leaf holds were deleted after SQLite let
+    // go of it (so that they come back).
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<bool>("back");
+    QTest::newRow("wiersze wolnego liścia usunięte później") << 996 << 1050 << true;
+    QTest::newRow("wiersze wolnego liścia żywe") << 934 << 975 << false;
+}
+
+// A free leaf SQLite let go of as it spread its rows over two leaves holds a key below the second leaf's
+// range and ends at its bound; its bytes swapped with the second leaf's. The tree leaf's rows in its range
+// that the free leaf lacks are deleted ones: they come back said to be of unknown age. Where it holds the
+// free leaf's keys and no other in its range, nothing is said.
+void TestJetRepairFreePages::spreadLeafSwapped()
+{
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(bool, back);
+    std::map<QString, Rows> before;
+    const QString k = QStringLiteral("k");
+    const QString p = make(
+        QStringLiteral("rozłożony %1").arg(QTest::currentDataTag()),
+        QStringLiteral("PRAGMA secure_delete = OFF;"
+                       "CREATE TABLE k (id INTEGER PRIMARY KEY, nazwa TEXT NOT NULL, pokoj INTEGER);"
+                       "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 1500) "
+                       "INSERT INTO k SELECT x, printf('pracownik %05d ', x) || hex(zeroblob(12)), x % 40 FROM c;"
+                       "DELETE FROM k WHERE id BETWEEN %1 AND %2;")
+            .arg(from)
+            .arg(to),
+        {k}, before);
+    std::set<qint64> deleted;
+    for (qint64 key = from; key <= to; ++key)
+        deleted.insert(key);
+    jet::detail::PageFile pf;
+    QVERIFY(pf.open(p));
+    std::vector<jet::detail::PageFile::Child> children;
+    QVERIFY(pf.tableChildren(quint32(Sql(p).pages(k).front()), children));
+    const std::map<int, std::vector<qint64>> leafKeys = Sql(p).leafKeys(k);
+    int freeLeaf = 0;
+    int liveLeaf = 0;
+    for (const quint32 n : pf.freelist()) {
+        std::vector<jet::detail::PageRow> rows;
+        if (pf.kind(n) != jet::detail::PageFile::TableLeaf || !pf.tableRows(n, rows) || rows.empty())
+            continue;
+        std::set<qint64> keys;
+        for (const auto& r : rows)
+            keys.insert(r.rowid);
+        for (std::size_t c = 1; c + 1 < children.size() && !freeLeaf; ++c) {
+            const std::vector<qint64>& live = leafKeys.at(int(children[c].page));
+            if (rows.front().rowid <= children[c - 1].key && rows.back().rowid == children[c].key &&
+                std::all_of(live.begin(), live.end(), [&](qint64 key) { return keys.count(key) > 0; })) {
+                freeLeaf = int(n);
+                liveLeaf = int(children[c].page);
+            }
+        }
+    }
+    QVERIFY2(freeLeaf, "no free leaf spread over two leaves");
+    Bytes f;
+    QVERIFY(f.load(p));
+    const QByteArray live = f.b.mid(f.at(liveLeaf), kPage);
+    f.b.replace(f.at(liveLeaf), kPage, f.b.mid(f.at(freeLeaf), kPage));
+    f.b.replace(f.at(freeLeaf), kPage, live);
+    QVERIFY(f.save(p));
+    RepairResult result;
+    checkRepair(p, before, {}, result, deleted);
+    if (QTest::currentTestFailed())
+        return;
+    bool came = false;
+    for (const auto& [key, v] : Sql(p).table(k))
+        came = came || deleted.count(key);
+    QCOMPARE(came, back);
+    const auto said = std::find_if(result.losses.begin(), result.losses.end(),
+                                   [&](const RepairLoss& l) { return l.table == k; });
+    QCOMPARE(said != result.losses.end() && said->mayBeOld, back);
 }
 
 QTEST_GUILESS_MAIN(TestJetRepairFreePages)

@@ -110,6 +110,49 @@ bool TreeSalvage::endsAtBound(const SalvageTable& t, const Visit& v) const
     return v.hi == kHighest ? t.limit > 0 && last == t.limit : last == v.hi;
 }
 
+bool TreeSalvage::fillsRange(const SalvageTable& t, const Visit& v, const std::vector<PageRow>& leaf,
+                             bool pageWhole, std::ptrdiff_t taken) const
+{
+    if (!v.sound || !pageWhole || leaf.empty() || taken != std::ptrdiff_t(leaf.size()))
+        return false;
+    const auto [low, high] = std::minmax_element(leaf.begin(), leaf.end(),
+                                                 [](const PageRow& a, const PageRow& b) { return a.rowid < b.rowid; });
+    const bool first = v.lo == kLowest ? low->rowid == 1 : low->rowid == v.lo + 1;
+    const bool last = v.hi == kHighest ? t.limit > 0 && high->rowid == t.limit : high->rowid == v.hi;
+    return first && last;
+}
+
+bool TreeSalvage::freeLeafInPlace(const SalvageTable::Stray& s, const std::vector<PageRow>& leaf)
+{
+    if (s.hi == kHighest)
+        return false;
+    if (!m_freeLeafEndsRead) {
+        m_freeLeafEndsRead = true;
+        for (quint32 p = 2; p <= m_file.pageCount(); ++p) {
+            qint64 first = 0;
+            qint64 last = 0;
+            if (m_free[p] && m_file.kind(p) == PageFile::TableLeaf && m_file.edgeKeys(p, first, last))
+                m_freeLeafEnds.emplace_back(last, p);
+        }
+        std::sort(m_freeLeafEnds.begin(), m_freeLeafEnds.end());
+    }
+    std::set<qint64> keys;
+    for (const PageRow& r : leaf) {
+        if (r.readable && r.rowid > s.lo && r.rowid <= s.hi)
+            keys.insert(r.rowid);
+    }
+    std::vector<PageRow> rows;
+    auto f = std::lower_bound(m_freeLeafEnds.begin(), m_freeLeafEnds.end(), std::make_pair(s.hi, quint32(0)));
+    for (; f != m_freeLeafEnds.end() && f->first == s.hi; ++f) {
+        bool whole = true;
+        if (f->second != s.page && m_file.tableRows(f->second, rows, &whole) && whole && !rows.empty() &&
+            rows.size() < keys.size() &&
+            std::all_of(rows.begin(), rows.end(), [&](const PageRow& r) { return r.readable && keys.count(r.rowid); }))
+            return true;
+    }
+    return false;
+}
+
 void TreeSalvage::findTwins()
 {
     std::vector<std::pair<std::size_t, quint32>> hashes;

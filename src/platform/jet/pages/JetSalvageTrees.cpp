@@ -307,11 +307,14 @@ void TreeSalvage::takeLeaf(SalvageTable& t, int id, const Visit& v, const Accept
     if (listedFree)
         listedLive(v.page);
     // A leaf of the same bytes as a page the freelist lists: its rows may be deleted ones moved where the
-    // tree reaches, or live ones copied onto a free page. Its bytes, keys and bounds do not tell which
-    // (a free page SQLite let go of as it merged two leaves holds the keys and the bound of the page it
-    // merged into): an index read whole does (read decides). Else kept, and said to be of unknown age.
-    if (stream && !listedFree && takenCount > 0 && copyOfFree(v.page))
+    // tree reaches, or live ones copied onto a free page. A free page SQLite let go of as it merged leaves
+    // may end at the bound of the page it merged into, but held only a part of that page's range: a leaf
+    // filling its range from the first key to the bound is the live one. Else an index read whole tells
+    // (read decides); without one the rows are kept, and said to be of unknown age.
+    if (stream && !listedFree && takenCount > 0 && copyOfFree(v.page)) {
         t.copied = true;
+        t.copiedPart = t.copiedPart || !fillsRange(t, v, leaf, pageWhole, takenCount);
+    }
     m_owner[v.page] = id;
     qint64 strayLo = kHighest;
     qint64 strayHi = kLowest;
@@ -524,8 +527,8 @@ void TreeSalvage::read(std::vector<SalvageTable>& tables, const RowSink& sink)
         // Rows of the tree that an index read whole does not list are deleted ones on a page the tree
         // reaches where they are a listed free page's, or where the index lists keys the tree lacks (the
         // live rows they displaced: the two pages swapped) and is the table's (it lists a key of the
-        // tree). Where no index was read whole, a leaf of a listed free page's bytes may hold such rows:
-        // they are of unknown age.
+        // tree). Where no index was read whole, a leaf of a listed free page's bytes that does not fill
+        // its range may hold such rows: they are of unknown age.
         const auto displaced = [&] {
             return std::any_of(t.indexKeys.begin(), t.indexKeys.end(), [&](qint64 k) {
                 return !std::binary_search(t.treeKeys.begin(), t.treeKeys.end(), k);
@@ -535,7 +538,7 @@ void TreeSalvage::read(std::vector<SalvageTable>& tables, const RowSink& sink)
             return std::any_of(t.treeKeys.begin(), t.treeKeys.end(),
                                [&](qint64 k) { return t.indexKeys.count(k) > 0; });
         };
-        if (t.indexRead ? !listed && (t.copied || (displaced() && shares())) : t.copied)
+        if (t.indexRead ? !listed && (t.copied || (displaced() && shares())) : t.copiedPart)
             t.mayBeOld = true;
         // Rows of the tree's leaves outside their range or key order.
         std::vector<Place> place;
@@ -546,6 +549,8 @@ void TreeSalvage::read(std::vector<SalvageTable>& tables, const RowSink& sink)
                 if (place[r] == OutOfPlace)
                     giveStray(t, i, leaf[r]);
             }
+            if (!t.indexRead && freeLeafInPlace(s, leaf))
+                t.mayBeOld = true;
         }
         t.strayLeaves.clear();
     }

@@ -68,8 +68,9 @@ struct SalvageTable
     // Rows were saved from cut-off pages the pages cannot tell from free ones: some may have been deleted.
     bool mayBeOld = false;
     // Rows were taken from a leaf of the same bytes as a listed free page: live or deleted ones, as an
-    // index read whole tells.
+    // index read whole tells; without one, live where the leaf fills its range (copiedPart: one did not).
     bool copied = false;
+    bool copiedPart = false;
     qint64 leafRows = 0;                          // the most rows on one of its leaves read whole
     // The highest key the file shows for it (rows, index keys, bounds of holes, cut-off rows that may be
     // its), AutoNumber keys only (up to 2^31 - 1).
@@ -230,6 +231,18 @@ private:
     // True when the leaf's last key is the bound its parent gives (the table's last leaf: its AutoNumber
     // counter): SQLite sets a parent's bound to the last key of the page below it when it balances.
     bool endsAtBound(const SalvageTable& t, const Visit& v) const;
+    // True when a leaf read whole under a parent read whole holds the first key of the range its parent
+    // gives (the table's first leaf: key 1) and ends at its bound, every row in place.
+    // True when a listed free leaf read whole holds some of the keys a tree leaf has in the range its
+    // parent gives, and no other, ending at its bound, where the tree leaf's rows lie partly outside that
+    // range: the leaf the parent named before its bytes were swapped with those of a free page SQLite let
+    // go of as it spread its rows over two leaves (the tree leaf's other rows deleted since), or an older
+    // page of the rows a wrong bound of the parent left out. Which, the pages do not tell.
+    bool freeLeafInPlace(const SalvageTable::Stray& s, const std::vector<PageRow>& leaf);
+    std::vector<std::pair<qint64, quint32>> m_freeLeafEnds; // listed free leaves by last key, once asked
+    bool m_freeLeafEndsRead = false;
+    bool fillsRange(const SalvageTable& t, const Visit& v, const std::vector<PageRow>& leaf, bool pageWhole,
+                    std::ptrdiff_t taken) const;
     // True when every row of a leaf of t's tree is short of t's columns and gives every column of one
     // other table of the file: that table's page a pointer was aimed at, never records written before
     // columns were added to t.
