@@ -23,6 +23,7 @@ private slots:
     void damageAgainstRecovery();
     void spreadLeafSwapped_data();
     void spreadLeafSwapped();
+    void rootSwappedWithOtherLeaf();
 
 private:
     QString make(const QString& name, const QString& sql, const QStringList& tables,
@@ -446,6 +447,58 @@ void TestJetRepairFreePages::spreadLeafSwapped()
     const auto said = std::find_if(result.losses.begin(), result.losses.end(),
                                    [&](const RepairLoss& l) { return l.table == k; });
     QCOMPARE(said != result.losses.end() && said->mayBeOld, back);
+}
+
+// k's root swapped with a leaf of x. k's index, read whole, lists the rows of a free leaf of k that SQLite let
+// go of as it merged leaves (its rows live elsewhere): that leaf took no page the freelist lost, so x's rows,
+// given back from k's root page, are not said to be old (x never deleted a row).
+void TestJetRepairFreePages::rootSwappedWithOtherLeaf()
+{
+    std::map<QString, Rows> before;
+    const QString k = QStringLiteral("k");
+    const QString x = QStringLiteral("x");
+    const QString p = make(
+        QStringLiteral("korzeń i liść innej tabeli"),
+        QStringLiteral("PRAGMA secure_delete = OFF;"
+                       "CREATE TABLE k (id INTEGER PRIMARY KEY, nazwa TEXT NOT NULL, pokoj INTEGER);"
+                       "CREATE INDEX k_pokoj ON k (pokoj);"
+                       "CREATE TABLE x (id INTEGER PRIMARY KEY, opis TEXT, ilosc REAL, kod INTEGER, uwagi TEXT);"
+                       "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 1500) "
+                       "INSERT INTO k SELECT x, printf('pracownik %05d ', x) || hex(zeroblob(12)), x % 40 FROM c;"
+                       "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 300) "
+                       "INSERT INTO x SELECT x, 'przedmiot ' || x, x * 1.5, x, 'uwagi ' || x FROM c;"
+                       "DELETE FROM k WHERE id BETWEEN 934 AND 975;"),
+        {k, x}, before);
+    std::set<qint64> deleted;
+    for (qint64 key = 934; key <= 975; ++key)
+        deleted.insert(key);
+    // A free leaf of k whose rows are all live.
+    jet::detail::PageFile pf;
+    QVERIFY(pf.open(p));
+    bool moved = false;
+    for (const quint32 n : pf.freelist()) {
+        std::vector<jet::detail::PageRow> rows;
+        moved = moved || (pf.kind(n) == jet::detail::PageFile::TableLeaf && pf.tableRows(n, rows) && !rows.empty() &&
+                          std::none_of(rows.begin(), rows.end(), [&](const auto& r) { return deleted.count(r.rowid); }));
+    }
+    QVERIFY2(moved, "no free leaf of live rows");
+    const int root = Sql(p).pages(k).front();
+    const std::vector<int> xLeaves = Sql(p).pages(x, true);
+    QVERIFY(xLeaves.size() > 2);
+    const int xLeaf = xLeaves[xLeaves.size() / 2];
+    Bytes f;
+    QVERIFY(f.load(p));
+    QVERIFY(!f.leaf(root));
+    const QByteArray kept = f.b.mid(f.at(root), kPage);
+    f.b.replace(f.at(root), kPage, f.b.mid(f.at(xLeaf), kPage));
+    f.b.replace(f.at(xLeaf), kPage, kept);
+    QVERIFY(f.save(p));
+    RepairResult result;
+    checkRepair(p, before, {}, result, deleted);
+    if (QTest::currentTestFailed())
+        return;
+    for (const RepairLoss& l : result.losses)
+        QVERIFY2(l.table != x || !l.mayBeOld, "x: rows said old");
 }
 
 QTEST_GUILESS_MAIN(TestJetRepairFreePages)
