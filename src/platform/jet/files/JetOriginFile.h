@@ -1,0 +1,70 @@
+#pragma once
+
+// One file SQLite opened through the origin VFS, and the record of its writes (JetOriginWrites.cpp) that
+// the VFS's methods (JetLogOrigin.cpp) call.
+#include "JetContentDigest.h"
+
+#include <QByteArray>
+
+#include <sqlite3.h>
+
+#include <map>
+#include <optional>
+#include <string>
+
+namespace jet::detail::originvfs {
+
+enum class Kind { Main, Wal, Journal };
+
+// One file SQLite opened through the VFS: a database, its -wal or its -journal.
+struct OriginFile
+{
+    sqlite3_file base; // first: SQLite sees this
+    sqlite3_file* real = nullptr;
+    sqlite3_vfs* under = nullptr; // SQLite's "unix" VFS
+    Kind kind = Kind::Main;
+    std::string dbPath;
+    std::string lockPath;
+    int lockFd = -1;        // -1: not opened yet; -2: no lock file of this layer to write; kUnrecorded
+    bool writing = false;   // a database whose write this connection began and has not yet synced
+    bool journaled = false; // that write announced by a rollback journal's header
+    // While the write goes on, where its digest is kept up: the digest of the file's blocks outside those
+    // touched, as they were when the write began, and the blocks the write touched (or, a checkpoint, may
+    // touch: those its -wal names), as ranges [first, end) apart from each other.
+    std::optional<ContentDigest> running;
+    std::map<quint64, quint64> touched;
+    // The blocks written whole since, as [first, end) -> the digest of what was last written there (read
+    // again at the sync where a write met part of another).
+    std::map<quint64, std::pair<quint64, ContentDigest>> written;
+    int syncFd = -1;        // the database's descriptor for its fsync (openKeepingLocks)
+    bool shmShared = false; // a database whose shared memory was given its group
+};
+
+constexpr size_t kRealAt = (sizeof(OriginFile) + 15) & ~size_t(15);
+
+inline OriginFile* origin(sqlite3_file* f)
+{
+    return reinterpret_cast<OriginFile*>(f);
+}
+
+// What the connection would write cannot be recorded: the lock file beside its database is another
+// login's, which this one cannot write.
+bool unrecorded(OriginFile* f);
+// The database's size through SQLite's own file; negative when not known.
+sqlite3_int64 realSize(OriginFile* f);
+// The blocks [from, to) are touched: those not yet touched leave the running digest as they are now.
+void touch(OriginFile* f, quint64 from, quint64 to);
+// What a write puts in the blocks [from, to) (bytes null: not known).
+void noteWritten(OriginFile* f, quint64 from, quint64 to, const void* bytes);
+// The blocks from from on are cut off.
+void cutWritten(OriginFile* f, quint64 from);
+// Before the first write of the database since its last sync: the write announced and synced.
+void beginWrite(OriginFile* f);
+// The database's write synced (or its connection closed, synced: false): its result settled.
+void endWrite(OriginFile* f, bool synced);
+// Before a new log header is written: the record names it as switching from the current one.
+void recordSwitch(OriginFile* f, const QByteArray& print, const char* head);
+// The log carries its new header: it alone counts.
+void recordAlone(OriginFile* f, const QByteArray& print);
+
+} // namespace jet::detail::originvfs
