@@ -110,16 +110,13 @@ bool TreeSalvage::endsAtBound(const SalvageTable& t, const Visit& v) const
     return v.hi == kHighest ? t.limit > 0 && last == t.limit : last == v.hi;
 }
 
-bool TreeSalvage::fillsRange(const SalvageTable& t, const Visit& v, const std::vector<PageRow>& leaf,
-                             bool pageWhole, std::ptrdiff_t taken) const
+bool TreeSalvage::fillsRange(const SalvageTable& t, const Visit& v, bool pageWhole, bool allTaken) const
 {
-    if (!v.sound || !pageWhole || leaf.empty() || taken != std::ptrdiff_t(leaf.size()))
+    qint64 first = 0;
+    qint64 last = 0;
+    if (!v.sound || !pageWhole || !allTaken || !m_file.edgeKeys(v.page, first, last))
         return false;
-    const auto [low, high] = std::minmax_element(leaf.begin(), leaf.end(),
-                                                 [](const PageRow& a, const PageRow& b) { return a.rowid < b.rowid; });
-    const bool first = v.lo == kLowest ? low->rowid == 1 : low->rowid == v.lo + 1;
-    const bool last = v.hi == kHighest ? t.limit > 0 && high->rowid == t.limit : high->rowid == v.hi;
-    return first && last;
+    return (v.lo == kLowest ? first == 1 : first == v.lo + 1) && endsAtBound(t, v);
 }
 
 bool TreeSalvage::freeLeafInPlace(const SalvageTable::Stray& s, const std::vector<PageRow>& leaf)
@@ -136,13 +133,15 @@ bool TreeSalvage::freeLeafInPlace(const SalvageTable::Stray& s, const std::vecto
         }
         std::sort(m_freeLeafEnds.begin(), m_freeLeafEnds.end());
     }
+    auto f = std::lower_bound(m_freeLeafEnds.begin(), m_freeLeafEnds.end(), std::make_pair(s.hi, quint32(0)));
+    if (f == m_freeLeafEnds.end() || f->first != s.hi)
+        return false;
     std::set<qint64> keys;
     for (const PageRow& r : leaf) {
         if (r.readable && r.rowid > s.lo && r.rowid <= s.hi)
             keys.insert(r.rowid);
     }
     std::vector<PageRow> rows;
-    auto f = std::lower_bound(m_freeLeafEnds.begin(), m_freeLeafEnds.end(), std::make_pair(s.hi, quint32(0)));
     for (; f != m_freeLeafEnds.end() && f->first == s.hi; ++f) {
         bool whole = true;
         if (f->second != s.page && m_file.tableRows(f->second, rows, &whole) && whole && !rows.empty() &&

@@ -313,7 +313,8 @@ void TreeSalvage::takeLeaf(SalvageTable& t, int id, const Visit& v, const Accept
     // (read decides); without one the rows are kept, and said to be of unknown age.
     if (stream && !listedFree && takenCount > 0 && copyOfFree(v.page)) {
         t.copied = true;
-        t.copiedPart = t.copiedPart || !fillsRange(t, v, leaf, pageWhole, takenCount);
+        t.copiedPart =
+            t.copiedPart || !fillsRange(t, v, pageWhole, takenCount == std::ptrdiff_t(leaf.size()));
     }
     m_owner[v.page] = id;
     qint64 strayLo = kHighest;

@@ -233,6 +233,7 @@ private:
     bool endsAtBound(const SalvageTable& t, const Visit& v) const;
     // True when a leaf read whole under a parent read whole holds the first key of the range its parent
     // gives (the table's first leaf: key 1) and ends at its bound, every row in place.
+    bool fillsRange(const SalvageTable& t, const Visit& v, bool pageWhole, bool allTaken) const;
     // True when a listed free leaf read whole holds some of the keys a tree leaf has in the range its
     // parent gives, and no other, ending at its bound, where the tree leaf's rows lie partly outside that
     // range: the leaf the parent named before its bytes were swapped with those of a free page SQLite let
@@ -241,8 +242,6 @@ private:
     bool freeLeafInPlace(const SalvageTable::Stray& s, const std::vector<PageRow>& leaf);
     std::vector<std::pair<qint64, quint32>> m_freeLeafEnds; // listed free leaves by last key, once asked
     bool m_freeLeafEndsRead = false;
-    bool fillsRange(const SalvageTable& t, const Visit& v, const std::vector<PageRow>& leaf, bool pageWhole,
-                    std::ptrdiff_t taken) const;
     // True when every row of a leaf of t's tree is short of t's columns and gives every column of one
     // other table of the file: that table's page a pointer was aimed at, never records written before
     // columns were added to t.
