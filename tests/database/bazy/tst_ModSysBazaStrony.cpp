@@ -162,8 +162,12 @@ void TestModSysBazaStrony::cleanup()
 QString TestModSysBazaStrony::przygotuj(const QString& powod)
 {
     const QString p = m_dir->filePath(QStringLiteral("Firma.mdb"));
-    if (!QFile::copy(m_duza, p))
+    // The program's own copy: a register it wrote whole, whose content it knows.
+    try {
+        jet::DBEngine::CopyFile(m_duza, p);
+    } catch (const DzError&) {
         return QString();
+    }
     if (powod == QStringLiteral("blokada po przerwanym programie")) {
         if (!BazaPorzuc(p))
             return QString();
@@ -388,16 +392,17 @@ void TestModSysBazaStrony::limitPrzerywaSprawdzanieTabeli()
     const Wynik przerwany = sprawdzPlik(int(std::max<qint64>(1, caly.ms / 10)), nullptr);
     QVERIFY(!przerwany.cala);
     QVERIFY2(przerwany.odczyt < rozmiar * 3 / 4, qPrintable(QStringLiteral("%1 of %2 bytes in %3 ms of %4 ms")
-                                                            .arg(przerwany.odczyt)
-                                                            .arg(rozmiar)
-                                                            .arg(przerwany.ms)
-                                                            .arg(caly.ms)));
+                                                                .arg(przerwany.odczyt)
+                                                                .arg(rozmiar)
+                                                                .arg(przerwany.ms)
+                                                                .arg(caly.ms)));
 }
 
-// The register's own log beside a register written after the crash (damaged in a leaf the log does not
-// give and in the last leaf of the items, which the log wrote): the log is of the register's earlier
-// content, so it is set aside, and the repair offered does not read the register with it, saying so; the
-// work it holds does not come in.
+// The register's own log beside a register damaged after the crash (in a leaf the log does not give and in
+// the last leaf of the items, which the log wrote): the file is no longer the content the log was written
+// for, so the opening sets the log aside; the repair offered reads the register with it all the same (the
+// record names it as the register's current log, and damage does not make it another's) and keeps that
+// reading, which loses fewer rows, saying so: the work the log holds comes in.
 void TestModSysBazaStrony::naprawaZOdlozonymDziennikiem()
 {
     const QString p = m_dir->filePath(QStringLiteral("Firma.mdb"));
@@ -416,14 +421,17 @@ void TestModSysBazaStrony::naprawaZOdlozonymDziennikiem()
     const QString odlozony = QDir::toNativeSeparators(fi.dir().filePath(odlozone.first()));
     bool powiedziane = false;
     for (const auto& k : m_desktop->msgBoxes)
-        powiedziane = powiedziane ||
-                      k.text.contains(QStringLiteral("Został odłożony bez zmian jako: ") + odlozony +
-                                      QStringLiteral(". Naprawa nie odczytała bazy razem z tym dziennikiem"));
+        powiedziane =
+            powiedziane ||
+            k.text.contains(QStringLiteral("Został odłożony bez zmian jako: ") + odlozony +
+                            QStringLiteral(". Naprawa odczytała bazę także razem z tym dziennikiem, "
+                                           "zapisanym przez program dla tej bazy. Odczyt razem z "
+                                           "nim traci mniej wierszy"));
     QVERIFY2(powiedziane, qPrintable(m_desktop->msgBoxes.last().text));
     jet::Database db = jet::DBEngine::OpenDatabase(p, false, true);
     jet::Recordset rs = db.OpenRecordset(
         QStringLiteral("SELECT Count(*) FROM kvkar WHERE Nazwa = 'Ostatnia praca'"), jet::dbOpenSnapshot);
-    QCOMPARE(rs.Fields(0).Value().toInt(), 0);
+    QCOMPARE(rs.Fields(0).Value().toInt(), 1);
 }
 
 void TestModSysBazaStrony::uszkodzonaZachowanaJakZastana_data()

@@ -9,6 +9,7 @@
 
 #include <sys/syscall.h>
 
+#include "jet/files/JetOriginRecord.h"
 #include "jet/files/JetSideLogs.h"
 
 namespace {
@@ -90,8 +91,8 @@ struct SyncWatch
 QByteArray fileLineOf(const QString& lockPath)
 {
     QFile f(lockPath);
-    const qsizetype at = detail::lockFileMark().size() + 134 + 70;
-    return f.open(QIODevice::ReadOnly) && f.seek(at) ? f.read(155) : QByteArray();
+    const qsizetype at = detail::lockFileMark().size() + detail::kFileLineAt;
+    return f.open(QIODevice::ReadOnly) && f.seek(at) ? f.read(detail::kFileLineSize) : QByteArray();
 }
 
 } // namespace
@@ -156,8 +157,8 @@ class TestJetLogOrigin : public JetMaintenanceFixture
             if (QFileInfo::exists(p + QLatin1String(s)))
                 copyKeepingTimes(p + QLatin1String(s), q + QLatin1String(s));
         QByteArray record = contents(q + QStringLiteral(".lck"));
-        const qsizetype file = detail::lockFileMark().size() + 134 + 70;
-        if (record.size() != detail::lockFileMark().size() + detail::kOriginRecordSize)
+        const qsizetype file = detail::lockFileMark().size() + detail::kFileLineAt;
+        if (record.size() < detail::lockFileMark().size() + detail::kOriginRecordSize)
             return QString();
         for (const qsizetype at : {file + 4, file + 21}) {
             const quint64 v = record.mid(at, 16).toULongLong(nullptr, 16) + 77;
@@ -231,7 +232,7 @@ private slots:
             << QStringLiteral("punkt, cp -p") << earlier;
         QTest::newRow("zabity w punkcie kontrolnym, potem kopia jako nowy plik")
             << QStringLiteral("punkt, nowy plik") << earlier;
-        QTest::newRow("zapis w dawnym formacie") << QStringLiteral("dawny") << unknown;
+        QTest::newRow("zapis w dawnym formacie") << QStringLiteral("dawny") << own;
         // Copies that keep the file's time at their own precision.
         QTest::newRow("czas w całych sekundach (tar, ext2)") << QStringLiteral("tar") << own;
         QTest::newRow("czas FAT: nieparzysta sekunda ucięta do parzystej") << QStringLiteral("FAT") << own;
@@ -321,13 +322,14 @@ private slots:
             write(p, bytes);
             QCOMPARE(QFileInfo(p).size(), qint64(bytes.size()));
         } else if (made == QLatin1String("dawny")) {
-            // The layout before: the same log lines, the file's line without its digests.
+            // The record as the version before the digests wrote it: the same log lines, the file's line
+            // without its witness and digests, its format line last.
             const QByteArray& mark = detail::lockFileMark();
             const QByteArray record = contents(lck);
-            QCOMPARE(record.size(), mark.size() + detail::kOriginRecordSize);
-            const QByteArray file = record.mid(mark.size() + 134 + 70, 71);
+            QVERIFY(record.size() >= mark.size() + detail::kOriginRecordSize);
+            const QByteArray file = record.mid(mark.size() + detail::kFileLineAt, 71);
             QVERIFY(file.startsWith("baz ") || file.startsWith("zap "));
-            write(lck, record.left(mark.size() + 134 + 70) + file + '\n' + "zapis v2\n");
+            write(lck, mark + record.mid(mark.size() + 9, 134 + 70) + file + '\n' + "zapis v2\n");
         } else if (coarse) {
             // Extracted, copied to a FAT stick or from a zip: the time to the second, to two seconds (cut
             // down or rounded up); or the file written since, its time now to the second.

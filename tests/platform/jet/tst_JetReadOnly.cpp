@@ -106,12 +106,14 @@ class TestJetReadOnly : public JetMaintenanceFixture
     {
         if (!OtherLogin(his, group)) {
             QTest::qSkip("no second login on this machine (not root, or useradd refused): another login's "
-                         "files cannot be made", __FILE__, __LINE__);
+                         "files cannot be made",
+                         __FILE__, __LINE__);
             return QString();
         }
         if (!OthersReach(m_dir.path())) {
-            QTest::qSkip("the test folder lies under a folder other logins cannot search (a private checkout)",
-                         __FILE__, __LINE__);
+            QTest::qSkip(
+                "the test folder lies under a folder other logins cannot search (a private checkout)",
+                __FILE__, __LINE__);
             return QString();
         }
         const QString folder = path(QStringLiteral("wspólny %1").arg(++m_n));
@@ -352,7 +354,8 @@ private slots:
             {QStringLiteral("naprawa"), ErrForeignLogKept},
             {QStringLiteral("kopia w jego miejsce"), ErrForeignLogKept},
         };
-        for (const QString& k : {QStringLiteral("-journal innego programu"), QStringLiteral("-wal innego programu")})
+        for (const QString& k :
+             {QStringLiteral("-journal innego programu"), QStringLiteral("-wal innego programu")})
             for (const auto& [r, e] : routes)
                 QTest::newRow(qPrintable(r + QStringLiteral(": ") + k)) << r << k << e;
     }
@@ -368,7 +371,8 @@ private slots:
         if (folder.isEmpty())
             return;
         const QString p = folder + QStringLiteral("/rejestr.mdb");
-        const QString suffix = kind.startsWith(QLatin1String("-wal")) ? QStringLiteral("-wal") : QStringLiteral("-journal");
+        const QString suffix =
+            kind.startsWith(QLatin1String("-wal")) ? QStringLiteral("-wal") : QStringLiteral("-journal");
         const QByteArray log = otherProgramsLog(suffix == QLatin1String("-wal"));
         RunAsOtherLogin(his, group, [&] { write(p + suffix, log); });
         const auto before = withJournals(p);
@@ -450,17 +454,23 @@ private slots:
         const QString p = folder + QStringLiteral("/rejestr.mdb");
         QVERIFY(::chmod(QFile::encodeName(p).constData(), 0666) == 0);
         const QByteArray others = otherProgramsLog(true);
+        // A backup of the register before his work that reached the file.
+        const QByteArray earlier = contents(p);
         RunAsOtherLogin(his, group, [&] {
-            if (origin == QLatin1String("nieznany"))
+            if (origin == QLatin1String("nieznany")) {
                 write(p + QStringLiteral("-wal"), others);
-            else
-                killedSession(p, "INSERT INTO kvkar (Nazwa) VALUES ('Jego');");
+                return;
+            }
+            if (origin == QStringLiteral("wcześniejszej zawartości"))
+                DBEngine::OpenDatabase(p).Execute(
+                    QStringLiteral("INSERT INTO kvkar (Nazwa) VALUES ('Wcześniej')"));
+            killedSession(p, "INSERT INTO kvkar (Nazwa) VALUES ('Jego');");
         });
         if (origin == QStringLiteral("wcześniejszej zawartości")) {
-            // A backup put back in the register's place since, as a new file.
+            // That backup put back in the register's place since, as a new file.
             const QString backup = folder + QStringLiteral("/przywracana.mdb");
             QTest::qSleep(20);
-            write(backup, contents(p));
+            write(backup, earlier);
             QVERIFY(::chmod(QFile::encodeName(backup).constData(), 0666) == 0);
             QVERIFY(::rename(QFile::encodeName(backup).constData(), QFile::encodeName(p).constData()) == 0);
         }
@@ -502,7 +512,8 @@ private slots:
         RunAsOwnerOnly([&] {
             QVERIFY(FileLock::leftOpen(p));
             Database db = DBEngine::OpenDatabase(p);
-            QCOMPARE(db.OpenRecordset(QStringLiteral("SELECT count(*) FROM kvkar WHERE Nazwa = 'Jego'"), dbOpenSnapshot)
+            QCOMPARE(db.OpenRecordset(QStringLiteral("SELECT count(*) FROM kvkar WHERE Nazwa = 'Jego'"),
+                                      dbOpenSnapshot)
                          .Fields(0)
                          .Value()
                          .toLongLong(),

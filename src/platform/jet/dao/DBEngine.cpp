@@ -2,6 +2,7 @@
 
 #include "DzError.h"
 #include "FileLock.h"
+#include "JetDigestLearning.h"
 #include "JetErrorNumbers.h"
 #include "JetErrors.h"
 #include "JetFiles.h"
@@ -159,8 +160,7 @@ void RawDb::open(const QString& path, bool create)
     if (rc != SQLITE_OK) {
         const long n = JetNumberForSqlite(db, rc);
         close();
-        raise(n == ErrCannotOpenDatabase || n == ErrUnrecognizedFormat ? n : ErrFileLocked, kEngine,
-              path);
+        raise(n == ErrCannotOpenDatabase || n == ErrUnrecognizedFormat ? n : ErrFileLocked, kEngine, path);
     }
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, 5000);
@@ -169,8 +169,8 @@ void RawDb::open(const QString& path, bool create)
 
 void RawDb::openAsItStands(const QString& path)
 {
-    const QByteArray uri = "file:" + QUrl::toPercentEncoding(QFileInfo(path).absoluteFilePath(), "/") +
-                           "?mode=ro&immutable=1";
+    const QByteArray uri =
+        "file:" + QUrl::toPercentEncoding(QFileInfo(path).absoluteFilePath(), "/") + "?mode=ro&immutable=1";
     if (sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK) {
         close();
@@ -276,6 +276,9 @@ void installNew(const QString& temp, const QString& target, bool replace, const 
         ::unlink(from.constData());
     }
     syncPath(QFileInfo(target).absolutePath());
+    // A database just written whole learns its digest while its pages are still at hand.
+    if (fileHead(target, 16) == QByteArray("SQLite format 3\0", 16))
+        learnDigestOf(target);
 }
 
 void createDatabaseFile(const QString& path, const QString& password)

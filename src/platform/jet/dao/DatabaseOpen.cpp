@@ -2,6 +2,7 @@
 
 #include "DatabaseImpl.h"
 #include "DzError.h"
+#include "JetDigestLearning.h"
 #include "JetErrorNumbers.h"
 #include "JetErrors.h"
 #include "JetFiles.h"
@@ -18,7 +19,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
-
 
 #include <sqlite3.h>
 
@@ -281,6 +281,9 @@ bool Database::CheckPages(int budgetMs, const std::function<void(int, int)>& pro
     const Pages found = wholeCheck(impl.db, budgetMs, progress);
     if (found == Pages::Damaged)
         raise(ErrCannotOpenDatabase, kDb, impl.path);
+    // A file whose every page was read learns its digest where it is not known.
+    if (found == Pages::Whole)
+        detail::learnDigestOf(impl.path);
     return found == Pages::Whole;
 }
 

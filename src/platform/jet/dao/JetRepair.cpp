@@ -91,8 +91,9 @@ bool copyAsItStands(RawDb& from, const QString& source, const QString& target, c
     try {
         from.openAsItStands(source);
         detail::probe(from.db, target);
-        if (!whole && (!detail::integrityProblems(from.db).isEmpty() ||
-                       !detail::catalogueMatches(from.db, structure) || !detail::recordsFit(from.db, source, kEngine)))
+        if (!whole &&
+            (!detail::integrityProblems(from.db).isEmpty() || !detail::catalogueMatches(from.db, structure) ||
+             !detail::recordsFit(from.db, source, kEngine)))
             return false;
         Stmt v(from.db, "VACUUM INTO ?1", kEngine);
         v.bind(1, temp);
@@ -113,7 +114,6 @@ bool copyAsItStands(RawDb& from, const QString& source, const QString& target, c
         raise(ErrDiskOrNetwork, kEngine);
     return false;
 }
-
 
 // One reading of the file rebuilt into a temporary file beside the target, checked whole.
 struct Rebuilt
@@ -167,14 +167,19 @@ Rebuilt rebuild(const QString& source, const QString& target, AsFound found, con
 }
 
 // The logs set aside beside target, whichever run of the program set them aside: those the lock file's
-// record shows to be the file's own as it is (own), and the others, never read (another copy's, the
-// earlier content's, one the user declined).
+// record names as the file's current log (own), whether or not the file changed since (damage to it does
+// not make its log another's), and the others, never read (another copy's, a log of the file the program
+// replaced since, one the user declined).
 void asideOf(const QString& target, QStringList& own, QStringList& others)
 {
     for (const QString& log : detail::setAsideLogsBeside(target)) {
         const QString suffix =
             log.endsWith(QLatin1String("-wal")) ? QStringLiteral("-wal") : QStringLiteral("-journal");
-        (detail::logOrigin(target, suffix, log) == detail::LogOrigin::Own ? own : others) << log;
+        (detail::logOrigin(target, suffix, log) == detail::LogOrigin::Own ||
+                 detail::logNamedAsCurrent(target, suffix, log)
+             ? own
+             : others)
+            << log;
     }
 }
 

@@ -38,7 +38,7 @@ QString holdKey(const QString& databasePath)
 // one at path.
 bool ownLockFile(int fd, const QByteArray& path)
 {
-    QByteArray head(detail::lockFileMark().size() + detail::kOriginRecordSize + 1, '\0');
+    QByteArray head(detail::lockFileMark().size() + detail::kOriginRecordMost + 1, '\0');
     const ssize_t n = ::pread(fd, head.data(), size_t(head.size()), 0);
     if (n < 0)
         return false;
@@ -373,7 +373,7 @@ FileLock& FileLock::operator=(FileLock&& o) noexcept
 bool FileLock::layerLockFile(const QByteArray& head)
 {
     const QByteArray& mark = detail::lockFileMark();
-    if (head.size() > mark.size() + detail::kOriginRecordSize)
+    if (head.size() > mark.size() + detail::kOriginRecordMost)
         return false;
     return head.size() > mark.size() ? head.startsWith(mark) : mark.startsWith(head);
 }

@@ -64,7 +64,7 @@ bool memberOf(gid_t group)
 // they cannot be read.
 bool lockFileHead(int fd, QByteArray& bytes)
 {
-    bytes = QByteArray(lockFileMark().size() + kOriginRecordSize + 1, '\0');
+    bytes = QByteArray(lockFileMark().size() + kOriginRecordMost + 1, '\0');
     const ssize_t n = ::pread(fd, bytes.data(), size_t(bytes.size()), 0);
     bytes.resize(n < 0 ? 0 : qsizetype(n));
     return n >= 0;

@@ -6,6 +6,8 @@
 
 #include "JetBigEndian.h"
 #include "JetContentDigest.h"
+#include "JetDigestLearning.h"
+#include "JetDigestStore.h"
 #include "JetFiles.h"
 #include "JetOriginRecord.h"
 #include "JetSideFiles.h"
@@ -20,7 +22,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -174,65 +175,25 @@ QString decoded(const std::string& path)
     return QFile::decodeName(QByteArray::fromStdString(path));
 }
 
-// A file no larger is read whole at a write to know its digest where neither the record nor the file knows
-// it (a register the program makes starts so small); a larger one is not, whatever its size: its writes
-// announced then name no digest.
+// A file no larger is read whole at once where its digest is not known (a register the program makes
+// starts so small); a larger one learns it in the background from its first write of a session on.
 constexpr qint64 kReadWholeUpTo = qint64(1) << 20;
 
-// The database's whole content's digest: the record's or the file's where either names the content as it
-// is, else, a file of up to kReadWholeUpTo bytes, the file read through read (size: its bytes, negative
-// when not known).
+// The database's whole content's digest, before a write: known (the record's line or what this login
+// learned, each with its witness), else learned now: from the background reader, hurried and waited for,
+// else the file read whole through read (size: its bytes, negative when not known).
 std::optional<ContentDigest> wholeDigest(const OriginFile* f, const FileState* line, const struct stat& st,
                                          const BlockReader& read, sqlite3_int64 size)
 {
     if (const std::optional<ContentDigest> known = knownDigest(line, f->dbPath.c_str(), st))
         return known;
-    return size < 0 || size > kReadWholeUpTo ? std::nullopt : digestRange(read, 0, blocksOf(size));
+    if (size < 0)
+        return std::nullopt;
+    if (size > kReadWholeUpTo)
+        if (const std::optional<ContentDigest> learned = awaitLearning(st))
+            return learned;
+    return learnDigest(f->dbPath.c_str(), st, read, size);
 }
-
-// The database opened again for reading through SQLite's own VFS, which keeps the locks this process holds
-// on the file when it closes (a descriptor of the file closed by hand would drop them).
-class SecondHandle
-{
-public:
-    explicit SecondHandle(const OriginFile* f)
-        : m_vfs(f->under),
-          m_file((size_t(f->under->szOsFile) + sizeof(std::max_align_t) - 1) / sizeof(std::max_align_t))
-    {
-        int out = 0;
-        m_open = m_vfs->xOpen(m_vfs, f->dbPath.c_str(), file(), SQLITE_OPEN_READONLY | SQLITE_OPEN_MAIN_DB,
-                              &out) == SQLITE_OK;
-        if (!m_open && file()->pMethods)
-            file()->pMethods->xClose(file());
-    }
-    ~SecondHandle()
-    {
-        if (m_open)
-            file()->pMethods->xClose(file());
-    }
-    SecondHandle(const SecondHandle&) = delete;
-    SecondHandle& operator=(const SecondHandle&) = delete;
-
-    bool isOpen() const { return m_open; }
-    sqlite3_int64 size()
-    {
-        sqlite3_int64 n = 0;
-        return m_open && file()->pMethods->xFileSize(file(), &n) == SQLITE_OK ? n : -1;
-    }
-    BlockReader reader()
-    {
-        return [this](char* b, qint64 n, qint64 at) {
-            const int rc = file()->pMethods->xRead(file(), b, int(n), at);
-            return rc == SQLITE_OK || rc == SQLITE_IOERR_SHORT_READ;
-        };
-    }
-
-private:
-    sqlite3_file* file() { return reinterpret_cast<sqlite3_file*>(m_file.data()); }
-    sqlite3_vfs* m_vfs;
-    std::vector<std::max_align_t> m_file;
-    bool m_open = false;
-};
 
 // A rollback journal's transaction announced from the database as it is (the journal's header about to be
 // written, head): the whole content's digest, and that of the content within the size the journal gives
@@ -240,7 +201,7 @@ private:
 void journalDigests(const OriginFile* f, FileState& s, const FileState* line, const struct stat& st,
                     const char* head)
 {
-    SecondHandle db(f);
+    DatabaseReader db(f->under, f->dbPath.c_str());
     if (!db.isOpen())
         return;
     const BlockReader read = db.reader();
@@ -363,7 +324,7 @@ void endWrite(OriginFile* f, bool synced)
     if (fd < 0 || ::stat(f->dbPath.c_str(), &st) != 0)
         return;
     if (digest)
-        keepDigest(f->dbPath.c_str(), st, *digest);
+        storeDigest(st, *digest);
     // SQLite's sync of the database (fdatasync) need not carry its modification time, which the record then
     // names beside the -wal. A rollback journal's transaction is known by its content, whatever the time.
     if (synced && !f->journaled) {
@@ -377,6 +338,25 @@ void endWrite(OriginFile* f, bool synced)
     s.digest = digest;
     writeFileLine(fd, s);
 }
+
+namespace {
+
+// The digest the line of a -wal's new header names: the content's where it is known, or of a file small
+// enough to be read at once; a larger one learns it in the background (and the record gets it once known).
+std::optional<ContentDigest> logDigest(const OriginFile* f, const FileState* line, const struct stat& st)
+{
+    if (const std::optional<ContentDigest> known = knownDigest(line, f->dbPath.c_str(), st))
+        return known;
+    if (st.st_size > kReadWholeUpTo) {
+        learnInBackground(f->dbPath.c_str());
+        return std::nullopt;
+    }
+    DatabaseReader db(f->under, f->dbPath.c_str());
+    const sqlite3_int64 size = db.size();
+    return db.isOpen() && size >= 0 ? learnDigest(f->dbPath.c_str(), st, db.reader(), size) : std::nullopt;
+}
+
+} // namespace
 
 // Before a new log header is written: the record names it as switching from the current one (which
 // still counts while the switch lasts), with the database's state, synced. A journal's transaction writes
@@ -405,7 +385,7 @@ void recordSwitch(OriginFile* f, const QByteArray& print, const char* head)
         if (s.writing)
             journalDigests(f, s, have ? &line : nullptr, st, head);
         else
-            s.digest = knownDigest(have ? &line : nullptr, f->dbPath.c_str(), st);
+            s.digest = logDigest(f, have ? &line : nullptr, st);
         writeFileLine(fd, s);
     }
     syncRecord(fd);

@@ -423,7 +423,8 @@ SideLogs judgeSideLogs(const QString& file, const QStringList& structureTables)
 
 void keepLogsAside(const QString& path)
 {
-    if (!QFileInfo::exists(path + QStringLiteral("-wal")) && !QFileInfo::exists(path + QStringLiteral("-journal")) &&
+    if (!QFileInfo::exists(path + QStringLiteral("-wal")) &&
+        !QFileInfo::exists(path + QStringLiteral("-journal")) &&
         !QFileInfo::exists(path + QStringLiteral("-shm")))
         return;
     if (sqliteLocksHeld(path))
@@ -439,6 +440,8 @@ void keepLogsAside(const QString& path)
         }
         asideWhy().insert(name, SetAsideLog{path, name, LogAside::Replaced});
     }
+    // The file that takes its place is not the one they were written for.
+    forgetLogs(path);
     // What is left holds nothing: an empty log, the index of a log.
     for (const char* suffix : {"-wal", "-shm", "-journal"})
         QFile::remove(path + QLatin1String(suffix));
