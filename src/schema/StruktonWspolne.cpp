@@ -4,9 +4,9 @@
 #include "ModSysSettings.h"
 #include "jet/dao/DBEngine.h"
 #include "jet/dao/Database.h"
-#include "jet/sql/JetErrors.h"
-#include "jet/pages/JetSalvage.h"
 #include "jet/dao/Workspace.h"
+#include "jet/pages/JetSalvage.h"
+#include "jet/sql/JetErrors.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -38,14 +38,21 @@ QString odczytZDziennikiem(const jet::RepairResult& wynik)
     QString tekst;
     // A log this message names already is not named again.
     if (!wynik.readWith.isEmpty())
-        tekst = QStringLiteral(" Naprawa odczytała bazę także razem z ") +
-                (wynik.setAside.contains(wynik.readWith) ? QStringLiteral("tym dziennikiem")
-                                                         : QStringLiteral("odłożonym dziennikiem zmian: ") +
-                                                               QDir::toNativeSeparators(wynik.readWith)) +
-                QStringLiteral(
-                    ", zapisanym przez program dla tej bazy. Odczyt razem z nim traci mniej wierszy niż "
-                    "odczyt samej bazy (licząc jako utracone wiersze samej bazy, których w nim brak), "
-                    "więc to on został zapisany; dziennik pozostaje odłożony.");
+        tekst =
+            QStringLiteral(" Naprawa odczytała bazę także razem z ") +
+            (wynik.setAside.contains(wynik.readWith) ? QStringLiteral("tym dziennikiem")
+                                                     : QStringLiteral("odłożonym dziennikiem zmian: ") +
+                                                           QDir::toNativeSeparators(wynik.readWith)) +
+            (wynik.readWithTied
+                 ? QStringLiteral(", zapisanym przez program dla tej bazy. Samej bazy SQLite nie odczytuje "
+                                  "w całości, a odczyt razem z tym dziennikiem nie traci więcej wierszy niż "
+                                  "odczyt samej bazy (licząc jako utracone wiersze samej bazy, których w nim "
+                                  "brak) i zachowuje zapisane w nim zmiany, więc to on został zapisany; "
+                                  "dziennik pozostaje odłożony.")
+                 : QStringLiteral(
+                       ", zapisanym przez program dla tej bazy. Odczyt razem z nim traci mniej wierszy niż "
+                       "odczyt samej bazy (licząc jako utracone wiersze samej bazy, których w nim brak), "
+                       "więc to on został zapisany; dziennik pozostaje odłożony."));
     else if (!wynik.weighed.isEmpty()) {
         const bool jeden = wynik.weighed.size() == 1;
         // Without a reading through a log, the losses told are those of the file read alone.
@@ -134,8 +141,8 @@ QString DziennikiObceTekst(const QString& plik, const QList<jet::SetAsideLog>& z
     for (const jet::SetAsideLog& d : zachowane) {
         if (d.why == jet::LogAside::Replaced) {
             const QString nazwa = QDir::toNativeSeparators(d.file);
-            tekst += QStringLiteral(" Obok zastąpionego pliku ") + nazwa + QStringLiteral(" leżał dziennik zmian (") +
-                     nazwa + dziennikRodzaj(d.keptAs) +
+            tekst += QStringLiteral(" Obok zastąpionego pliku ") + nazwa +
+                     QStringLiteral(" leżał dziennik zmian (") + nazwa + dziennikRodzaj(d.keptAs) +
                      QStringLiteral("). Nie został usunięty: odłożono go bez zmian jako: ") +
                      QDir::toNativeSeparators(d.keptAs) + QLatin1Char('.');
             continue;
@@ -154,9 +161,10 @@ QString DziennikiObceTekst(const QString& plik, const QList<jet::SetAsideLog>& z
         tekst += dziennikNazwa(dziennikObokBazy(plik, d.file), d.keptAs);
         switch (d.why) {
         case jet::LogAside::Earlier:
-            tekst += QStringLiteral(" zapisany przez program dla wcześniejszej zawartości tej bazy (baza została "
-                                    "od tego czasu zastąpiona lub zmieniona). Zmiany z niego nie zostały "
-                                    "przyjęte.");
+            tekst +=
+                QStringLiteral(" zapisany przez program dla wcześniejszej zawartości tej bazy (baza została "
+                               "od tego czasu zastąpiona lub zmieniona). Zmiany z niego nie zostały "
+                               "przyjęte.");
             break;
         case jet::LogAside::Declined:
             tekst += QStringLiteral(", o którym nie wiadomo, skąd pochodzi. Na pytanie, ") + pytanie +
@@ -242,11 +250,12 @@ QString DziennikPytanieTekst(const jet::LogChanges& zmiany)
         return tak ? QStringLiteral("jest cała (sprawdzenie nie znalazło błędów)")
                    : QStringLiteral("NIE jest cała (sprawdzenie znalazło uszkodzenia)");
     };
-    QString tekst = QStringLiteral("Obok bazy ") + QDir::toNativeSeparators(zmiany.file) +
-                    QStringLiteral(" leży dziennik zmian (") + QDir::toNativeSeparators(zmiany.log) +
-                    QStringLiteral("), o którym nie wiadomo, skąd pochodzi: program nie ma zapisu, że zapisał go "
-                                   "dla tej bazy. Dziennik zapisano ") +
-                    zmiany.written.toString(QStringLiteral("dd-MM-yyyy HH:mm:ss")) + QLatin1Char('.');
+    QString tekst =
+        QStringLiteral("Obok bazy ") + QDir::toNativeSeparators(zmiany.file) +
+        QStringLiteral(" leży dziennik zmian (") + QDir::toNativeSeparators(zmiany.log) +
+        QStringLiteral("), o którym nie wiadomo, skąd pochodzi: program nie ma zapisu, że zapisał go "
+                       "dla tej bazy. Dziennik zapisano ") +
+        zmiany.written.toString(QStringLiteral("dd-MM-yyyy HH:mm:ss")) + QLatin1Char('.');
     tekst += zmiany.journal
                  ? QStringLiteral(" To dziennik wycofania: przechowuje poprzednią treść stron bazy, "
                                   "które przerwana zmiana zaczęła zapisywać; odczyt razem z nim "
@@ -304,7 +313,8 @@ QString DziennikPytanieTekst(const jet::LogChanges& zmiany)
 QString DziennikiTekst(const QString& plik)
 {
     const QStringList przyjete = jet::DBEngine::TakeAppliedLogs();
-    return DziennikiPrzyjeteTekst(plik, przyjete) + DziennikiObceTekst(plik, jet::DBEngine::TakeSetAsideLogs());
+    return DziennikiPrzyjeteTekst(plik, przyjete) +
+           DziennikiObceTekst(plik, jet::DBEngine::TakeSetAsideLogs());
 }
 
 bool StruktonBladUszkodzenia(long numer)
@@ -319,7 +329,8 @@ BazaRodzaj StruktonBazaRodzaj(const QString& sciezka, long blad)
     QStringList tabele;
     // A file that failed to open as damaged is judged by its pages first: SQLite reads a damaged
     // catalogue row by row through every pointer, which on a hostile file takes long.
-    if (StruktonBladUszkodzenia(blad) && jet::detail::salvageTableNames(sciezka, tabele) && naszeTabele(tabele))
+    if (StruktonBladUszkodzenia(blad) && jet::detail::salvageTableNames(sciezka, tabele) &&
+        naszeTabele(tabele))
         return BazaRodzaj::NaszaUszkodzona;
     tabele.clear();
     bool czytelna = true;

@@ -311,9 +311,11 @@ RepairResult DBEngine::RepairDatabase(const QString& path, const QList<TableDef>
     detail::noteApplied(logs);
     result.applied = detail::takeApplied();
     // A log set aside beside the file (here, by an earlier route or an earlier run) is read only when the
-    // record shows it to be the file's own as it is: the file is also read through each such, and a reading
-    // through one is kept only when it shows strictly fewer rows lost than the file alone, the rows of the
-    // file it lacks counted as lost; a file that reads whole is kept as it stands. The log stays aside.
+    // record names it as the file's own (its current log, whether or not the file changed since): the file
+    // is also read through each such, and a reading through one is kept only when it shows strictly fewer
+    // rows lost than the file alone, the rows of the file it lacks counted as lost (no more, where SQLite
+    // does not read the file alone whole); a file that reads whole is kept as it stands. The log stays
+    // aside.
     QStringList own;
     asideOf(target, own, result.notRead);
     std::optional<Rebuilt> alone;
@@ -327,9 +329,14 @@ RepairResult DBEngine::RepairDatabase(const QString& path, const QList<TableDef>
                 continue;
             result.weighed << log;
             countLacking(*with, *alone);
-            if (with->better(best ? *best : *alone)) {
+            // The register's own log read with a file SQLite does not read whole: the reading that keeps
+            // its work is kept where it loses no more rows than the file alone.
+            const bool tied =
+                !best && found != AsFound::Whole && found != AsFound::Unknown && !alone->better(*with);
+            if (with->better(best ? *best : *alone) || tied) {
                 if (best)
                     detail::removeTemp(best->temp);
+                result.readWithTied = !with->better(best ? *best : *alone);
                 best = std::move(with);
                 result.readWith = log;
             } else {
