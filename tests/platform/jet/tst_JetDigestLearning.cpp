@@ -165,6 +165,38 @@ private slots:
         }
     }
 
+    // A route that reads or writes the whole file learns the digest of the file it leaves where it is not
+    // known, with its witness.
+    void learnedWhereReadWhole_data()
+    {
+        QTest::addColumn<QString>("route");
+        for (const char* r : {"sprawdzenie stron", "kopia", "defragmentacja", "naprawa"})
+            QTest::newRow(r) << QString::fromUtf8(r);
+    }
+
+    void learnedWhereReadWhole()
+    {
+        QFETCH(QString, route);
+        const QString p = foreignCopy();
+        QVERIFY(!p.isEmpty());
+        QString result = p;
+        if (route == QLatin1String("sprawdzenie stron")) {
+            Database db = DBEngine::OpenDatabase(p, false, true);
+            QVERIFY(db.CheckPages(60000));
+        } else if (route == QLatin1String("kopia")) {
+            result = path(QStringLiteral("kopia%1.mdb").arg(++m_n));
+            DBEngine::CopyFile(p, result);
+        } else if (route == QLatin1String("defragmentacja")) {
+            result = path(QStringLiteral("zwarta%1.mdb").arg(++m_n));
+            DBEngine::CompactDatabase(p, result);
+        } else {
+            DBEngine::RepairDatabase(p, {itemTable()});
+        }
+        struct stat st;
+        QCOMPARE(::stat(QFile::encodeName(result).constData(), &st), 0);
+        QVERIFY(detail::knownDigest(nullptr, QFile::encodeName(result).constData(), st));
+    }
+
     // The digest learned in the background after a session's first -wal header is named in the record
     // (its own line): the session killed after more work, and the folder then copied (new times and
     // inode), its log is still known as the register's own, by the content.

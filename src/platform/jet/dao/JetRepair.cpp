@@ -168,8 +168,7 @@ Rebuilt rebuild(const QString& source, const QString& target, AsFound found, con
 
 // The logs set aside beside target, whichever run of the program set them aside: those the lock file's
 // record names as the file's current log (own), whether or not the file changed since (damage to it does
-// not make its log another's), and the others, never read (another copy's, a log of the file the program
-// replaced since, one the user declined).
+// not make its log another's), and the others, never read (another copy's, one the user declined).
 void asideOf(const QString& target, QStringList& own, QStringList& others)
 {
     for (const QString& log : detail::setAsideLogsBeside(target)) {

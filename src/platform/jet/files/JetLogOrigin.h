@@ -94,9 +94,6 @@ LogOrigin logOrigin(const QString& path, const QString& suffix, const QString& l
 // saves rows the file alone lost.
 bool logNamedAsCurrent(const QString& path, const QString& suffix, const QString& logPath);
 
-// The record beside path names no log any more: its logs were set aside before another file took its place.
-void forgetLogs(const QString& path);
-
 // Makes a log of unknown origin the user accepted the file's own: the record names its header alone and
 // the file as it is, synced (the lock file made where there is none). The session after the answer writes
 // on under that header, so its work outlives a kill.

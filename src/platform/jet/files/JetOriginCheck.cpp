@@ -299,21 +299,6 @@ bool logNamedAsCurrent(const QString& path, const QString& suffix, const QString
     return print == (suffix == QLatin1String("-wal") ? r.walCurrent : r.journalCurrent);
 }
 
-void forgetLogs(const QString& path)
-{
-    const QByteArray lockPath = QFile::encodeName(path + QStringLiteral(".lck"));
-    struct stat st;
-    if (::lstat(lockPath.constData(), &st) != 0)
-        return; // no record names them
-    const int fd = openRecord(lockPath.constData());
-    if (fd < 0) {
-        ignoreErrno("a record that still names the logs set aside lets the repair weigh them, no more");
-        return;
-    }
-    clearLogLines(fd);
-    ::close(fd);
-}
-
 void adoptLog(const QString& path, const QString& suffix)
 {
     const QByteArray print = foundLogFingerprint(path + suffix, kindOf(suffix));

@@ -479,11 +479,6 @@ void writeLogLine(int fd, LogKind kind, const QByteArray& previous, const QByteA
     putLine(fd, kind == LogKind::Wal ? kWalAt : kJournalAt, logLine(kind, previous, current));
 }
 
-void clearLogLines(int fd)
-{
-    putLine(fd, kWalAt, QByteArray(kWalLine + kJournalLine, '\0'));
-}
-
 void recordLearned(const char* lockPath, const struct stat& st, const ContentDigest& digest)
 {
     const int fd = ::open(lockPath, O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);

@@ -96,8 +96,6 @@ void writeLogLine(int fd, LogKind kind, const QByteArray& previous, const QByteA
 // Where the record at lockPath names the content st gives (settled, without a digest), the digest a reader
 // learned of it, in a line of its own that no other writer of the record writes.
 void recordLearned(const char* lockPath, const struct stat& st, const ContentDigest& digest);
-// Both log lines name no log: the logs were set aside before another file took the database's place.
-void clearLogLines(int fd);
 // The record made durable: what it names must outlive the log or the file's writes it announces.
 void syncRecord(int fd);
 

@@ -440,8 +440,6 @@ void keepLogsAside(const QString& path)
         }
         asideWhy().insert(name, SetAsideLog{path, name, LogAside::Replaced});
     }
-    // The file that takes its place is not the one they were written for.
-    forgetLogs(path);
     // What is left holds nothing: an empty log, the index of a log.
     for (const char* suffix : {"-wal", "-shm", "-journal"})
         QFile::remove(path + QLatin1String(suffix));
