@@ -2,13 +2,19 @@
 // own "unix" VFS on the same work: many small commits in WAL mode (each row its own transaction, as the
 // program saves a card), the same in rollback journal mode, a checkpoint of a -wal of a few thousand pages
 // (a file's first, and the session's next); and, at 1,000,000 items (or the count given), with a cold page
-// cache: a session's close (three items changed, SQLite's checkpoint on close) on a register just copied in
-// and on one a session closed before, and the register's own log known on opening. Medians of several runs,
-// in a folder on a disk.
+// cache: the clean open of a register (a connection and its first rows), a session on a register just
+// copied in (its first commit, and its close: SQLite's checkpoint on close, which needs the content's digest
+// a copy's register learns) and on one a session closed before, the learning of the digest alone, and the
+// register's own log known on opening. Medians of several runs, in a folder on a disk; the bytes read are
+// the process's (rchar), the background reader's included.
 // Usage: dz_bench_origin [--runs n] [items]
 #include "jet/files/FileLock.h"
 #include "jet/files/JetLogOrigin.h"
 #include "jet/files/JetSideLogs.h"
+#if __has_include("jet/files/JetDigestLearning.h")
+#include "jet/files/JetDigestLearning.h"
+#define DZ_BENCH_LEARNING 1
+#endif
 
 #include <QCoreApplication>
 #include <QDir>
@@ -44,8 +50,8 @@ struct Connection
         if (record && !lock.acquire(path, FileLock::Shared))
             return false;
         return sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
-                               SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, record ? nullptr : "unix") ==
-               SQLITE_OK;
+                               SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                               record ? nullptr : "unix") == SQLITE_OK;
     }
     bool exec(const char* sql) { return said(sqlite3_exec(db, sql, nullptr, nullptr, nullptr)) == SQLITE_OK; }
     // SQLite's word on a step that failed, to the error output.
@@ -64,15 +70,16 @@ void removeAll(const QString& path)
         QFile::remove(path + QLatin1String(s));
 }
 
-const char* const kTable = "CREATE TABLE IF NOT EXISTS kvkar (indkvi INTEGER PRIMARY KEY, Nazwa TEXT, Uwagi TEXT)";
+const char* const kTable =
+    "CREATE TABLE IF NOT EXISTS kvkar (indkvi INTEGER PRIMARY KEY, Nazwa TEXT, Uwagi TEXT)";
 
 // Rows single-row transactions, in WAL mode or with a rollback journal: milliseconds; -1 when it fails.
 double commits(const QString& path, bool record, bool wal, int rows)
 {
     removeAll(path);
     Connection c;
-    if (!c.open(path, record) || !c.exec(wal ? "PRAGMA journal_mode = WAL" : "PRAGMA journal_mode = DELETE") ||
-        !c.exec(kTable))
+    if (!c.open(path, record) ||
+        !c.exec(wal ? "PRAGMA journal_mode = WAL" : "PRAGMA journal_mode = DELETE") || !c.exec(kTable))
         return -1;
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(c.db, "INSERT INTO kvkar (Nazwa, Uwagi) VALUES ('Przedmiot', printf('%0200d', ?))",
@@ -99,10 +106,11 @@ double checkpoint(const QString& path, bool record, int pages, bool later)
     if (!c.open(path, record) || !c.exec("PRAGMA journal_mode = WAL") || !c.exec(kTable) ||
         !c.exec("PRAGMA wal_autocheckpoint = 0"))
         return -1;
-    const QByteArray fill = QByteArrayLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c "
-                                              "WHERE x < ") +
-                            QByteArray::number(pages * 3) +
-                            ") INSERT INTO kvkar (Nazwa, Uwagi) SELECT 'Przedmiot', printf('%01200d', x) FROM c";
+    const QByteArray fill =
+        QByteArrayLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c "
+                          "WHERE x < ") +
+        QByteArray::number(pages * 3) +
+        ") INSERT INTO kvkar (Nazwa, Uwagi) SELECT 'Przedmiot', printf('%01200d', x) FROM c";
     if (later && (!c.exec(fill.constData()) || !c.exec("PRAGMA wal_checkpoint(TRUNCATE)")))
         return -1;
     if (!c.exec(fill.constData()) || QFileInfo(path + QStringLiteral("-wal")).size() < qint64(pages) * 4096)
@@ -137,11 +145,12 @@ bool registerWithOwnLog(const QString& path, int items)
     removeAll(path);
     {
         Connection c;
-        const QByteArray fill = QByteArrayLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 "
-                                                  "FROM c WHERE x < ") +
-                                QByteArray::number(items) +
-                                ") INSERT INTO kvkar (Nazwa, Uwagi) SELECT 'Przedmiot ' || x, printf('%080d', x) "
-                                "FROM c";
+        const QByteArray fill =
+            QByteArrayLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 "
+                              "FROM c WHERE x < ") +
+            QByteArray::number(items) +
+            ") INSERT INTO kvkar (Nazwa, Uwagi) SELECT 'Przedmiot ' || x, printf('%080d', x) "
+            "FROM c";
         if (!c.open(path, false) || !c.exec("PRAGMA journal_mode = WAL") || !c.exec(kTable) ||
             !c.exec(fill.constData()))
             return false;
@@ -159,33 +168,84 @@ bool plainRegister(const QString& path, int items)
 {
     removeAll(path);
     Connection c;
-    const QByteArray fill = QByteArrayLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 "
-                                              "FROM c WHERE x < ") +
-                            QByteArray::number(items) +
-                            ") INSERT INTO kvkar (Nazwa, Uwagi) SELECT 'Przedmiot ' || x, printf('%080d', x) FROM c";
+    const QByteArray fill =
+        QByteArrayLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 "
+                          "FROM c WHERE x < ") +
+        QByteArray::number(items) +
+        ") INSERT INTO kvkar (Nazwa, Uwagi) SELECT 'Przedmiot ' || x, printf('%080d', x) FROM c";
     return c.open(path, false) && c.exec("PRAGMA journal_mode = WAL") && c.exec(kTable) &&
            c.exec(fill.constData());
 }
 
-// A session through the record, cold: three items changed, then closed (SQLite's checkpoint on close):
-// milliseconds of the close; -1 when it fails.
-double sessionClose(const QString& path)
+// The bytes this process asked the system to read so far (the page cache included); -1 when not known.
+qint64 bytesRead()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : io.readAll().split('\n'))
+        if (line.startsWith("rchar: "))
+            return line.mid(7).toLongLong();
+    return -1;
+}
+
+// What a session through the record costs, cold: its first commit (three items changed) and its close
+// (SQLite's checkpoint on close), milliseconds, and the bytes read from its open to its end.
+struct Session
+{
+    double commitMs = -1;
+    double closeMs = -1;
+    qint64 read = -1;
+};
+
+Session session(const QString& path)
+{
+    Session out;
+    if (!cool(path))
+        return out;
+    const qint64 before = bytesRead();
+    {
+        Connection c;
+        if (!c.open(path, true))
+            return out;
+        QElapsedTimer t;
+        t.start();
+        if (!c.exec("UPDATE kvkar SET Uwagi = 'zmieniona' WHERE indkvi IN (3, 400000, 900000)"))
+            return out;
+        out.commitMs = t.nsecsElapsed() / 1e6;
+        t.start();
+        if (sqlite3_close(c.db) != SQLITE_OK)
+            return out;
+        out.closeMs = t.nsecsElapsed() / 1e6;
+        c.db = nullptr;
+    }
+    out.read = bytesRead() - before;
+    if (QFileInfo::exists(path + QStringLiteral("-wal")))
+        out.closeMs = -1;
+    return out;
+}
+
+// The clean open of a register closed cleanly, cold: a connection through the record and its first rows;
+// milliseconds (-1 when it fails) and the bytes read.
+double cleanOpen(const QString& path, qint64* read)
 {
     if (!cool(path))
         return -1;
-    double ms = -1;
-    {
-        Connection c;
-        if (!c.open(path, true) || !c.exec("UPDATE kvkar SET Uwagi = 'zmieniona' WHERE indkvi IN (3, 400000, 900000)"))
-            return -1;
-        QElapsedTimer t;
-        t.start();
-        if (sqlite3_close(c.db) != SQLITE_OK)
-            return -1;
-        ms = t.nsecsElapsed() / 1e6;
-        c.db = nullptr;
-    }
-    return QFileInfo::exists(path + QStringLiteral("-wal")) ? -1 : ms;
+    const qint64 before = bytesRead();
+    QElapsedTimer t;
+    t.start();
+    Connection c;
+    sqlite3_stmt* st = nullptr;
+    if (!c.open(path, true) || sqlite3_prepare_v2(c.db, "SELECT Nazwa FROM kvkar ORDER BY indkvi LIMIT 50",
+                                                  -1, &st, nullptr) != SQLITE_OK)
+        return -1;
+    int rows = 0;
+    while (sqlite3_step(st) == SQLITE_ROW)
+        ++rows;
+    sqlite3_finalize(st);
+    const double ms = t.nsecsElapsed() / 1e6;
+    *read = bytesRead() - before;
+    return rows == 50 ? ms : -1;
 }
 
 // The own log judged on opening, cold: milliseconds of logOrigin and of the whole judgement; false when
@@ -267,25 +327,60 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "the fixture cannot be made: a register of %d items\n", items);
             return 1;
         }
-        std::vector<double> first, next;
+        const double mb = QFileInfo(base).size() / 1048576.0;
+        std::vector<double> firstCommit, firstClose, nextCommit, nextClose, open, openRead, firstRead,
+            nextRead;
         for (int r = 0; r < runs; ++r) {
             removeAll(path);
             if (!QFile::copy(base, path)) {
                 std::fprintf(stderr, "the fixture cannot be made: a copy of the register\n");
                 return 1;
             }
-            const double a = sessionClose(path);
-            const double b = sessionClose(path);
-            if (a < 0 || b < 0) {
+            const Session a = session(path);
+            const Session b = session(path);
+            qint64 read = 0;
+            const double o = cleanOpen(path, &read);
+            if (a.closeMs < 0 || b.closeMs < 0 || o < 0) {
                 std::fprintf(stderr, "the fixture cannot be made: a session on the register\n");
                 return 1;
             }
-            first.push_back(a);
-            next.push_back(b);
+            firstCommit.push_back(a.commitMs);
+            firstClose.push_back(a.closeMs);
+            firstRead.push_back(a.read / 1048576.0);
+            nextCommit.push_back(b.commitMs);
+            nextClose.push_back(b.closeMs);
+            nextRead.push_back(b.read / 1048576.0);
+            open.push_back(o);
+            openRead.push_back(read / 1024.0);
         }
-        std::printf("session's close, cold, %d items (%.0f MB): copied in %.1f ms, next session %.1f ms (medians of %d)\n",
-                    items, QFileInfo(path).size() / 1048576.0, median(first), median(next), runs);
+        std::printf("%d items (%.0f MB), cold, medians of %d:\n", items, mb, runs);
+        std::printf("  clean open and its first rows   %9.2f ms, %9.1f KiB read\n", median(open),
+                    median(openRead));
+        std::printf(
+            "  session on the copy just made:  first commit %8.2f ms, close %9.1f ms, %8.1f MiB read\n",
+            median(firstCommit), median(firstClose), median(firstRead));
+        std::printf(
+            "  the next session:               first commit %8.2f ms, close %9.1f ms, %8.1f MiB read\n",
+            median(nextCommit), median(nextClose), median(nextRead));
         std::fflush(stdout);
+#ifdef DZ_BENCH_LEARNING
+        // The learning alone: the copy's whole file read and its digest kept.
+        std::vector<double> learning;
+        for (int r = 0; r < runs; ++r) {
+            removeAll(path);
+            if (!QFile::copy(base, path) || !cool(path)) {
+                std::fprintf(stderr, "the fixture cannot be made: a copy of the register\n");
+                return 1;
+            }
+            QElapsedTimer t;
+            t.start();
+            detail::learnDigestOf(path);
+            learning.push_back(t.nsecsElapsed() / 1e6);
+        }
+        std::printf("  learning the copy's digest      %9.1f ms (%.0f MB/s)\n", median(learning),
+                    mb / (median(learning) / 1000.0));
+        std::fflush(stdout);
+#endif
         removeAll(base);
         if (!registerWithOwnLog(path, items)) {
             std::fprintf(stderr, "the fixture cannot be made: a register of %d items with its log\n", items);
@@ -301,8 +396,9 @@ int main(int argc, char** argv)
             origin.push_back(o);
             settle.push_back(s);
         }
-        std::printf("own log, cold, %d items (%.0f MB): logOrigin %.2f ms, settleSideLogs %.2f ms (medians of %d)\n",
-                    items, QFileInfo(path).size() / 1048576.0, median(origin), median(settle), runs);
+        std::printf(
+            "own log, cold, %d items (%.0f MB): logOrigin %.2f ms, settleSideLogs %.2f ms (medians of %d)\n",
+            items, QFileInfo(path).size() / 1048576.0, median(origin), median(settle), runs);
     }
     removeAll(path);
     return 0;

@@ -130,9 +130,20 @@ void ioPriority(bool idle)
         ignoreErrno("a reader that learns a digest at the usual priority only takes a share of the disk");
 }
 
+// Unhurried, the reader lets the session's own reads and syncs go first: it starts a moment after the write
+// that started it and pauses after each megabyte (the lowest I/O priority is not kept by every scheduler).
+void pause(const Learner* learner, int ms)
+{
+    for (int i = 0; i < ms && !learner->hurry && !learner->stop; ++i) {
+        const struct timespec step = {0, 1000000};
+        ::nanosleep(&step, nullptr);
+    }
+}
+
 void learn(Learner* learner)
 {
     ioPriority(true);
+    pause(learner, 200);
     bool hurried = false;
     std::optional<ContentDigest> digest;
     struct stat before = {};
@@ -151,7 +162,9 @@ void learn(Learner* learner)
                         hurried = true;
                         ioPriority(false);
                     }
-                    return read(b, n, at);
+                    const bool ok = read(b, n, at);
+                    pause(learner, 2);
+                    return ok;
                 },
                 0, blocksOf(size));
         // It counts only where the file did not change while it was read.

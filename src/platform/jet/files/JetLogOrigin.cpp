@@ -29,8 +29,10 @@ using namespace originvfs;
 int xClose(sqlite3_file* file)
 {
     OriginFile* f = origin(file);
-    if (f->kind == Kind::Main)
+    if (f->kind == Kind::Main) {
         endWrite(f, false); // a write never synced (synchronous off): the file as the connection leaves it
+        keepSettled(f);
+    }
     const int rc = f->real->pMethods ? f->real->pMethods->xClose(f->real) : SQLITE_OK;
     if (f->syncFd >= 0)
         closeKeepingLocks(f->syncFd);

@@ -8,6 +8,8 @@
 
 #include <sqlite3.h>
 
+#include <sys/stat.h>
+
 #include <map>
 #include <optional>
 #include <string>
@@ -36,6 +38,10 @@ struct OriginFile
     // The blocks written whole since, as [first, end) -> the digest of what was last written there (read
     // again at the sync where a write met part of another).
     std::map<quint64, std::pair<quint64, ContentDigest>> written;
+    // The database's state and digest after this connection's last settled write, kept in this login's store
+    // of digests when the connection closes (once a session, not at every commit).
+    std::optional<ContentDigest> settledDigest;
+    struct stat settledAt = {};
     int syncFd = -1;        // the database's descriptor for its fsync (openKeepingLocks)
     bool shmShared = false; // a database whose shared memory was given its group
 };
@@ -62,6 +68,8 @@ void cutWritten(OriginFile* f, quint64 from);
 void beginWrite(OriginFile* f);
 // The database's write synced (or its connection closed, synced: false): its result settled.
 void endWrite(OriginFile* f, bool synced);
+// The connection closes: the digest of its last settled write kept where the file is still so.
+void keepSettled(OriginFile* f);
 // Before a new log header is written: the record names it as switching from the current one.
 void recordSwitch(OriginFile* f, const QByteArray& print, const char* head);
 // The log carries its new header: it alone counts.

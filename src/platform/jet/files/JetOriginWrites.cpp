@@ -323,8 +323,8 @@ void endWrite(OriginFile* f, bool synced)
     struct stat st;
     if (fd < 0 || ::stat(f->dbPath.c_str(), &st) != 0)
         return;
-    if (digest)
-        storeDigest(st, *digest);
+    f->settledDigest = digest;
+    f->settledAt = st;
     // SQLite's sync of the database (fdatasync) need not carry its modification time, which the record then
     // names beside the -wal. A rollback journal's transaction is known by its content, whatever the time.
     if (synced && !f->journaled) {
@@ -357,6 +357,16 @@ std::optional<ContentDigest> logDigest(const OriginFile* f, const FileState* lin
 }
 
 } // namespace
+
+void keepSettled(OriginFile* f)
+{
+    struct stat st;
+    if (f->settledDigest && ::stat(f->dbPath.c_str(), &st) == 0 && st.st_dev == f->settledAt.st_dev &&
+        st.st_ino == f->settledAt.st_ino && st.st_size == f->settledAt.st_size &&
+        mtimeNs(st) == mtimeNs(f->settledAt) && ctimeNs(st) == ctimeNs(f->settledAt))
+        storeDigest(st, *f->settledDigest);
+    f->settledDigest.reset();
+}
 
 // Before a new log header is written: the record names it as switching from the current one (which
 // still counts while the switch lasts), with the database's state, synced. A journal's transaction writes
