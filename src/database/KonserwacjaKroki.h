@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <sys/types.h>
+
 class IBazaSelektor;
 namespace jet {
 class FileHold;
@@ -33,6 +35,20 @@ bool bladPrzyczyna(const QString& procedura);
 // A file of another user is refused before anything is written (3993, reported under procedura): the
 // step (czynnosc, "zdefragmentować") would make it this user's. True when the file is the user's own.
 bool wlasny(const QString& sciezka, const QString& czynnosc, const QString& procedura);
+
+// The owner, group and mode of a file as a step found it (znane false when there was none).
+struct Prawa
+{
+    bool znane = false;
+    uid_t wlasciciel = 0;
+    gid_t grupa = 0;
+    mode_t tryb = 0;
+};
+Prawa prawa(const QString& plik);
+// What the new file at plik could not take of the register's rights wzor (its group, where the user is no
+// member of it, or the disk keeps no groups): " " and the sentences that say so, naming the group it has
+// instead; "" when it has wzor's group (or either is unknown).
+QString prawaTekst(const QString& plik, const Prawa& wzor);
 
 // Removes a work file with the journals SQLite may have made beside it and its unused lock file.
 void usunPlik(const QString& plik);

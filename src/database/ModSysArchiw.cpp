@@ -127,9 +127,11 @@ void BaseArchiw(const QString& sciezka, const QString& haslo, bool wymus)
     // one stays under its own name.
     const QString nazwa = KonserwacjaNazwa(sciezka);
     const QString kopia = wFolderze(folder, QStringLiteral("Kopia ") + nazwa + QStringLiteral(".mdb"));
+    QStringList kopie{kopia};
     try {
         krok("kopia");
-        jet::DBEngine::CopyDatabase(sciezka, kopia);
+        // The copy takes the register's owner, group and mode, whatever an earlier copy had.
+        jet::DBEngine::CopyDatabase(sciezka, kopia, jet::CopyRights::OfSource);
     } catch (...) {
         if (bladPrzyczyna(QStringLiteral("BaseArchiw"))) {
             status(QString());
@@ -150,7 +152,8 @@ void BaseArchiw(const QString& sciezka, const QString& haslo, bool wymus)
                                   teraz.toString(QStringLiteral("dd-MM-yyyy")) + QStringLiteral(".mdb"));
         try {
             krok("kopia dzienna");
-            jet::DBEngine::CopyDatabase(sciezka, dzienna);
+            jet::DBEngine::CopyDatabase(sciezka, dzienna, jet::CopyRights::OfSource);
+            kopie << dzienna;
         } catch (...) {
             if (bladPrzyczyna(QStringLiteral("BaseArchiw"))) {
                 status(QString());
@@ -168,8 +171,11 @@ void BaseArchiw(const QString& sciezka, const QString& haslo, bool wymus)
     hold.release();
     RegSave(regKlucz, QStringLiteral("Kopia data"), KonserwacjaDataTekst(teraz));
     // Journals set aside are named whatever the setting: the file beside the database is the user's, and so
-    // are those kept aside from beside the copies replaced.
-    const QString obce = DziennikiTekst(QFileInfo(sciezka).fileName());
+    // are those kept aside from beside the copies replaced. So is a group a copy could not take.
+    const Prawa prawaBazy = prawa(sciezka);
+    QString obce = DziennikiTekst(QFileInfo(sciezka).fileName());
+    for (const QString& k : std::as_const(kopie))
+        obce += prawaTekst(k, prawaBazy);
     if (potwierdz == QLatin1String("1")) {
         MousePointerDefault();
         Desktop().MsgBox(QStringLiteral("Kopia bazy: ") + klucz +
@@ -234,6 +240,7 @@ void BaseFromArchiw(IBazaSelektor& cmbBaza)
     BaseDisconnect();
     MousePointerBusy();
     QString odtwarzana;
+    QString prawaUwagi; // what of the replaced register's owner, group and mode the restored one lacks
     [&] {
         if (FolderRoboczy.isEmpty() || !QFileInfo(FolderRoboczy).isDir()) {
             Desktop().MsgBox(QStringLiteral("Błędny folder roboczy: ") + FolderRoboczy +
@@ -253,12 +260,16 @@ void BaseFromArchiw(IBazaSelektor& cmbBaza)
         const QString plikBazy = jet::FileLock::realPath(sciezka);
 
         // The chosen copy is taken beside the database and checked there; the copy itself and the
-        // database stay untouched until the check passed.
+        // database stay untouched until the check passed. It takes the owner, group and mode of the
+        // register it replaces (those of the copy where there is none).
+        const Prawa prawaBazy = prawa(plikBazy);
         Kopia stan = Kopia::Zla;
         try {
             odtwarzana = plikObok(plikBazy);
             krok("odtworzenie");
-            jet::DBEngine::CopyDatabase(wybrana, odtwarzana);
+            jet::DBEngine::CopyDatabase(wybrana, odtwarzana,
+                                        prawaBazy.znane ? jet::CopyRights::OfReplaced
+                                                        : jet::CopyRights::OfSource);
             KonserwacjaDziennikiPokaz(wybrana);
             stan = kopiaSprawdz(odtwarzana, haslo);
         } catch (...) {
@@ -280,7 +291,7 @@ void BaseFromArchiw(IBazaSelektor& cmbBaza)
         const QString zapisana = wFolderze(FolderRoboczy, plik);
         try {
             krok("zapis");
-            jet::DBEngine::CopyDatabase(sciezka, zapisana);
+            jet::DBEngine::CopyDatabase(sciezka, zapisana, jet::CopyRights::OfSource);
         } catch (...) {
             if (bladPrzyczyna(QStringLiteral("BaseFromArchiw")))
                 return;
@@ -292,6 +303,7 @@ void BaseFromArchiw(IBazaSelektor& cmbBaza)
         try {
             krok("zamiana");
             jet::DBEngine::RenameDatabase(odtwarzana, plikBazy, true);
+            prawaUwagi = prawaTekst(plikBazy, prawaBazy);
         } catch (...) {
             // The database is as it was: its copy in the work folder is no longer needed.
             usunPlik(zapisana);
@@ -313,11 +325,12 @@ void BaseFromArchiw(IBazaSelektor& cmbBaza)
         QStringLiteral("Ponowne otwarcie bazy nie powiodło się. Zamknij i uruchom program ponownie."),
         Msg::OK | Msg::Critical);
     // Journals found beside the database (or beside the link that leads to it) that did not belong to it
-    // were kept aside: the user is told where.
-    if (const QList<jet::SetAsideLog> obce = jet::DBEngine::TakeSetAsideLogs(); !obce.isEmpty()) {
+    // were kept aside: the user is told where, and of a group the restored register could not keep.
+    const QList<jet::SetAsideLog> obce = jet::DBEngine::TakeSetAsideLogs();
+    if (!obce.isEmpty() || !prawaUwagi.isEmpty()) {
         MousePointerDefault();
         Desktop().MsgBox(QStringLiteral("Baza: ") + sciezka + QLatin1Char('.') +
-                             DziennikiObceTekst(plik, obce),
+                             DziennikiObceTekst(plik, obce) + prawaUwagi,
                          Msg::OK | Msg::Information, QStringLiteral("Komunikat"));
     }
     folderWroc();

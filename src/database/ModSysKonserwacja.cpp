@@ -28,6 +28,9 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <grp.h>
+#include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -49,6 +52,18 @@ public:
         ::BaseArchiw(sciezka, haslo, wymus);
     }
 };
+
+// A group's name, or "o numerze <gid>" where the system knows none.
+QString grupaNazwa(gid_t gid)
+{
+    struct group g;
+    struct group* znaleziona = nullptr;
+    std::vector<char> bufor(16384);
+    if (::getgrgid_r(gid, &g, bufor.data(), bufor.size(), &znaleziona) == 0 && znaleziona &&
+        znaleziona->gr_name && *znaleziona->gr_name)
+        return QString::fromLocal8Bit(znaleziona->gr_name);
+    return QStringLiteral("o numerze %1").arg(gid);
+}
 
 QString rozwiazana(const QString& sciezka)
 {
@@ -126,6 +141,31 @@ bool wlasny(const QString& sciezka, const QString& czynnosc, const QString& proc
         ErrorShow(procedura);
         return false;
     }
+}
+
+Prawa prawa(const QString& plik)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(plik).constData(), &st) != 0)
+        return {};
+    return {true, st.st_uid, st.st_gid, mode_t(st.st_mode & 07777)};
+}
+
+QString prawaTekst(const QString& plik, const Prawa& wzor)
+{
+    const Prawa jest = prawa(plik);
+    if (!wzor.znane || !jest.znane || jest.grupa == wzor.grupa)
+        return QString();
+    const QString grupa = grupaNazwa(wzor.grupa);
+    return QStringLiteral(" Plik %1 należy do grupy %2 zamiast do grupy bazy %3: %4 Członkowie grupy %3 mają "
+                          "do niego tylko takie prawa jak pozostali użytkownicy; grupę pliku może zmienić "
+                          "administrator.")
+        .arg(QDir::toNativeSeparators(plik), grupaNazwa(jest.grupa), grupa,
+             jet::DBEngine::GroupGivable(wzor.grupa)
+                 ? QStringLiteral("dysk nie pozwolił nadać mu tej grupy.")
+                 : QStringLiteral("nie należysz do grupy %1, więc nie możesz nadać jej "
+                                  "plikowi.")
+                       .arg(grupa));
 }
 
 void usunPlik(const QString& plik)
