@@ -252,6 +252,28 @@ private slots:
         QVERIFY(onZapisuje(plik));
     }
 
+    // An administrator who opens her register leaves beside it only files of hers, of the shared group, that
+    // she and her group may write: the lock file that records its logs is given to her as SQLite gives her
+    // the logs and their shared memory.
+    void plikiObokAdministratora()
+    {
+        QVERIFY(BaseConnect(m_baza, QString()));
+        BazaDatabase.Execute(QStringLiteral("INSERT INTO kvtest (tekst) VALUES ('administratora')"));
+        for (const QString& f : {jet::FileLock::lockPathFor(m_baza), m_baza + QStringLiteral("-wal"),
+                                 m_baza + QStringLiteral("-shm")}) {
+            const struct stat st = statOf(f);
+            QVERIFY2(QFileInfo::exists(f) && st.st_uid == m_loginy.her && st.st_gid == m_loginy.shared &&
+                         (st.st_mode & kTryb) == kTryb,
+                     qPrintable(QStringLiteral("%1: %2:%3 %4")
+                                    .arg(f)
+                                    .arg(st.st_uid)
+                                    .arg(st.st_gid)
+                                    .arg(st.st_mode & 07777, 0, 8)));
+        }
+        BaseDisconnect();
+        QVERIFY(onZapisuje(m_baza));
+    }
+
     void grupaNiedostepna_data()
     {
         QTest::addColumn<QString>("polecenie");
