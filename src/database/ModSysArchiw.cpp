@@ -172,10 +172,10 @@ void BaseArchiw(const QString& sciezka, const QString& haslo, bool wymus)
     RegSave(regKlucz, QStringLiteral("Kopia data"), KonserwacjaDataTekst(teraz));
     // Journals set aside are named whatever the setting: the file beside the database is the user's, and so
     // are those kept aside from beside the copies replaced. So is a group a copy could not take.
-    const Prawa prawaBazy = prawa(sciezka);
+    const std::optional<gid_t> grupaBazy = grupaPliku(sciezka);
     QString obce = DziennikiTekst(QFileInfo(sciezka).fileName());
     for (const QString& k : std::as_const(kopie))
-        obce += prawaTekst(k, prawaBazy);
+        obce += grupaTekst(k, grupaBazy);
     if (potwierdz == QLatin1String("1")) {
         MousePointerDefault();
         Desktop().MsgBox(QStringLiteral("Kopia bazy: ") + klucz +
@@ -240,7 +240,7 @@ void BaseFromArchiw(IBazaSelektor& cmbBaza)
     BaseDisconnect();
     MousePointerBusy();
     QString odtwarzana;
-    QString prawaUwagi; // what of the replaced register's owner, group and mode the restored one lacks
+    QString grupaUwagi; // the replaced register's group where the restored one could not take it
     [&] {
         if (FolderRoboczy.isEmpty() || !QFileInfo(FolderRoboczy).isDir()) {
             Desktop().MsgBox(QStringLiteral("Błędny folder roboczy: ") + FolderRoboczy +
@@ -262,14 +262,13 @@ void BaseFromArchiw(IBazaSelektor& cmbBaza)
         // The chosen copy is taken beside the database and checked there; the copy itself and the
         // database stay untouched until the check passed. It takes the owner, group and mode of the
         // register it replaces (those of the copy where there is none).
-        const Prawa prawaBazy = prawa(plikBazy);
+        const std::optional<gid_t> grupaBazy = grupaPliku(plikBazy);
         Kopia stan = Kopia::Zla;
         try {
             odtwarzana = plikObok(plikBazy);
             krok("odtworzenie");
             jet::DBEngine::CopyDatabase(wybrana, odtwarzana,
-                                        prawaBazy.znane ? jet::CopyRights::OfReplaced
-                                                        : jet::CopyRights::OfSource);
+                                        grupaBazy ? jet::CopyRights::OfReplaced : jet::CopyRights::OfSource);
             KonserwacjaDziennikiPokaz(wybrana);
             stan = kopiaSprawdz(odtwarzana, haslo);
         } catch (...) {
@@ -303,7 +302,7 @@ void BaseFromArchiw(IBazaSelektor& cmbBaza)
         try {
             krok("zamiana");
             jet::DBEngine::RenameDatabase(odtwarzana, plikBazy, true);
-            prawaUwagi = prawaTekst(plikBazy, prawaBazy);
+            grupaUwagi = grupaTekst(plikBazy, grupaBazy);
         } catch (...) {
             // The database is as it was: its copy in the work folder is no longer needed.
             usunPlik(zapisana);
@@ -327,10 +326,10 @@ void BaseFromArchiw(IBazaSelektor& cmbBaza)
     // Journals found beside the database (or beside the link that leads to it) that did not belong to it
     // were kept aside: the user is told where, and of a group the restored register could not keep.
     const QList<jet::SetAsideLog> obce = jet::DBEngine::TakeSetAsideLogs();
-    if (!obce.isEmpty() || !prawaUwagi.isEmpty()) {
+    if (!obce.isEmpty() || !grupaUwagi.isEmpty()) {
         MousePointerDefault();
         Desktop().MsgBox(QStringLiteral("Baza: ") + sciezka + QLatin1Char('.') +
-                             DziennikiObceTekst(plik, obce) + prawaUwagi,
+                             DziennikiObceTekst(plik, obce) + grupaUwagi,
                          Msg::OK | Msg::Information, QStringLiteral("Komunikat"));
     }
     folderWroc();

@@ -143,29 +143,27 @@ bool wlasny(const QString& sciezka, const QString& czynnosc, const QString& proc
     }
 }
 
-Prawa prawa(const QString& plik)
+std::optional<gid_t> grupaPliku(const QString& plik)
 {
     struct stat st;
     if (::stat(QFile::encodeName(plik).constData(), &st) != 0)
-        return {};
-    return {true, st.st_uid, st.st_gid, mode_t(st.st_mode & 07777)};
+        return std::nullopt;
+    return st.st_gid;
 }
 
-QString prawaTekst(const QString& plik, const Prawa& wzor)
+QString grupaTekst(const QString& plik, std::optional<gid_t> grupaBazy)
 {
-    const Prawa jest = prawa(plik);
-    if (!wzor.znane || !jest.znane || jest.grupa == wzor.grupa)
+    const std::optional<gid_t> jest = grupaPliku(plik);
+    if (!grupaBazy || !jest || *jest == *grupaBazy)
         return QString();
-    const QString grupa = grupaNazwa(wzor.grupa);
+    const QString grupa = grupaNazwa(*grupaBazy);
     return QStringLiteral(" Plik %1 należy do grupy %2 zamiast do grupy bazy %3: %4 Członkowie grupy %3 mają "
                           "do niego tylko takie prawa jak pozostali użytkownicy; grupę pliku może zmienić "
                           "administrator.")
-        .arg(QDir::toNativeSeparators(plik), grupaNazwa(jest.grupa), grupa,
-             jet::DBEngine::GroupGivable(wzor.grupa)
+        .arg(QDir::toNativeSeparators(plik), grupaNazwa(*jest), grupa,
+             jet::DBEngine::GroupGivable(*grupaBazy)
                  ? QStringLiteral("dysk nie pozwolił nadać mu tej grupy.")
-                 : QStringLiteral("nie należysz do grupy %1, więc nie możesz nadać jej "
-                                  "plikowi.")
-                       .arg(grupa));
+                 : QStringLiteral("nie należysz do grupy %1, więc nie możesz nadać jej plikowi.").arg(grupa));
 }
 
 void usunPlik(const QString& plik)

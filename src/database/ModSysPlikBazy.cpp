@@ -69,7 +69,7 @@ void BaseSaveAs(IBazaSelektor& cmbBaza)
     BaseDisconnect();
     MousePointerBusy();
     bool zapisana = false;
-    QString prawaUwagi; // what of the register's owner, group and mode the copy lacks
+    QString grupaUwagi; // the register's group where the copy could not take it
     {
         jet::FileHold hold;
         if (trzymaj(hold, sciezka, QStringLiteral("Błąd kopiowania pliku: ") + cel,
@@ -81,10 +81,10 @@ void BaseSaveAs(IBazaSelektor& cmbBaza)
                 });
                 krok("zapis");
                 // A copy of the register, with its owner, group and mode whatever file it replaces.
-                const Prawa prawaBazy = prawa(sciezka);
+                const std::optional<gid_t> grupaBazy = grupaPliku(sciezka);
                 jet::DBEngine::CopyDatabase(sciezka, cel, jet::CopyRights::OfSource);
                 zapisana = true;
-                prawaUwagi = prawaTekst(cel, prawaBazy);
+                grupaUwagi = grupaTekst(cel, grupaBazy);
             } catch (...) {
                 if (!bladPrzyczyna(QStringLiteral("BaseSaveAs"))) {
                     const ErrInfo blad = ErrCurrent();
@@ -109,10 +109,10 @@ void BaseSaveAs(IBazaSelektor& cmbBaza)
                 QStringLiteral(" po zapisaniu nie powiodło się. Zamknij i uruchom program ponownie."),
             Msg::OK | Msg::Critical, true))
         MousePointerDefault();
-    if (!prawaUwagi.isEmpty()) {
+    if (!grupaUwagi.isEmpty()) {
         MousePointerDefault();
         Desktop().MsgBox(QStringLiteral("Kopia bazy została zapisana w pliku: ") +
-                             QDir::toNativeSeparators(cel) + QLatin1Char('.') + prawaUwagi,
+                             QDir::toNativeSeparators(cel) + QLatin1Char('.') + grupaUwagi,
                          Msg::OK | Msg::Information, QStringLiteral("Komunikat"));
     }
     folderWroc();
@@ -133,12 +133,12 @@ bool naprawPlik(const QString& sciezka)
         return false;
     // The repaired file and the original kept beside it keep the register's owner, group and mode; what
     // they could not keep is told.
-    const Prawa prawaBazy = prawa(sciezka);
+    const std::optional<gid_t> grupaBazy = grupaPliku(sciezka);
     try {
         krok("naprawa");
         const jet::RepairResult wynik = jet::DBEngine::RepairDatabase(sciezka, SchemaTabeleDef(), true);
-        const QString uwagi = prawaTekst(sciezka, prawaBazy) +
-                              (wynik.original.isEmpty() ? QString() : prawaTekst(wynik.original, prawaBazy));
+        const QString uwagi = grupaTekst(sciezka, grupaBazy) +
+                              (wynik.original.isEmpty() ? QString() : grupaTekst(wynik.original, grupaBazy));
         MousePointerDefault();
         // The repaired file was read and written whole: no reason to read it all again.
         BazaStronyPowodUstaw(sciezka, QString());
