@@ -54,8 +54,8 @@ Kopia kopiaSprawdz(const QString& plik, const QString& haslo)
     }
 }
 
-// A new empty file beside the database, on its file system, for the copy being restored; it keeps the
-// permissions of the database it replaces.
+// A new empty file beside the database, on its file system, for the copy being restored; it takes the
+// owner, group and permissions of the database it replaces (as far as the user may give them).
 QString plikObok(const QString& sciezka)
 {
     return jet::DBEngine::TemporaryBeside(sciezka, QStringLiteral("odtwarzana"));
