@@ -165,7 +165,7 @@ int xShmMap(sqlite3_file* file, int region, int size, int extend, void volatile*
     const int rc = f->real->pMethods->xShmMap(f->real, region, size, extend, out);
     if (rc == SQLITE_OK && !f->shmShared) {
         f->shmShared = true; // SQLite made the file, or another connection did
-        shareGroup(QByteArray::fromStdString(f->dbPath), QByteArray::fromStdString(f->dbPath + "-shm"));
+        shareOwnership(QByteArray::fromStdString(f->dbPath), QByteArray::fromStdString(f->dbPath + "-shm"));
     }
     return rc;
 }
@@ -253,7 +253,7 @@ int vfsOpen(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* file, int fla
     }
     // A log this login makes takes the database's group, as SQLite gives it the database's permission bits.
     if (kind != Kind::Main && (flags & SQLITE_OPEN_CREATE))
-        shareGroup(QByteArray::fromStdString(f->dbPath), QByteArray(name));
+        shareOwnership(QByteArray::fromStdString(f->dbPath), QByteArray(name));
     file->pMethods = &kMethods;
     return SQLITE_OK;
 }
