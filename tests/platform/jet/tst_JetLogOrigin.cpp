@@ -1,6 +1,7 @@
 // The origin of a log beside a register: the record in the lock file tells the log of the file's content
 // as it is (its own) from one of the file's earlier content and from one of unknown origin.
 #include "JetMaintenanceFixture.h"
+#include "KillAfterWrite.h"
 
 #include <QtTest>
 
@@ -21,61 +22,6 @@ const char* const kOwnWork =
     "INSERT INTO kvkar (Nazwa, Ilosc) VALUES ('Zw1', 1), ('Zw2', 1), ('Zw3', 1), ('Zw4', 1), ('Zw5', 1);"
     "UPDATE kvkar SET Uwagi = 'zmieniona w dzienniku' WHERE indkvi = 1;"
     "DELETE FROM kvkar WHERE indkvi BETWEEN 31 AND 50;";
-
-// The checkpoint's child: the system calls of SQLite's "unix" VFS that write, wrapped so that the process
-// is killed right after the first write into the database file (dev, ino) returns.
-struct Target
-{
-    dev_t dev = 0;
-    ino_t ino = 0;
-    bool armed = false;
-} g_target;
-sqlite3_syscall_ptr g_pwrite = nullptr;
-sqlite3_syscall_ptr g_pwrite64 = nullptr;
-sqlite3_syscall_ptr g_write = nullptr;
-
-void killAfterWriteTo(int fd)
-{
-    struct stat st;
-    if (g_target.armed && ::fstat(fd, &st) == 0 && st.st_dev == g_target.dev && st.st_ino == g_target.ino)
-        ::kill(::getpid(), SIGKILL);
-}
-
-ssize_t pwriteThenKill(int fd, const void* buf, size_t n, off_t at)
-{
-    const ssize_t rc =
-        reinterpret_cast<ssize_t (*)(int, const void*, size_t, off_t)>(g_pwrite)(fd, buf, n, at);
-    killAfterWriteTo(fd);
-    return rc;
-}
-
-ssize_t pwrite64ThenKill(int fd, const void* buf, size_t n, off_t at)
-{
-    const ssize_t rc =
-        reinterpret_cast<ssize_t (*)(int, const void*, size_t, off_t)>(g_pwrite64)(fd, buf, n, at);
-    killAfterWriteTo(fd);
-    return rc;
-}
-
-ssize_t writeThenKill(int fd, const void* buf, size_t n)
-{
-    const ssize_t rc = reinterpret_cast<ssize_t (*)(int, const void*, size_t)>(g_write)(fd, buf, n);
-    killAfterWriteTo(fd);
-    return rc;
-}
-
-void wrapWrites()
-{
-    sqlite3_vfs* unix = sqlite3_vfs_find("unix");
-    const auto wrap = [&](const char* name, sqlite3_syscall_ptr& original, sqlite3_syscall_ptr with) {
-        original = unix->xGetSystemCall(unix, name);
-        if (original)
-            unix->xSetSystemCall(unix, name, with);
-    };
-    wrap("pwrite", g_pwrite, reinterpret_cast<sqlite3_syscall_ptr>(pwriteThenKill));
-    wrap("pwrite64", g_pwrite64, reinterpret_cast<sqlite3_syscall_ptr>(pwrite64ThenKill));
-    wrap("write", g_write, reinterpret_cast<sqlite3_syscall_ptr>(writeThenKill));
-}
 
 // The database's fsync watched: the record's file line each time the file was synced whole.
 struct SyncWatch
@@ -190,8 +136,7 @@ class TestJetLogOrigin : public JetMaintenanceFixture
             struct stat st;
             if (::stat(name.constData(), &st) != 0)
                 ::_exit(5);
-            g_target = {st.st_dev, st.st_ino, true};
-            wrapWrites();
+            killafterwrite::armFor(st);
             sqlite3_exec(db, journal ? "ROLLBACK" : "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr,
                          nullptr);
             ::_exit(6);

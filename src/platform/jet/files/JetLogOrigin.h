@@ -41,6 +41,11 @@ namespace jet::detail {
 //   as they were (the file read whole, only then), on any device, whatever its times. A backup put back
 //   after such a kill is not (unless it holds that very content there). Where the write knew no digest,
 //   the same device and inode, modified no earlier than the announced state, stand for it.
+// - The upkeep reads no more than SQLite does: the old content of the blocks a write touches is known from
+//   what the process read or wrote of the file (JetPageDigests.h: a digest per page, shared by its
+//   connections, forgotten once another process may have written the file), past the file's end it is
+//   nothing; the -wal's pages come from its frames' headers alone; a journal's transaction knows the free
+//   leaves' digest from the one kept up with the file (JetFreeLeaves.h), reading them once where none is.
 // A lock file this layer did not make, or one it cannot write, gets nothing.
 //
 // The record, after the mark, at fixed places (each line written whole by one write; a record not whole,

@@ -3,12 +3,15 @@
 // One file SQLite opened through the origin VFS, and the record of its writes (JetOriginWrites.cpp) that
 // the VFS's methods (JetLogOrigin.cpp) call.
 #include "JetContentDigest.h"
+#include "JetFreeLeaves.h"
+#include "JetPageDigests.h"
 
 #include <QByteArray>
 
 #include <sqlite3.h>
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -33,9 +36,12 @@ struct OriginFile
     // touch: those its -wal names), as ranges [first, end) apart from each other.
     std::optional<ContentDigest> running;
     std::map<quint64, quint64> touched;
-    // The blocks written whole since, as [first, end) -> the digest of what was last written there (read
-    // again at the sync where a write met part of another).
-    std::map<quint64, std::pair<quint64, ContentDigest>> written;
+    // What the process knows of the database's pages (shared by its connections to the file).
+    std::shared_ptr<PageDigests> pages;
+    FreeTrace free; // what the write does to the free list, where the one it began from is known
+    // A rollback journal: the page number its last record began with, and where.
+    quint32 journalPage = 0;
+    sqlite3_int64 journalPageAt = -1;
     int syncFd = -1;        // the database's descriptor for its fsync (openKeepingLocks)
     bool shmShared = false; // a database whose shared memory was given its group
 };
@@ -54,10 +60,6 @@ bool unrecorded(OriginFile* f);
 sqlite3_int64 realSize(OriginFile* f);
 // The blocks [from, to) are touched: those not yet touched leave the running digest as they are now.
 void touch(OriginFile* f, quint64 from, quint64 to);
-// What a write puts in the blocks [from, to) (bytes null: not known).
-void noteWritten(OriginFile* f, quint64 from, quint64 to, const void* bytes);
-// The blocks from from on are cut off.
-void cutWritten(OriginFile* f, quint64 from);
 // Before the first write of the database since its last sync: the write announced and synced.
 void beginWrite(OriginFile* f);
 // The database's write synced (or its connection closed, synced: false): its result settled.
