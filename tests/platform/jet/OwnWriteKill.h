@@ -3,69 +3,10 @@
 #pragma once
 
 #include "JetMaintenanceFixture.h"
+#include "KillAfterWrite.h"
 #include "jet/files/JetOriginRecord.h"
 
 #include <QtTest>
-
-namespace ownwrite {
-
-// The checkpoint's child: the system calls of SQLite's "unix" VFS that write, wrapped so that the process
-// is killed right after the first write into the database file (dev, ino) returns.
-struct Target
-{
-    dev_t dev = 0;
-    ino_t ino = 0;
-    bool armed = false;
-};
-inline Target g_target;
-inline sqlite3_syscall_ptr g_pwrite = nullptr;
-inline sqlite3_syscall_ptr g_pwrite64 = nullptr;
-inline sqlite3_syscall_ptr g_write = nullptr;
-
-inline void killAfterWriteTo(int fd)
-{
-    struct stat st;
-    if (g_target.armed && ::fstat(fd, &st) == 0 && st.st_dev == g_target.dev && st.st_ino == g_target.ino)
-        ::kill(::getpid(), SIGKILL);
-}
-
-inline ssize_t pwriteThenKill(int fd, const void* buf, size_t n, off_t at)
-{
-    const ssize_t rc =
-        reinterpret_cast<ssize_t (*)(int, const void*, size_t, off_t)>(g_pwrite)(fd, buf, n, at);
-    killAfterWriteTo(fd);
-    return rc;
-}
-
-inline ssize_t pwrite64ThenKill(int fd, const void* buf, size_t n, off_t at)
-{
-    const ssize_t rc =
-        reinterpret_cast<ssize_t (*)(int, const void*, size_t, off_t)>(g_pwrite64)(fd, buf, n, at);
-    killAfterWriteTo(fd);
-    return rc;
-}
-
-inline ssize_t writeThenKill(int fd, const void* buf, size_t n)
-{
-    const ssize_t rc = reinterpret_cast<ssize_t (*)(int, const void*, size_t)>(g_write)(fd, buf, n);
-    killAfterWriteTo(fd);
-    return rc;
-}
-
-inline void wrapWrites()
-{
-    sqlite3_vfs* unix = sqlite3_vfs_find("unix");
-    const auto wrap = [&](const char* name, sqlite3_syscall_ptr& original, sqlite3_syscall_ptr with) {
-        original = unix->xGetSystemCall(unix, name);
-        if (original)
-            unix->xSetSystemCall(unix, name, with);
-    };
-    wrap("pwrite", g_pwrite, reinterpret_cast<sqlite3_syscall_ptr>(pwriteThenKill));
-    wrap("pwrite64", g_pwrite64, reinterpret_cast<sqlite3_syscall_ptr>(pwrite64ThenKill));
-    wrap("write", g_write, reinterpret_cast<sqlite3_syscall_ptr>(writeThenKill));
-}
-
-} // namespace ownwrite
 
 class OwnWriteFixture : public JetMaintenanceFixture
 {
@@ -153,8 +94,7 @@ protected:
             struct stat st;
             if (::stat(name.constData(), &st) != 0)
                 ::_exit(5);
-            ownwrite::g_target = {st.st_dev, st.st_ino, true};
-            ownwrite::wrapWrites();
+            killafterwrite::armFor(st);
             sqlite3_exec(db, journal ? "ROLLBACK" : "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr,
                          nullptr);
             ::_exit(6);

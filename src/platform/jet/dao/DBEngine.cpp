@@ -259,9 +259,9 @@ bool ownTemporary(const QString& path)
                        [&](const QByteArray& start) { return head.startsWith(start); });
 }
 
-void installNew(const QString& temp, const QString& target, bool replace, const QString& modeFrom)
+void installNew(const QString& temp, const QString& target, bool replace, const QString& rightsFrom)
 {
-    giveMode(temp, !modeFrom.isEmpty() ? modeFrom : QFileInfo::exists(target) ? target : QString());
+    giveRights(temp, !rightsFrom.isEmpty() ? rightsFrom : QFileInfo::exists(target) ? target : QString());
     syncPath(temp);
     const QByteArray from = QFile::encodeName(temp);
     const QByteArray to = QFile::encodeName(target);
@@ -382,7 +382,7 @@ void DBEngine::CompactDatabase(const QString& source, const QString& destination
     }
 }
 
-void DBEngine::CopyDatabase(const QString& source, const QString& destination)
+void DBEngine::CopyDatabase(const QString& source, const QString& destination, CopyRights rights)
 {
     requireDatabaseFile(source);
     const QString src = FileLock::realPath(source);
@@ -420,7 +420,8 @@ void DBEngine::CopyDatabase(const QString& source, const QString& destination)
             if (rc != SQLITE_DONE)
                 raiseSqlite(to.db, rc, kEngine);
         }
-        detail::installNew(temp, dst, true, QFileInfo::exists(dst) ? dst : src);
+        detail::installNew(temp, dst, true,
+                           rights == CopyRights::OfSource || !QFileInfo::exists(dst) ? src : dst);
     } catch (...) {
         removeTemp(temp);
         throw;
@@ -550,7 +551,7 @@ QString DBEngine::TemporaryBeside(const QString& target, const QString& kind)
 {
     const QString name = detail::tempFileBeside(target, kind.toUtf8().constData());
     try {
-        detail::giveMode(name, target);
+        detail::giveRights(name, target);
     } catch (...) {
         QFile::remove(name);
         throw;

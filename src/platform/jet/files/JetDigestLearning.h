@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <sys/stat.h>
@@ -23,7 +24,7 @@ struct FileState;
 
 // A database file opened again for reading through SQLite's own VFS (the "unix" one where none is given),
 // which keeps the locks this process holds on the file when it closes (a descriptor of the file closed by
-// hand would drop them). Usable on any thread.
+// hand would drop them); opened at its first use. Usable on any thread.
 class DatabaseReader
 {
 public:
@@ -32,7 +33,7 @@ public:
     DatabaseReader(const DatabaseReader&) = delete;
     DatabaseReader& operator=(const DatabaseReader&) = delete;
 
-    bool isOpen() const { return m_open; }
+    bool isOpen();
     // The file's size; negative when not known.
     sqlite3_int64 size();
     // Reads the file's bytes (those past its end as zeros).
@@ -41,7 +42,9 @@ public:
 private:
     sqlite3_file* file() { return reinterpret_cast<sqlite3_file*>(m_file.data()); }
     sqlite3_vfs* m_vfs;
+    std::string m_path;
     std::vector<std::max_align_t> m_file;
+    bool m_tried = false;
     bool m_open = false;
 };
 

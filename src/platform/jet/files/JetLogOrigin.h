@@ -44,6 +44,11 @@ namespace jet::detail {
 //   time at a copy's precision decides, then the digest where it has one; a write announced without a
 //   digest is the same device and inode, modified no earlier). This version's first write converts it in
 //   place, with one write, keeping what its lines named; a record of a later format is not written over.
+// - The upkeep reads no more than SQLite does: the old content of the blocks a write touches is known from
+//   what the process read or wrote of the file (JetPageDigests.h: a digest per page, shared by its
+//   connections, forgotten once another process may have written the file), past the file's end it is
+//   nothing; the -wal's pages come from its frames' headers alone; a journal's transaction knows the free
+//   leaves' digest from the one kept up with the file (JetFreeLeaves.h), reading them once where none is.
 // A lock file this layer did not make, or one it cannot write, gets nothing.
 //
 // The record, after the mark, at fixed places (each line written whole by one write; a record not whole,
