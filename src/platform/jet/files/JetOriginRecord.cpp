@@ -432,6 +432,14 @@ int openRecord(const char* lockPath)
             ::close(read);
         return layer ? kUnrecorded : -1;
     }
+    // This format's record is known by its mark, format line and size alone: nothing more is read.
+    struct stat st;
+    QByteArray head(mark.size() + kFormatLine, '\0');
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+        (st.st_size == recordAt(kOriginRecordSize) || st.st_size == recordAt(kWithLearned)) &&
+        ::pread(fd, head.data(), size_t(head.size()), 0) == ssize_t(head.size()) && head.startsWith(mark) &&
+        head.endsWith(kFormat))
+        return fd;
     const std::optional<QByteArray> bytes = recordBytes(fd);
     const bool current = bytes && currentFormat(*bytes);
     // A record of a later format is not written over: what this connection writes goes unrecorded.
