@@ -331,8 +331,12 @@ LogJudgement readAndAsk(const QString& path, const QString& logPath, const SideL
     if (r.stopped)
         return out;
     const bool withWhole = whole(with, log.pageSize, r, pages, pages);
-    // The default is the reading that is whole: the file alone where both or neither are.
-    const LogReading byDefault = !out.aloneWhole && withWhole ? LogReading::WithLog : LogReading::Alone;
+    // The default is the reading that is whole. A hot journal is judged as SQLite judges it: its change was
+    // interrupted, so where the file read through it (the change rolled back) is whole, that is the
+    // default, whatever the file alone shows; else the file alone where both or neither are.
+    const bool journal = logPath.endsWith(QLatin1String("-journal"));
+    const LogReading byDefault =
+        withWhole && (journal || !out.aloneWhole) ? LogReading::WithLog : LogReading::Alone;
     const auto taking = [&](LogReading reading, LogChoice how) {
         out.verdict = reading == LogReading::WithLog ? LogVerdict::Accepted : LogVerdict::Declined;
         out.how = how;
@@ -341,8 +345,9 @@ LogJudgement readAndAsk(const QString& path, const QString& logPath, const SideL
         return out;
     };
     if (r.stopped) {
-        // Stopped with the file alone found whole: that is the default, whatever the log's reading.
-        if (out.aloneWhole)
+        // Stopped with the file alone found whole: that is a -wal's default, whatever its reading. A hot
+        // journal's default is its reading's, which is not known.
+        if (out.aloneWhole && !journal)
             return taking(LogReading::Alone, LogChoice::Stopped);
         return out;
     }
@@ -352,7 +357,7 @@ LogJudgement readAndAsk(const QString& path, const QString& logPath, const SideL
     changes.file = path;
     changes.log = logPath;
     changes.written = QFileInfo(logPath).lastModified();
-    changes.journal = logPath.endsWith(QLatin1String("-journal"));
+    changes.journal = journal;
     changes.aloneWhole = out.aloneWhole;
     changes.withWhole = withWhole;
     changes.byDefault = byDefault;

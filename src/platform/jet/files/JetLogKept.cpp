@@ -80,7 +80,7 @@ void raiseLogKept(const QString& path, const QString& logPath, LogKept why, cons
         text += QStringLiteral(
             "Odczyt bazy razem z nim przerwano, zanim oba odczyty bazy (bez dziennika i z nim) "
             "zostały sprawdzone, więc nie wiadomo, który z nich jest cały. Dziennik pozostał na "
-            "miejscu, a przy następnym otwarciu bazy program zapyta o niego ponownie.");
+            "miejscu, a przy następnym otwarciu bazy program odczyta ją razem z nim ponownie.");
         remedy = QStringLiteral("otwórz ją ponownie i pozwól dokończyć odczyt.");
         break;
     }

@@ -78,7 +78,8 @@ LogApplied appliedReason(LogChoice how)
 // Notes why a log of unknown origin is applied; with now, that it was (once, however often it is judged).
 void noteAppliedLog(const QString& logPath, const LogJudgement& judged, bool now)
 {
-    appliedWhy().insert(logPath, AppliedLog{logPath, appliedReason(judged.how), judged.damaged});
+    appliedWhy().insert(logPath,
+                        AppliedLog{logPath, appliedReason(judged.how), judged.damaged, judged.aloneWhole});
     if (now && !appliedRecord().contains(logPath))
         appliedRecord() << logPath;
 }
