@@ -2,10 +2,15 @@
 // logs beside the register, a read-only register with its own unfinished transaction, another login's
 // register that a route would replace.
 #include "JetMaintenanceFixture.h"
+#include "PrzerwanaZmiana.h"
 
 #include <QtTest>
 
 namespace {
+
+// Another program's change of the register (its remarks) interrupted with pages of it in the file.
+const QString kInterrupted = QStringLiteral("przerwana zmiana innego programu");
+const char* const kInterruptedChange = "UPDATE kvkar SET Uwagi = 'zmiana ' || indkvi;";
 
 struct stat statOf(const QString& p)
 {
@@ -136,9 +141,9 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<bool>("folder"); // the folder may not be written; else the register alone
         QTest::addColumn<long>("error");  // the route's refusal; 0: it reads the register as it stands
-        const QStringList kinds = {QStringLiteral("-journal innego programu"),
-                                   QStringLiteral("-wal innego programu"),
-                                   QStringLiteral("-wal innego rejestru"), QStringLiteral("własny -wal")};
+        const QStringList kinds = {
+            QStringLiteral("-journal innego programu"), QStringLiteral("-wal innego programu"),
+            QStringLiteral("-wal innego rejestru"), QStringLiteral("własny -wal"), kInterrupted};
         const QList<QPair<QString, long>> inFolder = {
             {QStringLiteral("sprawdzenie"), 0},
             {QStringLiteral("otwarcie do odczytu"), 0},
@@ -164,9 +169,11 @@ private slots:
     }
 
     // Where no file can be made, or the register may only be read, a log that is not the register's own
-    // (the register's own left by plain SQLite has no record of its origin) is never read, nothing is asked
-    // and nothing is written into the register or beside it: a route reads the register as it stands or is
-    // refused naming the log, its owner and the true cause (or the folder it cannot deal with).
+    // (the register's own left by plain SQLite has no record of its origin) is never applied, nothing is
+    // asked and nothing is written into the register or beside it: a route reads the register as it stands
+    // or is refused naming the log, its owner and the true cause (or the folder it cannot deal with). A hot
+    // journal of the register's interrupted change is read as SQLite reads it, the change rolled back in the
+    // reading: the register is never shown torn, and the refusal says who can finish the change.
     void readOnlyFolderOnEveryRoute()
     {
         QFETCH(QString, routeName);
@@ -195,6 +202,10 @@ private slots:
             leftInTheLog(other, "DELETE FROM kvkar WHERE indkvi BETWEEN 31 AND 50;"
                                 "INSERT INTO kvkar (Nazwa) VALUES ('Zw1'), ('Zw2');");
             write(p + suffix, contents(other + suffix));
+        } else if (kind == kInterrupted) {
+            suffix = QStringLiteral("-journal");
+            QVERIFY(PrzerwanaZmiana(p, kInterruptedChange));
+            QVERIFY(plainRows(p, suffix, false, "Uwagi LIKE 'zmiana%'") > 0);
         } else {
             leftInTheLog(p, "DELETE FROM kvkar WHERE indkvi BETWEEN 31 AND 50;");
         }
@@ -227,8 +238,15 @@ private slots:
                                               QString::fromLocal8Bit(::getpwuid(::geteuid())->pw_name) +
                                               QLatin1Char(')')) &&
                          description.contains(QStringLiteral("o którym nie wiadomo, skąd pochodzi")) &&
-                         description.contains(cause),
+                         description.contains(cause) && !description.contains(QStringLiteral("o usunięcie")),
                      qPrintable(description));
+            if (kind == kInterrupted)
+                QVERIFY2(
+                    description.contains(QStringLiteral("To dziennik wycofania przerwanej zmiany bazy")) &&
+                        description.contains(QStringLiteral("w postaci sprzed przerwanej zmiany")) &&
+                        description.contains(QStringLiteral("o otwarcie bazy w programie: przerwana "
+                                                            "zmiana zostanie wtedy cofnięta.")),
+                    qPrintable(description));
         }
         if (error == ErrFolderNotWritable)
             QVERIFY2(description.contains(QDir::toNativeSeparators(where)), qPrintable(description));
@@ -241,6 +259,11 @@ private slots:
             RunAsAnotherUser(m_dir.path(), [&] {
                 QCOMPARE(count(p, QStringLiteral("indkvi BETWEEN 31 AND 50")), 20);
                 QCOMPARE(count(p, QStringLiteral("1 = 1")), 100);
+                // The interrupted change rolled back in the reading: every remark as it was.
+                if (kind == kInterrupted)
+                    QCOMPARE(count(p, QStringLiteral("Uwagi = '") + QString(300, QLatin1Char('u')) +
+                                          QLatin1Char('\'')),
+                             100);
             });
             QVERIFY(::chmod(lockedPath.constData(), open) == 0);
             QCOMPARE(withJournals(p), before);
@@ -352,7 +375,8 @@ private slots:
             {QStringLiteral("naprawa"), ErrForeignLogKept},
             {QStringLiteral("kopia w jego miejsce"), ErrForeignLogKept},
         };
-        for (const QString& k : {QStringLiteral("-journal innego programu"), QStringLiteral("-wal innego programu")})
+        for (const QString& k : {QStringLiteral("-journal innego programu"),
+                                 QStringLiteral("-wal innego programu"), kInterrupted})
             for (const auto& [r, e] : routes)
                 QTest::newRow(qPrintable(r + QStringLiteral(": ") + k)) << r << k << e;
     }
@@ -368,9 +392,16 @@ private slots:
         if (folder.isEmpty())
             return;
         const QString p = folder + QStringLiteral("/rejestr.mdb");
-        const QString suffix = kind.startsWith(QLatin1String("-wal")) ? QStringLiteral("-wal") : QStringLiteral("-journal");
-        const QByteArray log = otherProgramsLog(suffix == QLatin1String("-wal"));
-        RunAsOtherLogin(his, group, [&] { write(p + suffix, log); });
+        const QString suffix =
+            kind.startsWith(QLatin1String("-wal")) ? QStringLiteral("-wal") : QStringLiteral("-journal");
+        if (kind == kInterrupted) {
+            // His plain SQLite change of her register interrupted: the journal is his.
+            QVERIFY(PrzerwanaZmiana(p, kInterruptedChange));
+            QVERIFY(::chown(QFile::encodeName(p + suffix).constData(), his, group) == 0);
+        } else {
+            const QByteArray log = otherProgramsLog(suffix == QLatin1String("-wal"));
+            RunAsOtherLogin(his, group, [&] { write(p + suffix, log); });
+        }
         const auto before = withJournals(p);
         const QStringList was = listing(folder);
         const QString out = path(QStringLiteral("wynik%1.mdb").arg(++m_n));
@@ -406,12 +437,32 @@ private slots:
                                               QStringLiteral(", a w folderze '") +
                                               QDir::toNativeSeparators(folder) +
                                               QStringLiteral("' (ma on atrybut sticky")) &&
-                         !description.contains(QStringLiteral("prawa zapisu w folderze")),
+                         !description.contains(QStringLiteral("prawa zapisu w folderze")) &&
+                         !description.contains(QStringLiteral("o usunięcie")),
+                     qPrintable(description));
+        if (error == ErrForeignLogKept && kind == kInterrupted &&
+            routeName != QLatin1String("kopia w jego miejsce"))
+            QVERIFY2(description.contains(QStringLiteral("To dziennik wycofania przerwanej zmiany bazy")) &&
+                         description.contains(QStringLiteral("poproś użytkownika ") + login +
+                                              QStringLiteral(" (właściciela dziennika) lub administratora o "
+                                                             "otwarcie bazy w programie: przerwana zmiana "
+                                                             "zostanie wtedy cofnięta.")),
                      qPrintable(description));
         QCOMPARE(withJournals(p), before);
         QCOMPARE(listing(folder), was);
         QVERIFY(!QFileInfo::exists(out));
         QCOMPARE(rows(mine), 25);
+        // She reads her register as SQLite would, his interrupted change rolled back in the reading, and
+        // again on her next opening.
+        if (kind == kInterrupted && error == 0)
+            RunAsOwnerOnly([&] {
+                for (int i = 0; i < 2; ++i) {
+                    QCOMPARE(count(p, QStringLiteral("1 = 1")), 100);
+                    QCOMPARE(count(p, QStringLiteral("Uwagi = '") + QString(300, QLatin1Char('u')) +
+                                          QLatin1Char('\'')),
+                             100);
+                }
+            });
     }
 
     // The refusal by a log that stays names it as what it is: the register's own, its earlier content's,
