@@ -11,6 +11,8 @@ namespace {
 // Another program's change of the register (its remarks) interrupted with pages of it in the file.
 const QString kInterrupted = QStringLiteral("przerwana zmiana innego programu");
 const char* const kInterruptedChange = "UPDATE kvkar SET Uwagi = 'zmiana ' || indkvi;";
+// The register's own journal as its session killed inside a transaction left it, with its lock file.
+const QString kOwnJournal = QStringLiteral("własny gorący -journal");
 
 struct stat statOf(const QString& p)
 {
@@ -153,7 +155,7 @@ private slots:
             {QStringLiteral("zmiana nazwy"), ErrFolderNotWritable},
             {QStringLiteral("naprawa"), ErrFolderNotWritable},
         };
-        for (const QString& k : kinds)
+        for (const QString& k : kinds + QStringList{kOwnJournal})
             for (const auto& [r, e] : inFolder)
                 QTest::newRow(
                     qPrintable(QStringLiteral("folder tylko do odczytu, ") + r + QStringLiteral(": ") + k))
@@ -206,6 +208,10 @@ private slots:
             suffix = QStringLiteral("-journal");
             QVERIFY(PrzerwanaZmiana(p, kInterruptedChange));
             QVERIFY(plainRows(p, suffix, false, "Uwagi LIKE 'zmiana%'") > 0);
+        } else if (kind == kOwnJournal) {
+            suffix = QStringLiteral("-journal");
+            killedSession(p, kInterruptedChange, true);
+            QVERIFY(plainRows(p, suffix, false, "Uwagi LIKE 'zmiana%'") > 0);
         } else {
             leftInTheLog(p, "DELETE FROM kvkar WHERE indkvi BETWEEN 31 AND 50;");
         }
@@ -237,10 +243,12 @@ private slots:
                          description.contains(QStringLiteral("(jego właściciel: użytkownik ") +
                                               QString::fromLocal8Bit(::getpwuid(::geteuid())->pw_name) +
                                               QLatin1Char(')')) &&
-                         description.contains(QStringLiteral("o którym nie wiadomo, skąd pochodzi")) &&
+                         description.contains(kind == kOwnJournal
+                                                  ? QStringLiteral("jej własny dziennik")
+                                                  : QStringLiteral("o którym nie wiadomo, skąd pochodzi")) &&
                          description.contains(cause) && !description.contains(QStringLiteral("o usunięcie")),
                      qPrintable(description));
-            if (kind == kInterrupted)
+            if (kind == kInterrupted || kind == kOwnJournal)
                 QVERIFY2(
                     description.contains(QStringLiteral("To dziennik wycofania przerwanej zmiany bazy")) &&
                         description.contains(QStringLiteral("w postaci sprzed przerwanej zmiany")) &&
@@ -260,7 +268,7 @@ private slots:
                 QCOMPARE(count(p, QStringLiteral("indkvi BETWEEN 31 AND 50")), 20);
                 QCOMPARE(count(p, QStringLiteral("1 = 1")), 100);
                 // The interrupted change rolled back in the reading: every remark as it was.
-                if (kind == kInterrupted)
+                if (kind == kInterrupted || kind == kOwnJournal)
                     QCOMPARE(count(p, QStringLiteral("Uwagi = '") + QString(300, QLatin1Char('u')) +
                                           QLatin1Char('\'')),
                              100);
