@@ -633,7 +633,8 @@ void TestModSysBazaStrony::przerwanyOdczytDziennika()
             BazaZabitaSesja(p, QStringLiteral("UPDATE kvkar SET Numser = 'Z' & Indkvi WHERE Indkvi < 2000")));
         QVERIFY(QFile::remove(p + QStringLiteral(".lck")));
     } else {
-        QVERIFY(PrzerwanaZmiana(p, "UPDATE kvkar SET Numser = 'Z' || Indkvi WHERE Indkvi < 3000;"));
+        // Prices changed in place: the torn register passes SQLite's check.
+        QVERIFY(PrzerwanaZmiana(p, "UPDATE kvkar SET Cenazak = 11 WHERE Indkvi < 3000;"));
     }
     const QString log = p + dziennik;
     QFile f(log);
@@ -690,7 +691,8 @@ void TestModSysBazaStrony::przerwanyOdczytDziennika()
         QVERIFY(BaseConnect(p, m_haslo, false));
         // A hot journal's interrupted change is rolled back; a -wal's changes are not taken.
         QCOMPARE(BazaDatabase
-                     .OpenRecordset(QStringLiteral("SELECT count(*) FROM kvkar WHERE Numser LIKE 'Z*'"),
+                     .OpenRecordset(QStringLiteral("SELECT count(*) FROM kvkar WHERE Numser LIKE 'Z*' OR "
+                                                   "Cenazak = 11"),
                                     jet::dbOpenSnapshot)
                      .Fields(0)
                      .Value()
