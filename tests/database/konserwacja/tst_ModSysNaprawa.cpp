@@ -244,11 +244,13 @@ void TestModSysNaprawa::naprawaPrzerwanejZmiany()
     QFETCH(bool, pytanie);
     BaseDisconnect();
     QVERIFY(PrzerwanaZmiana(m_baza, "UPDATE kvtest SET tekst = 'zmiana ' || id;"));
+    QString pytanieTekst;
     if (pytanie) {
         BazaStronyDziennikiUstaw();
-        m_desktop->onMsgBox = [](const FakeDesktop::MsgBoxCall& k) -> std::optional<MsgAnswer> {
+        m_desktop->onMsgBox = [&pytanieTekst](const FakeDesktop::MsgBoxCall& k) -> std::optional<MsgAnswer> {
             if (k.title != QLatin1String("Dziennik zmian"))
                 return MsgAnswer::Yes;
+            pytanieTekst = k.text;
             // The default button is Tak: the interrupted change rolled back.
             return (k.style & Msg::Default2) ? MsgAnswer::No : MsgAnswer::Yes;
         };
@@ -261,6 +263,13 @@ void TestModSysNaprawa::naprawaPrzerwanejZmiany()
     jet::DBEngine::SetLogQuestion({});
     jet::DBEngine::SetLogCheck({});
     QVERIFY2(m_bledy.isEmpty(), qPrintable(m_bledy.join(' ')));
+    // Asked, the user is told why Tak is the default though the file alone reads whole.
+    if (pytanie)
+        QVERIFY2(
+            pytanieTekst.contains(QStringLiteral("Oba odczyty są całe, a baza odczytana bez dziennika może "
+                                                 "zawierać część przerwanej zmiany, więc domyślna "
+                                                 "odpowiedź (Tak) cofa tę zmianę.")),
+            qPrintable(pytanieTekst));
     QVERIFY(!QFileInfo::exists(m_baza + QStringLiteral("-journal")));
     const QString tekst = teksty().last();
     QVERIFY2(tekst.contains(
