@@ -279,9 +279,10 @@ private slots:
         }
     }
 
-    // The user's own read-only register with its own unfinished transaction is refused on every route
-    // but the repair, naming the file as read-only and its journal; nothing is written. The repair reads
-    // it as after the rollback.
+    // The user's own read-only register with its own unfinished transaction: the journal cannot be rolled
+    // back, so the register is read as SQLite reads it, read-only, the change rolled back in the reading;
+    // every other route but the repair is refused naming the journal and why; nothing is written. The repair
+    // reads it as after the rollback.
     void readOnlyRegisterWithItsOwnHotJournal()
     {
         const QString p = filledDb();
@@ -295,6 +296,8 @@ private slots:
         const QStringList was = files();
         for (const char* name :
              {"sprawdzenie", "otwarcie", "otwarcie do odczytu", "kopia", "defragmentacja"}) {
+            const bool reads =
+                std::strcmp(name, "sprawdzenie") == 0 || std::strcmp(name, "otwarcie do odczytu") == 0;
             long got = 0;
             QString description;
             RunAsAnotherUser(m_dir.path(), [&] {
@@ -305,14 +308,24 @@ private slots:
                     description = e.description();
                 }
             });
-            QVERIFY2(got == ErrOwnJournalReadOnly,
+            QVERIFY2(got == (reads ? 0 : ErrForeignLogKept),
                      qPrintable(QLatin1String(name) + QLatin1Char(' ') + QString::number(got) + description));
-            QVERIFY(description.contains(QStringLiteral("tylko do odczytu")));
-            QVERIFY(description.contains(p + QStringLiteral("-journal")));
-            QVERIFY(description.contains(QStringLiteral("Napraw")));
+            if (!reads)
+                QVERIFY2(description.contains(p + QStringLiteral("-journal")) &&
+                             description.contains(QStringLiteral("jej własny dziennik")) &&
+                             description.contains(
+                                 QStringLiteral("To dziennik wycofania przerwanej zmiany bazy")) &&
+                             description.contains(QStringLiteral("Nie masz prawa zapisu w pliku bazy")),
+                         qPrintable(description));
             QCOMPARE(withJournals(p), before);
             QCOMPARE(files(), was);
         }
+        // Read as SQLite reads it: the interrupted change rolled back in the reading.
+        RunAsAnotherUser(m_dir.path(), [&] {
+            QCOMPARE(count(p, QStringLiteral("1 = 1")), 100);
+            QCOMPARE(count(p, QStringLiteral("Nazwa = 'Zj'")), 0);
+        });
+        QCOMPARE(withJournals(p), before);
         RunAsAnotherUser(m_dir.path(), [&] { route(QStringLiteral("naprawa"), p, QString()); });
         QCOMPARE(count(p, QStringLiteral("1 = 1")), 100);
         QCOMPARE(count(p, QStringLiteral("Nazwa = 'Zj'")), 0);

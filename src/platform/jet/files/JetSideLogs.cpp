@@ -360,8 +360,7 @@ SideLogs settleSideLogs(const QString& file, const QStringList& structureTables)
         } else if (j.verdict == LogVerdict::Kept) {
             out.kept << path + j.suffix;
             out.keptWhy << j.judged.kept;
-        } else if (j.verdict == LogVerdict::Own && journal && j.mayApply != LogKept::Movable &&
-                   j.mayApply != LogKept::FileReadOnly) {
+        } else if (j.verdict == LogVerdict::Own && journal && j.mayApply != LogKept::Movable) {
             // The file's own: SQLite's reading of it, as the file cannot be written back from it here.
             keptThrough(j, j.mayApply);
         } else if (verdictSetsAside(j.verdict)) {

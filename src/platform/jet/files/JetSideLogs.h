@@ -45,9 +45,9 @@ struct SideLogs
 // existing regular file), in a folder that cannot be written too. A hot journal that cannot be rolled back
 // (the file's own, or one of unknown origin whose reading is whole) is kept, and the file is read through
 // it (through). Raises 3045 when another program holds SQLite's locks on the file or its log; 3995 when the
-// file's own hot journal cannot be rolled back for the file cannot be written; 3049 (damaged, naming the
-// file) once the logs are settled, when the reading taken of a log of unknown origin is not whole, so that
-// the repair is offered.
+// file's own hot journal cannot be rolled back for the file turned read-only since it was judged; 3049
+// (damaged, naming the file) once the logs are settled, when the reading taken of a log of unknown origin
+// is not whole, so that the repair is offered.
 SideLogs settleSideLogs(const QString& path, const QStringList& structureTables = {});
 
 // Notes the logs of unknown origin in logs.accepted as applied: the route calls it once it read the file
