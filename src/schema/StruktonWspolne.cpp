@@ -168,10 +168,13 @@ QString DziennikiObceTekst(const QString& plik, const QList<jet::SetAsideLog>& z
             break;
         case jet::LogAside::Declined:
             tekst += QStringLiteral(", o którym nie wiadomo, skąd pochodzi. Na pytanie, ") + pytanie +
-                     QStringLiteral(", wybrano odpowiedź Nie") +
-                     (d.damaged ? QStringLiteral(", choć baza odczytana bez niego nie jest cała (wymaga "
-                                                 "naprawy).")
-                                : QStringLiteral("."));
+                     QStringLiteral(", wybrano odpowiedź Nie");
+            if (d.damaged)
+                tekst += QStringLiteral(", choć baza odczytana bez niego nie jest cała (wymaga naprawy).");
+            else if (dziennikWycofania)
+                tekst += QStringLiteral(". Baza odczytana bez niego może zawierać część przerwanej zmiany.");
+            else
+                tekst += QLatin1Char('.');
             break;
         case jet::LogAside::Unasked:
             tekst += QStringLiteral(", o którym nie wiadomo, skąd pochodzi. Nie było kogo zapytać, ") +
@@ -212,6 +215,12 @@ QString DziennikiPrzyjeteTekst(const QString& plik, const QStringList& przyjete)
                                    : QStringLiteral("zmiany z niego zostały przyjęte");
         tekst += dziennikNazwa(dziennikObokBazy(plik, baza), d.log) +
                  QStringLiteral(", o którym nie wiadomo, skąd pochodzi. ");
+        // Why the reading with it is the default: the file alone is not whole, or (a hot journal, rolled
+        // back whatever the file alone shows) the file alone may hold part of the interrupted change.
+        const QString domyslny = d.aloneWhole ? QStringLiteral("baza odczytana bez niego może zawierać część "
+                                                               "przerwanej zmiany, a razem z nim jest cała")
+                                              : QStringLiteral("baza odczytana bez niego nie jest cała, a "
+                                                               "razem z nim jest");
         switch (d.why) {
         case jet::LogApplied::Answered:
             tekst +=
@@ -222,16 +231,12 @@ QString DziennikiPrzyjeteTekst(const QString& plik, const QStringList& przyjete)
                 skutek + QLatin1Char('.');
             break;
         case jet::LogApplied::Unasked:
-            tekst +=
-                QStringLiteral("Nie było kogo zapytać; baza odczytana bez niego nie jest cała, a razem z nim "
-                               "jest, więc ") +
-                skutek + QLatin1Char('.');
+            tekst += QStringLiteral("Nie było kogo zapytać; ") + domyslny + QStringLiteral(", więc ") +
+                     skutek + QLatin1Char('.');
             break;
         case jet::LogApplied::Stopped:
-            tekst += QStringLiteral(
-                         "Odczyt bazy razem z nim przerwano po sprawdzeniu obu odczytów; baza odczytana "
-                         "bez niego nie jest cała, a razem z nim jest, więc ") +
-                     skutek + QLatin1Char('.');
+            tekst += QStringLiteral("Odczyt bazy razem z nim przerwano po sprawdzeniu obu odczytów; ") +
+                     domyslny + QStringLiteral(", więc ") + skutek + QLatin1Char('.');
             break;
         }
         if (d.damaged)
@@ -300,6 +305,9 @@ QString DziennikPytanieTekst(const jet::LogChanges& zmiany)
                                             "naprawę."));
     if (!zmiany.aloneWhole && !zmiany.withWhole)
         tekst += QStringLiteral(" Żaden z odczytów nie jest cały, więc domyślna odpowiedź to Nie.");
+    else if (zmiany.journal && zmiany.aloneWhole && zmiany.withWhole)
+        tekst += QStringLiteral(" Oba odczyty są całe, a baza odczytana bez dziennika może zawierać część "
+                                "przerwanej zmiany, więc domyślna odpowiedź (Tak) cofa tę zmianę.");
     else
         tekst +=
             QStringLiteral(" Domyślna odpowiedź (") + (tak ? QStringLiteral("Tak") : QStringLiteral("Nie")) +

@@ -250,7 +250,12 @@ private slots:
             QVERIFY2(description.contains(QStringLiteral("użytkownika dzon")) &&
                          description.contains(refusal) && description.contains(QDir::toNativeSeparators(p)),
                      qPrintable(description));
-            QVERIFY2(!description.contains(QStringLiteral("innej bazy")), qPrintable(description));
+            // Who can settle it, never that anything of his be removed.
+            QVERIFY2(
+                !description.contains(QStringLiteral("innej bazy")) &&
+                    !description.contains(QStringLiteral("o usunięcie")) &&
+                    description.contains(QStringLiteral("albo administratora, by otworzył ją w programie")),
+                qPrintable(description));
             // Read-only, as it stands: nothing of his touched.
             asHer([&] { QCOMPARE(count(p, QStringLiteral("1 = 1")), before); });
             QCOMPARE(withJournals(p), his);

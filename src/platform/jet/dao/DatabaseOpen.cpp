@@ -8,6 +8,7 @@
 #include "JetFiles.h"
 #include "JetLeftovers.h"
 #include "JetLogOrigin.h"
+#include "JetLogReading.h"
 #include "JetPassword.h"
 #include "JetSchema.h"
 #include "JetSideLogs.h"
@@ -135,6 +136,11 @@ std::shared_ptr<DatabaseImpl> DatabaseImpl::open(const QString& path, bool exclu
         if (!d->readOnly)
             detail::refuseKept(d->path, logs, kWs);
         d->asItStands = true;
+        // A hot journal that cannot be rolled back: the file as SQLite reads it, through the journal.
+        if (!logs.through.isEmpty()) {
+            const detail::SideLog journal = detail::readJournal(logs.through);
+            d->reading = std::make_shared<detail::FileReading>(d->path, logs.through, &journal);
+        }
     }
     if (!d->readOnly && !writable)
         detail::requireWritableFile(d->path, kWs);
@@ -192,7 +198,11 @@ void DatabaseImpl::connect(bool readOnly, bool writable, const QString& password
     }
     d->logRead = !name.contains("immutable=1");
     detail::useLogOrigin(); // its logs are known as this program's
-    int rc = sqlite3_open_v2(name.constData(), &d->db, flags, nullptr);
+    int rc = SQLITE_CANTOPEN;
+    if (d->reading)
+        rc = (d->db = d->reading->openAgain()) ? SQLITE_OK : SQLITE_CANTOPEN;
+    else
+        rc = sqlite3_open_v2(name.constData(), &d->db, flags, nullptr);
     if (rc != SQLITE_OK) {
         const long n = JetNumberForSqlite(d->db, rc);
         sqlite3_close_v2(d->db);

@@ -331,8 +331,12 @@ LogJudgement readAndAsk(const QString& path, const QString& logPath, const SideL
     if (r.stopped)
         return out;
     const bool withWhole = whole(with, log.pageSize, r, pages, pages);
-    // The default is the reading that is whole: the file alone where both or neither are.
-    const LogReading byDefault = !out.aloneWhole && withWhole ? LogReading::WithLog : LogReading::Alone;
+    // The default is the reading that is whole. A hot journal is judged as SQLite judges it: its change was
+    // interrupted, so where the file read through it (the change rolled back) is whole, that is the
+    // default, whatever the file alone shows; else the file alone where both or neither are.
+    const bool journal = logPath.endsWith(QLatin1String("-journal"));
+    const LogReading byDefault =
+        withWhole && (journal || !out.aloneWhole) ? LogReading::WithLog : LogReading::Alone;
     const auto taking = [&](LogReading reading, LogChoice how) {
         out.verdict = reading == LogReading::WithLog ? LogVerdict::Accepted : LogVerdict::Declined;
         out.how = how;
@@ -341,8 +345,9 @@ LogJudgement readAndAsk(const QString& path, const QString& logPath, const SideL
         return out;
     };
     if (r.stopped) {
-        // Stopped with the file alone found whole: that is the default, whatever the log's reading.
-        if (out.aloneWhole)
+        // Stopped with the file alone found whole: that is a -wal's default, whatever its reading. A hot
+        // journal's default is its reading's, which is not known.
+        if (out.aloneWhole && !journal)
             return taking(LogReading::Alone, LogChoice::Stopped);
         return out;
     }
@@ -352,7 +357,7 @@ LogJudgement readAndAsk(const QString& path, const QString& logPath, const SideL
     changes.file = path;
     changes.log = logPath;
     changes.written = QFileInfo(logPath).lastModified();
-    changes.journal = logPath.endsWith(QLatin1String("-journal"));
+    changes.journal = journal;
     changes.aloneWhole = out.aloneWhole;
     changes.withWhole = withWhole;
     changes.byDefault = byDefault;
@@ -427,30 +432,51 @@ LogJudgement judgeLog(const QString& path, const QString& suffix, const SideLog&
         break;
     }
     const Tables before = readTables(path, structureTables);
-    // Nothing is read of a log that could not be carried out: it stays, and the file is read as it stands.
+    const bool readable = log.sound && (!before.pageSize || log.pageSize == before.pageSize);
+    const bool journal = suffix == QLatin1String("-journal");
+    // A log that could not be carried out stays, and the file is read as it stands; only a hot journal's
+    // readings are checked, as the file is then read through it where that is the default.
     if (mayApply != LogKept::Movable) {
         out.verdict = before.ours ? LogVerdict::Kept : LogVerdict::NotOurs;
         out.kept = mayApply;
-        return out;
+        if (!before.ours || !journal || !readable)
+            return out;
     }
     const LogVerdict against = before.ours ? LogVerdict::Unreadable : LogVerdict::NotOurs;
-    out.verdict = against;
-    if (!log.sound || (before.pageSize && log.pageSize != before.pageSize))
-        return out;
+    if (mayApply == LogKept::Movable) {
+        out.verdict = against;
+        if (!readable)
+            return out;
+    }
     std::function<LogReading(const LogChanges&)> question;
     std::function<bool(qint64, qint64)> tell;
-    const QByteArray key = answerKey(path, logPath);
+    // What can be done with the log is part of what the judgement holds for.
+    QByteArray key = answerKey(path, logPath);
+    if (!key.isEmpty())
+        key += ';' + QByteArray::number(int(mayApply));
     {
         CheckSettings& s = settings();
         const QMutexLocker hold(&s.lock);
         if (!key.isEmpty() && s.answers.contains(key))
             return s.answers.value(key);
-        question = s.question;
+        // Only what can be carried out is asked.
+        if (mayApply == LogKept::Movable)
+            question = s.question;
         tell = s.progress;
     }
-    // Soundness is not origin: a log of unknown origin is applied only on the user's word, or where only
-    // its reading is whole.
-    out = readAndAsk(path, logPath, log, against, structureTables, question, std::move(tell));
+    if (mayApply == LogKept::Movable) {
+        // Soundness is not origin: a log of unknown origin is applied only on the user's word, or where its
+        // reading is the default.
+        out = readAndAsk(path, logPath, log, against, structureTables, question, std::move(tell));
+    } else {
+        const LogJudgement read =
+            readAndAsk(path, logPath, log, against, structureTables, {}, std::move(tell));
+        out.aloneWhole = read.aloneWhole;
+        if (read.verdict == LogVerdict::Kept)
+            out.kept = LogKept::Stopped; // the reading was stopped: the next opening reads it again
+        else
+            out.readThrough = read.verdict == LogVerdict::Accepted && !read.damaged;
+    }
     if (!key.isEmpty()) {
         CheckSettings& s = settings();
         const QMutexLocker hold(&s.lock);

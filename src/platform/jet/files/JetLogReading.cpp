@@ -280,16 +280,26 @@ FileReading::FileReading(const QString& path, const QString& logPath, const Side
         m_key = ++all.next;
         all.byKey.emplace(m_key, m_overlay.get());
     }
-    const QByteArray uri = "file:" + QUrl::toPercentEncoding(QFileInfo(path).absoluteFilePath(), "/") +
-                           "?immutable=1&dzodczyt=" + QByteArray::number(m_key);
-    if (sqlite3_open_v2(uri.constData(), &m_db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
+    m_db = openAgain();
+}
+
+sqlite3* FileReading::openAgain() const
+{
+    if (!m_key)
+        return nullptr;
+    const QByteArray uri =
+        "file:" +
+        QUrl::toPercentEncoding(QFileInfo(QFile::decodeName(m_overlay->file)).absoluteFilePath(), "/") +
+        "?immutable=1&dzodczyt=" + QByteArray::number(m_key);
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
                         kVfsName) != SQLITE_OK) {
-        sqlite3_close_v2(m_db);
-        m_db = nullptr;
-        return;
+        sqlite3_close_v2(db);
+        return nullptr;
     }
-    sqlite3_extended_result_codes(m_db, 1);
-    registerFunctions(m_db);
+    sqlite3_extended_result_codes(db, 1);
+    registerFunctions(db);
+    return db;
 }
 
 void FileReading::setCache(qint64 bytes)

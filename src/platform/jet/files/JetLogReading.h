@@ -32,6 +32,9 @@ public:
     qint64 pages() const;
     // The most the connection's page cache holds, its pages beyond that given back at once.
     void setCache(qint64 bytes);
+    // Opens another connection to the same reading (read-only, the layer's VFS for readings); it must be
+    // closed before this reading goes. Null when SQLite refused it.
+    sqlite3* openAgain() const;
 
     struct Overlay;
 
