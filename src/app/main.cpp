@@ -8,6 +8,7 @@
 #include "ModPrgMain.h"
 #include "ModSysBaza.h"
 #include "ModSysBazaStrony.h"
+#include "ModSysKoniec.h"
 #include "PanelKomendy.h"
 #include "PracownicyKomendy.h"
 #include "PrzedmiotyKomendy.h"
@@ -18,9 +19,6 @@
 #include "SlownikiOkna.h"
 #include "UzytkownicyKomendy.h"
 #include "dlgError.h"
-#include "mdiMenu.h"
-
-#include <QAction>
 
 int main(int argc, char* argv[])
 {
@@ -45,6 +43,8 @@ int main(int argc, char* argv[])
     // Report files mailed in earlier runs are not kept.
     RapPocztaSprzatnij();
 
+    // SIGTERM, SIGHUP and SIGINT end the program as the session's end does, also during the start-up.
+    KoniecSygnalyInstaluj();
     KoniecTestowyOdpowiedzi();
     // The start-up creates and opens the settings keys first; everything after reads its options from them.
     // On every way out the connection ends here, while the process's statics still stand: its log is
@@ -53,15 +53,9 @@ int main(int argc, char* argv[])
         BaseDisconnect();
         return 0;
     }
-    // A test ends the program as a user does: Baza › Zakończ, or the main window closed.
-    KoniecTestowyPoStarcie([] {
-        if (mdiMenu* okno = mdiMenu::Instance()) {
-            if (KoniecTestowy() == QLatin1String("okno"))
-                okno->close();
-            else
-                okno->Command(QStringLiteral("mnuZakoncz"))->trigger();
-        }
-    });
+    // A test ends the program as a user or the system does: Baza › Zakończ, the main window closed, the
+    // session's end, a signal.
+    KoniecTestowyPoStarcie(KoniecTestowyZakoncz);
     const int wynik = app.exec();
     BaseDisconnect();
     RapPocztaKoniec();
