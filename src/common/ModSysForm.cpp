@@ -571,7 +571,8 @@ void FormShowMdi(const FormFactory::Creator& create, const QString& windowName)
             const QPointer<QWidget> frame = sub ? static_cast<QWidget*>(sub) : form;
             frame->setWindowState(Qt::WindowMaximized);
             QCoreApplication::processEvents();
-            // Asked for meanwhile: the main window's close takes the window down unshown.
+            // Asked for meanwhile: the main window hid with its window area, and its close takes the window
+            // down.
             if (frame && !KoniecZadany()) {
                 frame->show();
                 QCoreApplication::processEvents();

@@ -109,8 +109,12 @@ void sygnalyUzbroj()
     }
 }
 
-void sygnalPrzyjmij()
+// Takes the signals that came: their wake-ups are read and the handler waits for the next one.
+void sygnalOdbierz()
 {
+    g_sygnal = 0;
+    if (g_sygnalGniazda[0] < 0)
+        return;
     char bufor[16];
     for (;;) {
         const ssize_t n = ::read(g_sygnalGniazda[0], bufor, sizeof bufor);
@@ -118,8 +122,12 @@ void sygnalPrzyjmij()
             continue;
         break; // emptied (EAGAIN)
     }
-    g_sygnal = 0;
     sygnalyUzbroj();
+}
+
+void sygnalPrzyjmij()
+{
+    sygnalOdbierz();
     // As the session manager ends the session.
     QEvent koniec(QEvent::Quit);
     QCoreApplication::sendEvent(qApp, &koniec);
@@ -191,7 +199,8 @@ bool KoniecWykonaj()
 {
     ++g_numer;
     g_zadany = false;
-    g_sygnal = 0;
+    // A signal that asked for this end is taken with it.
+    sygnalOdbierz();
     if (!g_zamknij || g_zamknij())
         return true;
     // A window kept open (its unsaved changes kept by the user): the program goes on.
