@@ -257,6 +257,10 @@ private slots:
         fx->znanaBaza(QStringLiteral("Stara"), p);
         RegSave(Program, QStringLiteral("Uzytkownik"), QStringLiteral("AD"));
         RegSave(Program, QStringLiteral("Baza"), QStringLiteral("Stara"));
+        // Another known database, which its check would name as no database of the program.
+        const QString zepsuta = fx->path(QStringLiteral("Zepsuta.mdb"));
+        zepsuj(zepsuta);
+        fx->znanaBaza(QStringLiteral("Zepsuta"), zepsuta);
         fx->desktop.msgAnswers = {MsgAnswer::Yes};
         fx->desktop.onRunProgram = [this](const ProgramRun&) -> std::optional<ProgramResult> {
             m()->close();
@@ -265,6 +269,9 @@ private slots:
         };
         QVERIFY(!Main());
         QVERIFY(!m());
+        // No other database was checked after the window closed.
+        for (const auto& pytanie : fx->desktop.msgBoxes)
+            QVERIFY2(!pytanie.text.contains(QStringLiteral("Zepsuta")), qPrintable(pytanie.text));
         QCOMPARE(fx->desktop.programResults.size(), 1);
         QVERIFY(fx->desktop.programResults.first().Ok());
         QVERIFY(!BazaPolaczona);
@@ -374,7 +381,7 @@ private slots:
         QTest::addColumn<bool>("zdarzenia");     // the start window's making lets events run
         QTest::addColumn<QStringList>("zaszlo"); // what ran before the end; nothing else did
 
-        const QStringList okno{"okno"};
+        const QStringList okno{"okno", "główne"};
         const QStringList lista = okno + QStringList{"lista"};
         const QStringList rejestr = lista + QStringList{"rejestr"};
         const QStringList uzytkownik = rejestr + QStringList{"uzytkownik"};
@@ -385,6 +392,9 @@ private slots:
                                                   << "sesja" << false << QStringList();
         QTest::newRow("przed oknem głównym") << "przed:okno"
                                              << "sygnal" << false << QStringList();
+        // Asked for while the main window lays itself out, before it shows: it never does.
+        QTest::newRow("w trakcie okna głównego") << "w:okno"
+                                                 << "sesja" << false << QStringList{"okno"};
         QTest::newRow("przed listą baz") << "przed:bazy"
                                          << "menu" << false << okno;
         QTest::newRow("przed połączeniem") << "przed:polaczenie"
@@ -425,7 +435,20 @@ private slots:
         qputenv("DZ_TEST_KONIEC", jak.toUtf8());
         qputenv("DZ_TEST_KONIEC_KROK", krok.toUtf8());
 
-        QVERIFY(!Main());
+        // Whether the main window ever showed.
+        struct Pokazy : QObject
+        {
+            bool glowne = false;
+            bool eventFilter(QObject* o, QEvent* e) override
+            {
+                glowne = glowne || (e->type() == QEvent::Show && qobject_cast<mdiMenu*>(o));
+                return false;
+            }
+        } pokazy;
+        qApp->installEventFilter(&pokazy);
+        const bool uruchomiony = Main();
+        qApp->removeEventFilter(&pokazy);
+        QVERIFY(!uruchomiony);
         QVERIFY(!m());
         QVERIFY(!widoczneOkna());
         QVERIFY(!KoniecZadany());
@@ -440,6 +463,8 @@ private slots:
         QStringList stalo;
         if (RegValueGet(pasek, QStringLiteral("Bar 1 Width")).isValid())
             stalo << "okno"; // saved by its closing
+        if (pokazy.glowne)
+            stalo << "główne";
         if (!BazaLista.isEmpty())
             stalo << "lista";
         if (log.contains(QStringLiteral("BazaOdczyt")))
