@@ -49,7 +49,7 @@ bool BazaListaStart(VorCombo* cmbBaza)
         return BaseListRead(selektor);
     }
     // The first database is made once: never again after the user removed every known database.
-    if (BazyListaZnana() || !BazaPierwszaUtworz() || KoniecZadany())
+    if (BazyListaZnana() || !BazaPierwszaUtworz())
         return false;
     BazaKlucze.clear();
     if (!RegEnumKeys(BazyDanychKlucz(), BazaKlucze))
