@@ -91,6 +91,6 @@ void KoniecTestowyKrok(const char* krok)
         return;
     if (gdzie == QStringLiteral("przed:") + QLatin1String(krok))
         KoniecTestowyZakoncz();
-    else if (gdzie == QStringLiteral("w:") + QLatin1String(krok))
+    else if (qApp && gdzie == QStringLiteral("w:") + QLatin1String(krok))
         QTimer::singleShot(0, qApp, KoniecTestowyZakoncz);
 }

@@ -25,5 +25,5 @@ void KoniecTestowyPoStarcie(std::function<void()> koniec);
 // Ends the program the way KoniecTestowy names, as a user or the system ends it.
 void KoniecTestowyZakoncz();
 
-// The start-up names each of its steps before it runs.
+// The start-up names each of its steps before it runs ("aplikacja": before the application object).
 void KoniecTestowyKrok(const char* krok);

@@ -66,13 +66,24 @@ protected:
     }
 };
 
+void sygnalPrzyjmij();
+
+// The application's filter, and the event loop's ear for the signals caught before the application
+// object existed.
 void straznikInstaluj()
 {
-    static QPointer<Straznik> straznik;
-    if (straznik || !qApp)
+    if (!qApp)
         return;
-    straznik = new Straznik(qApp);
-    qApp->installEventFilter(straznik);
+    static QPointer<Straznik> straznik;
+    if (!straznik) {
+        straznik = new Straznik(qApp);
+        qApp->installEventFilter(straznik);
+    }
+    static QPointer<QSocketNotifier> wejscie;
+    if (!wejscie && g_sygnalGniazda[0] >= 0) {
+        wejscie = new QSocketNotifier(g_sygnalGniazda[0], QSocketNotifier::Read, straznik);
+        QObject::connect(wejscie, &QSocketNotifier::activated, straznik, sygnalPrzyjmij);
+    }
 }
 
 QWidget* oknoGlowne()
@@ -211,14 +222,13 @@ bool KoniecWykonaj()
 
 void KoniecSygnalyInstaluj()
 {
-    if (g_sygnalGniazda[0] >= 0 || !qApp)
+    if (g_sygnalGniazda[0] >= 0)
         return;
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, g_sygnalGniazda) != 0) {
         bladSystemu("without a wake-up the signals end the program as by default");
         g_sygnalGniazda[0] = g_sygnalGniazda[1] = -1;
         return;
     }
-    auto* wejscie = new QSocketNotifier(g_sygnalGniazda[0], QSocketNotifier::Read, qApp);
-    QObject::connect(wejscie, &QSocketNotifier::activated, qApp, sygnalPrzyjmij);
     sygnalyUzbroj();
+    straznikInstaluj();
 }

@@ -40,5 +40,6 @@ std::function<bool()> KoniecZamknieciePrzez(std::function<bool()> zamknij);
 bool KoniecWykonaj();
 
 // SIGTERM, SIGHUP and SIGINT end the program as the session's end does (the application's Quit event).
-// A second one that comes before the program took the first ends it at once.
+// A second one that comes before the program took the first ends it at once. Called first thing, before
+// the application object: a signal that comes before the application object is taken once it exists.
 void KoniecSygnalyInstaluj();

@@ -219,6 +219,7 @@ private slots:
             const char* start;
         };
         const Wiersz wiersze[] = {
+            {"przed obiektem aplikacji, SIGTERM", "przed:aplikacja", "sygnal", "Przedmioty"},
             {"przed kluczami, SIGTERM", "przed:klucze", "sygnal", "Przedmioty"},
             {"przed kluczami, koniec sesji", "przed:klucze", "sesja", "Przedmioty"},
             {"przed sprawdzeniem kopii", "przed:instancja", "sesja", "Przedmioty"},
