@@ -22,6 +22,9 @@
 
 int main(int argc, char* argv[])
 {
+    // SIGTERM, SIGHUP and SIGINT end the program as the session's end does, from its first moment.
+    KoniecSygnalyInstaluj();
+    KoniecTestowyKrok("aplikacja");
     DzApplication app(argc, argv);
     QApplication::setApplicationName(AppProductName());
     DesktopGuiInstall();
@@ -43,8 +46,6 @@ int main(int argc, char* argv[])
     // Report files mailed in earlier runs are not kept.
     RapPocztaSprzatnij();
 
-    // SIGTERM, SIGHUP and SIGINT end the program as the session's end does, also during the start-up.
-    KoniecSygnalyInstaluj();
     KoniecTestowyOdpowiedzi();
     // The start-up creates and opens the settings keys first; everything after reads its options from them.
     // On every way out the connection ends here, while the process's statics still stand: its log is
