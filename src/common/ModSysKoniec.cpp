@@ -99,12 +99,13 @@ void bladSystemu(const char* dlaczego)
 
 void sygnal(int)
 {
+    const int bladPrzerwanego = errno; // the interrupted code's
     g_sygnal = 1;
     const char znak = 'k';
-    // Nothing that reports an error may run in a signal handler; the socket does not block, and a full one
-    // already holds a wake-up. The flag alone stops the start-up at its next step.
-    if (::write(g_sygnalGniazda[1], &znak, 1) < 0)
-        return;
+    // Nothing that reports an error may run in a signal handler: a write that fails (a full socket already
+    // holds a wake-up) leaves the flag, which alone stops the start-up at its next step.
+    [[maybe_unused]] const ssize_t zapisane = ::write(g_sygnalGniazda[1], &znak, 1);
+    errno = bladPrzerwanego;
 }
 
 // Each signal once: the handler gives way to the default action until the event loop took it.
@@ -131,7 +132,9 @@ void sygnalOdbierz()
         const ssize_t n = ::read(g_sygnalGniazda[0], bufor, sizeof bufor);
         if (n > 0 || (n < 0 && errno == EINTR))
             continue;
-        break; // emptied (EAGAIN)
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
+            bladSystemu("a wake-up left unread wakes the event loop again, for nothing");
+        break;
     }
     sygnalyUzbroj();
 }

@@ -23,12 +23,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
@@ -490,9 +492,10 @@ private slots:
         RegSave(Program, QStringLiteral("Okno start"), QStringLiteral("Przedmioty"));
         komendyStartu(true);
         QList<int> wyniki;
+        bool przerwany = false;
         bool glowneWidoczne = true;
         OknoStartowe::wTrakcie = [&] {
-            // The dialogs are real; a refusal that never comes ends them after a while, failing the test.
+            // The windows are real; a refusal that never comes ends them after a while, failing the test.
             QTimer bezpiecznik;
             bezpiecznik.setInterval(5000);
             QObject::connect(&bezpiecznik, &QTimer::timeout, [] {
@@ -500,16 +503,26 @@ private slots:
                     static_cast<QDialog*>(w)->done(2);
             });
             bezpiecznik.start();
-            QDialog otwarte;
+            // A progress window open when the end is asked for, read as the start-up's readings read theirs.
+            QProgressDialog postep(QStringLiteral("Odczytywanie..."), QStringLiteral("Przerwij"), 0, 100);
+            postep.setWindowModality(Qt::ApplicationModal);
+            postep.show();
             QTimer::singleShot(0, [] { KoniecTestowyZakoncz(); });
-            wyniki << otwarte.exec();
+            QDeadlineTimer czas(5000);
+            while (!postep.wasCanceled() && !czas.hasExpired())
+                QCoreApplication::processEvents();
+            przerwany = postep.wasCanceled();
             glowneWidoczne = m() && m()->isVisible();
-            QMessageBox pozniejsze(QMessageBox::Question, QStringLiteral("Pytanie"), QStringLiteral("Dalej?"),
-                                   QMessageBox::Yes | QMessageBox::No);
-            wyniki << pozniejsze.exec();
+            // Windows that open afterwards: a dialog and a question.
+            QDialog okno;
+            wyniki << okno.exec();
+            QMessageBox pytanie(QMessageBox::Question, QStringLiteral("Pytanie"), QStringLiteral("Dalej?"),
+                                QMessageBox::Yes | QMessageBox::No);
+            wyniki << pytanie.exec();
         };
         qputenv("DZ_TEST_KONIEC", "sesja");
         QVERIFY(!Main());
+        QVERIFY(przerwany);
         QCOMPARE(wyniki, (QList<int>{QDialog::Rejected, QMessageBox::No}));
         QVERIFY(!glowneWidoczne); // hidden as soon as the end was asked for
         QCOMPARE(OknoStartowe::pokazane, 0);
