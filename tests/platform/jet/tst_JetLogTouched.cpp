@@ -308,11 +308,11 @@ private slots:
         QFETCH(QString, sql);
         QString p = filledDb(QString(), 4000);
         QString suffix = QStringLiteral("-wal");
-        if (kind == QLatin1String("journal")) {
+        if (kind == QStringLiteral("journal")) {
             p = interrupted(p, sql.toUtf8().constData());
             QVERIFY(!p.isEmpty());
             suffix = QStringLiteral("-journal");
-        } else if (kind == QLatin1String("kopia")) {
+        } else if (kind == QStringLiteral("kopia")) {
             // A copy used on; the register renamed its items meanwhile; the copy's log lands beside it.
             const QString twin = path(QStringLiteral("kopia%1.mdb").arg(++m_n));
             QVERIFY(QFile::copy(p, twin));
@@ -322,7 +322,7 @@ private slots:
             plainLog(twin, sql.toUtf8().constData());
             QVERIFY(QFile::copy(twin + suffix, p + suffix));
         } else {
-            if (kind == QLatin1String("wal-po-usunięciu"))
+            if (kind == QStringLiteral("wal-po-usunięciu"))
                 DBEngine::OpenDatabase(p).Execute(
                     QStringLiteral("DELETE FROM kvkar WHERE indkvi BETWEEN 500 AND 900"));
             QFile::remove(p + QStringLiteral(".lck"));
@@ -460,10 +460,11 @@ private slots:
     {
         QTest::addColumn<QString>("damage");
         for (const char* d :
-             {"podarta strona dziennika", "brak wpisu indeksu dodanego wiersza",
-              "wpis indeksu usuniętego wiersza", "dzielnik rodzica nie ogranicza liścia z dziennika",
+             {"podarta strona dziennika", "strona dziennika źle licząca swoje wolne bajty",
+              "brak wpisu indeksu dodanego wiersza", "wpis indeksu usuniętego wiersza",
+              "dzielnik rodzica nie ogranicza liścia z dziennika",
               "dzielnik strony z dziennika nie ogranicza jej dziecka",
-              "wiersz z dziennika łamie ograniczenie"})
+              "wiersz z dziennika łamie ograniczenie", "powtórzony klucz indeksu unikatowego"})
             QTest::newRow(d) << QString::fromUtf8(d);
     }
 
@@ -482,7 +483,7 @@ private slots:
             }));
             QVERIFY2(found, "the page is not in the log");
         };
-        if (damage == QLatin1String("podarta strona dziennika")) {
+        if (damage == QStringLiteral("podarta strona dziennika")) {
             // The second half of the log's leaf of the new item never written.
             plainLog(p, "INSERT INTO kvkar (Nazwa, Ilosc) VALUES ('Zw1', 1)");
             const QString q = throughLog(p);
@@ -490,18 +491,26 @@ private slots:
             QByteArray torn = pageOf(q, leaf);
             torn.replace(kPageSize / 2, kPageSize / 2, QByteArray(kPageSize / 2, '\0'));
             replaceInLog(leaf, torn);
-        } else if (damage == QLatin1String("brak wpisu indeksu dodanego wiersza")) {
+        } else if (damage == QStringLiteral("strona dziennika źle licząca swoje wolne bajty")) {
+            // Every cell of the log's leaf reads, but its header counts free bytes the page does not have.
+            plainLog(p, "INSERT INTO kvkar (Nazwa, Ilosc) VALUES ('Zw1', 1)");
+            const QString q = throughLog(p);
+            const quint32 leaf = pageHolding(q, QStringLiteral("kvkar"), 3001);
+            QByteArray page = pageOf(q, leaf);
+            page[7] = char(uchar(page[7]) + 3);
+            replaceInLog(leaf, page);
+        } else if (damage == QStringLiteral("brak wpisu indeksu dodanego wiersza")) {
             // The log's page of the index as the file has it: without the new item's entry.
             const quint32 leaf = pageHolding(p, QStringLiteral("kvkar:Nazwa"), 1500);
             plainLog(p, "INSERT INTO kvkar (Nazwa, Ilosc) VALUES ('N1500a', 1)");
             QCOMPARE(pageHolding(throughLog(p), QStringLiteral("kvkar:Nazwa"), 3001), leaf);
             replaceInLog(leaf, pageOf(p, leaf));
-        } else if (damage == QLatin1String("wpis indeksu usuniętego wiersza")) {
+        } else if (damage == QStringLiteral("wpis indeksu usuniętego wiersza")) {
             // The log's page of the index as the file has it: with the deleted item's entry.
             const quint32 leaf = pageHolding(p, QStringLiteral("kvkar:Nazwa"), 1500);
             plainLog(p, "DELETE FROM kvkar WHERE indkvi = 1500");
             replaceInLog(leaf, pageOf(p, leaf));
-        } else if (damage == QLatin1String("dzielnik rodzica nie ogranicza liścia z dziennika")) {
+        } else if (damage == QStringLiteral("dzielnik rodzica nie ogranicza liścia z dziennika")) {
             // The last ten items of a leaf deleted in the file (its divider stays), two of their keys
             // written again by the log; the file's divider then lowered between them: the file alone keeps
             // within it, the leaf the log gives does not.
@@ -526,7 +535,7 @@ private slots:
             QByteArray parent = pageOf(p, after.parent);
             QVERIFY(setDivider(parent, 0, after.page, cut + 1));
             QVERIFY(writePage(p, after.parent, parent));
-        } else if (damage == QLatin1String("dzielnik strony z dziennika nie ogranicza jej dziecka")) {
+        } else if (damage == QStringLiteral("dzielnik strony z dziennika nie ogranicza jej dziecka")) {
             // Items added at the end split the last leaf: the log writes the root, whose first divider
             // it then lowers below the first leaf's last key (that leaf the log does not write).
             plainLog(
@@ -542,7 +551,21 @@ private slots:
             QByteArray root = pageOf(q, pages.front());
             QVERIFY(setDivider(root, 0, kids.front().page, kids.front().key - 1));
             replaceInLog(pages.front(), root);
+        } else if (damage == QStringLiteral("powtórzony klucz indeksu unikatowego")) {
+            // A field's description added under a new name, then the name in the log's row and entry made
+            // one that differs from an existing name only in case: the unique index ignores case.
+            plainLog(p, "INSERT INTO dzsys_fields (tbl, fld, pos, type) VALUES ('kvkar', 'Nazwb', 99, 10)");
+            int patched = 0;
+            QVERIFY(rewriteWal(wal, [&patched](quint32, QByteArray& b) {
+                const qsizetype at = b.indexOf("Nazwb");
+                if (at >= 0) {
+                    b.replace(at, 5, "NAZWA");
+                    ++patched;
+                }
+            }));
+            QCOMPARE(patched, 2);
         } else {
+            QCOMPARE(damage, QStringLiteral("wiersz z dziennika łamie ograniczenie"));
             // A name longer than its field's size, written by a program that ignores the checks.
             plainLog(p, "PRAGMA ignore_check_constraints = ON;"
                         "INSERT INTO kvkar (Nazwa, Ilosc) VALUES ('Nazwa za długa', 1)");

@@ -135,6 +135,15 @@ bool whole(FileReading& reading, qint64 pageSize, Reading& r, qint64 from, qint6
     return found == FileCheck::Whole;
 }
 
+// Both readings checked where the log can make them differ, the progress told within [0, 2 pages): that
+// of checking each whole.
+TouchedCheck touchedOf(FileReading& alone, FileReading& with, Reading& r, qint64 pages)
+{
+    return checkTouched(alone, with, [&r, pages](qint64 done, qint64 all) {
+        return r.at(std::min(2 * pages - 1, done * 2 * pages / std::max<qint64>(all, 1)));
+    });
+}
+
 // The tables of a reading's catalogue (none when it cannot be read).
 QStringList tableNames(sqlite3* db)
 {
@@ -332,13 +341,7 @@ LogJudgement readAndAsk(const QString& path, const QString& logPath, const SideL
     if (!r.at(0))
         return out;
     // Each reading checked where the log can make the two differ, where that decides; else each whole.
-    const TouchedCheck touched =
-        aloneReadable ? checkTouched(alone, with,
-                                     [&r, pages](qint64 done, qint64 all) {
-                                         return r.at(std::min(2 * pages - 1,
-                                                              done * 2 * pages / std::max<qint64>(all, 1)));
-                                     })
-                      : TouchedCheck();
+    const TouchedCheck touched = aloneReadable ? touchedOf(alone, with, r, pages) : TouchedCheck();
     if (r.stopped)
         return out;
     bool withWhole = touched.withWhole;
