@@ -397,6 +397,13 @@ const uchar* FileReading::page(quint32 n)
     return m_read.emplace(n, std::move(bytes)).first->second.get();
 }
 
+void FileReading::trim()
+{
+    constexpr qint64 kKept = qint64(32) << 20;
+    if (qint64(m_read.size()) * m_overlay->pageSize > kKept)
+        m_read.clear();
+}
+
 qint64 FileReading::pages() const
 {
     const qint64 size =

@@ -44,9 +44,10 @@ public:
     void prefetch(const std::vector<quint32>& pages);
 
     int pageSize() const override;
-    // A page of the reading as SQLite reads it, kept for the reading's life (null past its size or on an
-    // error).
+    // A page of the reading as SQLite reads it (null past its size or on an error), kept until trim finds
+    // more than a bound kept.
     const uchar* page(quint32 n) override;
+    void trim() override;
 
     struct Overlay;
 

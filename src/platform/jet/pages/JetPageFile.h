@@ -41,8 +41,10 @@ public:
     virtual ~PageSource() = default;
     // The reading's page size.
     virtual int pageSize() const = 0;
-    // The page's bytes, kept as long as the source; null when it cannot be read.
+    // The page's bytes, kept until the next trim; null when it cannot be read.
     virtual const uchar* page(quint32 n) = 0;
+    // Between two reads of the page reader, no page of it in use: the pages kept may go.
+    virtual void trim() {}
 };
 
 // A value per page of a file (0 until set): over all its pages, or only those given one where the pages

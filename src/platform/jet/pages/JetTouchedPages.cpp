@@ -116,6 +116,7 @@ const TouchedReading::TableKids& TouchedReading::tableKids(quint32 page)
 
 std::shared_ptr<const TouchedReading::IndexCells> TouchedReading::entriesOf(quint32 page)
 {
+    m_source.trim();
     auto c = std::make_shared<IndexCells>();
     if (!m_file.indexEntries(page, c->cells, &c->whole))
         c->whole = false;
@@ -225,6 +226,7 @@ void TouchedReading::descend(int tree, qint64 key, const std::vector<PageValue>*
 
 TouchedReading::Placed TouchedReading::place(quint32 page, int prefer)
 {
+    m_source.trim();
     if (m_places.count(page))
         return Placed::Yes;
     const PageFile::Kind k = m_file.kind(page);
@@ -316,6 +318,7 @@ int TouchedReading::treeDepth(int tree)
 void TouchedReading::checkPlaced()
 {
     while (m_checked < m_order.size()) {
+        m_source.trim();
         const quint32 page = m_order[m_checked++];
         const TreePlace at = m_places.at(page);
         checkPage(page, at);
@@ -426,6 +429,7 @@ void TouchedReading::checkPage(quint32 page, const TreePlace& at)
 
 bool TouchedReading::findRow(int tree, qint64 key, PageRow& out)
 {
+    m_source.trim();
     std::vector<Step> path;
     descend(tree, key, nullptr, 0, path);
     if (path.empty() || m_file.kind(path.back().page) != PageFile::TableLeaf)
@@ -460,6 +464,7 @@ bool TouchedReading::edgeEntry(quint32 page, bool last, std::vector<PageValue>& 
 
 TouchedReading::Seek TouchedReading::seek(int tree, const std::vector<PageValue>& entry)
 {
+    m_source.trim();
     Seek out;
     std::vector<Step> path;
     bool equal = false;
