@@ -149,7 +149,6 @@ bool readSchema(sqlite3* db, const std::vector<CatalogueRow>& catalogue, Schema&
         TouchedTree tree;
         tree.name = tree.table = e.name;
         tree.root = quint32(e.root);
-        tree.fields = int(t.notNull.size());
         t.tree = int(s.trees.size());
         s.trees.push_back(tree);
         s.tables.push_back(t);

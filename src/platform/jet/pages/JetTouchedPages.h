@@ -5,7 +5,6 @@
 
 #include <QString>
 
-#include <map>
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
@@ -21,7 +20,6 @@ struct TouchedTree
     quint32 root = 0;
     bool index = false;
     bool unique = false;
-    int fields = 0;                // a table's columns
     std::vector<FieldOrder> order; // an index's key fields, the row's key after them
     std::vector<int> columns;      // the table's column of each key field; -1: the row's key
 };
