@@ -248,6 +248,8 @@ QString DziennikiPrzyjeteTekst(const QString& plik, const QStringList& przyjete)
 QString DziennikPytanieTekst(const jet::LogChanges& zmiany)
 {
     const auto wiersze = [](qint64 n) {
+        if (n == jet::LogTableRows::kNotCounted)
+            return QStringLiteral("nie policzono");
         return n < 0 ? QStringLiteral("brak tabeli lub nie daje się jej odczytać w całości")
                      : QString::number(n);
     };
@@ -270,6 +272,11 @@ QString DziennikPytanieTekst(const jet::LogChanges& zmiany)
     tekst += QStringLiteral("\n\nBaza odczytana bez dziennika ") + caly(zmiany.aloneWhole) +
              QStringLiteral(".\nBaza odczytana razem z dziennikiem ") + caly(zmiany.withWhole) +
              QLatin1Char('.');
+    if (zmiany.touchedOnly)
+        tekst +=
+            QStringLiteral("\nSprawdzono strony, które dziennik zmienia, drogi do nich od korzeni drzew bazy "
+                           "i wpisy indeksów zmienionych wierszy; pozostałe strony są w obu odczytach "
+                           "takie same.");
     if (!zmiany.aloneWhole && zmiany.withWhole)
         tekst += zmiany.journal ? QStringLiteral("\nDziennik cofa przerwaną zmianę, która zostawiła bazę "
                                                  "uszkodzoną.")
@@ -287,7 +294,10 @@ QString DziennikPytanieTekst(const jet::LogChanges& zmiany)
                          .arg(t.added)
                          .arg(t.removed)
                          .arg(t.changed) +
-                     wiersze(t.without) + QStringLiteral(" → ") + wiersze(t.with);
+                     (t.without == jet::LogTableRows::kNotCounted && t.with == jet::LogTableRows::kNotCounted
+                          ? QStringLiteral("liczby wierszy nie policzono (odczytano tylko tę część tabeli, "
+                                           "którą zmienia dziennik)")
+                          : wiersze(t.without) + QStringLiteral(" → ") + wiersze(t.with));
         if (zmiany.same > 0)
             tekst += QStringLiteral("\nPozostałe tabele (%1) się nie zmieniają.").arg(zmiany.same);
     }

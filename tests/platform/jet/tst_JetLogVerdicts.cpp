@@ -489,6 +489,38 @@ private slots:
                  qPrintable(QStringLiteral("%1 of a file of %2").arg(read).arg(fileSize)));
     }
 
+    // Where each reading was checked where the log touches it, not whole, the question says so, and a table
+    // whose rows were not counted shows the rows added, removed and changed alone.
+    void questionSaysWhatWasChecked()
+    {
+        const QString p = filledDb(QString(), 4000);
+        killedSession(p, kOwnWork);
+        QFile::remove(p + QStringLiteral(".lck"));
+        LogChanges asked;
+        DBEngine::SetLogQuestion([&asked](const LogChanges& c) {
+            asked = c;
+            return LogReading::Alone;
+        });
+        detail::settleSideLogs(p);
+        QVERIFY(asked.touchedOnly);
+        QVERIFY(asked.aloneWhole && asked.withWhole);
+        QCOMPARE(asked.changed.size(), 1);
+        const LogTableRows& items = asked.changed.first();
+        QCOMPARE(items.added, 5);
+        QCOMPARE(items.removed, 20);
+        QCOMPARE(items.without, LogTableRows::kNotCounted);
+        const QString text = DziennikPytanieTekst(asked);
+        QVERIFY2(text.contains(
+                     QStringLiteral("Sprawdzono strony, które dziennik zmienia, drogi do nich od korzeni "
+                                    "drzew bazy i wpisy indeksów zmienionych wierszy; pozostałe strony są "
+                                    "w obu odczytach takie same.")),
+                 qPrintable(text));
+        QVERIFY2(text.contains(
+                     QStringLiteral(": dodane 5, usunięte 20, zmienione 0; liczby wierszy nie policzono")),
+                 qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("→")), qPrintable(text));
+    }
+
     // Where no byte more can be written (the disk full), the question is still asked and answered: its
     // reading writes nothing.
     void askedOnFullDisk()

@@ -6,6 +6,7 @@
 #include "JetFiles.h"
 #include "JetLogOrigin.h"
 #include "JetLogReading.h"
+#include "JetLogTouched.h"
 #include "JetPageFile.h"
 #include "JetSalvageSchema.h"
 #include "JetSalvageTrees.h"
@@ -66,8 +67,11 @@ struct Tables
 Tables readTables(const QString& path, const QStringList& structureTables)
 {
     Tables t;
+    // At the page size its header gives, where page 1 reads at it; else as the page reader finds it.
+    FileReading reading(path);
     PageFile file;
-    if (!file.open(path))
+    const qint64 pages = QFileInfo(path).size() / std::max(reading.pageSize(), 1);
+    if ((pages < 1 || pages > 0x7fffffff || !file.open(reading, quint32(pages))) && !file.open(path))
         return t;
     t.pageSize = file.pageSize();
     std::vector<CatalogueEntry> catalogue;
@@ -129,6 +133,15 @@ bool whole(FileReading& reading, qint64 pageSize, Reading& r, qint64 from, qint6
         },
         kEngine);
     return found == FileCheck::Whole;
+}
+
+// Both readings checked where the log can make them differ, the progress told within [0, 2 pages): that
+// of checking each whole.
+TouchedCheck touchedOf(FileReading& alone, FileReading& with, Reading& r, qint64 pages)
+{
+    return checkTouched(alone, with, [&r, pages](qint64 done, qint64 all) {
+        return r.at(std::min(2 * pages - 1, done * 2 * pages / std::max<qint64>(all, 1)));
+    });
 }
 
 // The tables of a reading's catalogue (none when it cannot be read).
@@ -327,10 +340,19 @@ LogJudgement readAndAsk(const QString& path, const QString& logPath, const SideL
     out.kept = LogKept::Stopped;
     if (!r.at(0))
         return out;
-    out.aloneWhole = aloneReadable && whole(alone, log.pageSize, r, 0, pages);
+    // Each reading checked where the log can make the two differ, where that decides; else each whole.
+    const TouchedCheck touched = aloneReadable ? touchedOf(alone, with, r, pages) : TouchedCheck();
     if (r.stopped)
         return out;
-    const bool withWhole = whole(with, log.pageSize, r, pages, pages);
+    bool withWhole = touched.withWhole;
+    if (touched.decided) {
+        out.aloneWhole = touched.aloneWhole;
+    } else {
+        out.aloneWhole = aloneReadable && whole(alone, log.pageSize, r, 0, pages);
+        if (r.stopped)
+            return out;
+        withWhole = whole(with, log.pageSize, r, pages, pages);
+    }
     // The default is the reading that is whole. A hot journal is judged as SQLite judges it: its change was
     // interrupted, so where the file read through it (the change rolled back) is whole, that is the
     // default, whatever the file alone shows; else the file alone where both or neither are.
@@ -361,7 +383,14 @@ LogJudgement readAndAsk(const QString& path, const QString& logPath, const SideL
     changes.aloneWhole = out.aloneWhole;
     changes.withWhole = withWhole;
     changes.byDefault = byDefault;
-    compareReadings(alone, with, log.pageSize, r, 2 * pages, 2 * pages, changes);
+    changes.touchedOnly = touched.decided;
+    if (touched.decided) {
+        changes.changed = touched.changed;
+        changes.same = touched.same;
+        r.at(2 * pages);
+    } else {
+        compareReadings(alone, with, log.pageSize, r, 2 * pages, 2 * pages, changes);
+    }
     if (r.stopped)
         return taking(byDefault, LogChoice::Stopped);
     // The reading ends before the question: its progress is gone when the question is shown.
