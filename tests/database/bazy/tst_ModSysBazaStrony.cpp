@@ -611,11 +611,10 @@ void TestModSysBazaStrony::przerwanyOdczytDziennika_data()
     QTest::addColumn<QString>("dziennik");
     QTest::addColumn<int>("chwila");     // the progress (of 1000) at which Przerwij is pressed
     QTest::addColumn<bool>("doOdczytu"); // stopped before the default reading is known
-    // The reading with the question: the file alone checked in its first quarter, the file through the log
-    // in the second, both compared in the second half. A -wal's default is known once the file alone is
-    // found whole; a hot journal's once its reading is.
+    // The reading with the question: both readings checked where the log touches them in its first quarter,
+    // both verdicts known at its end, then both compared. Once they are known the default is.
     for (const auto& [chwila, wal, journal] :
-         {std::tuple{0, true, true}, {100, true, true}, {350, false, true}, {700, false, false}}) {
+         {std::tuple{0, true, true}, {100, true, true}, {350, false, false}, {700, false, false}}) {
         QTest::newRow(qPrintable(QStringLiteral("-wal nieznanego pochodzenia, Przerwij przy %1").arg(chwila)))
             << QStringLiteral("-wal") << chwila << wal;
         QTest::newRow(

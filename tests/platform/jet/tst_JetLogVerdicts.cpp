@@ -187,8 +187,9 @@ private slots:
     }
 
     // One table: the log, the answer the user gives ("": no one to ask; "Przerwij": the reading stopped at
-    // once; "Przerwij w połowie": stopped once the file alone was checked; "Przerwij po sprawdzeniu": stopped
-    // once both readings were checked), every route.
+    // once; "Przerwij w połowie": stopped once the file alone's check would end, where both readings are
+    // known where the log touches them; "Przerwij po sprawdzeniu": stopped once both readings were checked),
+    // every route.
     void logsByOrigin_data()
     {
         QTest::addColumn<QString>("kind");
@@ -260,8 +261,8 @@ private slots:
         // Stopped before it is known which reading is the default: at once, or, for a hot journal whose
         // reading decides, once the file alone was checked. A -wal's default is known then (the file alone
         // is whole).
-        const bool stopped = answer == QLatin1String("Przerwij") || (half && journal);
-        const bool late = answer == QLatin1String("Przerwij po sprawdzeniu") || (half && !journal);
+        const bool stopped = answer == QLatin1String("Przerwij");
+        const bool late = answer == QLatin1String("Przerwij po sprawdzeniu") || half;
         // The default is the reading that is whole: a hot journal's reading where it is (SQLite rolls it
         // back), else the file alone where both or neither are.
         const LogReading byDefault =
@@ -344,11 +345,13 @@ private slots:
             const auto items = std::find_if(m_asked.changed.begin(), m_asked.changed.end(),
                                             [](const LogTableRows& t) { return t.table == QLatin1String("kvkar"); });
             QVERIFY(items != m_asked.changed.end());
-            if (through.sound)
+            // A table's rows are counted where that reads no more than the log's pages.
+            if (through.sound && items->with != LogTableRows::kNotCounted)
                 QCOMPARE(items->with, through.rows);
             if (alone.sound && through.sound) {
                 // Compared by key and content: rows added, removed and changed, as plain SQLite finds them.
-                QCOMPARE(items->without, alone.rows);
+                if (items->without != LogTableRows::kNotCounted)
+                    QCOMPARE(items->without, alone.rows);
                 QCOMPARE(items->added, diff.added);
                 QCOMPARE(items->removed, diff.removed);
                 QCOMPARE(items->changed, diff.changed);

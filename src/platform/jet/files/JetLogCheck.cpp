@@ -135,12 +135,12 @@ bool whole(FileReading& reading, qint64 pageSize, Reading& r, qint64 from, qint6
     return found == FileCheck::Whole;
 }
 
-// Both readings checked where the log can make them differ, the progress told within [0, 2 pages): that
-// of checking each whole.
+// Both readings checked where the log can make them differ, the progress told within [0, pages): both
+// verdicts are known together, where checking the file alone whole would end.
 TouchedCheck touchedOf(FileReading& alone, FileReading& with, Reading& r, qint64 pages)
 {
     return checkTouched(alone, with, [&r, pages](qint64 done, qint64 all) {
-        return r.at(std::min(2 * pages - 1, done * 2 * pages / std::max<qint64>(all, 1)));
+        return r.at(std::min(pages - 1, done * pages / std::max<qint64>(all, 1)));
     });
 }
 
@@ -342,11 +342,12 @@ LogJudgement readAndAsk(const QString& path, const QString& logPath, const SideL
         return out;
     // Each reading checked where the log can make the two differ, where that decides; else each whole.
     const TouchedCheck touched = aloneReadable ? touchedOf(alone, with, r, pages) : TouchedCheck();
-    if (r.stopped)
+    if (r.stopped && !touched.decided)
         return out;
     bool withWhole = touched.withWhole;
     if (touched.decided) {
         out.aloneWhole = touched.aloneWhole;
+        r.at(2 * pages); // both readings checked
     } else {
         out.aloneWhole = aloneReadable && whole(alone, log.pageSize, r, 0, pages);
         if (r.stopped)
@@ -367,8 +368,10 @@ LogJudgement readAndAsk(const QString& path, const QString& logPath, const SideL
         return out;
     };
     if (r.stopped) {
-        // Stopped with the file alone found whole: that is a -wal's default, whatever its reading. A hot
-        // journal's default is its reading's, which is not known.
+        // Stopped with both readings checked: the default. With the file alone found whole: that is a -wal's
+        // default, whatever its reading; a hot journal's default is its reading's, which is not known.
+        if (touched.decided)
+            return taking(byDefault, LogChoice::Stopped);
         if (out.aloneWhole && !journal)
             return taking(LogReading::Alone, LogChoice::Stopped);
         return out;
@@ -387,7 +390,6 @@ LogJudgement readAndAsk(const QString& path, const QString& logPath, const SideL
     if (touched.decided) {
         changes.changed = touched.changed;
         changes.same = touched.same;
-        r.at(2 * pages);
     } else {
         compareReadings(alone, with, log.pageSize, r, 2 * pages, 2 * pages, changes);
     }
