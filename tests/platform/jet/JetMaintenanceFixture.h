@@ -4,10 +4,10 @@
 #include "JetTestDb.h"
 #include "TestFileSystem.h"
 #include "jet/files/FileLock.h"
-#include "jet/sql/JetErrorNumbers.h"
 #include "jet/files/JetLogOrigin.h"
-#include "jet/pages/JetPageFile.h"
 #include "jet/files/JetSideFiles.h"
+#include "jet/pages/JetPageFile.h"
+#include "jet/sql/JetErrorNumbers.h"
 
 #include <QDir>
 #include <QFile>
@@ -166,6 +166,47 @@ protected:
         sqlite3_close(db);
         removeCopy(q);
         return n;
+    }
+
+    // The items the log adds, removes and changes (by key, any column differing), as plain SQLite reads a
+    // copy of the file with it and one without it (-1 each: not read).
+    struct LogDiff
+    {
+        qint64 added = -1;
+        qint64 removed = -1;
+        qint64 changed = -1;
+    };
+    LogDiff plainDiff(const QString& p, const QString& suffix)
+    {
+        LogDiff out;
+        const QString a = plainCopy(p, suffix, false);
+        const QString b = plainCopy(p, suffix, true);
+        sqlite3* db = a.isEmpty() || b.isEmpty() ? nullptr : openRaw(a);
+        const QByteArray attach = "ATTACH '" + QFile::encodeName(b).replace('\'', "''") + "' AS w";
+        QByteArrayList differs;
+        if (db && runSql(db, attach.constData())) {
+            sqlite3_stmt* st = nullptr;
+            if (sqlite3_prepare_v2(db, "PRAGMA main.table_info(kvkar)", -1, &st, nullptr) == SQLITE_OK)
+                while (sqlite3_step(st) == SQLITE_ROW) {
+                    const QByteArray c(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+                    differs << "x.\"" + c + "\" IS NOT y.\"" + c + "\"";
+                }
+            sqlite3_finalize(st);
+        }
+        if (!differs.isEmpty()) {
+            out.added = plainCount(
+                db, "SELECT count(*) FROM w.kvkar WHERE rowid NOT IN (SELECT rowid FROM main.kvkar)");
+            out.removed = plainCount(
+                db, "SELECT count(*) FROM main.kvkar WHERE rowid NOT IN (SELECT rowid FROM w.kvkar)");
+            out.changed =
+                plainCount(db, "SELECT count(*) FROM main.kvkar x JOIN w.kvkar y ON x.rowid = y.rowid "
+                               "WHERE " +
+                                   differs.join(" OR "));
+        }
+        sqlite3_close(db);
+        removeCopy(a);
+        removeCopy(b);
+        return out;
     }
 
     // What plain SQLite reads from a copy of the file, with its log or without: the items (-1: none read),

@@ -153,36 +153,6 @@ class TestJetLogTouched : public JetMaintenanceFixture
         return made ? copy : QString();
     }
 
-    // The items the log adds, removes and changes, as plain SQLite reads copies with it and without it.
-    struct Diff
-    {
-        qint64 added = -1;
-        qint64 removed = -1;
-        qint64 changed = -1;
-    };
-    Diff plainDiff(const QString& p, const QString& suffix)
-    {
-        Diff out;
-        const QString a = plainCopy(p, suffix, false);
-        const QString b = plainCopy(p, suffix, true);
-        sqlite3* db = a.isEmpty() || b.isEmpty() ? nullptr : openRaw(a);
-        const QByteArray attach = "ATTACH '" + QFile::encodeName(b).replace('\'', "''") + "' AS w";
-        if (db && runSql(db, attach.constData())) {
-            out.added = plainCount(
-                db, "SELECT count(*) FROM w.kvkar WHERE rowid NOT IN (SELECT rowid FROM main.kvkar)");
-            out.removed = plainCount(
-                db, "SELECT count(*) FROM main.kvkar WHERE rowid NOT IN (SELECT rowid FROM w.kvkar)");
-            out.changed =
-                plainCount(db, "SELECT count(*) FROM main.kvkar x JOIN w.kvkar y ON x.rowid = y.rowid "
-                               "WHERE x.Nazwa IS NOT y.Nazwa OR x.Ilosc IS NOT y.Ilosc OR x.Uwagi IS NOT "
-                               "y.Uwagi OR x.Indpra IS NOT y.Indpra OR x.Numkvi IS NOT y.Numkvi");
-        }
-        sqlite3_close(db);
-        removeCopy(a);
-        removeCopy(b);
-        return out;
-    }
-
     // The pages of a tree (dbstat's name) as the file at q has them, leaves only where asked (q is opened by
     // SQLite: a log beside it is written into it).
     static std::vector<quint32> treePages(const QString& q, const QString& tree, bool leaves)
@@ -336,7 +306,7 @@ private slots:
         QCOMPARE(c.withWhole, through.sound);
         // The rows where both readings are whole (a reading that is not may hold anything).
         if (alone.sound && through.sound) {
-            const Diff diff = plainDiff(p, suffix);
+            const LogDiff diff = plainDiff(p, suffix);
             QCOMPARE(c.changed.size(), 1);
             QCOMPARE(c.changed.first().table, QStringLiteral("kvkar"));
             QCOMPARE(c.changed.first().added, diff.added);

@@ -49,61 +49,6 @@ class TestJetLogVerdicts : public JetMaintenanceFixture
         return rs.Fields(0).Value().toLongLong();
     }
 
-    // The items the log adds, removes and changes (by key, any value differing), as plain SQLite reads a
-    // copy with it and one without it.
-    struct Diff
-    {
-        qint64 added = -1;
-        qint64 removed = -1;
-        qint64 changed = -1;
-    };
-    Diff plainDiff(const QString& p, const QString& suffix)
-    {
-        Diff out;
-        const QString a = plainCopy(p, suffix, false);
-        const QString b = plainCopy(p, suffix, true);
-        sqlite3* db = a.isEmpty() || b.isEmpty() ? nullptr : openRaw(a);
-        if (!db)
-            return out;
-        const QByteArray attach = "ATTACH '" + QFile::encodeName(b).replace('\'', "''") + "' AS w";
-        QStringList differs;
-        if (runSql(db, attach.constData())) {
-            sqlite3_stmt* st = nullptr;
-            sqlite3_prepare_v2(db, "PRAGMA main.table_info(kvkar)", -1, &st, nullptr);
-            while (sqlite3_step(st) == SQLITE_ROW) {
-                const QString c =
-                    QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
-                differs << QStringLiteral("x.\"%1\" IS NOT y.\"%1\"").arg(c);
-            }
-            sqlite3_finalize(st);
-        }
-        const auto number = [db](const QString& sql) {
-            sqlite3_stmt* st = nullptr;
-            qint64 n = -1;
-            if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK &&
-                sqlite3_step(st) == SQLITE_ROW)
-                n = sqlite3_column_int64(st, 0);
-            sqlite3_finalize(st);
-            return n;
-        };
-        if (!differs.isEmpty()) {
-            out.added =
-                number(QStringLiteral("SELECT count(*) FROM w.kvkar WHERE rowid NOT IN (SELECT rowid FROM "
-                                      "main.kvkar)"));
-            out.removed =
-                number(QStringLiteral("SELECT count(*) FROM main.kvkar WHERE rowid NOT IN (SELECT rowid "
-                                      "FROM w.kvkar)"));
-            out.changed =
-                number(QStringLiteral("SELECT count(*) FROM main.kvkar x JOIN w.kvkar y ON x.rowid = "
-                                      "y.rowid WHERE ") +
-                       differs.join(QStringLiteral(" OR ")));
-        }
-        sqlite3_close(db);
-        removeCopy(a);
-        removeCopy(b);
-        return out;
-    }
-
     // The cases: the log beside p, made as the user meets it; gives the register (another file for a
     // hot journal: the copy made while the change was under way).
     QString makeCase(const QString& kind, const QString& p)
@@ -243,7 +188,7 @@ private slots:
         QVERIFY(!log.isEmpty());
         const Plain alone = plainRead(p, suffix, false);
         const Plain through = plainRead(p, suffix, true);
-        const Diff diff = plainDiff(p, suffix);
+        const LogDiff diff = plainDiff(p, suffix);
         QVERIFY(alone.rows != through.rows || diff.changed > 0);
         // The cases are what they say.
         if (kind == kValues)
