@@ -1,8 +1,7 @@
 #include "ModSysBazaStrony.h"
 #include "PlikBazyFixture.h"
 #include "PrzerwanaZmiana.h"
-#include "jet/files/FileLock.h"
-#include "jet/files/JetLogOrigin.h"
+#include "ZabitaSesja.h"
 
 #include <sqlite3.h>
 
@@ -131,25 +130,7 @@ void TestModSysNaprawa::naprawaPlikuZDziennikiem()
 {
     BaseDisconnect();
     const QByteArray nazwa = QFile::encodeName(m_baza);
-    const pid_t dziecko = ::fork();
-    QVERIFY(dziecko >= 0);
-    if (dziecko == 0) {
-        ::alarm(60);
-        jet::FileLock blokada;
-        if (!blokada.acquire(m_baza, jet::FileLock::Shared))
-            ::_exit(2);
-        jet::detail::useLogOrigin();
-        sqlite3* db = nullptr;
-        if (sqlite3_open(nazwa.constData(), &db) != SQLITE_OK ||
-            sqlite3_exec(db, "INSERT INTO kvtest (tekst) VALUES ('w dzienniku')", nullptr, nullptr, nullptr) !=
-                SQLITE_OK)
-            ::_exit(3);
-        ::kill(::getpid(), SIGKILL);
-        ::_exit(4);
-    }
-    int stan = 0;
-    QCOMPARE(::waitpid(dziecko, &stan, 0), dziecko);
-    QVERIFY(WIFSIGNALED(stan));
+    QVERIFY(ZabitaSesja(m_baza, "INSERT INTO kvtest (tekst) VALUES ('w dzienniku')"));
     struct stat przed;
     QCOMPARE(::stat(nazwa.constData(), &przed), 0);
     KonserwacjaUszkodz(m_baza, "wiersz 1000 ");

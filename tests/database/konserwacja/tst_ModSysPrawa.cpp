@@ -3,11 +3,9 @@
 // group and mode, so the other one opens it read-write afterwards; where the group cannot be given (the
 // login is no member of it) the command's message says so.
 #include "PlikBazyFixture.h"
+#include "ZabitaSesja.h"
 #include "jet/files/FileLock.h"
-#include "jet/files/JetLogOrigin.h"
 
-#include <csignal>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -61,28 +59,9 @@ class TestModSysPrawa : public PlikBazyFixture
     void jejAwaria()
     {
         jako(Kto::Ona, [&] {
-            const QByteArray nazwa = QFile::encodeName(m_baza);
-            const pid_t dziecko = ::fork();
-            QVERIFY(dziecko >= 0);
-            if (dziecko == 0) {
-                ::alarm(60);
-                jet::FileLock blokada;
-                if (!blokada.acquire(m_baza, jet::FileLock::Shared))
-                    ::_exit(2);
-                jet::detail::useLogOrigin();
-                sqlite3* db = nullptr;
-                if (sqlite3_open(nazwa.constData(), &db) != SQLITE_OK ||
-                    sqlite3_exec(db,
-                                 "PRAGMA wal_autocheckpoint = 0; INSERT INTO kvtest (tekst) SELECT 'jej ' || "
-                                 "id FROM kvtest WHERE id <= 40;",
-                                 nullptr, nullptr, nullptr) != SQLITE_OK)
-                    ::_exit(3);
-                ::kill(::getpid(), SIGKILL);
-                ::_exit(4);
-            }
-            int stan = 0;
-            QCOMPARE(::waitpid(dziecko, &stan, 0), dziecko);
-            QVERIFY(WIFSIGNALED(stan));
+            QVERIFY(ZabitaSesja(m_baza,
+                                "PRAGMA wal_autocheckpoint = 0; INSERT INTO kvtest (tekst) SELECT 'jej ' "
+                                "|| id FROM kvtest WHERE id <= 40;"));
         });
         QVERIFY(QFileInfo(m_baza + QStringLiteral("-wal")).size() > 0);
     }
