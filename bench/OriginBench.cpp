@@ -12,6 +12,7 @@
 #include "jet/files/FileLock.h"
 #include "jet/files/JetDigestLearning.h"
 #include "jet/files/JetLogOrigin.h"
+#include "jet/files/JetOriginCheck.h"
 #include "jet/files/JetSideLogs.h"
 
 #include <QCoreApplication>

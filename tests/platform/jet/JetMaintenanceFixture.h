@@ -5,6 +5,7 @@
 #include "TestFileSystem.h"
 #include "jet/files/FileLock.h"
 #include "jet/files/JetLogOrigin.h"
+#include "jet/files/JetOriginCheck.h"
 #include "jet/files/JetSideFiles.h"
 #include "jet/pages/JetPageFile.h"
 #include "jet/sql/JetErrorNumbers.h"

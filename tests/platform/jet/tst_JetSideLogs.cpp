@@ -7,6 +7,7 @@
 
 #include <set>
 
+#include "jet/files/JetOriginRecord.h"
 #include "jet/files/JetSideFiles.h"
 #include "jet/files/JetSideLogs.h"
 #include "jet/pages/JetPageFile.h"

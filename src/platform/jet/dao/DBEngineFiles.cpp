@@ -1,8 +1,9 @@
 // The engine's calls that hand on to the files beside a register: the refusals of a path, the logs set aside.
 #include "DBEngine.h"
 
-#include "JetFiles.h"
+#include "JetFileTemp.h"
 #include "JetLogCheck.h"
+#include "JetPathRefusals.h"
 #include "JetSideLogs.h"
 
 #include <QFile>

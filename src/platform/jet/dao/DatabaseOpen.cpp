@@ -2,18 +2,20 @@
 
 #include "DatabaseImpl.h"
 #include "DzError.h"
+#include "FileLock.h"
 #include "JetDigestLearning.h"
 #include "JetErrorNumbers.h"
 #include "JetErrors.h"
-#include "JetFiles.h"
 #include "JetLeftovers.h"
 #include "JetLogOrigin.h"
 #include "JetLogReading.h"
 #include "JetPassword.h"
+#include "JetPathRefusals.h"
 #include "JetSchema.h"
 #include "JetSideLogs.h"
 #include "JetSqlInternal.h"
 #include "JetSqlite.h"
+#include "JetUntouched.h"
 #include "JetWorkBound.h"
 
 #include <QDir>

@@ -3,7 +3,8 @@
 
 #include "DatabaseImpl.h"
 #include "DzError.h"
-#include "JetFiles.h"
+#include "FileLock.h"
+#include "JetBigEndian.h"
 #include "JetSideFiles.h"
 #include "JetSqlite.h"
 

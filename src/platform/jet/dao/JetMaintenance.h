@@ -44,4 +44,19 @@ void removeTemp(const QString& temp);
 // read-only disk).
 void requireWritableFolders(std::initializer_list<QString> paths);
 
+// A file under a temporary's name that is this layer's by its content: empty, its start still zero (killed
+// before its first page was written), or beginning as the files of SQLite that this layer copies do (a
+// database, a write-ahead log, a rollback journal, a log's shared memory) or as a lock file of this layer,
+// however much of it was written; a regular file of this user's. Whether SQLite can read it does not matter.
+bool ownTemporary(const QString& path);
+
+// Gives the whole temp its owner, group and permissions (giveRights: those of rightsFrom; by default those of
+// the file it replaces, else the usual ones for a new file), syncs it and moves it to target: replacing
+// (rename) or only when target does not exist (3204).
+void installNew(const QString& temp, const QString& target, bool replace,
+                const QString& rightsFrom = QString());
+
+// Writes a new empty database file (3204 when it exists).
+void createDatabaseFile(const QString& path, const QString& password);
+
 } // namespace jet::detail

@@ -6,7 +6,7 @@
 #include "WorkspaceImpl.h"
 
 #include "JetErrorNumbers.h"
-#include "JetFiles.h"
+#include "JetMaintenance.h"
 
 namespace jet {
 

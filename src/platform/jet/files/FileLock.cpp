@@ -1,8 +1,9 @@
 #include "FileLock.h"
 
 #include "DzError.h"
-#include "JetFiles.h"
-#include "JetLogOrigin.h"
+#include "JetErrno.h"
+#include "JetFileTemp.h"
+#include "JetPathRefusals.h"
 
 #include <QDir>
 #include <QFile>
@@ -529,6 +530,12 @@ bool FileHold::heldHere(const QString& databasePath)
 }
 
 namespace detail {
+
+const QByteArray& lockFileMark()
+{
+    static const QByteArray mark = QByteArrayLiteral("Deruroraz: blokada pliku bazy\n");
+    return mark;
+}
 
 int openKeepingLocks(const QString& path)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace jet {
@@ -94,5 +95,24 @@ private:
     FileLock m_lock;
     QString m_key;
 };
+
+namespace detail {
+
+// The first bytes of every lock file this layer makes.
+const QByteArray& lockFileMark();
+// The most a record of the logs' origin of any format, this one's or a later one's, may take after the mark.
+constexpr int kOriginRecordMost = 4096;
+
+// The first size bytes of a regular file ("" when there is none at path, or it cannot be read), read
+// without waiting on anything at the path and without closing a descriptor this layer's locks keep.
+QByteArray fileHead(const QString& path, int size);
+// Opens a regular file for reading without waiting (-1 when there is none at path or it cannot be opened).
+// While a lock of this process is on the file, a descriptor kept for it (closeKeepingLocks) is taken.
+int openKeepingLocks(const QString& path);
+// Closes a descriptor of a file; while a lock of this process is on the file it is kept open instead
+// (closing it would drop the locks the process's connections hold on the file) and serves the next open.
+void closeKeepingLocks(int fd);
+
+} // namespace detail
 
 } // namespace jet

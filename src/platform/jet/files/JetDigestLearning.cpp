@@ -1,7 +1,7 @@
 #include "JetDigestLearning.h"
 
 #include "JetDigestStore.h"
-#include "JetLogOrigin.h"
+#include "JetErrno.h"
 #include "JetOriginRecord.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "JetDigestStore.h"
 
-#include "JetLogOrigin.h"
+#include "JetErrno.h"
 #include "JetOriginRecord.h"
 
 #include <QFile>

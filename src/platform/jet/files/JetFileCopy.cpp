@@ -1,8 +1,11 @@
 // The one byte-for-byte copy of the engine: only what the file holds is written, so a sparse file's
 // holes (and blocks of zeros) stay holes in the copy.
+#include "JetFileCopy.h"
+
+#include "FileLock.h"
 #include "JetErrorNumbers.h"
 #include "JetErrors.h"
-#include "JetFiles.h"
+#include "JetPathRefusals.h"
 
 #include <QFile>
 

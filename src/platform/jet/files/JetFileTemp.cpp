@@ -1,9 +1,11 @@
 // The temporary files beside a target that new files are written in before they are moved in, and the
 // owner, group and permissions they take from the file they stand for.
+#include "JetFileTemp.h"
+
+#include "JetErrno.h"
 #include "JetErrorNumbers.h"
 #include "JetErrors.h"
-#include "JetFiles.h"
-#include "JetLogOrigin.h"
+#include "JetPathRefusals.h"
 
 #include <QDir>
 #include <QFile>

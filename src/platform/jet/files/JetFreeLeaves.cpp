@@ -1,7 +1,7 @@
 #include "JetFreeLeaves.h"
 
 #include "JetBigEndian.h"
-#include "JetLogOrigin.h"
+#include "JetErrno.h"
 #include "JetOriginRecord.h"
 
 #include <QList>

@@ -4,9 +4,11 @@
 #include "FileLock.h"
 #include "JetErrorNumbers.h"
 #include "JetErrors.h"
-#include "JetFiles.h"
-#include "JetLogOrigin.h"
-#include "JetSideLogs.h"
+#include "JetFileCopy.h"
+#include "JetFileTemp.h"
+#include "JetOriginCheck.h"
+#include "JetPathRefusals.h"
+#include "JetSqliteLocks.h"
 
 #include <QDir>
 #include <QFile>

@@ -13,7 +13,7 @@ namespace jet::detail {
 
 enum class LogVerdict {
     Nothing,    // nothing SQLite would read: a zeroed journal, a log without a committed frame
-    Own,        // written by this program for the file as it is (logOrigin, JetLogOrigin.h)
+    Own,        // written by this program for the file as it is (logOrigin, JetOriginCheck.h)
     Accepted,   // of unknown origin: its reading taken (the user's answer, or the default)
     Earlier,    // written by this program for the file's earlier content: never applied
     Declined,   // of unknown origin: the file alone taken (the user's answer, or the default)

@@ -1,10 +1,12 @@
 // The refusal of a route by a log that stays beside the file (3994): what the log is, whose, the true
 // cause it stays, how the file is read meanwhile and who can settle it.
+#include "JetLogKept.h"
+
 #include "DzError.h"
 #include "JetErrorNumbers.h"
-#include "JetFiles.h"
-#include "JetLogOrigin.h"
-#include "JetSideLogs.h"
+#include "JetLogCheck.h"
+#include "JetOriginCheck.h"
+#include "JetPathRefusals.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,11 +1,11 @@
 #include "JetLogOrigin.h"
-#include "JetOriginFile.h"
+#include "JetOriginWrites.h"
 
 #include "DzError.h"
+#include "FileLock.h"
 #include "JetBigEndian.h"
-#include "JetFiles.h"
+#include "JetFileTemp.h"
 #include "JetOriginRecord.h"
-#include "JetSideFiles.h"
 
 #include <sqlite3.h>
 
@@ -14,9 +14,6 @@
 #include <mutex>
 #include <new>
 #include <string>
-#include <system_error>
-
-#include <cerrno>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -376,21 +373,6 @@ const char* vfsNextSystemCall(sqlite3_vfs* vfs, const char* name)
 }
 
 } // namespace
-
-void ignoreErrno(const char* why)
-{
-    try {
-        throw std::system_error(errno, std::generic_category());
-    } catch (...) {
-        ErrIgnore(why);
-    }
-}
-
-const QByteArray& lockFileMark()
-{
-    static const QByteArray mark = QByteArrayLiteral("Deruroraz: blokada pliku bazy\n");
-    return mark;
-}
 
 void useLogOrigin()
 {

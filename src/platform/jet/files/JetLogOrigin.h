@@ -1,10 +1,5 @@
 #pragma once
 
-#include <QByteArray>
-#include <QString>
-
-#include <cstdint>
-
 namespace jet::detail {
 
 // Where the logs beside a database come from. Every connection of this layer writes through a VFS over
@@ -67,48 +62,9 @@ namespace jet::detail {
 // The earlier formats: "zapis v3" (the log lines, then the file line without the status change time, then
 // its format line), "zapis v2" (the file line "baz|zap <dev> <inode> <size> <mtime ns>\n", no digests) and
 // the first one (no format line; "baz" alone; a header standing alone named as its own previous one).
+// The record is read and written by JetOriginRecord.h; what it says of a log, by JetOriginCheck.h.
 
 // Registers the VFS as SQLite's default, once for the process.
 void useLogOrigin();
-
-// The bytes this format's record takes after the lock file's mark (without the digest a reader learned).
-constexpr int kOriginRecordSize = 9 + 134 + 70 + 172;
-// The most a record of any format, this one's or a later one's, may take after the mark.
-constexpr int kOriginRecordMost = 4096;
-
-// The first bytes of every lock file this layer makes.
-const QByteArray& lockFileMark();
-
-// Where the log beside a file comes from.
-enum class LogOrigin {
-    Unknown, // no readable record names its header: another file's, a copy's, another program's
-    Own,     // written by this program for the file's content as it is now
-    Earlier, // written by this program for the file's earlier content: the file changed since (restored,
-             // replaced, written through another name)
-};
-
-// The origin of the log beside path (its resolved path; suffix "-wal" or "-journal"). Reads the log's
-// header, the lock file and the file's status: the same few bytes whatever the size of the file or the log,
-// except after a kill inside the program's write of the file (a write announced and not settled, the file
-// not exactly as it began), when the file is read whole once.
-// logPath: where the log is read from, when not path + suffix (a log of the file set aside).
-LogOrigin logOrigin(const QString& path, const QString& suffix, const QString& logPath = QString());
-
-// The record beside path names the log at logPath (a log of the file, set aside or not; suffix "-wal" or
-// "-journal") as its current one, whatever the file's content now: the repair reads such a log where it
-// saves rows the file alone lost.
-bool logNamedAsCurrent(const QString& path, const QString& suffix, const QString& logPath);
-
-// Makes a log of unknown origin the user accepted the file's own: the record names its header alone and
-// the file as it is, synced (the lock file made where there is none). The session after the answer writes
-// on under that header, so its work outlives a kill.
-void adoptLog(const QString& path, const QString& suffix);
-
-// After copy was made from source byte for byte with the logs beside it: each log beside copy that is
-// source's own is recorded as copy's own, with copy's content.
-void keepOwnLogsWithCopy(const QString& source, const QString& copy);
-
-// A failed call of the system that is ignored, for the reason given: its errno goes to ErrIgnore.
-void ignoreErrno(const char* why);
 
 } // namespace jet::detail

@@ -1,7 +1,7 @@
 #include "JetLogReading.h"
 
-#include "JetFiles.h"
-#include "JetLogOrigin.h"
+#include "FileLock.h"
+#include "JetErrno.h"
 #include "JetSqlInternal.h"
 
 #include <QFile>

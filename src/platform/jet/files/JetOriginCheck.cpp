@@ -1,10 +1,10 @@
 // The judgement of a log's origin by the record beside the file, and the steps that make a log the
 // file's own: a log the user accepted, the logs copied with a file.
-#include "JetLogOrigin.h"
+#include "JetOriginCheck.h"
 
 #include "FileLock.h"
 #include "JetDigestLearning.h"
-#include "JetFiles.h"
+#include "JetErrno.h"
 #include "JetOriginRecord.h"
 #include "JetSideFiles.h"
 

@@ -2,9 +2,7 @@
 
 #include "FileLock.h"
 #include "JetBigEndian.h"
-#include "JetFiles.h"
-#include "JetLogOrigin.h"
-#include "JetSideFiles.h"
+#include "JetErrno.h"
 
 #include <QFile>
 #include <QFileInfo>

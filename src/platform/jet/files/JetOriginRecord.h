@@ -23,6 +23,9 @@ QByteArray logFingerprint(LogKind kind, const char* head, qint64 n, bool written
 // The fingerprint of the log found beside path (its suffix "-wal" or "-journal").
 QByteArray foundLogFingerprint(const QString& path, LogKind kind);
 
+// The bytes this format's record takes after the lock file's mark (without the digest a reader learned).
+constexpr int kOriginRecordSize = 9 + 134 + 70 + 172;
+
 // Where this format's file line lies in the record (after the lock file's mark), and its length.
 constexpr int kFileLineAt = 9 + 134 + 70;
 constexpr int kFileLineSize = 4 + 5 * 17 + 33 + 33 + 17;

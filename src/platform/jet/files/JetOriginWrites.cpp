@@ -1,14 +1,13 @@
 // The record of the database's writes through the origin VFS: each announced before it begins, its
 // digest kept up block by block, its result settled after the sync; and the log headers switched.
-#include "JetOriginFile.h"
+#include "JetOriginWrites.h"
 
-#include "JetLogOrigin.h"
-
+#include "FileLock.h"
 #include "JetBigEndian.h"
 #include "JetContentDigest.h"
 #include "JetDigestLearning.h"
 #include "JetDigestStore.h"
-#include "JetFiles.h"
+#include "JetErrno.h"
 #include "JetOriginRecord.h"
 #include "JetSideFiles.h"
 

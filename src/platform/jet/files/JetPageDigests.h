@@ -1,7 +1,7 @@
 #pragma once
 
 // What this process knows of a database's pages as its file holds them, so that the record of its writes
-// (JetOriginFile.h) learns the old content of the blocks a write touches without reading them again.
+// (JetOriginWrites.h) learns the old content of the blocks a write touches without reading them again.
 #include "JetContentDigest.h"
 
 #include <QByteArray>

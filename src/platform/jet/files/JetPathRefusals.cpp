@@ -1,8 +1,9 @@
 // The refusals of a path before anything is done with it: what it names, the folder it lies in, its owner.
+#include "JetPathRefusals.h"
+
 #include "DzError.h"
 #include "JetErrorNumbers.h"
 #include "JetErrors.h"
-#include "JetFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -154,26 +155,6 @@ void requireOwnFile(const QString& path, const QString& source, const QString& a
                                  "właściciel pliku.")
                       .arg(action, name, userName(st.st_uid)),
                   source);
-}
-
-bool headerVersionsKnown(const QByteArray& head)
-{
-    const auto known = [](char v) { return v == 1 || v == 2; };
-    return head.size() >= 20 && known(head.at(18)) && known(head.at(19));
-}
-
-QByteArray untouchedUri(const QString& path)
-{
-    QByteArray uri = "file:" + QUrl::toPercentEncoding(QFileInfo(path).absoluteFilePath(), "/") + "?mode=ro";
-    const QByteArray head = fileHead(path, 20);
-    if (head.size() == 20 && head.at(18) == 2) { // write-ahead log mode
-        if (QFileInfo::exists(path + QStringLiteral("-wal")) &&
-            QFileInfo::exists(path + QStringLiteral("-shm")))
-            uri += "&readonly_shm=1"; // the log is read, its shared memory neither made nor written
-        else
-            uri += "&immutable=1"; // the file as it stands: no log or shared memory is made
-    }
-    return uri;
 }
 
 void syncPath(const QString& path)

@@ -1,9 +1,10 @@
 #include "JetSideFiles.h"
 
 #include "DzError.h"
+#include "JetBigEndian.h"
 #include "JetErrorNumbers.h"
 #include "JetErrors.h"
-#include "JetFiles.h"
+#include "JetFileCopy.h"
 
 #include <QFile>
 #include <QFileInfo>

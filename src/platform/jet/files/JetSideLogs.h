@@ -54,14 +54,8 @@ SideLogs settleSideLogs(const QString& path, const QStringList& structureTables 
 // through them.
 void noteApplied(const SideLogs& logs);
 
-// Raises 3994 for the first log logs keeps beside path (refusing a route that would write the file or
-// make something of it): the file, the log, where it comes from, its owner, what it is, why it stays and
-// who can settle it.
+// Raises 3994 for the first log logs keeps beside path (raiseLogKept, JetLogKept.h).
 [[noreturn]] void refuseKept(const QString& path, const SideLogs& logs, const QString& source);
-// The same for one log; replacing: the route would put another file in path's place; through: the file is
-// read through it (a hot journal's interrupted change the log rolls back).
-[[noreturn]] void raiseLogKept(const QString& path, const QString& logPath, LogKept why,
-                               const QString& source, bool replacing = false, bool through = false);
 
 // For the repair, under its own exclusive lock of the file: judges the logs and sets aside those that
 // do not belong; those that belong stay where they are, for readThrough.
@@ -75,9 +69,6 @@ void keepLogsAside(const QString& path);
 
 // A temporary copy (beside path) of the file read through the logs that belong; empty when none does.
 QString readThrough(const QString& path, const SideLogs& logs);
-
-// SQLite's locks on the file or on its log's shared memory are held: a connection has it open.
-bool sqliteLocksHeld(const QString& path);
 
 // The problems SQLite's integrity check reports (empty: none).
 QStringList integrityProblems(sqlite3* db);
