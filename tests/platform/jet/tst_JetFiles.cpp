@@ -1,5 +1,6 @@
 // Locks, the files beside a database, folders that cannot be written, special and sparse files.
 #include "JetMaintenanceFixture.h"
+#include "jet/files/JetFileBytes.h"
 
 class tst_JetFiles : public JetMaintenanceFixture
 {
@@ -291,6 +292,60 @@ private slots:
             QVERIFY2(allocated(c) <= allocated(p) + 65536, qPrintable(QString::number(allocated(c))));
             QVERIFY(contents(c) == contents(p));
         }
+    }
+
+    // The reader of a file's blocks gives the same bytes through a descriptor and through SQLite's own file:
+    // what the file holds, zeros past its end whatever the buffer held before, and a failed read as a
+    // failure.
+    void blockReaderPadsPastTheEnd_data()
+    {
+        QTest::addColumn<qint64>("offset");
+        QTest::addColumn<qint64>("size");
+        QTest::newRow("within") << qint64(100) << qint64(512);
+        QTest::newRow("across the end") << qint64(4000) << qint64(512);
+        QTest::newRow("past the end") << qint64(8192) << qint64(512);
+        QTest::newRow("whole and more") << qint64(0) << qint64(6000);
+    }
+
+    void blockReaderPadsPastTheEnd()
+    {
+        QFETCH(qint64, offset);
+        QFETCH(qint64, size);
+        const QString p = path(QStringLiteral("bloki.bin"));
+        QByteArray content(4321, '\0');
+        for (qsizetype i = 0; i < content.size(); ++i)
+            content[i] = char(1 + i % 251);
+        {
+            QFile f(p);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QCOMPARE(f.write(content), content.size());
+        }
+        QByteArray expected = content.mid(offset, size);
+        const qint64 inFile = expected.size();
+        expected.append(QByteArray(size - inFile, '\0'));
+
+        const int fd = ::open(QFile::encodeName(p).constData(), O_RDONLY | O_CLOEXEC);
+        QVERIFY(fd >= 0);
+        QByteArray bytes(size, '\xaa');
+        QCOMPARE(detail::readAt(fd, bytes.data(), size, offset), inFile);
+        QCOMPARE(bytes.left(inFile), content.mid(offset, size));
+        bytes.fill('\xaa');
+        QVERIFY(detail::readPadded(fd, bytes.data(), size, offset));
+        QCOMPARE(bytes, expected);
+        ::close(fd);
+        const int folder =
+            ::open(QFile::encodeName(m_dir.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        QVERIFY(folder >= 0);
+        QCOMPARE(detail::readAt(folder, bytes.data(), size, offset), qint64(-1));
+        QVERIFY(!detail::readPadded(folder, bytes.data(), size, offset));
+        ::close(folder);
+
+        detail::DatabaseReader db(nullptr, QFile::encodeName(p).constData());
+        QVERIFY(db.isOpen());
+        QCOMPARE(db.size(), sqlite3_int64(content.size()));
+        bytes.fill('\xaa');
+        QVERIFY(db.reader()(bytes.data(), size, offset));
+        QCOMPARE(bytes, expected);
     }
 
     // A register its owner may only read (0444) is copied, compacted and repaired like any other: the

@@ -2,6 +2,7 @@
 
 #include "DzError.h"
 #include "JetErrno.h"
+#include "JetFileBytes.h"
 #include "JetFileTemp.h"
 #include "JetPathRefusals.h"
 
@@ -566,7 +567,7 @@ QByteArray fileHead(const QString& path, int size)
     const int fd = openKeepingLocks(path);
     if (fd < 0)
         return QByteArray();
-    const ssize_t n = ::pread(fd, head.data(), size_t(size), 0);
+    const qint64 n = readAt(fd, head.data(), size, 0);
     closeKeepingLocks(fd);
     head.resize(n < 0 ? 0 : qsizetype(n));
     return head;

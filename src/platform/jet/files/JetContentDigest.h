@@ -1,5 +1,7 @@
 #pragma once
 
+#include "JetFileBytes.h"
+
 #include <QByteArray>
 
 #include <functional>
@@ -41,9 +43,6 @@ inline quint64 blocksOf(qint64 bytes)
 
 // The digest of size bytes (a multiple of kDigestBlock) that lie from block first on.
 ContentDigest digestBlocks(quint64 first, const char* bytes, qint64 size);
-
-// Reads size bytes at offset into a buffer (those past the end as zeros); false on an error of the read.
-using BlockReader = std::function<bool(char* buffer, qint64 size, qint64 offset)>;
 
 // The digest of the blocks [from, to) read through read, in stretches of a megabyte, leaving out those for
 // which leave holds; none when a read fails. all, when given, gets the digest of every block read.

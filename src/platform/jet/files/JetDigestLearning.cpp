@@ -2,6 +2,7 @@
 
 #include "JetDigestStore.h"
 #include "JetErrno.h"
+#include "JetFileBytes.h"
 #include "JetOriginRecord.h"
 
 #include <QFile>
@@ -23,47 +24,6 @@
 #include <unistd.h>
 
 namespace jet::detail {
-
-DatabaseReader::DatabaseReader(sqlite3_vfs* vfs, const char* path)
-    : m_vfs(vfs ? vfs : sqlite3_vfs_find("unix")), m_path(path),
-      m_file(m_vfs ? (size_t(m_vfs->szOsFile) + sizeof(std::max_align_t) - 1) / sizeof(std::max_align_t) : 0)
-{
-}
-
-DatabaseReader::~DatabaseReader()
-{
-    if (m_open)
-        file()->pMethods->xClose(file());
-}
-
-bool DatabaseReader::isOpen()
-{
-    if (!m_tried && m_vfs) {
-        m_tried = true;
-        int out = 0;
-        m_open = m_vfs->xOpen(m_vfs, m_path.c_str(), file(), SQLITE_OPEN_READONLY | SQLITE_OPEN_MAIN_DB,
-                              &out) == SQLITE_OK;
-        if (!m_open && file()->pMethods)
-            file()->pMethods->xClose(file());
-    }
-    return m_open;
-}
-
-sqlite3_int64 DatabaseReader::size()
-{
-    sqlite3_int64 n = 0;
-    return isOpen() && file()->pMethods->xFileSize(file(), &n) == SQLITE_OK ? n : -1;
-}
-
-BlockReader DatabaseReader::reader()
-{
-    return [this](char* b, qint64 n, qint64 at) {
-        if (!isOpen())
-            return false;
-        const int rc = file()->pMethods->xRead(file(), b, int(n), at);
-        return rc == SQLITE_OK || rc == SQLITE_IOERR_SHORT_READ;
-    };
-}
 
 namespace {
 

@@ -4,11 +4,7 @@
 
 #include <QString>
 
-#include <sqlite3.h>
-
 #include <optional>
-#include <string>
-#include <vector>
 
 #include <sys/stat.h>
 
@@ -21,32 +17,6 @@
 namespace jet::detail {
 
 struct FileState;
-
-// A database file opened again for reading through SQLite's own VFS (the "unix" one where none is given),
-// which keeps the locks this process holds on the file when it closes (a descriptor of the file closed by
-// hand would drop them); opened at its first use. Usable on any thread.
-class DatabaseReader
-{
-public:
-    DatabaseReader(sqlite3_vfs* vfs, const char* path);
-    ~DatabaseReader();
-    DatabaseReader(const DatabaseReader&) = delete;
-    DatabaseReader& operator=(const DatabaseReader&) = delete;
-
-    bool isOpen();
-    // The file's size; negative when not known.
-    sqlite3_int64 size();
-    // Reads the file's bytes (those past its end as zeros).
-    BlockReader reader();
-
-private:
-    sqlite3_file* file() { return reinterpret_cast<sqlite3_file*>(m_file.data()); }
-    sqlite3_vfs* m_vfs;
-    std::string m_path;
-    std::vector<std::max_align_t> m_file;
-    bool m_tried = false;
-    bool m_open = false;
-};
 
 // The digest of the file's content as st gives it, where it is known with a witness: the record's file line
 // (line, when given) naming the file exactly as it is, or what this login learned or left of it.

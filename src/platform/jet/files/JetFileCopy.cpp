@@ -5,6 +5,7 @@
 #include "FileLock.h"
 #include "JetErrorNumbers.h"
 #include "JetErrors.h"
+#include "JetFileBytes.h"
 #include "JetPathRefusals.h"
 
 #include <QFile>
@@ -51,9 +52,7 @@ void copyRange(int in, int out, off_t from, off_t to, std::vector<char>& buffer)
     static const std::vector<char> zeros(kBlock, '\0');
     for (off_t at = from; at < to;) {
         const size_t want = size_t(std::min<off_t>(off_t(buffer.size()), to - at));
-        const ssize_t n = ::pread(in, buffer.data(), want, at);
-        if (n < 0 && errno == EINTR)
-            continue;
+        const qint64 n = readAt(in, buffer.data(), qint64(want), at);
         if (n < 0)
             raise(ErrDiskOrNetwork, kEngine);
         if (n == 0)

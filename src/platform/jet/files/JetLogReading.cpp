@@ -2,6 +2,7 @@
 
 #include "FileLock.h"
 #include "JetErrno.h"
+#include "JetFileBytes.h"
 #include "JetSqlInternal.h"
 
 #include <QFile>
@@ -12,7 +13,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -61,23 +61,6 @@ struct OverlayFile
     qint64 size;
     FileReading::Overlay* overlay;
 };
-
-// Reads up to n bytes at offset: the bytes read (fewer only at the file's end), -1 on an error.
-qint64 readAt(int fd, char* out, qint64 n, qint64 offset)
-{
-    qint64 done = 0;
-    while (done < n) {
-        const ssize_t r = ::pread(fd, out + done, size_t(n - done), off_t(offset + done));
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r < 0)
-            return -1;
-        if (r == 0)
-            break;
-        done += r;
-    }
-    return done;
-}
 
 int fileClose(sqlite3_file* f)
 {

@@ -5,6 +5,7 @@
 #include "FileLock.h"
 #include "JetDigestLearning.h"
 #include "JetErrno.h"
+#include "JetFileBytes.h"
 #include "JetOriginRecord.h"
 #include "JetSideFiles.h"
 
@@ -16,7 +17,6 @@
 #include <QPair>
 
 #include <algorithm>
-#include <cerrno>
 #include <set>
 
 #include <fcntl.h>
@@ -67,19 +67,7 @@ struct FileReader
 
     bool operator()(char* buffer, qint64 size, qint64 offset) const
     {
-        qint64 done = 0;
-        while (done < size) {
-            const ssize_t n = ::pread(fd, buffer + done, size_t(size - done), off_t(offset + done));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0)
-                return false;
-            if (n == 0)
-                break;
-            done += n;
-        }
-        std::fill(buffer + done, buffer + size, '\0');
-        return true;
+        return readPadded(fd, buffer, size, offset);
     }
 };
 

@@ -8,6 +8,7 @@
 #include "JetDigestLearning.h"
 #include "JetDigestStore.h"
 #include "JetErrno.h"
+#include "JetFileBytes.h"
 #include "JetOriginRecord.h"
 #include "JetSideFiles.h"
 
@@ -51,16 +52,10 @@ bool unrecorded(OriginFile* f)
 
 namespace {
 
-// The database's bytes through SQLite's own file (those past its end read as zeros).
-bool readReal(OriginFile* f, char* buffer, qint64 size, qint64 offset)
-{
-    const int rc = f->real->pMethods->xRead(f->real, buffer, int(size), offset);
-    return rc == SQLITE_OK || rc == SQLITE_IOERR_SHORT_READ;
-}
-
+// The database's bytes through SQLite's own file, the one its connection holds its locks through.
 BlockReader realReader(OriginFile* f)
 {
-    return [f](char* b, qint64 n, qint64 at) { return readReal(f, b, n, at); };
+    return [f](char* b, qint64 n, qint64 at) { return readPadded(f->real, b, n, at); };
 }
 
 } // namespace

@@ -4,13 +4,13 @@
 #include "JetBigEndian.h"
 #include "JetErrorNumbers.h"
 #include "JetErrors.h"
+#include "JetFileBytes.h"
 #include "JetFileCopy.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -65,18 +65,9 @@ private:
 };
 
 // Reads n bytes at offset of the open file, all of them.
-bool readAt(QFile& file, uchar* buffer, qint64 n, qint64 offset)
+bool readAll(QFile& file, uchar* buffer, qint64 n, qint64 offset)
 {
-    qint64 done = 0;
-    while (done < n) {
-        const ssize_t got = ::pread(file.handle(), buffer + done, size_t(n - done), off_t(offset + done));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return false;
-        done += got;
-    }
-    return true;
+    return readAt(file.handle(), reinterpret_cast<char*>(buffer), n, offset) == n;
 }
 
 } // namespace
@@ -164,7 +155,7 @@ SideLog readWal(const QString& path, qint64 upTo, bool checked)
     while (more && at + frame <= size) {
         const qint64 n = std::min(perRead, (size - at) / frame);
         const qint64 want = checked ? n * frame : 24;
-        if (!readAt(file, buffer.data(), want, at))
+        if (!readAll(file, buffer.data(), want, at))
             break;
         for (qint64 i = 0; i < n; ++i, at += frame) {
             const uchar* f = buffer.data() + i * frame;
