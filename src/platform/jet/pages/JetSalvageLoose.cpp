@@ -94,8 +94,8 @@ TreeSalvage::GroupFit TreeSalvage::fitGroup(const std::vector<quint32>& leaves,
     return fit;
 }
 
-std::vector<std::size_t> TreeSalvage::mayHaveLost(const std::vector<SalvageTable>& tables, const GroupFit& fit,
-                                                  std::vector<std::size_t>& unsure) const
+std::vector<std::size_t> TreeSalvage::mayHaveLost(const std::vector<SalvageTable>& tables,
+                                                  const GroupFit& fit, std::vector<std::size_t>& unsure) const
 {
     // A tree that lost pages (its lost ranges may hold the rows), or one another witness doubts. A tree
     // read whole has no lost range: rows of its shape whose keys it lacks are old ones, or a table's the
@@ -164,8 +164,8 @@ void TreeSalvage::placeOrphans(std::vector<SalvageTable>& tables)
     }
 }
 
-void TreeSalvage::placeGroup(std::vector<SalvageTable>& tables, const std::vector<quint32>& leaves, qint64 pages,
-                             const GroupFit& fit)
+void TreeSalvage::placeGroup(std::vector<SalvageTable>& tables, const std::vector<quint32>& leaves,
+                             qint64 pages, const GroupFit& fit)
 {
     std::vector<std::size_t> unsure;
     const std::vector<std::size_t> fitting = mayHaveLost(tables, fit, unsure);
@@ -299,12 +299,15 @@ void TreeSalvage::takeListedLive(std::vector<SalvageTable>& tables)
     // written over by a copy of a listed free page's bytes was swapped with no listed page; one whose
     // range a loose leaf of the table's rows fits was swapped with that leaf (placeOrphans gives it).
     // Each such page is weighed once, each loose leaf read once.
+    // A tree leaf holding rows outside the range its parent gives may be a free page in its place too: its
+    // rows in that range are then of unknown age.
     struct Foreign
     {
         std::size_t table;
         Range range;
         quint32 page;
         bool open = true;
+        bool stray = false;
         std::vector<quint32> listed; // the listed leaves that may have taken its place
     };
     std::vector<Foreign> foreign;
@@ -312,9 +315,16 @@ void TreeSalvage::takeListedLive(std::vector<SalvageTable>& tables)
     for (std::size_t i = 0; i < tables.size(); ++i) {
         for (std::size_t f = 0; f < tables[i].foreign.size(); ++f) {
             const quint32 page = tables[i].foreignPages[f];
-            foreign.push_back({i, tables[i].foreign[f], page, !copyOfFree(page), {}});
+            foreign.push_back({i, tables[i].foreign[f], page, !copyOfFree(page), false, {}});
             named.emplace(qHash(m_file.bytes(page)), page);
         }
+        for (const SalvageTable::Stray& s : tables[i].strayLeaves) {
+            if (s.lo != kLowest || s.hi != kHighest) {
+                foreign.push_back({i, {s.lo, s.hi}, s.page, !copyOfFree(s.page), true, {}});
+                named.emplace(qHash(m_file.bytes(s.page)), s.page);
+            }
+        }
+        tables[i].strayLeaves.clear();
     }
     std::vector<PageRow> leaf;
     const auto within = [&](const Foreign& f) {
@@ -400,7 +410,10 @@ void TreeSalvage::takeListedLive(std::vector<SalvageTable>& tables)
     for (const Foreign& f : foreign) {
         if (f.listed.empty())
             continue;
-        m_swappedOut.insert(f.page);
+        if (f.stray)
+            tables[f.table].mayBeOld = true;
+        else
+            m_swappedOut.insert(f.page);
         // One leaf holding every key of the others: theirs are older copies of its rows (keys are not
         // given twice), and it is the page.
         const quint32 all = holdingAll(f.listed);

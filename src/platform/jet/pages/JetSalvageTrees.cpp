@@ -6,6 +6,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 
 namespace jet::detail {
@@ -41,7 +42,8 @@ std::vector<bool> rising(const std::vector<qint64>& keys)
 enum Place : char { NoPlace, Taken, OutOfPlace };
 
 template <typename Accept>
-void classify(const std::vector<PageRow>& leaf, qint64 lo, qint64 hi, const Accept& accept, std::vector<Place>& out)
+void classify(const std::vector<PageRow>& leaf, qint64 lo, qint64 hi, const Accept& accept,
+              std::vector<Place>& out)
 {
     out.assign(leaf.size(), NoPlace);
     std::vector<qint64> keys;
@@ -98,7 +100,7 @@ TreeSalvage::TreeSalvage(const PageFile& file)
     for (const quint32 p : m_file.pointerMapPages())
         m_free[p] = true;
     for (const quint32 p : listed) {
-        if (m_file.kind(p) == PageFile::TableLeaf)
+        if (m_file.kind(p) == PageFile::TableLeaf || m_file.kind(p) == PageFile::IndexLeaf)
             m_freeLeaves.emplace(qHash(m_file.bytes(p)), p);
     }
 }
@@ -278,12 +280,19 @@ void TreeSalvage::takeLeaf(SalvageTable& t, int id, const Visit& v, const Accept
     std::vector<PageRow> leaf;
     bool pageWhole = true;
     m_file.tableRows(v.page, leaf, &pageWhole);
+    // A leaf whose cell pointers alone are out of order holds every row it held.
+    if (!pageWhole && m_file.onlyOrderWrong(v.page)) {
+        std::sort(leaf.begin(), leaf.end(),
+                  [](const PageRow& a, const PageRow& b) { return a.rowid < b.rowid; });
+        pageWhole = true;
+    }
     bool whole = v.sound && pageWhole;
     if (!whole && v.sound && id == Catalogue && m_file.onlySpaceWrong(v.page))
         whole = true;
     std::vector<Place> place;
     classify(leaf, v.lo, v.hi, accept, place);
-    const auto readable = std::count_if(leaf.begin(), leaf.end(), [](const PageRow& r) { return r.readable; });
+    const auto readable =
+        std::count_if(leaf.begin(), leaf.end(), [](const PageRow& r) { return r.readable; });
     // Another table's page, or (in a table's tree) one whose every row lies outside the range the parent
     // gives: not the page the parent names, left for the cut-off pages. A parent read whole shows the
     // range it lost.
@@ -346,7 +355,8 @@ void TreeSalvage::takeLeaf(SalvageTable& t, int id, const Visit& v, const Accept
         // range: its parent's bound or its rows' keys are wrong.
         if (stream)
             t.strayLeaves.push_back({v.page, v.lo, v.hi});
-        t.holes.push_back({std::min(v.lo, strayLo == kLowest ? kLowest : strayLo - 1), std::max(v.hi, strayHi)});
+        t.holes.push_back(
+            {std::min(v.lo, strayLo == kLowest ? kLowest : strayLo - 1), std::max(v.hi, strayHi)});
     }
     if (whole)
         t.leafRows = std::max<qint64>(t.leafRows, qint64(taken.size()));
@@ -389,9 +399,57 @@ bool TreeSalvage::anotherTables(const SalvageTable& t, const std::vector<PageRow
     return other != nullptr;
 }
 
-bool TreeSalvage::walkIndex(quint32 root, std::set<qint64>& keys)
+void TreeSalvage::readIndexes(SalvageTable& t)
+{
+    // The keys the indexes give are those every index read whole lists, of those that list every key of
+    // the tree where one does: an index whose leaf another page's bytes took lists keys the others lack,
+    // and lacks keys they list. An index that is no witness gives none: one that lost a leaf to a swap
+    // with a free page lists the free page's keys in its place.
+    std::vector<qint64> treeKeys = t.treeKeys;
+    std::sort(treeKeys.begin(), treeKeys.end());
+    std::vector<qint64> agreed;
+    std::vector<qint64> whole;
+    std::vector<qint64> any;
+    std::vector<qint64> keys;
+    const auto fold = [&](std::vector<qint64>& into, bool first) {
+        if (first) {
+            into = keys;
+            return;
+        }
+        std::vector<qint64> both;
+        std::set_intersection(into.begin(), into.end(), keys.begin(), keys.end(), std::back_inserter(both));
+        into.swap(both);
+    };
+    for (const quint32 root : t.indexRoots) {
+        keys.clear();
+        bool witness = true;
+        const bool read = walkIndex(root, keys, witness);
+        std::sort(keys.begin(), keys.end());
+        keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+        if (!witness || swappedIndexLeaf(root, keys, treeKeys))
+            continue;
+        if (read) {
+            fold(whole, !t.indexRead);
+            t.indexRead = true;
+            any.clear();
+            if (std::includes(keys.begin(), keys.end(), treeKeys.begin(), treeKeys.end())) {
+                fold(agreed, !t.indexWhole);
+                t.indexWhole = true;
+            }
+        } else if (!t.indexRead) {
+            std::vector<qint64> both;
+            std::set_union(any.begin(), any.end(), keys.begin(), keys.end(), std::back_inserter(both));
+            any.swap(both);
+        }
+    }
+    const std::vector<qint64>& given = t.indexWhole ? agreed : t.indexRead ? whole : any;
+    t.indexKeys.insert(given.begin(), given.end());
+}
+
+bool TreeSalvage::walkIndex(quint32 root, std::vector<qint64>& keys, bool& witness)
 {
     bool whole = true;
+    witness = true;
     std::vector<quint32> stack{root};
     std::vector<quint32> children;
     std::vector<qint64> found;
@@ -408,23 +466,66 @@ bool TreeSalvage::walkIndex(quint32 root, std::set<qint64>& keys)
         bool pageWhole = true;
         m_file.indexKeys(p, found, &pageWhole);
         // A page the freelist lists that its parent alone reaches and that reads whole is the index's: the
-        // free page its slot stood for is unlisted.
+        // free page its slot stood for is unlisted. But the keys of a free page, or of a copy of one, may be
+        // those of rows deleted since: such an index is no witness that a row lives.
         if (m_free[p]) {
             if (!pageWhole) {
                 whole = false;
                 continue;
             }
             listedLive(p);
+            witness = false;
+        } else if (k == PageFile::IndexLeaf && copyOfFree(p)) {
+            witness = false;
         }
         m_owner[p] = Index;
         // Keys of a damaged page are not believed.
         if (pageWhole)
-            keys.insert(found.begin(), found.end());
+            keys.insert(keys.end(), found.begin(), found.end());
         if (k == PageFile::IndexInterior && m_file.indexChildren(p, children, &pageWhole))
             stack.insert(stack.end(), children.begin(), children.end());
         whole = whole && pageWhole;
     }
     return whole;
+}
+
+bool TreeSalvage::swappedIndexLeaf(quint32 root, const std::vector<qint64>& keys,
+                                   const std::vector<qint64>& treeKeys)
+{
+    if (!m_freeIndexLeavesRead) {
+        m_freeIndexLeavesRead = true;
+        std::vector<PageFile::Entry> entries;
+        for (quint32 p = 2; p <= m_file.pageCount(); ++p) {
+            bool whole = true;
+            if (!m_free[p] || m_reached[p] > 0 || m_file.kind(p) != PageFile::IndexLeaf ||
+                !m_file.indexEntries(p, entries, &whole) || !whole || entries.empty())
+                continue;
+            FreeIndexLeaf f{p, entries.front().values.size(), {}};
+            for (const PageFile::Entry& e : entries) {
+                if (e.values.size() == f.width && e.values.back().kind == PageValue::Int)
+                    f.keys.push_back(e.values.back().i);
+            }
+            if (f.keys.size() != entries.size())
+                continue;
+            std::sort(f.keys.begin(), f.keys.end());
+            m_freeIndexLeaves.push_back(std::move(f));
+        }
+    }
+    if (m_freeIndexLeaves.empty())
+        return false;
+    // The width of the index's entries, read from its root (or the first page below it).
+    std::vector<PageFile::Entry> entries;
+    std::size_t width = 0;
+    if (!m_file.indexEntries(root, entries) || entries.empty())
+        return false;
+    for (const PageFile::Entry& e : entries)
+        width = e.readable ? e.values.size() : width;
+    return std::any_of(m_freeIndexLeaves.begin(), m_freeIndexLeaves.end(), [&](const FreeIndexLeaf& f) {
+        return f.width == width &&
+               std::includes(treeKeys.begin(), treeKeys.end(), f.keys.begin(), f.keys.end()) &&
+               std::none_of(f.keys.begin(), f.keys.end(),
+                            [&](qint64 k) { return std::binary_search(keys.begin(), keys.end(), k); });
+    });
 }
 
 bool TreeSalvage::fits(const SalvageTable& t, const PageRow& r)
@@ -473,9 +574,7 @@ void TreeSalvage::read(std::vector<SalvageTable>& tables, const RowSink& sink)
         if (t.root)
             // A table whose columns are not known keeps its pages: its rows go nowhere else.
             walkTable(t, int(i), t.root, [&](const PageRow& r) { return accepts(t, r); });
-        for (const quint32 idx : t.indexRoots)
-            t.indexWhole = walkIndex(idx, t.indexKeys) || t.indexWhole;
-        t.indexRead = t.indexWhole;
+        readIndexes(t);
     }
     // Tables the catalogue no longer names: the root page the structure would have given, when it is a
     // leaf whose rows fit that table and no other (an older file may have its tables in another order).
@@ -501,6 +600,7 @@ void TreeSalvage::read(std::vector<SalvageTable>& tables, const RowSink& sink)
     }
     resolveTwins(tables);
     resolveListed(tables);
+    std::vector<char> unlisted(tables.size(), 0);
     for (SalvageTable& t : tables) {
         if (!t.root) {
             t.damaged = true;
@@ -541,11 +641,15 @@ void TreeSalvage::read(std::vector<SalvageTable>& tables, const RowSink& sink)
         };
         if (t.indexRead ? !listed && (t.copied || (displaced() && shares())) : t.copiedPart)
             t.mayBeOld = true;
+        // A tree no key of which the index lists, where the index lists keys it lacks: a free page in its
+        // root's place, once the cut-off rows the index lists show the index is the table's.
+        unlisted[i] = t.indexRead && !listed && !t.mayBeOld && displaced();
         // Rows of the tree's leaves outside their range or key order.
         std::vector<Place> place;
         for (const SalvageTable::Stray& s : t.strayLeaves) {
             m_file.tableRows(s.page, leaf);
-            classify(leaf, s.lo, s.hi, [&](const PageRow& r) { return accepts(t, r); }, place);
+            classify(
+                leaf, s.lo, s.hi, [&](const PageRow& r) { return accepts(t, r); }, place);
             for (std::size_t r = 0; r < leaf.size(); ++r) {
                 if (place[r] == OutOfPlace)
                     giveStray(t, i, leaf[r]);
@@ -553,20 +657,24 @@ void TreeSalvage::read(std::vector<SalvageTable>& tables, const RowSink& sink)
             if (!t.indexRead && freeLeafInPlace(s, leaf))
                 t.mayBeOld = true;
         }
-        t.strayLeaves.clear();
     }
     // A tree read whole that no index read whole vouches for: an AutoNumber counter far above every key
     // the file shows (more than two of its fullest leaves hold) says rows may be lost anywhere.
     for (SalvageTable& t : tables) {
-        if (!t.damaged && !t.indexWhole && t.limit > 0 && t.limit - t.top > 2 * std::max<qint64>(t.leafRows, 1))
+        if (!t.damaged && !t.indexWhole && t.limit > 0 &&
+            t.limit - t.top > 2 * std::max<qint64>(t.leafRows, 1))
             doubt(t);
     }
     recoverFreelist();
     takeListedLive(tables);
     placeOrphans(tables);
-    for (SalvageTable& t : tables) {
+    for (std::size_t i = 0; i < tables.size(); ++i) {
+        SalvageTable& t = tables[i];
         std::sort(t.orphanKeys.begin(), t.orphanKeys.end());
         t.orphanKeys.erase(std::unique(t.orphanKeys.begin(), t.orphanKeys.end()), t.orphanKeys.end());
+        if (unlisted[i] && std::any_of(t.orphanKeys.begin(), t.orphanKeys.end(),
+                                       [&](qint64 k) { return t.indexKeys.count(k) > 0; }))
+            t.mayBeOld = true;
     }
     m_sink = nullptr;
     m_tables = nullptr;

@@ -38,7 +38,7 @@ struct SalvageTable
     std::vector<quint32> indexRoots;
     qint64 limit = -1; // the highest key its AutoNumber counter, read whole, allows; -1: not known
 
-    bool damaged = false;                         // pages of its tree could not be read whole
+    bool damaged = false; // pages of its tree could not be read whole
     // Its tree read whole or not, another witness shows rows it lacks (an index's keys, rows on pages no
     // tree reaches, its counter): rows may be lost anywhere, and its holes span every key.
     bool doubted = false;
@@ -47,8 +47,8 @@ struct SalvageTable
     // Ranges a parent read whole gives to a page that holds no row of the table there (within holes).
     std::vector<std::pair<qint64, qint64>> foreign;
     std::vector<quint32> foreignPages; // the page each of them was given to
-    std::map<qint64, PageRow> rows;               // read from its tree (read gives them to its sink)
-    std::map<qint64, PageRow> orphans;            // read from pages cut off from it, within holes
+    std::map<qint64, PageRow> rows;    // read from its tree (read gives them to its sink)
+    std::map<qint64, PageRow> orphans; // read from pages cut off from it, within holes
     // What read keeps of the rows it gives to its sink: the keys of the tree's rows (ascending once read
     // ends) and of the cut-off rows given, and the tree's leaves holding rows outside their range.
     std::vector<qint64> treeKeys;
@@ -64,14 +64,14 @@ struct SalvageTable
     std::set<qint64> indexKeys;
     bool indexWhole = false; // one index was read whole and lists every key of the tree
     bool indexRead = false;  // one index was read whole
-    bool unplaced = false;                        // cut-off pages that may be its were not placed
+    bool unplaced = false;   // cut-off pages that may be its were not placed
     // Rows were saved from cut-off pages the pages cannot tell from free ones: some may have been deleted.
     bool mayBeOld = false;
     // Rows were taken from a leaf of the same bytes as a listed free page: live or deleted ones, as an
     // index read whole tells; without one, live where the leaf fills its range (copiedPart: one did not).
     bool copied = false;
     bool copiedPart = false;
-    qint64 leafRows = 0;                          // the most rows on one of its leaves read whole
+    qint64 leafRows = 0; // the most rows on one of its leaves read whole
     // The highest key the file shows for it (rows, index keys, bounds of holes, cut-off rows that may be
     // its), AutoNumber keys only (up to 2^31 - 1).
     qint64 top = 0;
@@ -162,8 +162,24 @@ private:
     void resolveListed(std::vector<SalvageTable>& tables);
     // True when a page the freelist lists holds the same bytes.
     bool copyOfFree(quint32 page) const;
-    // True when every page of the index was read whole.
-    bool walkIndex(quint32 root, std::set<qint64>& keys);
+    // Reads the table's indexes after its tree: its index keys and whether one was read whole (indexRead)
+    // and lists every key of its tree (indexWhole).
+    void readIndexes(SalvageTable& t);
+    // True when every page of the index was read whole; its keys (of pages read whole) go to keys. witness
+    // is false when a page of it is a listed free page or a copy of one: its keys may be deleted rows'.
+    bool walkIndex(quint32 root, std::vector<qint64>& keys, bool& witness);
+    // True when a listed free leaf no index reaches, of entries as wide as the index's, holds only keys the
+    // table's tree holds and the index lacks (both ascending): the index's live leaf, swapped with a free
+    // one whose keys the index now lists in its place.
+    bool swappedIndexLeaf(quint32 root, const std::vector<qint64>& keys, const std::vector<qint64>& treeKeys);
+    struct FreeIndexLeaf
+    {
+        quint32 page;
+        std::size_t width;
+        std::vector<qint64> keys;
+    };
+    std::vector<FreeIndexLeaf> m_freeIndexLeaves; // listed index leaves no index reaches, once asked
+    bool m_freeIndexLeavesRead = false;
     // Adds to the one record of how often each page is reached (table pages by table pages, index pages
     // by index pages) the roots and every page under them not counted yet; each page's pointers are read
     // once per repair. Runs before every walk, so that a page reached twice is read by no walk. True when
@@ -276,7 +292,7 @@ private:
     bool m_catalogueLost = false;
     qint64 m_catalogueGap = 0;
     int m_encoding = 1;
-    const RowSink* m_sink = nullptr; // during read
+    const RowSink* m_sink = nullptr;                     // during read
     const std::vector<SalvageTable>* m_tables = nullptr; // during read
     qint64 m_stray = 0;
     // Pages whose bytes another page has too: the group (its first page) of each.
@@ -295,7 +311,7 @@ private:
         Visit visit;
     };
     std::vector<ListedVisit> m_listedVisits;
-    std::unordered_multimap<std::size_t, quint32> m_freeLeaves; // listed table leaves by their bytes' hash
+    std::unordered_multimap<std::size_t, quint32> m_freeLeaves; // listed leaves by their bytes' hash
 };
 
 } // namespace jet::detail
