@@ -100,7 +100,6 @@ bool TreeSalvage::cutOffCatalogue(std::map<qint64, PageRow>& rows,
         return std::any_of(lost.begin(), lost.end(),
                            [key](const auto& r) { return key > r.first && key <= r.second; });
     };
-    std::set<std::size_t> found; // the lost ranges a cut-off page gave entries for
     std::vector<PageRow> leaf;
     for (quint32 p = 2; p <= m_file.pageCount(); ++p) {
         if (m_owner[p] != None || m_free[p] || m_file.kind(p) != PageFile::TableLeaf ||
@@ -111,12 +110,17 @@ bool TreeSalvage::cutOffCatalogue(std::map<qint64, PageRow>& rows,
         // A page of catalogue rows is no other table's, whether or not its keys are those lost.
         m_owner[p] = Catalogue;
         for (PageRow& r : leaf) {
-            for (std::size_t i = 0; i < lost.size(); ++i) {
-                if (r.rowid > lost[i].first && r.rowid <= lost[i].second)
-                    found.insert(i);
-            }
             if (inLost(r.rowid))
                 keep(rows, std::move(r));
+        }
+    }
+    // The lost ranges some page gave entries for: a cut-off page, or a leaf read whole outside the range
+    // a wrong bound of its parent gives.
+    std::set<std::size_t> found;
+    for (const auto& [key, r] : rows) {
+        for (std::size_t i = 0; i < lost.size(); ++i) {
+            if (key > lost[i].first && key <= lost[i].second)
+                found.insert(i);
         }
     }
     // Keys of entries start at 1.

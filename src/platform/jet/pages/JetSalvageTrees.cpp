@@ -88,6 +88,7 @@ TreeSalvage::TreeSalvage(const PageFile& file)
       m_reached(file.pagesExpected() + 1, 0), m_expanded(file.pagesExpected() + 1, false),
       m_encoding(file.textEncoding())
 {
+    m_tableNamed.assign(m_owner.size(), false);
     std::vector<quint32> beyond;
     const std::vector<quint32> listed = m_file.freelist(&m_listedFree, &beyond);
     for (const quint32 p : listed)
@@ -220,6 +221,10 @@ void TreeSalvage::walkTable(SalvageTable& t, int id, quint32 root, const Accept&
         const quint32 p = it.page;
         const bool inFile = p >= 1 && p < m_owner.size();
         const PageFile::Kind k = m_file.kind(p);
+        if (id == Catalogue)
+            m_catalogueNamed.push_back(p);
+        else if (id >= 0 && inFile && it.sound)
+            m_tableNamed[p] = true;
         // A page the free list or pointer map names is read when its parent alone reaches it and it reads
         // whole in the range the parent gives (takeLeaf for a leaf, whether or not the parent read whole;
         // a table's leaf once every tree has been walked, resolveListed).
@@ -577,22 +582,33 @@ void TreeSalvage::read(std::vector<SalvageTable>& tables, const RowSink& sink)
         readIndexes(t);
     }
     // Tables the catalogue no longer names: the root page the structure would have given, when it is a
-    // leaf whose rows fit that table and no other (an older file may have its tables in another order).
+    // leaf whose rows fit that table and its counter and no other table that may have lost them (an older
+    // file may have its tables in another order; a tree read whole has no room for them).
+    // An interior page is judged by its first leaf.
     std::vector<PageRow> leaf;
+    std::vector<PageFile::Child> children;
     for (std::size_t i = 0; i < tables.size(); ++i) {
         SalvageTable& t = tables[i];
         const quint32 p = t.predicted;
-        if (t.root || !p || p >= m_owner.size() || m_owner[p] != None || m_free[p] ||
-            m_file.kind(p) != PageFile::TableLeaf || !m_file.tableRows(p, leaf))
+        if (t.root || !p || p >= m_owner.size() || m_owner[p] != None || m_free[p])
+            continue;
+        quint32 first = p;
+        for (int depth = 0; depth < 20 && m_file.kind(first) == PageFile::TableInterior &&
+                            m_file.tableChildren(first, children) && children.front().page < m_owner.size() &&
+                            m_owner[children.front().page] == None;
+             ++depth)
+            first = children.front().page;
+        if (m_file.kind(first) != PageFile::TableLeaf || !m_file.tableRows(first, leaf))
             continue;
         const auto allFit = [&](const SalvageTable& o) {
-            return std::all_of(leaf.begin(), leaf.end(), [&](const PageRow& r) { return fits(o, r); });
+            return std::all_of(leaf.begin(), leaf.end(),
+                               [&](const PageRow& r) { return fits(o, r) && underLimit(o, r.rowid); });
         };
         if (leaf.empty() || !allFit(t))
             continue;
         bool alone = true;
         for (std::size_t j = 0; j < tables.size() && alone; ++j)
-            alone = j == i || !allFit(tables[j]);
+            alone = j == i || (tables[j].root && !tables[j].damaged) || !allFit(tables[j]);
         if (!alone)
             continue;
         t.root = p;
@@ -686,6 +702,28 @@ void TreeSalvage::read(std::vector<SalvageTable>& tables, const RowSink& sink)
     }
     for (SalvageTable& t : tables)
         settle(t, unclaimed);
+    m_catalogueShown = catalogueShown();
+}
+
+bool TreeSalvage::catalogueShown() const
+{
+    // A page whose entries are lost is one the catalogue's parent names that gives none, or one nothing
+    // claims: each is another tree's (its parent names it), a free or overflow page, or a page past the
+    // end of a file its header says is whole (a damaged pointer).
+    const bool cut = m_file.pagesExpected() != m_file.pageCount();
+    const auto explained = [&](quint32 p) {
+        if (p < 1 || p > m_file.pageCount())
+            return !cut;
+        return m_owner[p] == Catalogue || m_owner[p] == Index || m_owner[p] == Counters || m_tableNamed[p] ||
+               m_free[p] || m_file.overflowPage(p);
+    };
+    if (cut || !std::all_of(m_catalogueNamed.begin(), m_catalogueNamed.end(), explained))
+        return false;
+    for (quint32 p = 2; p <= m_file.pageCount(); ++p) {
+        if (m_owner[p] == None && !explained(p))
+            return false;
+    }
+    return true;
 }
 
 // The holes made disjoint, orphans only within them, and the highest key the file shows.

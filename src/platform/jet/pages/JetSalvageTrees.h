@@ -95,8 +95,9 @@ public:
     // damaged page, a leaf below the root that holds no entry), from catalogue pages cut off from it
     // whose keys are in those ranges; true when its tree was read whole.
     bool readCatalogue(std::vector<CatalogueEntry>& out);
-    // After readCatalogue: a range of entries its tree lost that no cut-off page gave back.
-    bool catalogueLost() const { return m_catalogueLost; }
+    // After readCatalogue: a range of entries its tree lost that no page gave back; after read, only where
+    // a page whose entries are lost is among the file's pages (catalogueShown: none is).
+    bool catalogueLost() const { return m_catalogueLost && !m_catalogueShown; }
     // How many keys those ranges hold at most (-1: no bound): no more entries can have stood there.
     qint64 catalogueGap() const { return m_catalogueGap; }
     // Reads every table's rows: from the known roots, then the cut-off pages. A row is taken from a
@@ -190,9 +191,9 @@ private:
     // Adds the key ranges of the catalogue's leaves below its root that hold no entry (SQLite leaves no
     // page but a root empty: a pointer aimed at another tree's leaf).
     void emptyCatalogueLeaves(std::vector<std::pair<qint64, qint64>>& lost) const;
-    // Takes the rows of catalogue pages no tree reached whose keys are in lost, and claims every such
-    // page; true when each range got an entry, else gap is how many keys the others hold at most (-1:
-    // no bound).
+    // Takes the rows of catalogue pages no tree reached whose keys are in lost into rows (the entries read
+    // already), and claims every such page; true when each range got an entry, else gap is how many keys
+    // the others hold at most (-1: no bound).
     bool cutOffCatalogue(std::map<qint64, PageRow>& rows, const std::vector<std::pair<qint64, qint64>>& lost,
                          qint64& gap);
     // What a group of cut-off leaves fits, per table, read a page at a time: every readable row's shape,
@@ -291,6 +292,12 @@ private:
     bool m_catalogueWhole = false; // every table of the file is known
     bool m_catalogueLost = false;
     qint64 m_catalogueGap = 0;
+    // True when every page the catalogue's parent names gives entries or is another's, and every page of a
+    // file of all its pages is claimed: no page can have held the entries of a range lost.
+    bool catalogueShown() const;
+    bool m_catalogueShown = false;
+    std::vector<quint32> m_catalogueNamed; // the pages the catalogue's walk reached
+    std::vector<bool> m_tableNamed;        // pages a table's parent read whole names
     int m_encoding = 1;
     const RowSink* m_sink = nullptr;                     // during read
     const std::vector<SalvageTable>* m_tables = nullptr; // during read
