@@ -114,7 +114,8 @@ public:
             for (const std::vector<qint64>* keys : {&m_t.treeKeys, &m_t.orphanKeys}) {
                 std::vector<qint64> both;
                 both.reserve(known.size() + keys->size());
-                std::set_union(known.begin(), known.end(), keys->begin(), keys->end(), std::back_inserter(both));
+                std::set_union(known.begin(), known.end(), keys->begin(), keys->end(),
+                               std::back_inserter(both));
                 known.swap(both);
             }
         }
