@@ -702,28 +702,35 @@ void TreeSalvage::read(std::vector<SalvageTable>& tables, const RowSink& sink)
     }
     for (SalvageTable& t : tables)
         settle(t, unclaimed);
-    m_catalogueShown = catalogueShown();
+    m_catalogueDoubt = doubtCatalogue();
 }
 
-bool TreeSalvage::catalogueShown() const
+TreeSalvage::CatalogueDoubt TreeSalvage::doubtCatalogue() const
 {
     // A page whose entries are lost is one the catalogue's parent names that gives none, or one nothing
     // claims: each is another tree's (its parent names it), a free or overflow page, or a page past the
     // end of a file its header says is whole (a damaged pointer).
-    const bool cut = m_file.pagesExpected() != m_file.pageCount();
+    if (m_file.pagesExpected() != m_file.pageCount())
+        return CatalogueDoubt::Cut;
     const auto explained = [&](quint32 p) {
-        if (p < 1 || p > m_file.pageCount())
-            return !cut;
-        return m_owner[p] == Catalogue || m_owner[p] == Index || m_owner[p] == Counters || m_tableNamed[p] ||
-               m_free[p] || m_file.overflowPage(p);
+        return p < 1 || p > m_file.pageCount() || m_owner[p] == Catalogue || m_owner[p] == Index ||
+               m_owner[p] == Counters || m_tableNamed[p] || m_free[p] || m_file.overflowPage(p);
     };
-    if (cut || !std::all_of(m_catalogueNamed.begin(), m_catalogueNamed.end(), explained))
-        return false;
+    // A leaf below the catalogue's root whose first and last entries cannot be read lost entries (SQLite
+    // leaves no page but a root empty).
+    const auto emptyLeaf = [&](quint32 p) {
+        qint64 first = 0;
+        qint64 last = 0;
+        return p != 1 && m_file.kind(p) == PageFile::TableLeaf && !m_file.edgeKeys(p, first, last);
+    };
+    if (!std::all_of(m_catalogueNamed.begin(), m_catalogueNamed.end(),
+                     [&](quint32 p) { return explained(p) && !emptyLeaf(p); }))
+        return CatalogueDoubt::NamedPage;
     for (quint32 p = 2; p <= m_file.pageCount(); ++p) {
         if (m_owner[p] == None && !explained(p))
-            return false;
+            return CatalogueDoubt::UnclaimedPage;
     }
-    return true;
+    return CatalogueDoubt::None;
 }
 
 // The holes made disjoint, orphans only within them, and the highest key the file shows.

@@ -95,9 +95,13 @@ public:
     // damaged page, a leaf below the root that holds no entry), from catalogue pages cut off from it
     // whose keys are in those ranges; true when its tree was read whole.
     bool readCatalogue(std::vector<CatalogueEntry>& out);
+    // Why the file cannot show that its catalogue lost no entry: it is cut; a page the catalogue's parent
+    // names gives no entry and is no other's; a page nothing claims may have held entries.
+    enum class CatalogueDoubt { None, Cut, NamedPage, UnclaimedPage };
     // After readCatalogue: a range of entries its tree lost that no page gave back; after read, only where
-    // a page whose entries are lost is among the file's pages (catalogueShown: none is).
-    bool catalogueLost() const { return m_catalogueLost && !m_catalogueShown; }
+    // a page whose entries are lost may be among the file's pages (catalogueDoubt says which).
+    bool catalogueLost() const { return m_catalogueLost && m_catalogueDoubt != CatalogueDoubt::None; }
+    CatalogueDoubt catalogueDoubt() const { return m_catalogueDoubt; }
     // How many keys those ranges hold at most (-1: no bound): no more entries can have stood there.
     qint64 catalogueGap() const { return m_catalogueGap; }
     // Reads every table's rows: from the known roots, then the cut-off pages. A row is taken from a
@@ -292,12 +296,12 @@ private:
     bool m_catalogueWhole = false; // every table of the file is known
     bool m_catalogueLost = false;
     qint64 m_catalogueGap = 0;
-    // True when every page the catalogue's parent names gives entries or is another's, and every page of a
+    // None when every page the catalogue's parent names gives entries or is another's, and every page of a
     // file of all its pages is claimed: no page can have held the entries of a range lost.
-    bool catalogueShown() const;
-    bool m_catalogueShown = false;
-    std::vector<quint32> m_catalogueNamed; // the pages the catalogue's walk reached
-    std::vector<bool> m_tableNamed;        // pages a table's parent read whole names
+    CatalogueDoubt doubtCatalogue() const;
+    CatalogueDoubt m_catalogueDoubt = CatalogueDoubt::Cut; // until read knows the pages
+    std::vector<quint32> m_catalogueNamed;                 // the pages the catalogue's walk reached
+    std::vector<bool> m_tableNamed;                        // pages a table's parent read whole names
     int m_encoding = 1;
     const RowSink* m_sink = nullptr;                     // during read
     const std::vector<SalvageTable>* m_tables = nullptr; // during read
