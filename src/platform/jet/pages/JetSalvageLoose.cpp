@@ -296,7 +296,8 @@ void TreeSalvage::listedLive(quint32 page)
 void TreeSalvage::takeListedLive(std::vector<SalvageTable>& tables)
 {
     // The ranges a parent gives to a page holding none of the table's rows there, and the pages: one
-    // written over by a copy of a listed free page's bytes was swapped with no listed page; one whose
+    // written over by a copy of a listed free page's bytes was swapped with no listed page (the listed
+    // leaves in its range are older pages of its rows, taken back as rows of unknown age); one whose
     // range a loose leaf of the table's rows fits was swapped with that leaf (placeOrphans gives it).
     // Each such page is weighed once, each loose leaf read once.
     // A tree leaf holding rows outside the range its parent gives may be a free page in its place too: its
@@ -308,6 +309,7 @@ void TreeSalvage::takeListedLive(std::vector<SalvageTable>& tables)
         quint32 page;
         bool open = true;
         bool stray = false;
+        bool copy = false;           // the page holds a listed free page's bytes: written over, not swapped
         std::vector<quint32> listed; // the listed leaves that may have taken its place
     };
     std::vector<Foreign> foreign;
@@ -315,12 +317,12 @@ void TreeSalvage::takeListedLive(std::vector<SalvageTable>& tables)
     for (std::size_t i = 0; i < tables.size(); ++i) {
         for (std::size_t f = 0; f < tables[i].foreign.size(); ++f) {
             const quint32 page = tables[i].foreignPages[f];
-            foreign.push_back({i, tables[i].foreign[f], page, !copyOfFree(page), false, {}});
+            foreign.push_back({i, tables[i].foreign[f], page, true, false, copyOfFree(page), {}});
             named.emplace(qHash(m_file.bytes(page)), page);
         }
         for (const SalvageTable::Stray& s : tables[i].strayLeaves) {
             if (s.lo != kLowest || s.hi != kHighest) {
-                foreign.push_back({i, {s.lo, s.hi}, s.page, !copyOfFree(s.page), true, {}});
+                foreign.push_back({i, {s.lo, s.hi}, s.page, true, true, copyOfFree(s.page), {}});
                 named.emplace(qHash(m_file.bytes(s.page)), s.page);
             }
         }
@@ -410,6 +412,13 @@ void TreeSalvage::takeListedLive(std::vector<SalvageTable>& tables)
     for (const Foreign& f : foreign) {
         if (f.listed.empty())
             continue;
+        // A page written over by a copy of a listed free page's bytes took no listed page's place: the
+        // listed leaves in its range are older pages of its rows, live or deleted since.
+        if (f.copy) {
+            for (const quint32 p : f.listed)
+                take(p, f.table, true, false);
+            continue;
+        }
         if (f.stray)
             tables[f.table].mayBeOld = true;
         else
