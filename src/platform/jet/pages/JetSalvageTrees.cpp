@@ -581,42 +581,11 @@ void TreeSalvage::read(std::vector<SalvageTable>& tables, const RowSink& sink)
             walkTable(t, int(i), t.root, [&](const PageRow& r) { return accepts(t, r); });
         readIndexes(t);
     }
-    // Tables the catalogue no longer names: the root page the structure would have given, when it is a
-    // leaf whose rows fit that table and its counter and no other table that may have lost them (an older
-    // file may have its tables in another order; a tree read whole has no room for them).
-    // An interior page is judged by its first leaf.
-    std::vector<PageRow> leaf;
-    std::vector<PageFile::Child> children;
-    for (std::size_t i = 0; i < tables.size(); ++i) {
-        SalvageTable& t = tables[i];
-        const quint32 p = t.predicted;
-        if (t.root || !p || p >= m_owner.size() || m_owner[p] != None || m_free[p])
-            continue;
-        quint32 first = p;
-        for (int depth = 0; depth < 20 && m_file.kind(first) == PageFile::TableInterior &&
-                            m_file.tableChildren(first, children) && children.front().page < m_owner.size() &&
-                            m_owner[children.front().page] == None;
-             ++depth)
-            first = children.front().page;
-        if (m_file.kind(first) != PageFile::TableLeaf || !m_file.tableRows(first, leaf))
-            continue;
-        const auto allFit = [&](const SalvageTable& o) {
-            return std::all_of(leaf.begin(), leaf.end(),
-                               [&](const PageRow& r) { return fits(o, r) && underLimit(o, r.rowid); });
-        };
-        if (leaf.empty() || !allFit(t))
-            continue;
-        bool alone = true;
-        for (std::size_t j = 0; j < tables.size() && alone; ++j)
-            alone = j == i || (tables[j].root && !tables[j].damaged) || !allFit(tables[j]);
-        if (!alone)
-            continue;
-        t.root = p;
-        walkTable(t, int(i), t.root, [&](const PageRow& r) { return fits(t, r); });
-    }
+    readPredictedRoots(tables);
     resolveTwins(tables);
     resolveListed(tables);
     std::vector<char> unlisted(tables.size(), 0);
+    std::vector<PageRow> leaf;
     for (SalvageTable& t : tables) {
         if (!t.root) {
             t.damaged = true;

@@ -216,6 +216,10 @@ private:
         bool named = false;
         std::vector<char> namedBy; // per table: its tree's parent names one of its pages
     };
+    // The roots of the tables the catalogue no longer names: the root page the structure would have
+    // given, when its rows (an interior page's first leaf's) fit that table and its counter and no other
+    // table that may have lost them (an older file may have its tables in another order).
+    void readPredictedRoots(std::vector<SalvageTable>& tables);
     // Places the pages no tree reaches: each group of them (a loose interior page with the pages under
     // it, or a leaf alone) goes to the one table that may have lost its rows, or is counted.
     void placeOrphans(std::vector<SalvageTable>& tables);
