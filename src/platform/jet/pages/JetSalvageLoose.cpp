@@ -214,6 +214,7 @@ void TreeSalvage::placeGroup(std::vector<SalvageTable>& tables, const std::vecto
     }
     const std::size_t id = fitting.front();
     SalvageTable& t = tables[id];
+    bool anyAge = false;
     if (!t.indexWhole && !fit.inHoles[id] && fit.lacking[id]) {
         // Rows outside its lost ranges that its tree lacks, while the freelist shows it lost free pages:
         // those pages, their rows deleted before the damage, unless a parent names one of them; or copies
@@ -225,8 +226,10 @@ void TreeSalvage::placeGroup(std::vector<SalvageTable>& tables, const std::vecto
             return;
         }
         // Else its tree does not tell where its rows are (a tree read whole lost them where no free page
-        // is unlisted; a bound of a parent is wrong): rows may be lost at any key.
+        // is unlisted; a bound of a parent is wrong): rows may be lost at any key. Unless its own parent
+        // names the page (its bound is what is wrong), these rows may be live or deleted ones.
         doubt(t);
+        anyAge = !fit.namedBy[id];
     }
     // Rows go only into the tree's lost ranges; one outside them that its tree lacks leaves its count
     // open. Where the freelist may have lost pages, a row put into a lost range cannot be told from a
@@ -252,7 +255,7 @@ void TreeSalvage::placeGroup(std::vector<SalvageTable>& tables, const std::vecto
         t.unplaced = true;
     // A leaf a parent names that holds not what the parent says, of the same bytes as a page the freelist
     // lists: that page's rows, deleted or not.
-    if (given && !t.indexWhole && (m_freeUnsure || m_freeLost > 0 || copied > 0))
+    if (given && !t.indexWhole && (m_freeUnsure || m_freeLost > 0 || copied > 0 || anyAge))
         t.mayBeOld = true;
 }
 

@@ -301,9 +301,12 @@ void TreeSalvage::takeLeaf(SalvageTable& t, int id, const Visit& v, const Accept
     // Another table's page, or (in a table's tree) one whose every row lies outside the range the parent
     // gives: not the page the parent names, left for the cut-off pages. A parent read whole shows the
     // range it lost.
+    // SQLite leaves no page but a root empty: an empty leaf below a table's root is not the page its parent
+    // names either.
     const auto takenCount = std::count(place.begin(), place.end(), Taken);
     const bool noneFits = std::count(place.begin(), place.end(), NoPlace) == std::ptrdiff_t(leaf.size());
-    if (readable > 0 && (id >= 0 ? takenCount == 0 || anotherTables(t, leaf) : noneFits)) {
+    const bool emptyBelow = id >= 0 && leaf.empty() && (v.lo != kLowest || v.hi != kHighest);
+    if (emptyBelow || (readable > 0 && (id >= 0 ? takenCount == 0 || anotherTables(t, leaf) : noneFits))) {
         if (v.sound && (v.lo != kLowest || v.hi != kHighest)) {
             t.foreign.push_back({v.lo, v.hi});
             t.foreignPages.push_back(v.page);
