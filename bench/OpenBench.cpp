@@ -62,24 +62,6 @@ int resident(const QString& path)
     return share;
 }
 
-// Drops the file and its logs from the page cache: synced first, since dirty pages stay.
-bool cool(const QString& path)
-{
-    for (const QString& f : {path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm")}) {
-        const int fd = ::open(QFile::encodeName(f).constData(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) {
-            if (f == path)
-                return false;
-            continue;
-        }
-        const bool ok = ::fsync(fd) == 0 && ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED) == 0;
-        ::close(fd);
-        if (!ok)
-            return false;
-    }
-    return true;
-}
-
 bool warm(const QString& path)
 {
     QFile f(path);

@@ -8,6 +8,7 @@
 #include "ModPrgMain.h"
 #include "ModSysBaza.h"
 #include "ModSysBazaStrony.h"
+#include "ModSysKoniec.h"
 #include "PanelKomendy.h"
 #include "PracownicyKomendy.h"
 #include "PrzedmiotyKomendy.h"
@@ -18,12 +19,12 @@
 #include "SlownikiOkna.h"
 #include "UzytkownicyKomendy.h"
 #include "dlgError.h"
-#include "mdiMenu.h"
-
-#include <QAction>
 
 int main(int argc, char* argv[])
 {
+    // SIGTERM, SIGHUP and SIGINT end the program as the session's end does, from its first moment.
+    KoniecSygnalyInstaluj();
+    KoniecTestowyKrok("aplikacja");
     DzApplication app(argc, argv);
     QApplication::setApplicationName(AppProductName());
     DesktopGuiInstall();
@@ -53,15 +54,9 @@ int main(int argc, char* argv[])
         BaseDisconnect();
         return 0;
     }
-    // A test ends the program as a user does: Baza › Zakończ, or the main window closed.
-    KoniecTestowyPoStarcie([] {
-        if (mdiMenu* okno = mdiMenu::Instance()) {
-            if (KoniecTestowy() == QLatin1String("okno"))
-                okno->close();
-            else
-                okno->Command(QStringLiteral("mnuZakoncz"))->trigger();
-        }
-    });
+    // A test ends the program as a user or the system does: Baza › Zakończ, the main window closed, the
+    // session's end, a signal.
+    KoniecTestowyPoStarcie(KoniecTestowyZakoncz);
     const int wynik = app.exec();
     BaseDisconnect();
     RapPocztaKoniec();

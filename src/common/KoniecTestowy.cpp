@@ -1,5 +1,8 @@
 #include "KoniecTestowy.h"
 
+#include "IMainWindow.h"
+
+#include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -8,6 +11,7 @@
 #include <QTimer>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <unistd.h>
 
@@ -55,4 +59,38 @@ void KoniecTestowyPoStarcie(std::function<void()> koniec)
         wejscie->setEnabled(false);
         koniec();
     });
+}
+
+void KoniecTestowyZakoncz()
+{
+    const QString jak = KoniecTestowy();
+    if (jak == QLatin1String("sygnal")) {
+        ::raise(SIGTERM);
+        return;
+    }
+    if (jak == QLatin1String("sesja")) {
+        QEvent koniec(QEvent::Quit);
+        QCoreApplication::sendEvent(qApp, &koniec);
+        return;
+    }
+    IMainWindow* glowne = MainWindow();
+    QWidget* okno = glowne ? glowne->MainForm() : nullptr;
+    if (!okno)
+        return;
+    if (jak == QLatin1String("okno")) {
+        okno->close();
+    } else if (auto* zakoncz = okno->findChild<QAction*>(QStringLiteral("mnuZakoncz"))) {
+        zakoncz->trigger();
+    }
+}
+
+void KoniecTestowyKrok(const char* krok)
+{
+    const QString gdzie = qEnvironmentVariable("DZ_TEST_KONIEC_KROK");
+    if (gdzie.isEmpty() || KoniecTestowy().isEmpty())
+        return;
+    if (gdzie == QStringLiteral("przed:") + QLatin1String(krok))
+        KoniecTestowyZakoncz();
+    else if (qApp && gdzie == QStringLiteral("w:") + QLatin1String(krok))
+        QTimer::singleShot(0, qApp, KoniecTestowyZakoncz);
 }

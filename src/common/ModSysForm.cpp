@@ -4,6 +4,7 @@
 #include "ErrorShow.h"
 #include "IMainWindow.h"
 #include "IRegisterServices.h"
+#include "ModSysKoniec.h"
 #include "MousePointer.h"
 #include "OleColor.h"
 #include "VorClick.h"
@@ -537,6 +538,12 @@ void FormsMinimize()
 
 void FormShowMdi(const FormFactory::Creator& create, const QString& windowName)
 {
+    // Once the end of the program is asked for, no window opens.
+    if (KoniecZadany())
+        return;
+    // The window's making lets events run: an end asked for meanwhile waits until it returned, so that the
+    // main window and the database it reads stay.
+    const KoniecWstrzymanie wstrzymanie;
     MousePointerBusy();
     QWidget* form = nullptr;
     if (!FormFind(windowName, form)) {
@@ -548,6 +555,11 @@ void FormShowMdi(const FormFactory::Creator& create, const QString& windowName)
             ErrIgnore("a list window that cannot be made is not shown; FormShowMdi reports nothing");
             form = nullptr;
         }
+        if (form && KoniecZadany()) {
+            // The end was asked for while the window was made: it is never shown.
+            delete form;
+            form = nullptr;
+        }
         if (form) {
             WindowRegistry::Load(form);
             QMdiSubWindow* sub = nullptr;
@@ -556,11 +568,15 @@ void FormShowMdi(const FormFactory::Creator& create, const QString& windowName)
             } catch (...) {
                 ErrIgnore("without the main window's window area the list window shows on its own");
             }
-            QWidget* frame = sub ? static_cast<QWidget*>(sub) : form;
+            const QPointer<QWidget> frame = sub ? static_cast<QWidget*>(sub) : form;
             frame->setWindowState(Qt::WindowMaximized);
             QCoreApplication::processEvents();
-            frame->show();
-            QCoreApplication::processEvents();
+            // Asked for meanwhile: the main window hid with its window area, and its close takes the window
+            // down.
+            if (frame && !KoniecZadany()) {
+                frame->show();
+                QCoreApplication::processEvents();
+            }
         }
     } else {
         QWidget* frame = WindowRegistry::Frame(form);
@@ -573,7 +589,8 @@ void FormShowMdi(const FormFactory::Creator& create, const QString& windowName)
         QCoreApplication::processEvents();
         frame->setUpdatesEnabled(true);
     }
-    FormsMinimize();
+    if (!KoniecZadany())
+        FormsMinimize();
     MousePointerDefault();
 }
 

@@ -71,6 +71,7 @@ void FormsMinimize();
 
 // Opens a list window in the main window's window area, maximised, or brings the loaded one to the front;
 // then FormsMinimize. The window is made by create, or by the form factory. Failing steps are skipped.
+// Nothing opens once the end of the program is asked for, also while the window is made (ModSysKoniec.h).
 void FormShowMdi(const FormFactory::Creator& create, const QString& windowName);
 void FormShowMdi(const QString& windowName);
 

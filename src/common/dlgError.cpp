@@ -21,6 +21,15 @@ dlgError*& current()
 
 const QString ZapiszBledy = QStringLiteral("Zapisz błędy");
 
+// The database engine's refusal by what lies beside a register (3994): its description names the whole cause
+// (the file, whose it is, what it is, why it cannot be settled, who can settle it), which the message file's
+// text for the number can only tell in general. The description is then the main text.
+bool opisPelny(const ErrInfo& err)
+{
+    return err.Number == 3994 && ErrorSection(err.Source) == QLatin1String("DAO") &&
+           !err.Description.isEmpty();
+}
+
 // The main window when it is loaded, else the active window.
 QWidget* errorOwner()
 {
@@ -84,7 +93,8 @@ void dlgError::ErrorSet(const QString& procName, const ErrInfo& err)
     ui->txtErrorSource->setText(err.Source);
     setWindowTitle(QStringLiteral("Błąd programu"));
     errFunkcja = procName;
-    ui->txtErrorPolski->setPlainText(ErrorOpisRead(ErrorSection(err.Source), err.Number));
+    ui->txtErrorPolski->setPlainText(opisPelny(err) ? err.Description
+                                                    : ErrorOpisRead(ErrorSection(err.Source), err.Number));
     try {
         if (RegRead(ProgramKey, ZapiszBledy, QStringLiteral("0")) == QLatin1String("1"))
             ui->cbrejestr->setChecked(true);

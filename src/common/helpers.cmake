@@ -16,6 +16,7 @@ list(APPEND COMMON_GUI_SOURCES
     FormFactory.cpp FormFactory.h
     MousePointer.cpp MousePointer.h
     ModSysForm.cpp ModSysForm.h
+    ModSysKoniec.cpp ModSysKoniec.h
     ModSysPola.cpp ModSysPola.h
     ModSysStatus.cpp ModSysStatus.h
     ModPrgIkony.cpp ModPrgIkony.h

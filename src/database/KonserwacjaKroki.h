@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include <optional>
+#include <sys/types.h>
+
 class IBazaSelektor;
 namespace jet {
 class FileHold;
@@ -33,6 +36,13 @@ bool bladPrzyczyna(const QString& procedura);
 // A file of another user is refused before anything is written (3993, reported under procedura): the
 // step (czynnosc, "zdefragmentować") would make it this user's. True when the file is the user's own.
 bool wlasny(const QString& sciezka, const QString& czynnosc, const QString& procedura);
+
+// The group of a file as a step found it (none when there was no file).
+std::optional<gid_t> grupaPliku(const QString& plik);
+// What the new file at plik could not take of the register's group grupaBazy (the user is no member of it,
+// or the disk keeps no groups; its owner and mode are kept, or the step failed): " " and the sentences
+// that say so, naming the group it has instead; "" when it has that group (or either is unknown).
+QString grupaTekst(const QString& plik, std::optional<gid_t> grupaBazy);
 
 // Removes a work file with the journals SQLite may have made beside it and its unused lock file.
 void usunPlik(const QString& plik);

@@ -54,8 +54,8 @@ Kopia kopiaSprawdz(const QString& plik, const QString& haslo)
     }
 }
 
-// A new empty file beside the database, on its file system, for the copy being restored; it keeps the
-// permissions of the database it replaces.
+// A new empty file beside the database, on its file system, for the copy being restored; it takes the
+// owner, group and permissions of the database it replaces (as far as the user may give them).
 QString plikObok(const QString& sciezka)
 {
     return jet::DBEngine::TemporaryBeside(sciezka, QStringLiteral("odtwarzana"));
@@ -127,9 +127,11 @@ void BaseArchiw(const QString& sciezka, const QString& haslo, bool wymus)
     // one stays under its own name.
     const QString nazwa = KonserwacjaNazwa(sciezka);
     const QString kopia = wFolderze(folder, QStringLiteral("Kopia ") + nazwa + QStringLiteral(".mdb"));
+    QStringList kopie{kopia};
     try {
         krok("kopia");
-        jet::DBEngine::CopyDatabase(sciezka, kopia);
+        // The copy takes the register's owner, group and mode, whatever an earlier copy had.
+        jet::DBEngine::CopyDatabase(sciezka, kopia, jet::CopyRights::OfSource);
     } catch (...) {
         if (bladPrzyczyna(QStringLiteral("BaseArchiw"))) {
             status(QString());
@@ -150,7 +152,8 @@ void BaseArchiw(const QString& sciezka, const QString& haslo, bool wymus)
                                   teraz.toString(QStringLiteral("dd-MM-yyyy")) + QStringLiteral(".mdb"));
         try {
             krok("kopia dzienna");
-            jet::DBEngine::CopyDatabase(sciezka, dzienna);
+            jet::DBEngine::CopyDatabase(sciezka, dzienna, jet::CopyRights::OfSource);
+            kopie << dzienna;
         } catch (...) {
             if (bladPrzyczyna(QStringLiteral("BaseArchiw"))) {
                 status(QString());
@@ -168,8 +171,11 @@ void BaseArchiw(const QString& sciezka, const QString& haslo, bool wymus)
     hold.release();
     RegSave(regKlucz, QStringLiteral("Kopia data"), KonserwacjaDataTekst(teraz));
     // Journals set aside are named whatever the setting: the file beside the database is the user's, and so
-    // are those kept aside from beside the copies replaced.
-    const QString obce = DziennikiTekst(QFileInfo(sciezka).fileName());
+    // are those kept aside from beside the copies replaced. So is a group a copy could not take.
+    const std::optional<gid_t> grupaBazy = grupaPliku(sciezka);
+    QString obce = DziennikiTekst(QFileInfo(sciezka).fileName());
+    for (const QString& k : std::as_const(kopie))
+        obce += grupaTekst(k, grupaBazy);
     if (potwierdz == QLatin1String("1")) {
         MousePointerDefault();
         Desktop().MsgBox(QStringLiteral("Kopia bazy: ") + klucz +
@@ -234,6 +240,7 @@ void BaseFromArchiw(IBazaSelektor& cmbBaza)
     BaseDisconnect();
     MousePointerBusy();
     QString odtwarzana;
+    QString grupaUwagi; // the replaced register's group where the restored one could not take it
     [&] {
         if (FolderRoboczy.isEmpty() || !QFileInfo(FolderRoboczy).isDir()) {
             Desktop().MsgBox(QStringLiteral("Błędny folder roboczy: ") + FolderRoboczy +
@@ -253,12 +260,15 @@ void BaseFromArchiw(IBazaSelektor& cmbBaza)
         const QString plikBazy = jet::FileLock::realPath(sciezka);
 
         // The chosen copy is taken beside the database and checked there; the copy itself and the
-        // database stay untouched until the check passed.
+        // database stay untouched until the check passed. It takes the owner, group and mode of the
+        // register it replaces (those of the copy where there is none).
+        const std::optional<gid_t> grupaBazy = grupaPliku(plikBazy);
         Kopia stan = Kopia::Zla;
         try {
             odtwarzana = plikObok(plikBazy);
             krok("odtworzenie");
-            jet::DBEngine::CopyDatabase(wybrana, odtwarzana);
+            jet::DBEngine::CopyDatabase(wybrana, odtwarzana,
+                                        grupaBazy ? jet::CopyRights::OfReplaced : jet::CopyRights::OfSource);
             KonserwacjaDziennikiPokaz(wybrana);
             stan = kopiaSprawdz(odtwarzana, haslo);
         } catch (...) {
@@ -280,7 +290,7 @@ void BaseFromArchiw(IBazaSelektor& cmbBaza)
         const QString zapisana = wFolderze(FolderRoboczy, plik);
         try {
             krok("zapis");
-            jet::DBEngine::CopyDatabase(sciezka, zapisana);
+            jet::DBEngine::CopyDatabase(sciezka, zapisana, jet::CopyRights::OfSource);
         } catch (...) {
             if (bladPrzyczyna(QStringLiteral("BaseFromArchiw")))
                 return;
@@ -292,6 +302,7 @@ void BaseFromArchiw(IBazaSelektor& cmbBaza)
         try {
             krok("zamiana");
             jet::DBEngine::RenameDatabase(odtwarzana, plikBazy, true);
+            grupaUwagi = grupaTekst(plikBazy, grupaBazy);
         } catch (...) {
             // The database is as it was: its copy in the work folder is no longer needed.
             usunPlik(zapisana);
@@ -313,11 +324,12 @@ void BaseFromArchiw(IBazaSelektor& cmbBaza)
         QStringLiteral("Ponowne otwarcie bazy nie powiodło się. Zamknij i uruchom program ponownie."),
         Msg::OK | Msg::Critical);
     // Journals found beside the database (or beside the link that leads to it) that did not belong to it
-    // were kept aside: the user is told where.
-    if (const QList<jet::SetAsideLog> obce = jet::DBEngine::TakeSetAsideLogs(); !obce.isEmpty()) {
+    // were kept aside: the user is told where, and of a group the restored register could not keep.
+    const QList<jet::SetAsideLog> obce = jet::DBEngine::TakeSetAsideLogs();
+    if (!obce.isEmpty() || !grupaUwagi.isEmpty()) {
         MousePointerDefault();
         Desktop().MsgBox(QStringLiteral("Baza: ") + sciezka + QLatin1Char('.') +
-                             DziennikiObceTekst(plik, obce),
+                             DziennikiObceTekst(plik, obce) + grupaUwagi,
                          Msg::OK | Msg::Information, QStringLiteral("Komunikat"));
     }
     folderWroc();

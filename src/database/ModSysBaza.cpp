@@ -140,10 +140,14 @@ QString BaseParRead(jet::Database& db, const QString& klucz, const QString& domy
         QString wynik;
         if (rs.Eof()) {
             wynik = BaseTekstObetnij(domyslna, BaseParWartoscDlugosc);
-            rs.AddNew();
-            rs.Fields(QStringLiteral("Indpar")) = k;
-            rs.Fields(QStringLiteral("Wartosc")) = wynik;
-            rs.Update();
+            // A register opened read-only keeps its rows as they are: the default is taken without being
+            // stored, and stored by the first opening that may write.
+            if (!db.ReadOnly()) {
+                rs.AddNew();
+                rs.Fields(QStringLiteral("Indpar")) = k;
+                rs.Fields(QStringLiteral("Wartosc")) = wynik;
+                rs.Update();
+            }
         } else {
             const jet::Value v = rs.Fields(QStringLiteral("Wartosc")).Value();
             if (v.isNull())

@@ -65,6 +65,8 @@ void BaseDefrag(const QString& sciezka, const QString& haslo, bool wymus)
         status(QString());
         return;
     }
+    // The compacted file keeps the register's owner, group and mode; what it could not keep is told.
+    const std::optional<gid_t> grupaBazy = grupaPliku(sciezka);
     const QString folder = KonserwacjaFolderRoboczy();
     const QString nazwa = KonserwacjaNazwa(sciezka);
     const QString przed = wFolderze(folder, nazwa + QStringLiteral(" przed defrag.mdb"));
@@ -161,8 +163,9 @@ void BaseDefrag(const QString& sciezka, const QString& haslo, bool wymus)
     usun();
     hold.release();
     RegSave(regKlucz, QStringLiteral("Defragmentacja data"), KonserwacjaDataTekst(Desktop().Now()));
-    // Journals set aside are named whatever the setting: the file beside the database is the user's.
-    const QString obce = DziennikiTekst(QFileInfo(sciezka).fileName());
+    // Journals set aside, and a group the file could not keep, are told whatever the setting: the file
+    // beside the database is the user's, and so is the register.
+    const QString obce = DziennikiTekst(QFileInfo(sciezka).fileName()) + grupaTekst(sciezka, grupaBazy);
     // Only a value that reads as false keeps the success message back.
     if (potwierdz != QLatin1String("0") &&
         potwierdz.compare(QLatin1String("false"), Qt::CaseInsensitive) != 0) {

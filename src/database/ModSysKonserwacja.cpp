@@ -28,6 +28,9 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <grp.h>
+#include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -49,6 +52,18 @@ public:
         ::BaseArchiw(sciezka, haslo, wymus);
     }
 };
+
+// A group's name, or "o numerze <gid>" where the system knows none.
+QString grupaNazwa(gid_t gid)
+{
+    struct group g;
+    struct group* znaleziona = nullptr;
+    std::vector<char> bufor(16384);
+    if (::getgrgid_r(gid, &g, bufor.data(), bufor.size(), &znaleziona) == 0 && znaleziona &&
+        znaleziona->gr_name && *znaleziona->gr_name)
+        return QString::fromLocal8Bit(znaleziona->gr_name);
+    return QStringLiteral("o numerze %1").arg(gid);
+}
 
 QString rozwiazana(const QString& sciezka)
 {
@@ -126,6 +141,29 @@ bool wlasny(const QString& sciezka, const QString& czynnosc, const QString& proc
         ErrorShow(procedura);
         return false;
     }
+}
+
+std::optional<gid_t> grupaPliku(const QString& plik)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(plik).constData(), &st) != 0)
+        return std::nullopt;
+    return st.st_gid;
+}
+
+QString grupaTekst(const QString& plik, std::optional<gid_t> grupaBazy)
+{
+    const std::optional<gid_t> jest = grupaPliku(plik);
+    if (!grupaBazy || !jest || *jest == *grupaBazy)
+        return QString();
+    const QString grupa = grupaNazwa(*grupaBazy);
+    return QStringLiteral(" Plik %1 należy do grupy %2 zamiast do grupy bazy %3: %4 Członkowie grupy %3 mają "
+                          "do niego tylko takie prawa jak pozostali użytkownicy; grupę pliku może zmienić "
+                          "administrator.")
+        .arg(QDir::toNativeSeparators(plik), grupaNazwa(*jest), grupa,
+             jet::DBEngine::GroupGivable(*grupaBazy)
+                 ? QStringLiteral("dysk nie pozwolił nadać mu tej grupy.")
+                 : QStringLiteral("nie należysz do grupy %1, więc nie możesz nadać jej plikowi.").arg(grupa));
 }
 
 void usunPlik(const QString& plik)

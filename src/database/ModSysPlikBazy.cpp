@@ -69,6 +69,7 @@ void BaseSaveAs(IBazaSelektor& cmbBaza)
     BaseDisconnect();
     MousePointerBusy();
     bool zapisana = false;
+    QString grupaUwagi; // the register's group where the copy could not take it
     {
         jet::FileHold hold;
         if (trzymaj(hold, sciezka, QStringLiteral("Błąd kopiowania pliku: ") + cel,
@@ -79,8 +80,11 @@ void BaseSaveAs(IBazaSelektor& cmbBaza)
                     jet::DBEngine::RemoveStaleTemporaries(fi.absolutePath(), fi.fileName());
                 });
                 krok("zapis");
-                jet::DBEngine::CopyDatabase(sciezka, cel);
+                // A copy of the register, with its owner, group and mode whatever file it replaces.
+                const std::optional<gid_t> grupaBazy = grupaPliku(sciezka);
+                jet::DBEngine::CopyDatabase(sciezka, cel, jet::CopyRights::OfSource);
                 zapisana = true;
+                grupaUwagi = grupaTekst(cel, grupaBazy);
             } catch (...) {
                 if (!bladPrzyczyna(QStringLiteral("BaseSaveAs"))) {
                     const ErrInfo blad = ErrCurrent();
@@ -105,6 +109,12 @@ void BaseSaveAs(IBazaSelektor& cmbBaza)
                 QStringLiteral(" po zapisaniu nie powiodło się. Zamknij i uruchom program ponownie."),
             Msg::OK | Msg::Critical, true))
         MousePointerDefault();
+    if (!grupaUwagi.isEmpty()) {
+        MousePointerDefault();
+        Desktop().MsgBox(QStringLiteral("Kopia bazy została zapisana w pliku: ") +
+                             QDir::toNativeSeparators(cel) + QLatin1Char('.') + grupaUwagi,
+                         Msg::OK | Msg::Information, QStringLiteral("Komunikat"));
+    }
     folderWroc();
     MousePointerDefault();
 }
@@ -121,19 +131,24 @@ bool naprawPlik(const QString& sciezka)
     jet::FileHold hold;
     if (!trzymaj(hold, sciezka, QStringLiteral("Komunikat"), QStringLiteral("BaseReapir")))
         return false;
+    // The repaired file and the original kept beside it keep the register's owner, group and mode; what
+    // they could not keep is told.
+    const std::optional<gid_t> grupaBazy = grupaPliku(sciezka);
     try {
         krok("naprawa");
         const jet::RepairResult wynik = jet::DBEngine::RepairDatabase(sciezka, SchemaTabeleDef(), true);
+        const QString uwagi = grupaTekst(sciezka, grupaBazy) +
+                              (wynik.original.isEmpty() ? QString() : grupaTekst(wynik.original, grupaBazy));
         MousePointerDefault();
         // The repaired file was read and written whole: no reason to read it all again.
         BazaStronyPowodUstaw(sciezka, QString());
         if (!BazaUszkodzona().isEmpty() && KonserwacjaTenSamPlik(BazaUszkodzona(), sciezka))
             BazaUszkodzonaUstaw(QString());
         if (wynik.whole())
-            Desktop().MsgBox(NaprawaSukcesTekst(plik, wynik), Msg::OK | Msg::Information,
+            Desktop().MsgBox(NaprawaSukcesTekst(plik, wynik) + uwagi, Msg::OK | Msg::Information,
                              QStringLiteral("Komunikat"));
         else
-            Desktop().MsgBox(NaprawaStratyTekst(plik, wynik), Msg::OK | Msg::Exclamation,
+            Desktop().MsgBox(NaprawaStratyTekst(plik, wynik) + uwagi, Msg::OK | Msg::Exclamation,
                              QStringLiteral("Komunikat"));
         return true;
     } catch (...) {

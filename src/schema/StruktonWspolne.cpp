@@ -4,9 +4,9 @@
 #include "ModSysSettings.h"
 #include "jet/dao/DBEngine.h"
 #include "jet/dao/Database.h"
-#include "jet/sql/JetErrors.h"
-#include "jet/pages/JetSalvage.h"
 #include "jet/dao/Workspace.h"
+#include "jet/pages/JetSalvage.h"
+#include "jet/sql/JetErrors.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -38,14 +38,21 @@ QString odczytZDziennikiem(const jet::RepairResult& wynik)
     QString tekst;
     // A log this message names already is not named again.
     if (!wynik.readWith.isEmpty())
-        tekst = QStringLiteral(" Naprawa odczytała bazę także razem z ") +
-                (wynik.setAside.contains(wynik.readWith) ? QStringLiteral("tym dziennikiem")
-                                                         : QStringLiteral("odłożonym dziennikiem zmian: ") +
-                                                               QDir::toNativeSeparators(wynik.readWith)) +
-                QStringLiteral(
-                    ", zapisanym przez program dla tej bazy. Odczyt razem z nim traci mniej wierszy niż "
-                    "odczyt samej bazy (licząc jako utracone wiersze samej bazy, których w nim brak), "
-                    "więc to on został zapisany; dziennik pozostaje odłożony.");
+        tekst =
+            QStringLiteral(" Naprawa odczytała bazę także razem z ") +
+            (wynik.setAside.contains(wynik.readWith) ? QStringLiteral("tym dziennikiem")
+                                                     : QStringLiteral("odłożonym dziennikiem zmian: ") +
+                                                           QDir::toNativeSeparators(wynik.readWith)) +
+            (wynik.readWithTied
+                 ? QStringLiteral(", zapisanym przez program dla tej bazy. Samej bazy SQLite nie odczytuje "
+                                  "w całości, a odczyt razem z tym dziennikiem nie traci więcej wierszy niż "
+                                  "odczyt samej bazy (licząc jako utracone wiersze samej bazy, których w nim "
+                                  "brak) i zachowuje zapisane w nim zmiany, więc to on został zapisany; "
+                                  "dziennik pozostaje odłożony.")
+                 : QStringLiteral(
+                       ", zapisanym przez program dla tej bazy. Odczyt razem z nim traci mniej wierszy niż "
+                       "odczyt samej bazy (licząc jako utracone wiersze samej bazy, których w nim brak), "
+                       "więc to on został zapisany; dziennik pozostaje odłożony."));
     else if (!wynik.weighed.isEmpty()) {
         const bool jeden = wynik.weighed.size() == 1;
         // Without a reading through a log, the losses told are those of the file read alone.
@@ -134,8 +141,8 @@ QString DziennikiObceTekst(const QString& plik, const QList<jet::SetAsideLog>& z
     for (const jet::SetAsideLog& d : zachowane) {
         if (d.why == jet::LogAside::Replaced) {
             const QString nazwa = QDir::toNativeSeparators(d.file);
-            tekst += QStringLiteral(" Obok zastąpionego pliku ") + nazwa + QStringLiteral(" leżał dziennik zmian (") +
-                     nazwa + dziennikRodzaj(d.keptAs) +
+            tekst += QStringLiteral(" Obok zastąpionego pliku ") + nazwa +
+                     QStringLiteral(" leżał dziennik zmian (") + nazwa + dziennikRodzaj(d.keptAs) +
                      QStringLiteral("). Nie został usunięty: odłożono go bez zmian jako: ") +
                      QDir::toNativeSeparators(d.keptAs) + QLatin1Char('.');
             continue;
@@ -154,16 +161,20 @@ QString DziennikiObceTekst(const QString& plik, const QList<jet::SetAsideLog>& z
         tekst += dziennikNazwa(dziennikObokBazy(plik, d.file), d.keptAs);
         switch (d.why) {
         case jet::LogAside::Earlier:
-            tekst += QStringLiteral(" zapisany przez program dla wcześniejszej zawartości tej bazy (baza została "
-                                    "od tego czasu zastąpiona lub zmieniona). Zmiany z niego nie zostały "
-                                    "przyjęte.");
+            tekst +=
+                QStringLiteral(" zapisany przez program dla wcześniejszej zawartości tej bazy (baza została "
+                               "od tego czasu zastąpiona lub zmieniona). Zmiany z niego nie zostały "
+                               "przyjęte.");
             break;
         case jet::LogAside::Declined:
             tekst += QStringLiteral(", o którym nie wiadomo, skąd pochodzi. Na pytanie, ") + pytanie +
-                     QStringLiteral(", wybrano odpowiedź Nie") +
-                     (d.damaged ? QStringLiteral(", choć baza odczytana bez niego nie jest cała (wymaga "
-                                                 "naprawy).")
-                                : QStringLiteral("."));
+                     QStringLiteral(", wybrano odpowiedź Nie");
+            if (d.damaged)
+                tekst += QStringLiteral(", choć baza odczytana bez niego nie jest cała (wymaga naprawy).");
+            else if (dziennikWycofania)
+                tekst += QStringLiteral(". Baza odczytana bez niego może zawierać część przerwanej zmiany.");
+            else
+                tekst += QLatin1Char('.');
             break;
         case jet::LogAside::Unasked:
             tekst += QStringLiteral(", o którym nie wiadomo, skąd pochodzi. Nie było kogo zapytać, ") +
@@ -204,6 +215,12 @@ QString DziennikiPrzyjeteTekst(const QString& plik, const QStringList& przyjete)
                                    : QStringLiteral("zmiany z niego zostały przyjęte");
         tekst += dziennikNazwa(dziennikObokBazy(plik, baza), d.log) +
                  QStringLiteral(", o którym nie wiadomo, skąd pochodzi. ");
+        // Why the reading with it is the default: the file alone is not whole, or (a hot journal, rolled
+        // back whatever the file alone shows) the file alone may hold part of the interrupted change.
+        const QString domyslny = d.aloneWhole ? QStringLiteral("baza odczytana bez niego może zawierać część "
+                                                               "przerwanej zmiany, a razem z nim jest cała")
+                                              : QStringLiteral("baza odczytana bez niego nie jest cała, a "
+                                                               "razem z nim jest");
         switch (d.why) {
         case jet::LogApplied::Answered:
             tekst +=
@@ -214,16 +231,12 @@ QString DziennikiPrzyjeteTekst(const QString& plik, const QStringList& przyjete)
                 skutek + QLatin1Char('.');
             break;
         case jet::LogApplied::Unasked:
-            tekst +=
-                QStringLiteral("Nie było kogo zapytać; baza odczytana bez niego nie jest cała, a razem z nim "
-                               "jest, więc ") +
-                skutek + QLatin1Char('.');
+            tekst += QStringLiteral("Nie było kogo zapytać; ") + domyslny + QStringLiteral(", więc ") +
+                     skutek + QLatin1Char('.');
             break;
         case jet::LogApplied::Stopped:
-            tekst += QStringLiteral(
-                         "Odczyt bazy razem z nim przerwano po sprawdzeniu obu odczytów; baza odczytana "
-                         "bez niego nie jest cała, a razem z nim jest, więc ") +
-                     skutek + QLatin1Char('.');
+            tekst += QStringLiteral("Odczyt bazy razem z nim przerwano po sprawdzeniu obu odczytów; ") +
+                     domyslny + QStringLiteral(", więc ") + skutek + QLatin1Char('.');
             break;
         }
         if (d.damaged)
@@ -235,6 +248,8 @@ QString DziennikiPrzyjeteTekst(const QString& plik, const QStringList& przyjete)
 QString DziennikPytanieTekst(const jet::LogChanges& zmiany)
 {
     const auto wiersze = [](qint64 n) {
+        if (n == jet::LogTableRows::kNotCounted)
+            return QStringLiteral("nie policzono");
         return n < 0 ? QStringLiteral("brak tabeli lub nie daje się jej odczytać w całości")
                      : QString::number(n);
     };
@@ -242,11 +257,12 @@ QString DziennikPytanieTekst(const jet::LogChanges& zmiany)
         return tak ? QStringLiteral("jest cała (sprawdzenie nie znalazło błędów)")
                    : QStringLiteral("NIE jest cała (sprawdzenie znalazło uszkodzenia)");
     };
-    QString tekst = QStringLiteral("Obok bazy ") + QDir::toNativeSeparators(zmiany.file) +
-                    QStringLiteral(" leży dziennik zmian (") + QDir::toNativeSeparators(zmiany.log) +
-                    QStringLiteral("), o którym nie wiadomo, skąd pochodzi: program nie ma zapisu, że zapisał go "
-                                   "dla tej bazy. Dziennik zapisano ") +
-                    zmiany.written.toString(QStringLiteral("dd-MM-yyyy HH:mm:ss")) + QLatin1Char('.');
+    QString tekst =
+        QStringLiteral("Obok bazy ") + QDir::toNativeSeparators(zmiany.file) +
+        QStringLiteral(" leży dziennik zmian (") + QDir::toNativeSeparators(zmiany.log) +
+        QStringLiteral("), o którym nie wiadomo, skąd pochodzi: program nie ma zapisu, że zapisał go "
+                       "dla tej bazy. Dziennik zapisano ") +
+        zmiany.written.toString(QStringLiteral("dd-MM-yyyy HH:mm:ss")) + QLatin1Char('.');
     tekst += zmiany.journal
                  ? QStringLiteral(" To dziennik wycofania: przechowuje poprzednią treść stron bazy, "
                                   "które przerwana zmiana zaczęła zapisywać; odczyt razem z nim "
@@ -256,6 +272,11 @@ QString DziennikPytanieTekst(const jet::LogChanges& zmiany)
     tekst += QStringLiteral("\n\nBaza odczytana bez dziennika ") + caly(zmiany.aloneWhole) +
              QStringLiteral(".\nBaza odczytana razem z dziennikiem ") + caly(zmiany.withWhole) +
              QLatin1Char('.');
+    if (zmiany.touchedOnly)
+        tekst +=
+            QStringLiteral("\nSprawdzono strony, które dziennik zmienia, drogi do nich od korzeni drzew bazy "
+                           "i wpisy indeksów zmienionych wierszy; pozostałe strony są w obu odczytach "
+                           "takie same.");
     if (!zmiany.aloneWhole && zmiany.withWhole)
         tekst += zmiany.journal ? QStringLiteral("\nDziennik cofa przerwaną zmianę, która zostawiła bazę "
                                                  "uszkodzoną.")
@@ -273,7 +294,10 @@ QString DziennikPytanieTekst(const jet::LogChanges& zmiany)
                          .arg(t.added)
                          .arg(t.removed)
                          .arg(t.changed) +
-                     wiersze(t.without) + QStringLiteral(" → ") + wiersze(t.with);
+                     (t.without == jet::LogTableRows::kNotCounted && t.with == jet::LogTableRows::kNotCounted
+                          ? QStringLiteral("liczby wierszy nie policzono (odczytano tylko tę część tabeli, "
+                                           "którą zmienia dziennik)")
+                          : wiersze(t.without) + QStringLiteral(" → ") + wiersze(t.with));
         if (zmiany.same > 0)
             tekst += QStringLiteral("\nPozostałe tabele (%1) się nie zmieniają.").arg(zmiany.same);
     }
@@ -291,6 +315,9 @@ QString DziennikPytanieTekst(const jet::LogChanges& zmiany)
                                             "naprawę."));
     if (!zmiany.aloneWhole && !zmiany.withWhole)
         tekst += QStringLiteral(" Żaden z odczytów nie jest cały, więc domyślna odpowiedź to Nie.");
+    else if (zmiany.journal && zmiany.aloneWhole && zmiany.withWhole)
+        tekst += QStringLiteral(" Oba odczyty są całe, a baza odczytana bez dziennika może zawierać część "
+                                "przerwanej zmiany, więc domyślna odpowiedź (Tak) cofa tę zmianę.");
     else
         tekst +=
             QStringLiteral(" Domyślna odpowiedź (") + (tak ? QStringLiteral("Tak") : QStringLiteral("Nie")) +
@@ -304,7 +331,8 @@ QString DziennikPytanieTekst(const jet::LogChanges& zmiany)
 QString DziennikiTekst(const QString& plik)
 {
     const QStringList przyjete = jet::DBEngine::TakeAppliedLogs();
-    return DziennikiPrzyjeteTekst(plik, przyjete) + DziennikiObceTekst(plik, jet::DBEngine::TakeSetAsideLogs());
+    return DziennikiPrzyjeteTekst(plik, przyjete) +
+           DziennikiObceTekst(plik, jet::DBEngine::TakeSetAsideLogs());
 }
 
 bool StruktonBladUszkodzenia(long numer)
@@ -319,7 +347,8 @@ BazaRodzaj StruktonBazaRodzaj(const QString& sciezka, long blad)
     QStringList tabele;
     // A file that failed to open as damaged is judged by its pages first: SQLite reads a damaged
     // catalogue row by row through every pointer, which on a hostile file takes long.
-    if (StruktonBladUszkodzenia(blad) && jet::detail::salvageTableNames(sciezka, tabele) && naszeTabele(tabele))
+    if (StruktonBladUszkodzenia(blad) && jet::detail::salvageTableNames(sciezka, tabele) &&
+        naszeTabele(tabele))
         return BazaRodzaj::NaszaUszkodzona;
     tabele.clear();
     bool czytelna = true;

@@ -5,6 +5,7 @@
 #include "ModSysBaza.h"
 #include "ModSysBazaSprawdz.h"
 #include "ModSysBazy.h"
+#include "ModSysKoniec.h"
 #include "ModSysRegKeys.h"
 #include "ModSysRegistry.h"
 #include "ModSysSettings.h"
@@ -15,6 +16,19 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+
+namespace {
+
+// The selector as the start-up hands it over: once the end of the program is asked for it counts as gone,
+// and no further database is checked, logged in to or added.
+class SelektorStartu : public VorComboBazaSelektor
+{
+public:
+    using VorComboBazaSelektor::VorComboBazaSelektor;
+    bool Present() const override { return !KoniecZadany() && VorComboBazaSelektor::Present(); }
+};
+
+} // namespace
 
 BazaInfo* BazaWybrana(VorCombo* cmbBaza)
 {
@@ -28,7 +42,7 @@ BazaInfo* BazaWybrana(VorCombo* cmbBaza)
 
 bool BazaListaStart(VorCombo* cmbBaza)
 {
-    VorComboBazaSelektor selektor(cmbBaza);
+    SelektorStartu selektor(cmbBaza);
     BazaKlucze.clear();
     if (RegEnumKeys(BazyDanychKlucz(), BazaKlucze)) {
         BazyListaZnanaZapisz();

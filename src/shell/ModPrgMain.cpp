@@ -2,10 +2,12 @@
 
 #include "DzError.h"
 #include "IRegisterServices.h"
+#include "KoniecTestowy.h"
 #include "ModPrgBazy.h"
 #include "ModPrgMenu.h"
 #include "ModSysBaza.h"
 #include "ModSysForm.h"
+#include "ModSysKoniec.h"
 #include "ModSysProgram.h"
 #include "ModSysRegistry.h"
 #include "ModSysSettings.h"
@@ -18,6 +20,9 @@
 #include <QDir>
 #include <QPointer>
 
+#include <functional>
+#include <optional>
+
 QString AppHelpFile;
 
 namespace {
@@ -28,13 +33,12 @@ template <typename F> void krok(F&& f)
     IgnoreErrors("a step of the start-up that fails is skipped (the routines report their own errors)", f);
 }
 
-// A step on the main window, which the user may have closed during an earlier wait (a message, a login,
-// the upgrade tool): then it does not run.
-template <typename F> void krok(const QPointer<mdiMenu>& okno, F&& f)
+// A step of the start-up, named for the test hand (KoniecTestowyKrok).
+struct Krok
 {
-    if (okno)
-        krok([&] { f(*okno); });
-}
+    const char* nazwa;
+    std::function<void()> wykonaj;
+};
 
 } // namespace
 
@@ -53,55 +57,119 @@ void HelpFileUstaw()
 
 bool Main()
 {
+    // Steps let events run (messages, the login, a progress window, the start window's making): an end
+    // asked for meanwhile is recorded and carried out before the next step, so that no step outlives the
+    // main window or the database.
+    std::optional<KoniecWstrzymanie> wstrzymanie(std::in_place);
     MousePointerBusy();
 
     QPointer<frmSplash> splash;
-    krok([&] {
-        splash = new frmSplash;
-        splash->show();
-        QApplication::processEvents();
-    });
+    QPointer<mdiMenu> okno;
+    bool porzucony = false; // another copy runs and the user declined a second one
+    bool znaleziona = false;
 
-    krok([] { RegPakietKeyCreate(); });
-    krok([] { RegPakietKeyOpen(); });
-    krok([] { KolorTlaOdczyt(); });
+    // Steps on the main window do not run without it; the database's steps only with a known database.
+    const Krok kroki[] = {
+        {"splash",
+         [&] {
+             splash = new frmSplash;
+             splash->show();
+             QApplication::processEvents();
+         }},
+        {"klucze", [] { RegPakietKeyCreate(); }},
+        {"opcje", [] { RegPakietKeyOpen(); }},
+        {"kolor", [] { KolorTlaOdczyt(); }},
+        {"instancja", [&] { porzucony = SingleInstance(); }},
+        {"pomoc", [] { HelpFileUstaw(); }},
+        {"okno",
+         [&] {
+             okno = new mdiMenu;
+             okno->setAttribute(Qt::WA_DeleteOnClose);
+             okno->StanWczytany = false;
+             MousePointerBusy();
+         }},
+        {"bazy",
+         [&] {
+             if (okno)
+                 znaleziona = BazaListaStart(okno->cmbBaza());
+         }},
+        {"druk",
+         [&] {
+             if (okno)
+                 PrintEnable(false);
+         }},
+        {"polaczenie",
+         [&] {
+             if (okno && znaleziona)
+                 BazaPolaczZWyboru(okno->cmbBaza());
+         }},
+        {"rejestr",
+         [&] {
+             if (okno && znaleziona && BazaPolaczona)
+                 RegisterServices().BazaOdczyt();
+             if (okno)
+                 okno->StanWczytany = true;
+         }},
+        {"uzytkownik",
+         [&] {
+             if (okno && znaleziona && BazaPolaczona)
+                 UzytkownikZWyboru(okno->cmbBaza());
+         }},
+        {"druk",
+         [&] {
+             if (okno && znaleziona)
+                 PrintEnable(false);
+         }},
+        {"okno start",
+         [&] {
+             if (okno && znaleziona)
+                 okno->StartOkno();
+         }},
+        {"zegar",
+         [&] {
+             if (okno && znaleziona)
+                 TimerSet(OptAutoRefresh.toInt());
+         }},
+        // Without a database only opening one is offered.
+        {"bez bazy",
+         [&] {
+             if (okno && !BazaPolaczona)
+                 okno->BazaBrak();
+         }},
+    };
 
-    bool koniec = false;
-    krok([&] { koniec = SingleInstance(); });
-    if (koniec) {
+    // An end recorded during a step is carried out: the main window closes, the connection with it. True
+    // when the program ends; a main window kept open goes on with the next step.
+    const auto koniec = [&] {
+        if (!KoniecZadany())
+            return false;
+        wstrzymanie.reset();
+        if (!KoniecWykonaj()) {
+            wstrzymanie.emplace();
+            return false;
+        }
+        delete okno.data();
         if (splash)
             splash->close();
         MousePointerDefault();
-        return false;
-    }
+        return true;
+    };
 
-    krok([] { HelpFileUstaw(); });
-
-    QPointer<mdiMenu> okno = new mdiMenu;
-    okno->setAttribute(Qt::WA_DeleteOnClose);
-
-    MousePointerBusy();
-
-    bool znaleziona = false;
-    krok(okno, [&](mdiMenu& m) { znaleziona = BazaListaStart(m.cmbBaza()); });
-
-    krok(okno, [](mdiMenu&) { PrintEnable(false); });
-
-    if (znaleziona) {
-        krok(okno, [](mdiMenu& m) { BazaPolaczZWyboru(m.cmbBaza()); });
-        if (BazaPolaczona) {
-            krok(okno, [](mdiMenu&) { RegisterServices().BazaOdczyt(); });
-            krok(okno, [](mdiMenu& m) { UzytkownikZWyboru(m.cmbBaza()); });
+    for (const Krok& k : kroki) {
+        KoniecTestowyKrok(k.nazwa);
+        if (koniec())
+            return false;
+        krok(k.wykonaj);
+        if (porzucony) {
+            if (splash)
+                splash->close();
+            MousePointerDefault();
+            return false;
         }
-        krok(okno, [](mdiMenu&) { PrintEnable(false); });
-        krok(okno, [](mdiMenu& m) { m.StartOkno(); });
-        krok(okno, [](mdiMenu&) { TimerSet(OptAutoRefresh.toInt()); });
     }
-    // Without a database only opening one is offered.
-    if (!BazaPolaczona)
-        krok(okno, [](mdiMenu& m) { m.BazaBrak(); });
+    if (koniec())
+        return false;
 
     MousePointerDefault();
-    // The user closed the main window before the start-up ended: the program ends with it.
     return !okno.isNull();
 }

@@ -10,8 +10,9 @@ extern QString AppHelpFile;
 
 // Runs the start-up: splash window, settings keys and options, single instance, help file, the main
 // window, the known databases with their logins, the remembered database and the start window.
-// False when the start was abandoned (the user chose the copy already running, or closed the main window
-// during a wait of the start-up): no main window exists.
+// False when the start was abandoned (the user chose the copy already running) or the end of the program
+// was asked for during it (Baza › Zakończ, the main window closed, the session's end, a signal; the steps
+// left do not run): no main window exists and the working database is closed.
 bool Main();
 
 // KolorTla := the program key's "Kolor tla" (default the system colour of tool-tip backgrounds).

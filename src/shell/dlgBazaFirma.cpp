@@ -253,6 +253,18 @@ dlgBazaFirma::dlgBazaFirma(QWidget* parent)
     });
     m_wczytywanie = false;
     m_cmdZastosuj->setEnabled(false);
+    // A user who may only view (or a register open read-only) sees the data as it is stored: nothing in
+    // the dialog can be changed.
+    if (m_tylkoOdczyt) {
+        for (QLineEdit* e : findChildren<QLineEdit*>())
+            e->setReadOnly(true);
+        for (QPlainTextEdit* e : findChildren<QPlainTextEdit*>())
+            e->setReadOnly(true);
+        for (QWidget* w : {static_cast<QWidget*>(m_obOsoba), static_cast<QWidget*>(m_obFirma),
+                           static_cast<QWidget*>(m_txtDataur), static_cast<QWidget*>(m_cmbDokRodzaj),
+                           static_cast<QWidget*>(m_cmbIndusk)})
+            w->setEnabled(false);
+    }
     DialogLookSet(this);
 }
 

@@ -12,6 +12,7 @@
 #include "ModSysBazaPolaczenie.h"
 #include "ModSysBazaSprawdz.h"
 #include "ModSysBazy.h"
+#include "ModSysKoniec.h"
 #include "ModSysLayout.h"
 #include "ModSysProgram.h"
 #include "ModSysSettings.h"
@@ -112,9 +113,11 @@ mdiMenu::mdiMenu(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui:
     MainWindowUserSet(this);
     BaseOpenSetMenuBazaEnable([](bool on) { MenuBazaEnable(on); });
     BazaUszkodzonaSetHook([this] {
-        CommandEnable(QStringLiteral("mnuNarzNapraw"), BazaPolaczona && !m_bazaUtracona && UzytAdministrator());
+        CommandEnable(QStringLiteral("mnuNarzNapraw"),
+                      BazaPolaczona && !m_bazaUtracona && UzytAdministrator());
     });
     BazaPolaczenieSetHook([this] { TytulUstaw(this); });
+    KoniecZamknieciePrzez([this] { return close(); });
     WindowRegistry::Load(this);
     qApp->installEventFilter(this);
 
@@ -134,6 +137,7 @@ mdiMenu::~mdiMenu()
     BaseOpenSetMenuBazaEnable({});
     BazaUszkodzonaSetHook({});
     BazaPolaczenieSetHook({});
+    KoniecZamknieciePrzez({});
     WindowRegistry::Forget(this);
 }
 
@@ -190,7 +194,9 @@ void mdiMenu::Form_Initialize()
     m_toolMenu->update();
     setUpdatesEnabled(true);
     QApplication::processEvents();
-    show();
+    // An end asked for meanwhile hid the window for good.
+    if (!KoniecZadany())
+        show();
 }
 
 void mdiMenu::Form_Load()
@@ -283,6 +289,13 @@ void mdiMenu::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
+    // During the start-up or while a window is made the end is recorded: that work returns first, then the
+    // window closes (ModSysKoniec.h).
+    if (KoniecWstrzymany()) {
+        KoniecZadaj();
+        event->ignore();
+        return;
+    }
     // The child windows close first, then every other window of the program; one that keeps itself open
     // (unsaved changes kept by the user) keeps the program running.
     for (QMdiSubWindow* sub : m_mdiArea->subWindowList()) {
@@ -321,16 +334,20 @@ void mdiMenu::Form_Unload()
             ErrorShow(windowTitle() + QStringLiteral(":Form_Unload"));
         }
     };
-    krok([&] { RegParProgSave(QStringLiteral("Baza"), m_cmbBaza->Text()); });
-    // Without a current register (a file without it) the one remembered stays for the files that have it.
-    krok([&] {
-        if (const qint32 rejestr = RegisterServices().RejestrBiezacyIndrkv(); rejestr > 0)
-            RegParProgSave(QStringLiteral("Rejestr"), QString::number(rejestr));
-    });
-    krok([&] {
-        RegParProgSave(QStringLiteral("Miesiac"), QString::number(RegisterServices().OkresMiesiac()));
-        RegParProgSave(QStringLiteral("Rok"), QString::number(RegisterServices().OkresRok()));
-    });
+    // A start-up ended before it read them leaves the remembered database, register and period as they were.
+    if (StanWczytany) {
+        krok([&] { RegParProgSave(QStringLiteral("Baza"), m_cmbBaza->Text()); });
+        // Without a current register (a file without it) the one remembered stays for the files that have
+        // it.
+        krok([&] {
+            if (const qint32 rejestr = RegisterServices().RejestrBiezacyIndrkv(); rejestr > 0)
+                RegParProgSave(QStringLiteral("Rejestr"), QString::number(rejestr));
+        });
+        krok([&] {
+            RegParProgSave(QStringLiteral("Miesiac"), QString::number(RegisterServices().OkresMiesiac()));
+            RegParProgSave(QStringLiteral("Rok"), QString::number(RegisterServices().OkresRok()));
+        });
+    }
     krok([&] { RegParProgSaveAll(); });
     krok([&] { BarsSave(m_coolMenu, windowTitle()); });
     // The connection ends with the window, not with the process: its log checkpointed and its lock file

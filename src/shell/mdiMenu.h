@@ -60,6 +60,10 @@ public:
     // Set by a print from the operational panel; the next activation lets the panel mark its selection.
     bool PanelWydruk = false;
 
+    // The working database, the current register and the period are read: the closing stores them. The
+    // start-up clears it until it has read them.
+    bool StanWczytany = true;
+
     // What a command does. Commands of later subsystems install their handler by entry name; an entry
     // without one tells the user that the command is not available yet.
     using CommandHandler = std::function<void(mdiMenu&)>;

@@ -48,7 +48,7 @@ class TstMain : public QObject
         SettingsStore::instance().setPath(QString());
     }
 
-    QProcessEnvironment srodowisko(const QString& koniec) const
+    QProcessEnvironment srodowisko(const QString& koniec, const QString& krok = QString()) const
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("HOME"), m_dom->path());
@@ -60,18 +60,20 @@ class TstMain : public QObject
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         if (!koniec.isEmpty())
             env.insert(QStringLiteral("DZ_TEST_KONIEC"), koniec);
+        if (!krok.isEmpty())
+            env.insert(QStringLiteral("DZ_TEST_KONIEC_KROK"), krok);
         return env;
     }
 
     // Starts the program and, once its start-up ended, ends it the way koniec names (its standard input
     // closed is the signal); a start-up that ends the program by itself is waited for as it is.
     Przebieg uruchom(const QString& program, const QStringList& argumenty, const QString& koniec,
-                     QProcess* p = nullptr)
+                     QProcess* p = nullptr, const QString& krok = QString())
     {
         QProcess wlasny;
         if (!p)
             p = &wlasny;
-        p->setProcessEnvironment(srodowisko(koniec));
+        p->setProcessEnvironment(srodowisko(koniec, krok));
         p->start(program, argumenty);
         Przebieg wynik;
         if (!p->waitForStarted(60000))
@@ -142,6 +144,8 @@ private slots:
         const QString zamkniecie = QStringLiteral("okno");
         QTest::newRow("pierwszy start, Zakończ") << QString() << menu << QString();
         QTest::newRow("zamknięcie okna") << QStringLiteral("AD") << zamkniecie << QString();
+        QTest::newRow("koniec sesji") << QStringLiteral("AD") << QStringLiteral("sesja") << QString();
+        QTest::newRow("SIGTERM") << QStringLiteral("AD") << QStringLiteral("sygnal") << QString();
         QTest::newRow("odmowa logowania")
             << QStringLiteral("nikt") << menu << QStringLiteral("okno: Logowanie do: Firma");
         QTest::newRow("brak pliku bazy") << QStringLiteral("brak") << zamkniecie
@@ -193,6 +197,84 @@ private slots:
         czysto(nastepny, sciezka);
         QVERIFY2(!nastepny.bledy.contains(QLatin1String("okno: ")), qPrintable(nastepny.bledy));
         ustawienia([&] { QCOMPARE(BazaStronyPowod(sciezka), QString()); });
+    }
+
+    // The end asked for during the start-up, before each of its steps and while the start window is made:
+    // the steps left do not run, the process ends normally with status 0, the register is closed with
+    // nothing beside it, and the database remembered stays for the next start.
+    void koniecWStarcie_data()
+    {
+        QTest::addColumn<QString>("krok");       // "przed:<step>" or "w:<step>" (KoniecTestowy.h)
+        QTest::addColumn<QString>("jak");        // the way out (KoniecTestowy.h)
+        QTest::addColumn<QString>("start");      // "Okno start"
+        QTest::addColumn<QString>("uzytkownik"); // remembered; "" the login asks
+
+        const QString przedmioty = QStringLiteral("Przedmioty");
+        const QString ad = QStringLiteral("AD");
+        struct Wiersz
+        {
+            const char* nazwa;
+            const char* krok;
+            const char* jak;
+            const char* start;
+        };
+        const Wiersz wiersze[] = {
+            {"przed obiektem aplikacji, SIGTERM", "przed:aplikacja", "sygnal", "Przedmioty"},
+            {"przed kluczami, SIGTERM", "przed:klucze", "sygnal", "Przedmioty"},
+            {"przed kluczami, koniec sesji", "przed:klucze", "sesja", "Przedmioty"},
+            {"przed sprawdzeniem kopii", "przed:instancja", "sesja", "Przedmioty"},
+            {"przed oknem głównym", "przed:okno", "sygnal", "Przedmioty"},
+            {"przed listą baz", "przed:bazy", "menu", "Przedmioty"},
+            {"przed połączeniem", "przed:polaczenie", "okno", "Przedmioty"},
+            {"przed odczytem rejestru", "przed:rejestr", "sesja", "Przedmioty"},
+            {"przed użytkownikiem", "przed:uzytkownik", "sygnal", "Przedmioty"},
+            {"przed oknem startowym: przedmioty", "przed:okno start", "menu", "Przedmioty"},
+            {"przed oknem startowym: panel", "przed:okno start", "okno", "Panel"},
+            {"przed oknem startowym: pracownicy", "przed:okno start", "sesja", "Pracownicy"},
+            {"w trakcie okna startowego: przedmioty", "w:okno start", "menu", "Przedmioty"},
+            {"w trakcie okna startowego: panel", "w:okno start", "okno", "Panel"},
+            {"w trakcie okna startowego: pracownicy", "w:okno start", "sygnal", "Pracownicy"},
+            {"przed zegarem", "przed:zegar", "menu", "Przedmioty"},
+        };
+        for (const Wiersz& w : wiersze)
+            QTest::newRow(w.nazwa) << QString::fromUtf8(w.krok) << QString::fromLatin1(w.jak)
+                                   << QString::fromLatin1(w.start) << ad;
+        // The login asks (no user remembered) and the end comes while it waits.
+        QTest::newRow("w trakcie logowania")
+            << QStringLiteral("w:bazy") << QStringLiteral("sesja") << przedmioty << QString();
+    }
+
+    void koniecWStarcie()
+    {
+        QFETCH(QString, krok);
+        QFETCH(QString, jak);
+        QFETCH(QString, start);
+        QFETCH(QString, uzytkownik);
+        const QString sciezka = folder(QStringLiteral("Firma.mdb"));
+        StruktonUtworz(sciezka);
+        ustawienia([&] {
+            RegBaseKeySave(QStringLiteral("Firma"), sciezka);
+            RegSave(Program, QStringLiteral("Uzytkownik"), uzytkownik);
+            RegSave(Program, QStringLiteral("Okno start"), start);
+            RegSave(Program, QStringLiteral("Zapisz przy wyjsciu"), QStringLiteral("1"));
+            RegSave(Program, QStringLiteral("Baza"), QStringLiteral("Firma"));
+        });
+
+        QProcess proces;
+        Przebieg p = uruchom(QStringLiteral(DZ_PROGRAM), {}, jak, &proces, krok);
+        zakoncz(proces, p);
+        QVERIFY2(!p.uruchomiony, qPrintable(p.bledy)); // the start-up never ended with a main window
+        czysto(p, sciezka);
+        if (QTest::currentTestFailed())
+            return;
+        // Nothing asked and no error told after the end (the login's own wait aside).
+        if (!uzytkownik.isEmpty())
+            QVERIFY2(!p.bledy.contains(QLatin1String("okno: ")), qPrintable(p.bledy));
+        QVERIFY2(!p.bledy.contains(QStringLiteral("Pominięty błąd")), qPrintable(p.bledy));
+        ustawienia([&] {
+            QCOMPARE(RegRead(Program, QStringLiteral("Baza"), QString()), QStringLiteral("Firma"));
+            QCOMPARE(BazaStronyPowod(sciezka), QString());
+        });
     }
 
     // A second copy refused by the single-instance lock ends at once, normally, and the first one's
@@ -268,7 +350,8 @@ private slots:
         QVERIFY2(nastepny.uruchomiony, qPrintable(nastepny.bledy));
         czysto(nastepny, sciezka);
         QVERIFY2(!nastepny.bledy.contains(QLatin1String("okno: ")), qPrintable(nastepny.bledy));
-        QCOMPARE(QDir(m_dom->path()).entryList({QStringLiteral("*dziennik obcy*")}, QDir::Files), QStringList());
+        QCOMPARE(QDir(m_dom->path()).entryList({QStringLiteral("*dziennik obcy*")}, QDir::Files),
+                 QStringList());
         ustawienia([&] { QCOMPARE(BazaStronyPowod(sciezka), QString()); });
     }
 

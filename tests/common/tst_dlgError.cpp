@@ -31,6 +31,7 @@ private slots:
     void sendReportUsesTheEditedExplanation();
     void keyboardReachesTheHiddenPartOfTheSmallDialog();
     void errorShowOpensOneDialogAndRefillsIt();
+    void refusalByALogBesideNamesItsCause();
 
 private:
     template <class T> static T* child(QWidget* w, const char* name)
@@ -260,6 +261,32 @@ void TestDlgError::errorShowOpensOneDialogAndRefillsIt()
     QCOMPARE(dialogs, 1);
     QCOMPARE(dlgError::Current(), nullptr);
     QVERIFY(!QGuiApplication::overrideCursor());
+}
+
+// The engine's refusal by a log beside a register: its main text is the description that names the log, its
+// owner and the true cause, never the message file's general text for the number; other errors keep it.
+void TestDlgError::refusalByALogBesideNamesItsCause()
+{
+    QFile f(m_dir->filePath(QStringLiteral("Errormsg.txt")));
+    QVERIFY(f.open(QIODevice::Append));
+    f.write(QStringLiteral("[DAO]\n3994=Ogólny opis.\n").toUtf8());
+    f.close();
+    const QString opis = QStringLiteral("Obok pliku bazy danych '/dane/Firma.mdb' leży dziennik zmian "
+                                        "'/dane/Firma.mdb-journal' (jego właściciel: użytkownik dzinny).");
+    dlgError dlg;
+    dlg.ErrorSet(QStringLiteral("BaseConnect"),
+                 ErrInfo{jet::ErrForeignLogKept, opis, QStringLiteral("DAO.Workspace"), QString()});
+    QCOMPARE(child<QPlainTextEdit>(&dlg, "txtErrorPolski")->toPlainText(), opis);
+    QCOMPARE(child<QPlainTextEdit>(&dlg, "txtErrorOpis")->toPlainText(),
+             opis + QStringLiteral(" [BaseConnect]"));
+    // The same number from the program itself is looked up as every other.
+    dlg.ErrorSet(QStringLiteral("P"), ErrInfo{jet::ErrForeignLogKept, opis, AppProductName(), QString()});
+    QVERIFY(child<QPlainTextEdit>(&dlg, "txtErrorPolski")
+                ->toPlainText()
+                .startsWith(QStringLiteral("Błąd programu. ")));
+    dlg.ErrorSet(QStringLiteral("Pracownicy:Zapisz"), m_err);
+    QCOMPARE(child<QPlainTextEdit>(&dlg, "txtErrorPolski")->toPlainText(),
+             QStringLiteral("Powtórzona wartość."));
 }
 
 QTEST_MAIN(TestDlgError)

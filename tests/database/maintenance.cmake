@@ -9,7 +9,7 @@ add_executable(KonserwacjaPomocnik ${CMAKE_CURRENT_LIST_DIR}/konserwacja/Konserw
 target_link_libraries(KonserwacjaPomocnik PRIVATE dz_database_gui dz_desktop_fake dz_common_fakes)
 
 foreach(test tst_ModSysKonserwacja tst_ModSysPlikBazy tst_ModSysOdmowy tst_ModSysNaprawa tst_dlgBazaWlas
-             tst_dlgBazaRejestr tst_ModSysBazaPowod)
+             tst_dlgBazaRejestr tst_ModSysBazaPowod tst_ModSysPrawa)
   dz_add_test(${test} SOURCES ${CMAKE_CURRENT_LIST_DIR}/konserwacja/${test}.cpp
               LIBS dz_konserwacja_fixture dz_desktop_fake dz_common_fakes)
   target_compile_definitions(${test} PRIVATE DZ_POMOCNIK="$<TARGET_FILE:KonserwacjaPomocnik>"

@@ -250,14 +250,18 @@ void TestModSysBaza::bazaTylkoDoOdczytu()
 
     QCOMPARE(BaseParRead(BazaDatabase, QStringLiteral("JEST"), QStringLiteral("0")), QStringLiteral("1"));
     QVERIFY(m_bledy.isEmpty());
-    QCOMPARE(BaseParRead(BazaDatabase, QStringLiteral("BRAK"), QStringLiteral("0")), QString());
-    QCOMPARE(m_bledy, QStringList{QStringLiteral("BaseParRead")});
+    // A key the program would store is not written into a register open read-only, and nothing is told:
+    // its default is taken.
+    QCOMPARE(BaseParRead(BazaDatabase, QStringLiteral("BRAK"), QStringLiteral("0")), QStringLiteral("0"));
+    QVERIFY(m_bledy.isEmpty());
+    // The user's own save is refused, and told.
     QVERIFY(!BaseParSave(BazaDatabase, QStringLiteral("JEST"), QStringLiteral("2")));
-    QCOMPARE(m_bledy.last(), QStringLiteral("BaseParSave"));
+    QCOMPARE(m_bledy, QStringList{QStringLiteral("BaseParSave")});
     QVERIFY(!BazaDatabase.OpenRecordset(QStringLiteral("dbpar"), jet::dbOpenSnapshot).isNothing());
 
     QVERIFY(BaseConnect(sciezka, QString()));
     QCOMPARE(BaseParRead(BazaDatabase, QStringLiteral("JEST"), QString()), QStringLiteral("1"));
+    QCOMPARE(BaseParFind(BazaDatabase, QStringLiteral("BRAK")), std::nullopt);
 }
 
 QTEST_GUILESS_MAIN(TestModSysBaza)

@@ -1,9 +1,11 @@
 #include "DesktopGui.h"
+#include "KoniecTestowy.h"
 #include "ModPrgBazy.h"
 #include "ModPrgMain.h"
 #include "ModSysBaza.h"
 #include "ModSysBazy.h"
 #include "ModSysForm.h"
+#include "ModSysKoniec.h"
 #include "ModSysLayout.h"
 #include "ModSysRegKeys.h"
 #include "ModSysRegistry.h"
@@ -13,23 +15,28 @@
 #include "StatusPanels.h"
 #include "Strukton.h"
 #include "VorCombo.h"
+#include "WindowRegistry.h"
 #include "frmSplash.h"
 #include "mdiMenu.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -46,6 +53,70 @@ void zepsuj(const QString& path)
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(QByteArray(4096, 'x'));
+}
+
+// A start window made as the list windows are: its making may let events run (where an end asked for
+// arrives, see KoniecTestowy.h), and then it reads the database as a list's query does.
+class OknoStartowe : public QWidget
+{
+public:
+    static inline bool zdarzenia = false;         // its making lets events run
+    static inline int zrobione = 0;               // made
+    static inline int pokazane = 0;               // shown
+    static inline bool bazaPoZdarzeniach = true;  // the database could be read after the events
+    static inline std::function<void()> wTrakcie; // runs while it is made
+
+    OknoStartowe()
+    {
+        ++zrobione;
+        if (wTrakcie)
+            wTrakcie();
+        if (zdarzenia)
+            QCoreApplication::processEvents();
+        bool czyta = false;
+        try {
+            jet::Recordset rs = BazaDatabase.OpenRecordset(QStringLiteral("SELECT Count(*) FROM dbprg"));
+            czyta = !rs.Eof();
+            rs.Close();
+        } catch (...) {
+            ErrIgnore("a closed database is what the test looks for");
+        }
+        bazaPoZdarzeniach = bazaPoZdarzeniach && BazaPolaczona && czyta;
+    }
+
+    static void zeruj()
+    {
+        zdarzenia = false;
+        zrobione = pokazane = 0;
+        bazaPoZdarzeniach = true;
+        wTrakcie = {};
+    }
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        ++pokazane;
+        QWidget::showEvent(event);
+    }
+};
+
+const char* const KomendyStartu[] = {"mnuKarDeruroraz", "mnuKarPrzedmioty", "mnuSloPracownicy"};
+
+void komendyStartu(bool testowe)
+{
+    for (const char* nazwa : KomendyStartu) {
+        mdiMenu::CommandHandlerSet(QLatin1String(nazwa), testowe ? mdiMenu::CommandHandler([](mdiMenu&) {
+                                       FormShowMdi([](QWidget*) -> QWidget* { return new OknoStartowe; },
+                                                   QStringLiteral("karTEST"));
+                                   })
+                                                                 : mdiMenu::CommandHandler());
+    }
+}
+
+bool widoczneOkna()
+{
+    const QList<QWidget*> okna = QApplication::topLevelWidgets();
+    return std::any_of(okna.begin(), okna.end(), [](QWidget* w) { return w->isVisible(); });
 }
 
 } // namespace
@@ -72,7 +143,12 @@ class TstModPrgMain : public QObject
     }
 
 private slots:
-    void initTestCase() { qApp->setQuitOnLastWindowClosed(false); }
+    void initTestCase()
+    {
+        qApp->setQuitOnLastWindowClosed(false);
+        // As the program: a signal ends it as the session's end does.
+        KoniecSygnalyInstaluj();
+    }
     void init()
     {
         fx = std::make_unique<ShellFixture>();
@@ -83,7 +159,10 @@ private slots:
     }
     void cleanup()
     {
-        mdiMenu::CommandHandlerSet(QStringLiteral("mnuKarDeruroraz"), {});
+        komendyStartu(false);
+        OknoStartowe::zeruj();
+        qunsetenv("DZ_TEST_KONIEC");
+        qunsetenv("DZ_TEST_KONIEC_KROK");
         fx.reset();
     }
 
@@ -180,6 +259,10 @@ private slots:
         fx->znanaBaza(QStringLiteral("Stara"), p);
         RegSave(Program, QStringLiteral("Uzytkownik"), QStringLiteral("AD"));
         RegSave(Program, QStringLiteral("Baza"), QStringLiteral("Stara"));
+        // Another known database, which its check would name as no database of the program.
+        const QString zepsuta = fx->path(QStringLiteral("Zepsuta.mdb"));
+        zepsuj(zepsuta);
+        fx->znanaBaza(QStringLiteral("Zepsuta"), zepsuta);
         fx->desktop.msgAnswers = {MsgAnswer::Yes};
         fx->desktop.onRunProgram = [this](const ProgramRun&) -> std::optional<ProgramResult> {
             m()->close();
@@ -188,6 +271,9 @@ private slots:
         };
         QVERIFY(!Main());
         QVERIFY(!m());
+        // No other database was checked after the window closed.
+        for (const auto& pytanie : fx->desktop.msgBoxes)
+            QVERIFY2(!pytanie.text.contains(QStringLiteral("Zepsuta")), qPrintable(pytanie.text));
         QCOMPARE(fx->desktop.programResults.size(), 1);
         QVERIFY(fx->desktop.programResults.first().Ok());
         QVERIFY(!BazaPolaczona);
@@ -284,6 +370,233 @@ private slots:
         const QString bar = Program + QStringLiteral("\\Bar Deruroraz\\") + QString::number(ScreenWidth());
         for (int i = 1; i <= 4; ++i)
             QVERIFY(RegValueGet(bar, QStringLiteral("Bar %1 Width").arg(i)).isValid());
+    }
+
+    // The end asked for during the start-up, before a step or while the start window is made, in each way a
+    // user or the system ends the program: the steps left do not run and no window shows after it; the
+    // start window's making still reads an open database, and the window is never shown; the main window
+    // closes, the register with it, and the database remembered stays for the next start.
+    void koniecWStarcie_data()
+    {
+        QTest::addColumn<QString>("krok");       // "przed:<step>" or "w:<step>" (KoniecTestowy.h)
+        QTest::addColumn<QString>("jak");        // the way out (KoniecTestowy.h)
+        QTest::addColumn<bool>("zdarzenia");     // the start window's making lets events run
+        QTest::addColumn<QStringList>("zaszlo"); // what ran before the end; nothing else did
+
+        const QStringList okno{"okno", "główne"};
+        const QStringList lista = okno + QStringList{"lista"};
+        const QStringList rejestr = lista + QStringList{"rejestr"};
+        const QStringList uzytkownik = rejestr + QStringList{"uzytkownik"};
+        const QStringList start = uzytkownik + QStringList{"okno start"};
+        QTest::newRow("przed kluczami") << "przed:klucze"
+                                        << "sygnal" << false << QStringList();
+        QTest::newRow("przed sprawdzeniem kopii") << "przed:instancja"
+                                                  << "sesja" << false << QStringList();
+        QTest::newRow("przed oknem głównym") << "przed:okno"
+                                             << "sygnal" << false << QStringList();
+        // Asked for while the main window lays itself out, before it shows: it never does.
+        QTest::newRow("w trakcie okna głównego") << "w:okno"
+                                                 << "sesja" << false << QStringList{"okno"};
+        QTest::newRow("przed listą baz") << "przed:bazy"
+                                         << "menu" << false << okno;
+        QTest::newRow("przed połączeniem") << "przed:polaczenie"
+                                           << "okno" << false << lista;
+        QTest::newRow("przed odczytem rejestru") << "przed:rejestr"
+                                                 << "sesja" << false << lista;
+        QTest::newRow("przed użytkownikiem") << "przed:uzytkownik"
+                                             << "menu" << false << rejestr;
+        QTest::newRow("przed oknem startowym") << "przed:okno start"
+                                               << "okno" << false << uzytkownik;
+        QTest::newRow("w zdarzeniach okna startowego") << "w:okno start"
+                                                       << "menu" << true << start;
+        // Maximised in the window area, it shows before the events run.
+        QTest::newRow("po dodaniu okna startowego") << "w:okno start"
+                                                    << "sesja" << false << start + QStringList{"pokazane"};
+        QTest::newRow("w zdarzeniach okna startowego, SIGTERM") << "w:okno start"
+                                                                << "sygnal" << true << start;
+        QTest::newRow("przed zegarem") << "przed:zegar"
+                                       << "okno" << false << start + QStringList{"pokazane"};
+    }
+    void koniecWStarcie()
+    {
+        QFETCH(QString, krok);
+        QFETCH(QString, jak);
+        QFETCH(bool, zdarzenia);
+        QFETCH(QStringList, zaszlo);
+        const QString p = fx->nowaBaza(QStringLiteral("Firma.mdb"));
+        fx->znanaBaza(QStringLiteral("Firma"), p);
+        RegSave(Program, QStringLiteral("Uzytkownik"), QStringLiteral("AD"));
+        RegSave(Program, QStringLiteral("Okno start"), QStringLiteral("Przedmioty"));
+        RegSave(Program, QStringLiteral("Zapisz przy wyjsciu"), QStringLiteral("1"));
+        RegSave(Program, QStringLiteral("Baza"), QStringLiteral("Firma"));
+        QStringList log;
+        RejestryTestowe rejestry(&log);
+        UzytIndoso.clear();
+        komendyStartu(true);
+        OknoStartowe::zdarzenia = zdarzenia;
+        qputenv("DZ_TEST_KONIEC", jak.toUtf8());
+        qputenv("DZ_TEST_KONIEC_KROK", krok.toUtf8());
+
+        // Whether the main window ever showed.
+        struct Pokazy : QObject
+        {
+            bool glowne = false;
+            bool eventFilter(QObject* o, QEvent* e) override
+            {
+                glowne = glowne || (e->type() == QEvent::Show && qobject_cast<mdiMenu*>(o));
+                return false;
+            }
+        } pokazy;
+        qApp->installEventFilter(&pokazy);
+        const bool uruchomiony = Main();
+        qApp->removeEventFilter(&pokazy);
+        QVERIFY(!uruchomiony);
+        QVERIFY(!m());
+        QVERIFY(!widoczneOkna());
+        QVERIFY(!KoniecZadany());
+        QVERIFY(!BazaPolaczona);
+        for (const char* obok : {".lck", "-wal", "-shm"})
+            QVERIFY2(!QFile::exists(p + QLatin1String(obok)), obok);
+        QVERIFY(fx->desktop.msgBoxes.isEmpty());
+        QVERIFY2(fx->errors.isEmpty(), qPrintable(fx->errors.join(u'\n')));
+        QCOMPARE(RegRead(Program, QStringLiteral("Baza"), QString()), QStringLiteral("Firma"));
+
+        const QString pasek = Program + QStringLiteral("\\Bar Deruroraz\\") + QString::number(ScreenWidth());
+        QStringList stalo;
+        if (RegValueGet(pasek, QStringLiteral("Bar 1 Width")).isValid())
+            stalo << "okno"; // saved by its closing
+        if (pokazy.glowne)
+            stalo << "główne";
+        if (!BazaLista.isEmpty())
+            stalo << "lista";
+        if (log.contains(QStringLiteral("BazaOdczyt")))
+            stalo << "rejestr";
+        if (UzytIndoso == QLatin1String("AD"))
+            stalo << "uzytkownik";
+        if (OknoStartowe::zrobione > 0)
+            stalo << "okno start";
+        if (OknoStartowe::pokazane > 0)
+            stalo << "pokazane";
+        QCOMPARE(stalo, zaszlo);
+        QVERIFY(OknoStartowe::bazaPoZdarzeniach);
+    }
+
+    // Modal windows of the start-up (a login, a question, a progress window): the one open when the end is
+    // asked for and every one that opens afterwards is refused as Esc refuses it, so the start-up never
+    // waits on one after the main window went.
+    void koniecOdrzucaOknaModalne()
+    {
+        const QString p = fx->nowaBaza(QStringLiteral("Firma.mdb"));
+        fx->znanaBaza(QStringLiteral("Firma"), p);
+        RegSave(Program, QStringLiteral("Uzytkownik"), QStringLiteral("AD"));
+        RegSave(Program, QStringLiteral("Okno start"), QStringLiteral("Przedmioty"));
+        komendyStartu(true);
+        QList<int> wyniki;
+        bool przerwany = false;
+        bool glowneWidoczne = true;
+        OknoStartowe::wTrakcie = [&] {
+            // The windows are real; a refusal that never comes ends them after a while, failing the test.
+            QTimer bezpiecznik;
+            bezpiecznik.setInterval(5000);
+            QObject::connect(&bezpiecznik, &QTimer::timeout, [] {
+                if (QWidget* w = QApplication::activeModalWidget())
+                    static_cast<QDialog*>(w)->done(2);
+            });
+            bezpiecznik.start();
+            // A progress window open when the end is asked for, read as the start-up's readings read theirs.
+            QProgressDialog postep(QStringLiteral("Odczytywanie..."), QStringLiteral("Przerwij"), 0, 100);
+            postep.setWindowModality(Qt::ApplicationModal);
+            postep.show();
+            QTimer::singleShot(0, [] { KoniecTestowyZakoncz(); });
+            QDeadlineTimer czas(5000);
+            while (!postep.wasCanceled() && !czas.hasExpired())
+                QCoreApplication::processEvents();
+            przerwany = postep.wasCanceled();
+            glowneWidoczne = m() && m()->isVisible();
+            // Windows that open afterwards: a dialog and a question.
+            QDialog okno;
+            wyniki << okno.exec();
+            QMessageBox pytanie(QMessageBox::Question, QStringLiteral("Pytanie"), QStringLiteral("Dalej?"),
+                                QMessageBox::Yes | QMessageBox::No);
+            wyniki << pytanie.exec();
+        };
+        qputenv("DZ_TEST_KONIEC", "sesja");
+        QVERIFY(!Main());
+        QVERIFY(przerwany);
+        QCOMPARE(wyniki, (QList<int>{QDialog::Rejected, QMessageBox::No}));
+        QVERIFY(!glowneWidoczne); // hidden as soon as the end was asked for
+        QCOMPARE(OknoStartowe::pokazane, 0);
+        QVERIFY(!m());
+        QVERIFY(!BazaPolaczona);
+    }
+
+    // A window kept open when the end is carried out (the user kept its unsaved changes): the main window
+    // shows again and the start-up goes on with the steps left.
+    void koniecCofnietyPrzezOkno()
+    {
+        const QString p = fx->nowaBaza(QStringLiteral("Firma.mdb"));
+        fx->znanaBaza(QStringLiteral("Firma"), p);
+        RegSave(Program, QStringLiteral("Uzytkownik"), QStringLiteral("AD"));
+        RegSave(Program, QStringLiteral("Auto Refresh"), QStringLiteral("5"));
+        RegSave(Program, QStringLiteral("Okno start"), QStringLiteral("Przedmioty"));
+        komendyStartu(true);
+        struct Zmienione : QWidget
+        {
+            void closeEvent(QCloseEvent* e) override { e->ignore(); }
+        };
+        QPointer<Zmienione> karta;
+        OknoStartowe::wTrakcie = [&] {
+            karta = new Zmienione;
+            karta->setObjectName(QStringLiteral("karTESTKARTA"));
+            WindowRegistry::Load(karta);
+            KoniecTestowyZakoncz();
+        };
+        qputenv("DZ_TEST_KONIEC", "menu");
+        QVERIFY(Main());
+        QVERIFY(m() && m()->isVisible());
+        QVERIFY(!KoniecZadany());
+        QVERIFY(BazaPolaczona);
+        QCOMPARE(OknoStartowe::pokazane, 0);  // made while the end was asked for
+        QVERIFY(m()->mdiTimer()->isActive()); // the step after the start window ran
+        QVERIFY(karta);
+        WindowRegistry::Forget(karta);
+        delete karta.data();
+    }
+
+    // After the start-up, the end asked for while a list window is made: the window is never shown, its
+    // making reads an open database, and once it returned the main window closes, the register with it,
+    // and the program's event loop ends as with the last window closed.
+    void koniecWTrakcieOtwieraniaOkna()
+    {
+        const QString p = fx->nowaBaza(QStringLiteral("Firma.mdb"));
+        fx->znanaBaza(QStringLiteral("Firma"), p);
+        RegSave(Program, QStringLiteral("Uzytkownik"), QStringLiteral("AD"));
+        QVERIFY(Main());
+        komendyStartu(true);
+        OknoStartowe::zdarzenia = true;
+        bool poKomendzie = false;
+        OknoStartowe::wTrakcie = [] { QTimer::singleShot(0, [] { KoniecTestowyZakoncz(); }); };
+        qputenv("DZ_TEST_KONIEC", "menu");
+        QTimer::singleShot(0, [&] {
+            m()->RunCommand(QStringLiteral("mnuKarPrzedmioty"));
+            // The window's making returned: the main window waits hidden, the database still open.
+            poKomendzie = m() && !m()->isVisible() && BazaPolaczona;
+        });
+        // A loop that does not end fails the test instead of hanging it.
+        QTimer::singleShot(20000, [] { QCoreApplication::exit(3); });
+        qApp->setQuitOnLastWindowClosed(true);
+        const int kod = QCoreApplication::exec();
+        qApp->setQuitOnLastWindowClosed(false);
+        QCOMPARE(kod, 0);
+        QVERIFY(poKomendzie);
+        QCOMPARE(OknoStartowe::zrobione, 1);
+        QCOMPARE(OknoStartowe::pokazane, 0);
+        QVERIFY(OknoStartowe::bazaPoZdarzeniach);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!m());
+        QVERIFY(!BazaPolaczona);
+        for (const char* obok : {".lck", "-wal", "-shm"})
+            QVERIFY2(!QFile::exists(p + QLatin1String(obok)), obok);
     }
 
     void helpFile_data()

@@ -283,6 +283,36 @@ private slots:
         QVERIFY(pole(QStringLiteral("Skrot")).isEmpty()); // no row written
     }
 
+    // A register open read-only: the dialog opens silent, nothing in it can be edited or saved, and the
+    // signature it reads is not stored into the register.
+    void readOnlyRegister()
+    {
+        const QString sciezka = m_dir.filePath(QStringLiteral("firma.mdb"));
+        BaseDisconnect();
+        QVERIFY(BaseConnect(sciezka, QString(), true));
+        m_uzytkownik.tylkoOdczyt = true;
+        FakeDesktop desktop;
+        dlgBazaFirma d;
+        QVERIFY2(m_bledy.isEmpty(), qPrintable(m_bledy.join(QStringLiteral(", "))));
+        QVERIFY(desktop.msgBoxes.isEmpty());
+        for (QLineEdit* e : d.findChildren<QLineEdit*>())
+            QVERIFY2(e->isReadOnly() || !e->isEnabled(), qPrintable(e->objectName()));
+        for (QPlainTextEdit* e : d.findChildren<QPlainTextEdit*>())
+            QVERIFY2(e->isReadOnly(), qPrintable(e->objectName()));
+        for (VorCombo* c : d.findChildren<VorCombo*>())
+            QVERIFY2(!c->isEnabled(), qPrintable(c->objectName()));
+        for (QWidget* w : {static_cast<QWidget*>(d.obOsoba()), static_cast<QWidget*>(d.obFirma()),
+                           static_cast<QWidget*>(d.txtDataur()), static_cast<QWidget*>(d.cmdZapisz()),
+                           static_cast<QWidget*>(d.cmdLogo()), static_cast<QWidget*>(d.cmdLogoUsun())})
+            QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
+        QVERIFY(!d.Zapisz());
+        QVERIFY(m_bledy.isEmpty());
+        jet::Recordset rs = BazaDatabase.OpenRecordset(
+            QStringLiteral("SELECT count(*) FROM dbpar WHERE Indpar = 'SYGOPLATY'"), jet::dbOpenSnapshot);
+        QCOMPARE(rs.Fields(0).Value().toLongLong(), 0LL);
+        rs.Close();
+    }
+
     void logoRoundTrip_data()
     {
         QTest::addColumn<int>("size");

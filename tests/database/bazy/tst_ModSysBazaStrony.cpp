@@ -10,6 +10,7 @@
 #include "ModSysSettings.h"
 #include "ModSysUzytkownik.h"
 #include "MousePointer.h"
+#include "PrzerwanaZmiana.h"
 #include "TestFileSystem.h"
 #include "jet/dao/DBEngine.h"
 #include "jet/dao/Workspace.h"
@@ -19,7 +20,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProgressDialog>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <algorithm>
@@ -52,6 +55,8 @@ private slots:
     void pytanieODziennikPoOknieOdczytu();
     void dziennikKopiiNieCaly_data();
     void dziennikKopiiNieCaly();
+    void przerwanyOdczytDziennika_data();
+    void przerwanyOdczytDziennika();
 
 private:
     // The main window's progress bar, every value it showed.
@@ -162,8 +167,12 @@ void TestModSysBazaStrony::cleanup()
 QString TestModSysBazaStrony::przygotuj(const QString& powod)
 {
     const QString p = m_dir->filePath(QStringLiteral("Firma.mdb"));
-    if (!QFile::copy(m_duza, p))
+    // The program's own copy: a register it wrote whole, whose content it knows.
+    try {
+        jet::DBEngine::CopyFile(m_duza, p);
+    } catch (const DzError&) {
         return QString();
+    }
     if (powod == QStringLiteral("blokada po przerwanym programie")) {
         if (!BazaPorzuc(p))
             return QString();
@@ -388,16 +397,17 @@ void TestModSysBazaStrony::limitPrzerywaSprawdzanieTabeli()
     const Wynik przerwany = sprawdzPlik(int(std::max<qint64>(1, caly.ms / 10)), nullptr);
     QVERIFY(!przerwany.cala);
     QVERIFY2(przerwany.odczyt < rozmiar * 3 / 4, qPrintable(QStringLiteral("%1 of %2 bytes in %3 ms of %4 ms")
-                                                            .arg(przerwany.odczyt)
-                                                            .arg(rozmiar)
-                                                            .arg(przerwany.ms)
-                                                            .arg(caly.ms)));
+                                                                .arg(przerwany.odczyt)
+                                                                .arg(rozmiar)
+                                                                .arg(przerwany.ms)
+                                                                .arg(caly.ms)));
 }
 
-// The register's own log beside a register written after the crash (damaged in a leaf the log does not
-// give and in the last leaf of the items, which the log wrote): the log is of the register's earlier
-// content, so it is set aside, and the repair offered does not read the register with it, saying so; the
-// work it holds does not come in.
+// The register's own log beside a register damaged after the crash (in a leaf the log does not give and in
+// the last leaf of the items, which the log wrote): the file is no longer the content the log was written
+// for, so the opening sets the log aside; the repair offered reads the register with it all the same (the
+// record names it as the register's current log, and damage does not make it another's) and keeps that
+// reading, which loses fewer rows, saying so: the work the log holds comes in.
 void TestModSysBazaStrony::naprawaZOdlozonymDziennikiem()
 {
     const QString p = m_dir->filePath(QStringLiteral("Firma.mdb"));
@@ -416,14 +426,17 @@ void TestModSysBazaStrony::naprawaZOdlozonymDziennikiem()
     const QString odlozony = QDir::toNativeSeparators(fi.dir().filePath(odlozone.first()));
     bool powiedziane = false;
     for (const auto& k : m_desktop->msgBoxes)
-        powiedziane = powiedziane ||
-                      k.text.contains(QStringLiteral("Został odłożony bez zmian jako: ") + odlozony +
-                                      QStringLiteral(". Naprawa nie odczytała bazy razem z tym dziennikiem"));
+        powiedziane =
+            powiedziane ||
+            k.text.contains(QStringLiteral("Został odłożony bez zmian jako: ") + odlozony +
+                            QStringLiteral(". Naprawa odczytała bazę także razem z tym dziennikiem, "
+                                           "zapisanym przez program dla tej bazy. Odczyt razem z "
+                                           "nim traci mniej wierszy"));
     QVERIFY2(powiedziane, qPrintable(m_desktop->msgBoxes.last().text));
     jet::Database db = jet::DBEngine::OpenDatabase(p, false, true);
     jet::Recordset rs = db.OpenRecordset(
         QStringLiteral("SELECT Count(*) FROM kvkar WHERE Nazwa = 'Ostatnia praca'"), jet::dbOpenSnapshot);
-    QCOMPARE(rs.Fields(0).Value().toInt(), 0);
+    QCOMPARE(rs.Fields(0).Value().toInt(), 1);
 }
 
 void TestModSysBazaStrony::uszkodzonaZachowanaJakZastana_data()
@@ -591,6 +604,116 @@ void TestModSysBazaStrony::dziennikKopiiNieCaly()
     QCOMPARE(wynik, naprawic);
     if (!naprawic)
         QCOMPARE(BazaStronyPowod(p), BazaStronyPowody::Uszkodzenie);
+}
+
+void TestModSysBazaStrony::przerwanyOdczytDziennika_data()
+{
+    QTest::addColumn<QString>("dziennik");
+    QTest::addColumn<int>("chwila");     // the progress (of 1000) at which Przerwij is pressed
+    QTest::addColumn<bool>("doOdczytu"); // stopped before the default reading is known
+    // The reading with the question: both readings checked where the log touches them in its first quarter,
+    // both verdicts known at its end, then both compared. Once they are known the default is.
+    for (const auto& [chwila, wal, journal] :
+         {std::tuple{0, true, true}, {100, true, true}, {350, false, false}, {700, false, false}}) {
+        QTest::newRow(qPrintable(QStringLiteral("-wal nieznanego pochodzenia, Przerwij przy %1").arg(chwila)))
+            << QStringLiteral("-wal") << chwila << wal;
+        QTest::newRow(
+            qPrintable(QStringLiteral("przerwana zmiana innego programu, Przerwij przy %1").arg(chwila)))
+            << QStringLiteral("-journal") << chwila << journal;
+    }
+}
+
+// Przerwij pressed at any moment of the reading of a log of unknown origin: the register is taken as the
+// default reading would take it, or, where that is not known yet, it opens read-only as it stands, the
+// one error told saying the reading was stopped; the log stays untouched for the next opening, and the
+// register's items are all there to be read.
+void TestModSysBazaStrony::przerwanyOdczytDziennika()
+{
+    QFETCH(QString, dziennik);
+    QFETCH(int, chwila);
+    QFETCH(bool, doOdczytu);
+    const QString p = m_dir->filePath(QStringLiteral("Firma.mdb"));
+    QVERIFY(QFile::copy(m_duza, p));
+    if (dziennik == QLatin1String("-wal")) {
+        // The program's own work, its lock file gone: of unknown origin.
+        QVERIFY(
+            BazaZabitaSesja(p, QStringLiteral("UPDATE kvkar SET Numser = 'Z' & Indkvi WHERE Indkvi < 2000")));
+        QVERIFY(QFile::remove(p + QStringLiteral(".lck")));
+    } else {
+        // Prices changed in place: the torn register passes SQLite's check.
+        QVERIFY(PrzerwanaZmiana(p, "UPDATE kvkar SET Cenazak = 11 WHERE Indkvi < 3000;"));
+    }
+    const QString log = p + dziennik;
+    QFile f(log);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray bajty = f.readAll();
+    f.close();
+    QList<ErrInfo> bledy;
+    ErrorShowSetHandler([&bledy](const QString&, const ErrInfo& e) { bledy << e; });
+    // Przerwij in the window of the reading, once its bar reaches the moment.
+    int przerwane = 0;
+    QTimer przerwij;
+    przerwij.setInterval(0);
+    connect(&przerwij, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* okno = qobject_cast<QProgressDialog*>(w);
+            if (okno && okno->objectName() == QLatin1String("frmDziennikOdczyt") && !przerwane &&
+                okno->value() >= chwila) {
+                okno->cancel();
+                ++przerwane;
+            }
+        }
+    });
+    przerwij.start();
+    m_desktop->onMsgBox = [](const FakeDesktop::MsgBoxCall& k) -> std::optional<MsgAnswer> {
+        return k.title == QLatin1String("Dziennik zmian") ? MsgAnswer::Yes : MsgAnswer::OK;
+    };
+    const bool wynik = sprawdz(p);
+    przerwij.stop();
+    QCOMPARE(przerwane, 1);
+    QVERIFY(wynik);
+    QCOMPARE(m_tylkoOdczyt, doOdczytu);
+    for (const auto& k : m_desktop->msgBoxes)
+        QVERIFY2(k.title != QLatin1String("Dziennik zmian"), "nothing is asked once the reading was stopped");
+    QStringList teksty;
+    for (const auto& k : m_desktop->msgBoxes)
+        teksty << k.text;
+    if (doOdczytu) {
+        // The one error: the log stays, the reading was stopped; the register as it stands.
+        QCOMPARE(bledy.size(), 1);
+        QCOMPARE(bledy.first().Number, jet::ErrForeignLogKept);
+        QVERIFY2(bledy.first().Description.contains(QStringLiteral("Odczyt bazy razem z nim przerwano")) &&
+                     !bledy.first().Description.contains(QStringLiteral("folderze")),
+                 qPrintable(bledy.first().Description));
+        QFile po(log);
+        QVERIFY(po.open(QIODevice::ReadOnly));
+        QCOMPARE(po.readAll(), bajty);
+        QVERIFY(BaseConnect(p, m_haslo, true));
+    } else {
+        QVERIFY2(bledy.isEmpty(), qPrintable(bledy.value(0).Description));
+        QVERIFY(!QFileInfo::exists(log));
+        QCOMPARE(teksty.size(), 1);
+        QVERIFY2(teksty.first().contains(QStringLiteral("Odczyt bazy razem z nim przerwano")),
+                 qPrintable(teksty.first()));
+        QVERIFY(BaseConnect(p, m_haslo, false));
+        // A hot journal's interrupted change is rolled back; a -wal's changes are not taken.
+        QCOMPARE(BazaDatabase
+                     .OpenRecordset(QStringLiteral("SELECT count(*) FROM kvkar WHERE Numser LIKE 'Z*' OR "
+                                                   "Cenazak = 11"),
+                                    jet::dbOpenSnapshot)
+                     .Fields(0)
+                     .Value()
+                     .toLongLong(),
+                 0LL);
+    }
+    // Every item there to be read.
+    QCOMPARE(BazaDatabase.OpenRecordset(QStringLiteral("SELECT count(*) FROM kvkar"), jet::dbOpenSnapshot)
+                 .Fields(0)
+                 .Value()
+                 .toLongLong(),
+             qint64(Przedmioty));
+    BaseDisconnect();
+    ErrorShowSetHandler([this](const QString& proc, const ErrInfo&) { m_bledy << proc; });
 }
 
 QTEST_MAIN(TestModSysBazaStrony)

@@ -15,6 +15,7 @@
 #include "ModSysSettings.h"
 #include "ModSysUzytkownik.h"
 #include "MousePointer.h"
+#include "PrzerwanaZmiana.h"
 #include "TestFileSystem.h"
 #include "jet/dao/DBEngine.h"
 #include "jet/sql/JetErrorNumbers.h"
@@ -46,6 +47,7 @@ private:
     FakeMainWindow* m_okno = nullptr;
     FakeDesktop* m_desktop = nullptr;
     QList<long> m_bledy;
+    QStringList m_opisy; // the errors' descriptions
     ErrorHandler m_poprzedni;
     uid_t m_on = 0;
     gid_t m_jegoGrupa = 0;
@@ -108,7 +110,11 @@ void TestModSysLepkiFolder::init()
     m_okno = new FakeMainWindow;
     m_desktop = new FakeDesktop;
     m_bledy.clear();
-    m_poprzedni = ErrorShowSetHandler([this](const QString&, const ErrInfo& e) { m_bledy << e.Number; });
+    m_opisy.clear();
+    m_poprzedni = ErrorShowSetHandler([this](const QString&, const ErrInfo& e) {
+        m_bledy << e.Number;
+        m_opisy << e.Description;
+    });
     RegSave(ProgramKey, QStringLiteral("Uzytkownik"), QStringLiteral("AD"));
     RegSave(ProgramKey, BazaStronyLimitNazwa, QString::number(BazaStronyLimitDomyslny));
     UzytIndoso = QStringLiteral("XX");
@@ -133,15 +139,20 @@ void TestModSysLepkiFolder::jegoDziennik_data()
     QTest::addColumn<QString>("rodzaj");
     QTest::newRow("jego dziennik innej bazy") << QStringLiteral("obcy");
     QTest::newRow("jego awaria") << QStringLiteral("awaria");
+    QTest::newRow("jego przerwana zmiana innym programem") << QStringLiteral("przerwana");
 }
 
 void TestModSysLepkiFolder::jegoDziennik()
 {
     QFETCH(QString, rodzaj);
     const qint64 rozmiar = QFileInfo(m_baza).size();
-    const QString wal = m_baza + QStringLiteral("-wal");
+    const QString wal = m_baza + (rodzaj == QStringLiteral("przerwana") ? QStringLiteral("-journal")
+                                                                        : QStringLiteral("-wal"));
     RunAsOtherLogin(m_on, m_jegoGrupa, [&] {
-        if (rodzaj == QStringLiteral("obcy")) {
+        if (rodzaj == QStringLiteral("przerwana")) {
+            // His plain SQLite change of her prices, interrupted with pages of it in the register.
+            QVERIFY(PrzerwanaZmiana(m_baza, "UPDATE kvkar SET Cenazak = 11 WHERE Indkvi < 3000;"));
+        } else if (rodzaj == QStringLiteral("obcy")) {
             // His notes, in WAL mode, their log never written into them, copied beside the register.
             const QString notatki = m_dir->filePath(QStringLiteral("notatki.db"));
             sqlite3* db = nullptr;
@@ -169,6 +180,34 @@ void TestModSysLepkiFolder::jegoDziennik()
         const qint64 przed = ProcessIo("rchar");
         QVERIFY(BaseCheck(m_baza, haslo, tylkoOdczyt, uzytkownik, false, true, true));
         const qint64 odczyt = ProcessIo("rchar") - przed;
+        if (rodzaj == QStringLiteral("przerwana")) {
+            // Opened to be read as SQLite reads it, his change rolled back in the reading; the one error
+            // told says the register holds his interrupted change and who can finish it. Again at the next
+            // opening: nothing of the torn file is ever shown.
+            QVERIFY(tylkoOdczyt);
+            QCOMPARE(m_bledy, QList<long>{jet::ErrForeignLogKept});
+            QVERIFY2(
+                m_opisy.first().contains(QStringLiteral("To dziennik wycofania przerwanej zmiany bazy")) &&
+                    m_opisy.first().contains(QStringLiteral("poproś użytkownika ") +
+                                             QString::fromLocal8Bit(::getpwuid(m_on)->pw_name) +
+                                             QStringLiteral(" (właściciela dziennika) lub administratora "
+                                                            "o otwarcie bazy w programie")),
+                qPrintable(m_opisy.first()));
+            QVERIFY(m_desktop->msgBoxes.isEmpty());
+            QCOMPARE(zawartosc(wal), jego);
+            for (int i = 0; i < 2; ++i) {
+                QVERIFY(BaseConnect(m_baza, QString(), true));
+                for (const auto& [sql, n] :
+                     {std::pair{QStringLiteral("SELECT count(*) FROM kvkar"), qint64(Przedmioty)},
+                      {QStringLiteral("SELECT count(*) FROM kvkar WHERE Cenazak = 11"), qint64(0)}})
+                    QCOMPARE(
+                        BazaDatabase.OpenRecordset(sql, jet::dbOpenSnapshot).Fields(0).Value().toLongLong(),
+                        n);
+                BaseDisconnect();
+            }
+            QCOMPARE(zawartosc(wal), jego);
+            return;
+        }
         if (rodzaj == QStringLiteral("obcy")) {
             // Opened to be read, as it stands: the one error told names the log that stays; no other
             // cause is claimed.

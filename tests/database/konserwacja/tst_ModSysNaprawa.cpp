@@ -1,4 +1,6 @@
+#include "ModSysBazaStrony.h"
 #include "PlikBazyFixture.h"
+#include "PrzerwanaZmiana.h"
 #include "jet/files/FileLock.h"
 #include "jet/files/JetLogOrigin.h"
 
@@ -23,6 +25,8 @@ private slots:
     void naprawaTejSamejNazwy();
     void naprawaPlikuZDziennikiem();
     void naprawaZObcymDziennikiem();
+    void naprawaPrzerwanejZmiany_data();
+    void naprawaPrzerwanejZmiany();
     void naprawaBezWidoku();
     void naprawaNieWykonana_data();
     void naprawaNieWykonana();
@@ -223,6 +227,76 @@ void TestModSysNaprawa::naprawaZObcymDziennikiem()
     QVERIFY(BazaPolaczona);
     BaseDisconnect();
     QCOMPARE(KonserwacjaWiersze(m_baza), 2000);
+}
+
+void TestModSysNaprawa::naprawaPrzerwanejZmiany_data()
+{
+    QTest::addColumn<bool>("pytanie");
+    QTest::newRow("nie ma kogo zapytać") << false;
+    QTest::newRow("pytanie z domyślną odpowiedzią") << true;
+}
+
+// Another program's change of the database interrupted inside its transaction, the file torn but whole,
+// its journal of unknown origin: Napraw rolls the change back as SQLite would (the default, asked or not),
+// keeping every row as it was before the change and nothing of it, and says so.
+void TestModSysNaprawa::naprawaPrzerwanejZmiany()
+{
+    QFETCH(bool, pytanie);
+    BaseDisconnect();
+    QVERIFY(PrzerwanaZmiana(m_baza, "UPDATE kvtest SET tekst = 'zmiana ' || id;"));
+    QString pytanieTekst;
+    if (pytanie) {
+        BazaStronyDziennikiUstaw();
+        m_desktop->onMsgBox = [&pytanieTekst](const FakeDesktop::MsgBoxCall& k) -> std::optional<MsgAnswer> {
+            if (k.title != QLatin1String("Dziennik zmian"))
+                return MsgAnswer::Yes;
+            pytanieTekst = k.text;
+            // The default button is Tak: the interrupted change rolled back.
+            return (k.style & Msg::Default2) ? MsgAnswer::No : MsgAnswer::Yes;
+        };
+    } else {
+        jet::DBEngine::SetLogQuestion({});
+        jet::DBEngine::SetLogCheck({});
+        m_desktop->msgAnswers = {MsgAnswer::Yes};
+    }
+    BaseReapir(m_cmb);
+    jet::DBEngine::SetLogQuestion({});
+    jet::DBEngine::SetLogCheck({});
+    QVERIFY2(m_bledy.isEmpty(), qPrintable(m_bledy.join(' ')));
+    // Asked, the user is told why Tak is the default though the file alone reads whole.
+    if (pytanie)
+        QVERIFY2(
+            pytanieTekst.contains(QStringLiteral("Oba odczyty są całe, a baza odczytana bez dziennika może "
+                                                 "zawierać część przerwanej zmiany, więc domyślna "
+                                                 "odpowiedź (Tak) cofa tę zmianę.")),
+            qPrintable(pytanieTekst));
+    QVERIFY(!QFileInfo::exists(m_baza + QStringLiteral("-journal")));
+    const QString tekst = teksty().last();
+    QVERIFY2(tekst.contains(
+                 QStringLiteral("Obok bazy Firma.mdb leżał dziennik zmian (Firma.mdb-journal), o którym "
+                                "nie wiadomo, skąd pochodzi. ")) &&
+                 tekst.contains(pytanie
+                                    ? QStringLiteral("wybrano odpowiedź Tak, więc przerwana zmiana bazy "
+                                                     "została według niego cofnięta.")
+                                    : QStringLiteral("Nie było kogo zapytać; baza odczytana bez niego może "
+                                                     "zawierać część przerwanej zmiany, a razem z nim jest "
+                                                     "cała, więc przerwana zmiana bazy została według niego "
+                                                     "cofnięta.")),
+             qPrintable(tekst));
+    BaseDisconnect();
+    QCOMPARE(KonserwacjaWiersze(m_baza), 2000);
+    sqlite3* db = nullptr;
+    sqlite3_stmt* st = nullptr;
+    QCOMPARE(sqlite3_open_v2(QFile::encodeName(m_baza).constData(), &db, SQLITE_OPEN_READONLY, nullptr),
+             SQLITE_OK);
+    QCOMPARE(
+        sqlite3_prepare_v2(db, "SELECT count(*) FROM kvtest WHERE tekst LIKE 'zmiana%'", -1, &st, nullptr),
+        SQLITE_OK);
+    QCOMPARE(sqlite3_step(st), SQLITE_ROW);
+    const qint64 zmienione = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    QCOMPARE(zmienione, 0);
 }
 
 // A repair that saves every row but cannot make a view again is no success: the message names the view.

@@ -318,11 +318,10 @@ void TestModSysOdmowy::folderTylkoDoOdczytu()
 }
 
 // The user's own read-only register with its own unfinished transaction, written by plain SQLite (no record
-// of its origin): he may only read the register, so the opening asks nothing and leaves nothing beside it;
-// the register as it stands, half written, is damaged and Napraw is offered. The repair puts a new file in
-// its place, so it may apply the journal: it asks, the reading that undoes the interrupted change the
-// default, reads it as after the rollback and keeps the file read-only; the repaired register then opens
-// read-only.
+// of its origin): he may only read the register, so the opening asks nothing and leaves nothing beside it.
+// The journal cannot be rolled back, so the register is read as SQLite reads it, the interrupted change
+// rolled back in the reading (never the torn file as it stands): it opens read-only, every row as before the
+// change, and the one error told says the register holds an interrupted change and who can finish it.
 void TestModSysOdmowy::wlasnyDziennikTylkoDoOdczytu()
 {
     BaseDisconnect();
@@ -342,28 +341,52 @@ void TestModSysOdmowy::wlasnyDziennikTylkoDoOdczytu()
         sqlite3_close(db);
     }
     QVERIFY(::chmod(QFile::encodeName(goraca).constData(), 0444) == 0);
-    m_desktop->msgAnswers = {MsgAnswer::Yes, MsgAnswer::Yes, MsgAnswer::Yes};
+    const QByteArray plik = KonserwacjaSkrot(goraca);
+    const QByteArray dziennik = KonserwacjaSkrot(goraca + QStringLiteral("-journal"));
+    const QStringList byly = pliki(sciezka(QStringLiteral("Firma")));
+    QStringList opisy;
+    const ErrorHandler poprzedni = ErrorShowSetHandler([&](const QString& proc, const ErrInfo& e) {
+        m_bledy << proc;
+        m_numery << e.Number;
+        opisy << e.Description;
+    });
     bool wynik = false;
     bool tylkoOdczyt = false;
+    qint64 wiersze = -1;
+    qint64 zmiany = -1;
     RunAsAnotherUser(m_dir->path(), [&] {
         QString haslo;
         QString uzytkownik;
         wynik = BaseCheck(goraca, haslo, tylkoOdczyt, uzytkownik, false, true, true);
+        if (wynik && BaseConnect(goraca, haslo, tylkoOdczyt)) {
+            const auto liczba = [](const QString& sql) {
+                return BazaDatabase.OpenRecordset(sql, jet::dbOpenSnapshot).Fields(0).Value().toLongLong();
+            };
+            wiersze = liczba(QStringLiteral("SELECT count(*) FROM kvtest"));
+            zmiany = liczba(QStringLiteral("SELECT count(*) FROM kvtest WHERE Len(tekst) = 400"));
+            BaseDisconnect();
+        }
     });
-    // Repaired, it opens as the user can: to be read.
+    ErrorShowSetHandler(poprzedni);
     QVERIFY2(wynik && tylkoOdczyt, qPrintable(teksty().join('|')));
-    QVERIFY(m_desktop->msgBoxes.size() >= 2);
-    QVERIFY2(teksty().first().contains(QStringLiteral(" jest uszkodzona ")), qPrintable(teksty().first()));
-    const auto& pytanie = m_desktop->msgBoxes.at(1);
+    QCOMPARE(wiersze, 2000);
+    QCOMPARE(zmiany, 0);
+    QVERIFY2(m_desktop->msgBoxes.isEmpty(), qPrintable(teksty().join('|')));
+    QCOMPARE(numery(QStringLiteral("BaseCheck")), QList<long>{jet::ErrForeignLogKept});
     QVERIFY2(
-        pytanie.text.contains(goraca + QStringLiteral("-journal), o którym nie wiadomo, skąd pochodzi")) &&
-            pytanie.text.contains(QStringLiteral("Cofnąć według tego dziennika przerwaną zmianę bazy?")),
-        qPrintable(pytanie.text));
-    QCOMPARE(pytanie.style, Msg::YesNo | Msg::Question | Msg::Default1);
-    QVERIFY(!numery(QStringLiteral("BaseCheck")).contains(jet::ErrFileLocked));
-    QVERIFY(!QFileInfo::exists(goraca + QStringLiteral("-journal")));
+        opisy.first().contains(QStringLiteral("To dziennik wycofania przerwanej zmiany bazy")) &&
+            opisy.first().contains(QStringLiteral("Nie masz prawa zapisu w pliku bazy")) &&
+            opisy.first().contains(QStringLiteral("poproś właściciela pliku bazy lub administratora o prawo "
+                                                  "zapisu w nim albo o otwarcie bazy w programie: przerwana "
+                                                  "zmiana zostanie wtedy cofnięta.")),
+        qPrintable(opisy.first()));
+    m_bledy.clear();
+    m_numery.clear();
+    // Nothing written into the register or beside it.
+    QCOMPARE(KonserwacjaSkrot(goraca), plik);
+    QCOMPARE(KonserwacjaSkrot(goraca + QStringLiteral("-journal")), dziennik);
+    QCOMPARE(pliki(sciezka(QStringLiteral("Firma"))), byly);
     QCOMPARE(statOf(goraca).st_mode & 07777, mode_t(0444));
-    QCOMPARE(KonserwacjaWiersze(goraca), 2000);
 }
 
 void TestModSysOdmowy::innyLoginCzyta_data()

@@ -250,7 +250,12 @@ private slots:
             QVERIFY2(description.contains(QStringLiteral("użytkownika dzon")) &&
                          description.contains(refusal) && description.contains(QDir::toNativeSeparators(p)),
                      qPrintable(description));
-            QVERIFY2(!description.contains(QStringLiteral("innej bazy")), qPrintable(description));
+            // Who can settle it, never that anything of his be removed.
+            QVERIFY2(
+                !description.contains(QStringLiteral("innej bazy")) &&
+                    !description.contains(QStringLiteral("o usunięcie")) &&
+                    description.contains(QStringLiteral("albo administratora, by otworzył ją w programie")),
+                qPrintable(description));
             // Read-only, as it stands: nothing of his touched.
             asHer([&] { QCOMPARE(count(p, QStringLiteral("1 = 1")), before); });
             QCOMPARE(withJournals(p), his);
@@ -321,13 +326,23 @@ private slots:
     }
 
     // A connection of the layer writes nothing it could not record: beside another login's lock file she
-    // cannot write, her write is refused, and no log of unknown origin is made.
+    // cannot write, her write is refused, whether it goes to a new -wal (its header) or straight into the
+    // register (no log: the file's own write), and nothing is written, no log of unknown origin made.
+    void unrecordedWriteRefused_data()
+    {
+        QTest::addColumn<QByteArray>("mode");
+        QTest::newRow("-wal") << QByteArray();
+        QTest::newRow("zapis pliku bazy bez dziennika") << QByteArray("PRAGMA journal_mode = MEMORY;");
+    }
+
     void unrecordedWriteRefused()
     {
+        QFETCH(QByteArray, mode);
         const QString p = sharedRegister(false, 0660);
         QVERIFY(!p.isEmpty());
         hisSessionKilled(p, Left::LockOnly);
         inHisGroup(p);
+        const QByteArray before = contents(p);
         asHer([&] {
             FileLock lock;
             QVERIFY(lock.acquire(p, FileLock::Shared));
@@ -335,13 +350,15 @@ private slots:
             sqlite3* db = nullptr;
             QCOMPARE(sqlite3_open(QFile::encodeName(p).constData(), &db), SQLITE_OK);
             plainCollation(db);
-            const int rc = sqlite3_exec(db, "INSERT INTO kvkar (Nazwa) VALUES ('Bez zapisu')", nullptr,
-                                        nullptr, nullptr);
+            const QByteArray sql = mode + "INSERT INTO kvkar (Nazwa) VALUES ('Bez zapisu')";
+            const int rc = sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
             sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
             sqlite3_close(db);
             QCOMPARE(rc & 0xff, SQLITE_READONLY);
         });
         QVERIFY(QFileInfo(p + QStringLiteral("-wal")).size() <= 0);
+        QVERIFY(QFileInfo(p + QStringLiteral("-journal")).size() <= 0);
+        QCOMPARE(contents(p), before);
     }
 
     void readerLeavesNothing_data()

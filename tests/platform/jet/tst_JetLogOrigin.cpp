@@ -1,6 +1,6 @@
 // The origin of a log beside a register: the record in the lock file tells the log of the file's content
 // as it is (its own) from one of the file's earlier content and from one of unknown origin.
-#include "JetMaintenanceFixture.h"
+#include "OwnWriteKill.h"
 
 #include <QtTest>
 
@@ -9,6 +9,7 @@
 
 #include <sys/syscall.h>
 
+#include "jet/files/JetOriginRecord.h"
 #include "jet/files/JetSideLogs.h"
 
 namespace {
@@ -21,61 +22,6 @@ const char* const kOwnWork =
     "INSERT INTO kvkar (Nazwa, Ilosc) VALUES ('Zw1', 1), ('Zw2', 1), ('Zw3', 1), ('Zw4', 1), ('Zw5', 1);"
     "UPDATE kvkar SET Uwagi = 'zmieniona w dzienniku' WHERE indkvi = 1;"
     "DELETE FROM kvkar WHERE indkvi BETWEEN 31 AND 50;";
-
-// The checkpoint's child: the system calls of SQLite's "unix" VFS that write, wrapped so that the process
-// is killed right after the first write into the database file (dev, ino) returns.
-struct Target
-{
-    dev_t dev = 0;
-    ino_t ino = 0;
-    bool armed = false;
-} g_target;
-sqlite3_syscall_ptr g_pwrite = nullptr;
-sqlite3_syscall_ptr g_pwrite64 = nullptr;
-sqlite3_syscall_ptr g_write = nullptr;
-
-void killAfterWriteTo(int fd)
-{
-    struct stat st;
-    if (g_target.armed && ::fstat(fd, &st) == 0 && st.st_dev == g_target.dev && st.st_ino == g_target.ino)
-        ::kill(::getpid(), SIGKILL);
-}
-
-ssize_t pwriteThenKill(int fd, const void* buf, size_t n, off_t at)
-{
-    const ssize_t rc =
-        reinterpret_cast<ssize_t (*)(int, const void*, size_t, off_t)>(g_pwrite)(fd, buf, n, at);
-    killAfterWriteTo(fd);
-    return rc;
-}
-
-ssize_t pwrite64ThenKill(int fd, const void* buf, size_t n, off_t at)
-{
-    const ssize_t rc =
-        reinterpret_cast<ssize_t (*)(int, const void*, size_t, off_t)>(g_pwrite64)(fd, buf, n, at);
-    killAfterWriteTo(fd);
-    return rc;
-}
-
-ssize_t writeThenKill(int fd, const void* buf, size_t n)
-{
-    const ssize_t rc = reinterpret_cast<ssize_t (*)(int, const void*, size_t)>(g_write)(fd, buf, n);
-    killAfterWriteTo(fd);
-    return rc;
-}
-
-void wrapWrites()
-{
-    sqlite3_vfs* unix = sqlite3_vfs_find("unix");
-    const auto wrap = [&](const char* name, sqlite3_syscall_ptr& original, sqlite3_syscall_ptr with) {
-        original = unix->xGetSystemCall(unix, name);
-        if (original)
-            unix->xSetSystemCall(unix, name, with);
-    };
-    wrap("pwrite", g_pwrite, reinterpret_cast<sqlite3_syscall_ptr>(pwriteThenKill));
-    wrap("pwrite64", g_pwrite64, reinterpret_cast<sqlite3_syscall_ptr>(pwrite64ThenKill));
-    wrap("write", g_write, reinterpret_cast<sqlite3_syscall_ptr>(writeThenKill));
-}
 
 // The database's fsync watched: the record's file line each time the file was synced whole.
 struct SyncWatch
@@ -90,8 +36,8 @@ struct SyncWatch
 QByteArray fileLineOf(const QString& lockPath)
 {
     QFile f(lockPath);
-    const qsizetype at = detail::lockFileMark().size() + 134 + 70;
-    return f.open(QIODevice::ReadOnly) && f.seek(at) ? f.read(155) : QByteArray();
+    const qsizetype at = detail::lockFileMark().size() + detail::kFileLineAt;
+    return f.open(QIODevice::ReadOnly) && f.seek(at) ? f.read(detail::kFileLineSize) : QByteArray();
 }
 
 } // namespace
@@ -105,104 +51,9 @@ extern "C" int fsync(int fd)
     return int(::syscall(SYS_fsync, fd));
 }
 
-class TestJetLogOrigin : public JetMaintenanceFixture
+class TestJetLogOrigin : public OwnWriteFixture
 {
     Q_OBJECT
-
-    static void write(const QString& p, const QByteArray& bytes)
-    {
-        QFile f(p);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        QCOMPARE(f.write(bytes), bytes.size());
-    }
-
-    // The items where the condition holds, read by the layer.
-    static qint64 count(const QString& p, const char* where)
-    {
-        Database db = DBEngine::OpenDatabase(p, false, true);
-        Recordset rs = db.OpenRecordset(
-            QStringLiteral("SELECT count(*) FROM kvkar WHERE ") + QLatin1String(where), dbOpenSnapshot);
-        return rs.Fields(0).Value().toLongLong();
-    }
-
-    static struct timespec mtimeOf(const QString& p)
-    {
-        struct stat st = {};
-        ::stat(QFile::encodeName(p).constData(), &st);
-        return st.st_mtim;
-    }
-
-    static void setMtime(const QString& p, const struct timespec& t)
-    {
-        const struct timespec times[2] = {t, t};
-        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(p).constData(), times, 0), 0);
-    }
-
-    // A copy with its times kept, as cp -p and cp -a make it.
-    static void copyKeepingTimes(const QString& from, const QString& to)
-    {
-        QFile::remove(to);
-        QVERIFY(QFile::copy(from, to));
-        setMtime(to, mtimeOf(from));
-    }
-
-    // The register with its log and lock file copied with their times kept (cp -a) into another folder,
-    // there as on another disk: the record's device and inode are not the copy's. Gives the copy.
-    QString copiedToAnotherDisk(const QString& p)
-    {
-        QDir(m_dir.path()).mkpath(QStringLiteral("inny dysk"));
-        const QString q = path(QStringLiteral("inny dysk/") + QFileInfo(p).fileName());
-        for (const char* s : {"", "-wal", "-journal", ".lck"})
-            if (QFileInfo::exists(p + QLatin1String(s)))
-                copyKeepingTimes(p + QLatin1String(s), q + QLatin1String(s));
-        QByteArray record = contents(q + QStringLiteral(".lck"));
-        const qsizetype file = detail::lockFileMark().size() + 134 + 70;
-        if (record.size() != detail::lockFileMark().size() + detail::kOriginRecordSize)
-            return QString();
-        for (const qsizetype at : {file + 4, file + 21}) {
-            const quint64 v = record.mid(at, 16).toULongLong(nullptr, 16) + 77;
-            record.replace(at, 16, QByteArray::number(v, 16).rightJustified(16, '0'));
-        }
-        write(q + QStringLiteral(".lck"), record);
-        return q;
-    }
-
-    // The register's own log left by a session of this layer killed inside its own write of the file,
-    // right after the first write into it, the file then newer than the record's state: a checkpoint of
-    // its -wal (five items changed), or with journal the rollback of a transaction whose pages reached the
-    // file.
-    static void killedInOwnWrite(const QString& p, bool journal = false)
-    {
-        const QByteArray name = QFile::encodeName(p);
-        const struct timespec before = mtimeOf(p);
-        const pid_t child = ::fork();
-        QVERIFY(child >= 0);
-        if (child == 0) {
-            FileLock lock;
-            sqlite3* db = layerSession(name, lock);
-            const char* work = journal ? "PRAGMA journal_mode = DELETE; PRAGMA cache_size = 2; BEGIN;"
-                                         "UPDATE kvkar SET Uwagi = 'w wycofaniu';"
-                                       : "PRAGMA wal_autocheckpoint = 0;"
-                                         "UPDATE kvkar SET Uwagi = 'w punkcie' WHERE indkvi <= 5;";
-            if (sqlite3_exec(db, work, nullptr, nullptr, nullptr) != SQLITE_OK)
-                ::_exit(4);
-            ::usleep(20000); // the file's time moves past the recorded one
-            struct stat st;
-            if (::stat(name.constData(), &st) != 0)
-                ::_exit(5);
-            g_target = {st.st_dev, st.st_ino, true};
-            wrapWrites();
-            sqlite3_exec(db, journal ? "ROLLBACK" : "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr,
-                         nullptr);
-            ::_exit(6);
-        }
-        int status = 0;
-        QCOMPARE(::waitpid(child, &status, 0), child);
-        QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL, qPrintable(QString::number(status)));
-        const struct timespec after = mtimeOf(p);
-        QVERIFY(after.tv_sec != before.tv_sec || after.tv_nsec != before.tv_nsec);
-        QVERIFY(QFileInfo(p + (journal ? QStringLiteral("-journal") : QStringLiteral("-wal"))).size() > 0);
-    }
 
 private slots:
     // One table on registers the program made: what was done to the register and the files beside it
@@ -231,12 +82,16 @@ private slots:
             << QStringLiteral("punkt, cp -p") << earlier;
         QTest::newRow("zabity w punkcie kontrolnym, potem kopia jako nowy plik")
             << QStringLiteral("punkt, nowy plik") << earlier;
-        QTest::newRow("zapis w dawnym formacie") << QStringLiteral("dawny") << unknown;
+        QTest::newRow("zapis w dawnym formacie") << QStringLiteral("dawny") << own;
         // Copies that keep the file's time at their own precision.
         QTest::newRow("czas w całych sekundach (tar, ext2)") << QStringLiteral("tar") << own;
         QTest::newRow("czas FAT: nieparzysta sekunda ucięta do parzystej") << QStringLiteral("FAT") << own;
         QTest::newRow("czas zip: nieparzysta sekunda zaokrąglona w górę") << QStringLiteral("zip") << own;
         QTest::newRow("zmieniony później, czas w całych sekundach") << QStringLiteral("zmieniony") << earlier;
+        // Copies that keep no time, known by the content the record's digest names.
+        QTest::newRow("folder skopiowany przez cp -r (nowe czasy, nowy i-węzeł)")
+            << QStringLiteral("cp -r") << own;
+        QTest::newRow("te same bajty zapisane na miejscu") << QStringLiteral("te same bajty") << own;
         // The torn file of a killed write, known by its content.
         QTest::newRow("zabity w punkcie kontrolnym, potem cp -a na inny dysk")
             << QStringLiteral("punkt, inny dysk") << own;
@@ -321,13 +176,14 @@ private slots:
             write(p, bytes);
             QCOMPARE(QFileInfo(p).size(), qint64(bytes.size()));
         } else if (made == QLatin1String("dawny")) {
-            // The layout before: the same log lines, the file's line without its digests.
+            // The record as the version before the digests wrote it: the same log lines, the file's line
+            // without its witness and digests, its format line last.
             const QByteArray& mark = detail::lockFileMark();
             const QByteArray record = contents(lck);
-            QCOMPARE(record.size(), mark.size() + detail::kOriginRecordSize);
-            const QByteArray file = record.mid(mark.size() + 134 + 70, 71);
+            QVERIFY(record.size() >= mark.size() + detail::kOriginRecordSize);
+            const QByteArray file = record.mid(mark.size() + detail::kFileLineAt, 71);
             QVERIFY(file.startsWith("baz ") || file.startsWith("zap "));
-            write(lck, record.left(mark.size() + 134 + 70) + file + '\n' + "zapis v2\n");
+            write(lck, mark + record.mid(mark.size() + 9, 134 + 70) + file + '\n' + "zapis v2\n");
         } else if (coarse) {
             // Extracted, copied to a FAT stick or from a zip: the time to the second, to two seconds (cut
             // down or rounded up); or the file written since, its time now to the second.
@@ -342,6 +198,17 @@ private slots:
                                 : made == QLatin1String("zip") ? second + 1
                                                                : now;
             setMtime(p, {kept, 0});
+        } else if (made == QLatin1String("cp -r")) {
+            // The folder copied with its log and lock file, every file with a new time and inode.
+            QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("kopia folderu")));
+            const QString q = path(QStringLiteral("kopia folderu/") + QFileInfo(p).fileName());
+            QTest::qSleep(20);
+            for (const char* s : {"", "-wal", "-shm", ".lck"})
+                QVERIFY(QFile::copy(p + QLatin1String(s), q + QLatin1String(s)));
+            QVERIFY(mtimeOf(q).tv_nsec != mtimeOf(p).tv_nsec || mtimeOf(q).tv_sec != mtimeOf(p).tv_sec);
+            p = q;
+        } else if (made == QLatin1String("te same bajty")) {
+            write(p, contents(p));
         } else if (made.endsWith(QLatin1String("inny dysk"))) {
             p = copiedToAnotherDisk(p);
             QVERIFY(!p.isEmpty());
@@ -397,6 +264,12 @@ private slots:
             QCOMPARE(rows(p), through);
             QCOMPARE(count(p, journal ? "Uwagi = 'w wycofaniu'" : "Uwagi = 'w punkcie'"), changed);
             QCOMPARE(count(p, "Nazwa LIKE 'Zpo*'"), made == QLatin1String("Tak") ? 30 : 0);
+        }
+        if (made == QLatin1String("cp -r")) {
+            // Every committed item, as plain SQLite reads the copy with its log.
+            QCOMPARE(rows(p), plainRows(p, suffix, true));
+            QCOMPARE(count(p, "Nazwa LIKE 'Zw*'"), 5);
+            QCOMPARE(count(p, "Uwagi = 'zmieniona w dzienniku'"), 1);
         }
     }
 

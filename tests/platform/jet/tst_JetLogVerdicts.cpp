@@ -9,6 +9,7 @@
 
 #include <QtTest>
 
+#include "PrzerwanaZmiana.h"
 #include "StruktonWspolne.h"
 #include "jet/files/JetSideLogs.h"
 
@@ -23,6 +24,9 @@ const char* const kOwnWork =
 const QString kValues = QStringLiteral("-wal zmieniający tylko wartości");
 const QString kContinued = QStringLiteral("-wal kopii używanej dalej po zmianie rejestru");
 const QString kHotJournal = QStringLiteral("gorący -journal innego programu");
+// Another program's change of remarks interrupted with pages of it in the register: the torn register
+// passes SQLite's check, and its journal is of unknown origin (the lock file is gone).
+const QString kTornWhole = QStringLiteral("gorący -journal innego programu, baza rozdarta, lecz cała");
 
 } // namespace
 
@@ -147,6 +151,9 @@ class TestJetLogVerdicts : public JetMaintenanceFixture
                 runSql(db, "ROLLBACK");
             sqlite3_close(db);
             return made ? copy : QString();
+        } else if (kind == kTornWhole) {
+            if (!PrzerwanaZmiana(p, "UPDATE kvkar SET Uwagi = 'zmiana ' || indkvi;"))
+                return QString();
         } else if (kind.startsWith(QLatin1String("kopia zapasowa"))) {
             // A backup copied back over the register whose crash log and lock file lie beside it.
             const QByteArray backup = contents(p);
@@ -180,7 +187,9 @@ private slots:
     }
 
     // One table: the log, the answer the user gives ("": no one to ask; "Przerwij": the reading stopped at
-    // once; "Przerwij po sprawdzeniu": stopped once both readings were checked), every route.
+    // once; "Przerwij w połowie": stopped once the file alone's check would end, where both readings are
+    // known where the log touches them; "Przerwij po sprawdzeniu": stopped once both readings were checked),
+    // every route.
     void logsByOrigin_data()
     {
         QTest::addColumn<QString>("kind");
@@ -194,13 +203,15 @@ private slots:
         const QString nie = QStringLiteral("Nie");
         const QString stop = QStringLiteral("Przerwij");
         const QString late = QStringLiteral("Przerwij po sprawdzeniu");
+        const QString half = QStringLiteral("Przerwij w połowie");
         const QList<QPair<QString, QStringList>> cases = {
             {QStringLiteral("-wal kopii rejestru"), {none, nie, tak, stop}},
             {QStringLiteral("-wal innego rejestru (VACUUM)"), {none, nie, tak}},
-            {QStringLiteral("własny -wal bez pliku blokady"), {none, nie, tak, stop, late}},
+            {QStringLiteral("własny -wal bez pliku blokady"), {none, nie, tak, stop, half, late}},
             {kValues, {nie, tak}},
             {kContinued, {none, nie, tak}},
             {kHotJournal, {none, nie, tak, stop, late}},
+            {kTornWhole, {none, nie, tak, stop, half, late}},
             {QStringLiteral("kopia zapasowa przywrócona na miejscu"), {none, tak}},
             {QStringLiteral("kopia zapasowa przywrócona jako nowy plik"), {none, tak}},
         };
@@ -220,9 +231,12 @@ private slots:
         QFETCH(QString, routeName);
         for (const QString& f : keptAside())
             QFile::remove(f);
-        const QString p = makeCase(kind, filledDb(QString(), kind == kContinued ? 4000 : 200));
+        const QString p = makeCase(kind, filledDb(QString(), kind == kContinued   ? 4000
+                                                             : kind == kTornWhole ? 2000
+                                                                                  : 200));
         QVERIFY(!p.isEmpty());
-        const QString suffix = kind == kHotJournal ? QStringLiteral("-journal") : QStringLiteral("-wal");
+        const QString suffix =
+            kind == kHotJournal || kind == kTornWhole ? QStringLiteral("-journal") : QStringLiteral("-wal");
         const bool journal = suffix == QLatin1String("-journal");
         const QByteArray log = contents(p + suffix);
         const QByteArray file = contents(p);
@@ -239,11 +253,20 @@ private slots:
                      "the copy's log read with the register must not be whole");
         if (kind == kHotJournal)
             QVERIFY2(!alone.sound && through.sound, "the register half written must not be whole");
+        if (kind == kTornWhole)
+            QVERIFY2(alone.sound && through.sound && diff.added == 0 && diff.removed == 0 && diff.changed > 0,
+                     "the torn register must pass the check and hold part of the change");
         const bool earlier = kind.startsWith(QLatin1String("kopia zapasowa"));
+        const bool half = answer == QStringLiteral("Przerwij w połowie");
+        // Stopped before it is known which reading is the default: at once, or, for a hot journal whose
+        // reading decides, once the file alone was checked. A -wal's default is known then (the file alone
+        // is whole).
         const bool stopped = answer == QLatin1String("Przerwij");
-        const bool late = answer == QLatin1String("Przerwij po sprawdzeniu");
-        // The default is the reading that is whole: the file alone where both or neither are.
-        const LogReading byDefault = !alone.sound && through.sound ? LogReading::WithLog : LogReading::Alone;
+        const bool late = answer == QLatin1String("Przerwij po sprawdzeniu") || half;
+        // The default is the reading that is whole: a hot journal's reading where it is (SQLite rolls it
+        // back), else the file alone where both or neither are.
+        const LogReading byDefault =
+            through.sound && (journal || !alone.sound) ? LogReading::WithLog : LogReading::Alone;
         const LogReading taken = answer == QLatin1String("Tak")   ? LogReading::WithLog
                                  : answer == QLatin1String("Nie") ? LogReading::Alone
                                                                   : byDefault;
@@ -263,7 +286,9 @@ private slots:
             DBEngine::SetLogCheck([&](qint64 done, qint64 all) {
                 told = done;
                 toldAll = all;
-                return stopped ? done == 0 : !late || done < all / 2;
+                return answer == QLatin1String("Przerwij") ? done == 0
+                       : half                              ? done < all / 4
+                                                           : !late || done < all / 2;
             });
         }
         RepairResult repaired;
@@ -300,7 +325,7 @@ private slots:
             if (error)
                 QVERIFY2(description.contains(QDir::toNativeSeparators(p + suffix)) &&
                              description.contains(QStringLiteral("przerwano")) &&
-                             description.contains(QStringLiteral("zapyta o niego ponownie")),
+                             description.contains(QStringLiteral("odczyta ją razem z nim ponownie")),
                          qPrintable(description));
             return;
         }
@@ -320,11 +345,13 @@ private slots:
             const auto items = std::find_if(m_asked.changed.begin(), m_asked.changed.end(),
                                             [](const LogTableRows& t) { return t.table == QLatin1String("kvkar"); });
             QVERIFY(items != m_asked.changed.end());
-            if (through.sound)
+            // A table's rows are counted where that reads no more than the log's pages.
+            if (through.sound && items->with != LogTableRows::kNotCounted)
                 QCOMPARE(items->with, through.rows);
             if (alone.sound && through.sound) {
                 // Compared by key and content: rows added, removed and changed, as plain SQLite finds them.
-                QCOMPARE(items->without, alone.rows);
+                if (items->without != LogTableRows::kNotCounted)
+                    QCOMPARE(items->without, alone.rows);
                 QCOMPARE(items->added, diff.added);
                 QCOMPARE(items->removed, diff.removed);
                 QCOMPARE(items->changed, diff.changed);
@@ -364,6 +391,11 @@ private slots:
                 QCOMPARE(applied, read ? QStringList{FileLock::realPath(p) + suffix} : QStringList());
             if (!damaged)
                 QCOMPARE(rows(result), through.rows);
+            // Every row as it was before the interrupted change, nothing of it.
+            if (kind == kTornWhole)
+                QCOMPARE(count(result, QStringLiteral("Uwagi = '") + QString(300, QLatin1Char('u')) +
+                                           QLatin1Char('\'')),
+                         through.rows);
             if (applied.isEmpty())
                 return;
             const QString done = journal
@@ -379,7 +411,10 @@ private slots:
             else
                 expected =
                     why + (late ? QStringLiteral(" po sprawdzeniu obu odczytów") : QString()) +
-                    QStringLiteral("; baza odczytana bez niego nie jest cała, a razem z nim jest, więc ");
+                    (alone.sound ? QStringLiteral("; baza odczytana bez niego może zawierać część przerwanej "
+                                                  "zmiany, a razem z nim jest cała, więc ")
+                                 : QStringLiteral("; baza odczytana bez niego nie jest cała, a razem z "
+                                                  "nim jest, więc "));
             expected += done + QLatin1Char('.');
             if (damaged)
                 expected += QStringLiteral(" Baza odczytana razem z nim nie jest cała (wymaga naprawy).");
@@ -411,7 +446,9 @@ private slots:
             expected =
                 QStringLiteral(" Na pytanie, ") + question + QStringLiteral(", wybrano odpowiedź Nie") +
                 (damaged ? QStringLiteral(", choć baza odczytana bez niego nie jest cała (wymaga naprawy).")
-                         : QStringLiteral("."));
+                 : journal
+                     ? QStringLiteral(". Baza odczytana bez niego może zawierać część przerwanej zmiany.")
+                     : QStringLiteral("."));
         else
             expected =
                 why + (late ? QStringLiteral(" przed końcem") : QStringLiteral(", ") + question) +
@@ -453,6 +490,38 @@ private slots:
         // Each reading checked once and walked once.
         QVERIFY2(read > 0 && read <= 5 * fileSize + 4 * logSize + (1 << 20),
                  qPrintable(QStringLiteral("%1 of a file of %2").arg(read).arg(fileSize)));
+    }
+
+    // Where each reading was checked where the log touches it, not whole, the question says so, and a table
+    // whose rows were not counted shows the rows added, removed and changed alone.
+    void questionSaysWhatWasChecked()
+    {
+        const QString p = filledDb(QString(), 4000);
+        killedSession(p, kOwnWork);
+        QFile::remove(p + QStringLiteral(".lck"));
+        LogChanges asked;
+        DBEngine::SetLogQuestion([&asked](const LogChanges& c) {
+            asked = c;
+            return LogReading::Alone;
+        });
+        detail::settleSideLogs(p);
+        QVERIFY(asked.touchedOnly);
+        QVERIFY(asked.aloneWhole && asked.withWhole);
+        QCOMPARE(asked.changed.size(), 1);
+        const LogTableRows& items = asked.changed.first();
+        QCOMPARE(items.added, 5);
+        QCOMPARE(items.removed, 20);
+        QCOMPARE(items.without, LogTableRows::kNotCounted);
+        const QString text = DziennikPytanieTekst(asked);
+        QVERIFY2(text.contains(
+                     QStringLiteral("Sprawdzono strony, które dziennik zmienia, drogi do nich od korzeni "
+                                    "drzew bazy i wpisy indeksów zmienionych wierszy; pozostałe strony są "
+                                    "w obu odczytach takie same.")),
+                 qPrintable(text));
+        QVERIFY2(text.contains(
+                     QStringLiteral(": dodane 5, usunięte 20, zmienione 0; liczby wierszy nie policzono")),
+                 qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("→")), qPrintable(text));
     }
 
     // Where no byte more can be written (the disk full), the question is still asked and answered: its

@@ -2,10 +2,17 @@
 // logs beside the register, a read-only register with its own unfinished transaction, another login's
 // register that a route would replace.
 #include "JetMaintenanceFixture.h"
+#include "PrzerwanaZmiana.h"
 
 #include <QtTest>
 
 namespace {
+
+// Another program's change of the register (its remarks) interrupted with pages of it in the file.
+const QString kInterrupted = QStringLiteral("przerwana zmiana innego programu");
+const char* const kInterruptedChange = "UPDATE kvkar SET Uwagi = 'zmiana ' || indkvi;";
+// The register's own journal as its session killed inside a transaction left it, with its lock file.
+const QString kOwnJournal = QStringLiteral("własny gorący -journal");
 
 struct stat statOf(const QString& p)
 {
@@ -106,12 +113,14 @@ class TestJetReadOnly : public JetMaintenanceFixture
     {
         if (!OtherLogin(his, group)) {
             QTest::qSkip("no second login on this machine (not root, or useradd refused): another login's "
-                         "files cannot be made", __FILE__, __LINE__);
+                         "files cannot be made",
+                         __FILE__, __LINE__);
             return QString();
         }
         if (!OthersReach(m_dir.path())) {
-            QTest::qSkip("the test folder lies under a folder other logins cannot search (a private checkout)",
-                         __FILE__, __LINE__);
+            QTest::qSkip(
+                "the test folder lies under a folder other logins cannot search (a private checkout)",
+                __FILE__, __LINE__);
             return QString();
         }
         const QString folder = path(QStringLiteral("wspólny %1").arg(++m_n));
@@ -136,9 +145,9 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<bool>("folder"); // the folder may not be written; else the register alone
         QTest::addColumn<long>("error");  // the route's refusal; 0: it reads the register as it stands
-        const QStringList kinds = {QStringLiteral("-journal innego programu"),
-                                   QStringLiteral("-wal innego programu"),
-                                   QStringLiteral("-wal innego rejestru"), QStringLiteral("własny -wal")};
+        const QStringList kinds = {
+            QStringLiteral("-journal innego programu"), QStringLiteral("-wal innego programu"),
+            QStringLiteral("-wal innego rejestru"), QStringLiteral("własny -wal"), kInterrupted};
         const QList<QPair<QString, long>> inFolder = {
             {QStringLiteral("sprawdzenie"), 0},
             {QStringLiteral("otwarcie do odczytu"), 0},
@@ -148,7 +157,7 @@ private slots:
             {QStringLiteral("zmiana nazwy"), ErrFolderNotWritable},
             {QStringLiteral("naprawa"), ErrFolderNotWritable},
         };
-        for (const QString& k : kinds)
+        for (const QString& k : kinds + QStringList{kOwnJournal})
             for (const auto& [r, e] : inFolder)
                 QTest::newRow(
                     qPrintable(QStringLiteral("folder tylko do odczytu, ") + r + QStringLiteral(": ") + k))
@@ -164,9 +173,11 @@ private slots:
     }
 
     // Where no file can be made, or the register may only be read, a log that is not the register's own
-    // (the register's own left by plain SQLite has no record of its origin) is never read, nothing is asked
-    // and nothing is written into the register or beside it: a route reads the register as it stands or is
-    // refused naming the log, its owner and the true cause (or the folder it cannot deal with).
+    // (the register's own left by plain SQLite has no record of its origin) is never applied, nothing is
+    // asked and nothing is written into the register or beside it: a route reads the register as it stands
+    // or is refused naming the log, its owner and the true cause (or the folder it cannot deal with). A hot
+    // journal of the register's interrupted change is read as SQLite reads it, the change rolled back in the
+    // reading: the register is never shown torn, and the refusal says who can finish the change.
     void readOnlyFolderOnEveryRoute()
     {
         QFETCH(QString, routeName);
@@ -195,6 +206,14 @@ private slots:
             leftInTheLog(other, "DELETE FROM kvkar WHERE indkvi BETWEEN 31 AND 50;"
                                 "INSERT INTO kvkar (Nazwa) VALUES ('Zw1'), ('Zw2');");
             write(p + suffix, contents(other + suffix));
+        } else if (kind == kInterrupted) {
+            suffix = QStringLiteral("-journal");
+            QVERIFY(PrzerwanaZmiana(p, kInterruptedChange));
+            QVERIFY(plainRows(p, suffix, false, "Uwagi LIKE 'zmiana%'") > 0);
+        } else if (kind == kOwnJournal) {
+            suffix = QStringLiteral("-journal");
+            killedSession(p, kInterruptedChange, true);
+            QVERIFY(plainRows(p, suffix, false, "Uwagi LIKE 'zmiana%'") > 0);
         } else {
             leftInTheLog(p, "DELETE FROM kvkar WHERE indkvi BETWEEN 31 AND 50;");
         }
@@ -226,9 +245,18 @@ private slots:
                          description.contains(QStringLiteral("(jego właściciel: użytkownik ") +
                                               QString::fromLocal8Bit(::getpwuid(::geteuid())->pw_name) +
                                               QLatin1Char(')')) &&
-                         description.contains(QStringLiteral("o którym nie wiadomo, skąd pochodzi")) &&
-                         description.contains(cause),
+                         description.contains(kind == kOwnJournal
+                                                  ? QStringLiteral("jej własny dziennik")
+                                                  : QStringLiteral("o którym nie wiadomo, skąd pochodzi")) &&
+                         description.contains(cause) && !description.contains(QStringLiteral("o usunięcie")),
                      qPrintable(description));
+            if (kind == kInterrupted || kind == kOwnJournal)
+                QVERIFY2(
+                    description.contains(QStringLiteral("To dziennik wycofania przerwanej zmiany bazy")) &&
+                        description.contains(QStringLiteral("w postaci sprzed przerwanej zmiany")) &&
+                        description.contains(QStringLiteral("o otwarcie bazy w programie: przerwana "
+                                                            "zmiana zostanie wtedy cofnięta.")),
+                    qPrintable(description));
         }
         if (error == ErrFolderNotWritable)
             QVERIFY2(description.contains(QDir::toNativeSeparators(where)), qPrintable(description));
@@ -241,6 +269,11 @@ private slots:
             RunAsAnotherUser(m_dir.path(), [&] {
                 QCOMPARE(count(p, QStringLiteral("indkvi BETWEEN 31 AND 50")), 20);
                 QCOMPARE(count(p, QStringLiteral("1 = 1")), 100);
+                // The interrupted change rolled back in the reading: every remark as it was.
+                if (kind == kInterrupted || kind == kOwnJournal)
+                    QCOMPARE(count(p, QStringLiteral("Uwagi = '") + QString(300, QLatin1Char('u')) +
+                                          QLatin1Char('\'')),
+                             100);
             });
             QVERIFY(::chmod(lockedPath.constData(), open) == 0);
             QCOMPARE(withJournals(p), before);
@@ -248,9 +281,10 @@ private slots:
         }
     }
 
-    // The user's own read-only register with its own unfinished transaction is refused on every route
-    // but the repair, naming the file as read-only and its journal; nothing is written. The repair reads
-    // it as after the rollback.
+    // The user's own read-only register with its own unfinished transaction: the journal cannot be rolled
+    // back, so the register is read as SQLite reads it, read-only, the change rolled back in the reading;
+    // every other route but the repair is refused naming the journal and why; nothing is written. The repair
+    // reads it as after the rollback.
     void readOnlyRegisterWithItsOwnHotJournal()
     {
         const QString p = filledDb();
@@ -264,6 +298,8 @@ private slots:
         const QStringList was = files();
         for (const char* name :
              {"sprawdzenie", "otwarcie", "otwarcie do odczytu", "kopia", "defragmentacja"}) {
+            const bool reads =
+                std::strcmp(name, "sprawdzenie") == 0 || std::strcmp(name, "otwarcie do odczytu") == 0;
             long got = 0;
             QString description;
             RunAsAnotherUser(m_dir.path(), [&] {
@@ -274,14 +310,24 @@ private slots:
                     description = e.description();
                 }
             });
-            QVERIFY2(got == ErrOwnJournalReadOnly,
+            QVERIFY2(got == (reads ? 0 : ErrForeignLogKept),
                      qPrintable(QLatin1String(name) + QLatin1Char(' ') + QString::number(got) + description));
-            QVERIFY(description.contains(QStringLiteral("tylko do odczytu")));
-            QVERIFY(description.contains(p + QStringLiteral("-journal")));
-            QVERIFY(description.contains(QStringLiteral("Napraw")));
+            if (!reads)
+                QVERIFY2(description.contains(p + QStringLiteral("-journal")) &&
+                             description.contains(QStringLiteral("jej własny dziennik")) &&
+                             description.contains(
+                                 QStringLiteral("To dziennik wycofania przerwanej zmiany bazy")) &&
+                             description.contains(QStringLiteral("Nie masz prawa zapisu w pliku bazy")),
+                         qPrintable(description));
             QCOMPARE(withJournals(p), before);
             QCOMPARE(files(), was);
         }
+        // Read as SQLite reads it: the interrupted change rolled back in the reading.
+        RunAsAnotherUser(m_dir.path(), [&] {
+            QCOMPARE(count(p, QStringLiteral("1 = 1")), 100);
+            QCOMPARE(count(p, QStringLiteral("Nazwa = 'Zj'")), 0);
+        });
+        QCOMPARE(withJournals(p), before);
         RunAsAnotherUser(m_dir.path(), [&] { route(QStringLiteral("naprawa"), p, QString()); });
         QCOMPARE(count(p, QStringLiteral("1 = 1")), 100);
         QCOMPARE(count(p, QStringLiteral("Nazwa = 'Zj'")), 0);
@@ -352,7 +398,8 @@ private slots:
             {QStringLiteral("naprawa"), ErrForeignLogKept},
             {QStringLiteral("kopia w jego miejsce"), ErrForeignLogKept},
         };
-        for (const QString& k : {QStringLiteral("-journal innego programu"), QStringLiteral("-wal innego programu")})
+        for (const QString& k : {QStringLiteral("-journal innego programu"),
+                                 QStringLiteral("-wal innego programu"), kInterrupted})
             for (const auto& [r, e] : routes)
                 QTest::newRow(qPrintable(r + QStringLiteral(": ") + k)) << r << k << e;
     }
@@ -368,9 +415,16 @@ private slots:
         if (folder.isEmpty())
             return;
         const QString p = folder + QStringLiteral("/rejestr.mdb");
-        const QString suffix = kind.startsWith(QLatin1String("-wal")) ? QStringLiteral("-wal") : QStringLiteral("-journal");
-        const QByteArray log = otherProgramsLog(suffix == QLatin1String("-wal"));
-        RunAsOtherLogin(his, group, [&] { write(p + suffix, log); });
+        const QString suffix =
+            kind.startsWith(QLatin1String("-wal")) ? QStringLiteral("-wal") : QStringLiteral("-journal");
+        if (kind == kInterrupted) {
+            // His plain SQLite change of her register interrupted: the journal is his.
+            QVERIFY(PrzerwanaZmiana(p, kInterruptedChange));
+            QVERIFY(::chown(QFile::encodeName(p + suffix).constData(), his, group) == 0);
+        } else {
+            const QByteArray log = otherProgramsLog(suffix == QLatin1String("-wal"));
+            RunAsOtherLogin(his, group, [&] { write(p + suffix, log); });
+        }
         const auto before = withJournals(p);
         const QStringList was = listing(folder);
         const QString out = path(QStringLiteral("wynik%1.mdb").arg(++m_n));
@@ -406,12 +460,32 @@ private slots:
                                               QStringLiteral(", a w folderze '") +
                                               QDir::toNativeSeparators(folder) +
                                               QStringLiteral("' (ma on atrybut sticky")) &&
-                         !description.contains(QStringLiteral("prawa zapisu w folderze")),
+                         !description.contains(QStringLiteral("prawa zapisu w folderze")) &&
+                         !description.contains(QStringLiteral("o usunięcie")),
+                     qPrintable(description));
+        if (error == ErrForeignLogKept && kind == kInterrupted &&
+            routeName != QLatin1String("kopia w jego miejsce"))
+            QVERIFY2(description.contains(QStringLiteral("To dziennik wycofania przerwanej zmiany bazy")) &&
+                         description.contains(QStringLiteral("poproś użytkownika ") + login +
+                                              QStringLiteral(" (właściciela dziennika) lub administratora o "
+                                                             "otwarcie bazy w programie: przerwana zmiana "
+                                                             "zostanie wtedy cofnięta.")),
                      qPrintable(description));
         QCOMPARE(withJournals(p), before);
         QCOMPARE(listing(folder), was);
         QVERIFY(!QFileInfo::exists(out));
         QCOMPARE(rows(mine), 25);
+        // She reads her register as SQLite would, his interrupted change rolled back in the reading, and
+        // again on her next opening.
+        if (kind == kInterrupted && error == 0)
+            RunAsOwnerOnly([&] {
+                for (int i = 0; i < 2; ++i) {
+                    QCOMPARE(count(p, QStringLiteral("1 = 1")), 100);
+                    QCOMPARE(count(p, QStringLiteral("Uwagi = '") + QString(300, QLatin1Char('u')) +
+                                          QLatin1Char('\'')),
+                             100);
+                }
+            });
     }
 
     // The refusal by a log that stays names it as what it is: the register's own, its earlier content's,
@@ -450,17 +524,23 @@ private slots:
         const QString p = folder + QStringLiteral("/rejestr.mdb");
         QVERIFY(::chmod(QFile::encodeName(p).constData(), 0666) == 0);
         const QByteArray others = otherProgramsLog(true);
+        // A backup of the register before his work that reached the file.
+        const QByteArray earlier = contents(p);
         RunAsOtherLogin(his, group, [&] {
-            if (origin == QLatin1String("nieznany"))
+            if (origin == QLatin1String("nieznany")) {
                 write(p + QStringLiteral("-wal"), others);
-            else
-                killedSession(p, "INSERT INTO kvkar (Nazwa) VALUES ('Jego');");
+                return;
+            }
+            if (origin == QStringLiteral("wcześniejszej zawartości"))
+                DBEngine::OpenDatabase(p).Execute(
+                    QStringLiteral("INSERT INTO kvkar (Nazwa) VALUES ('Wcześniej')"));
+            killedSession(p, "INSERT INTO kvkar (Nazwa) VALUES ('Jego');");
         });
         if (origin == QStringLiteral("wcześniejszej zawartości")) {
-            // A backup put back in the register's place since, as a new file.
+            // That backup put back in the register's place since, as a new file.
             const QString backup = folder + QStringLiteral("/przywracana.mdb");
             QTest::qSleep(20);
-            write(backup, contents(p));
+            write(backup, earlier);
             QVERIFY(::chmod(QFile::encodeName(backup).constData(), 0666) == 0);
             QVERIFY(::rename(QFile::encodeName(backup).constData(), QFile::encodeName(p).constData()) == 0);
         }
@@ -502,7 +582,8 @@ private slots:
         RunAsOwnerOnly([&] {
             QVERIFY(FileLock::leftOpen(p));
             Database db = DBEngine::OpenDatabase(p);
-            QCOMPARE(db.OpenRecordset(QStringLiteral("SELECT count(*) FROM kvkar WHERE Nazwa = 'Jego'"), dbOpenSnapshot)
+            QCOMPARE(db.OpenRecordset(QStringLiteral("SELECT count(*) FROM kvkar WHERE Nazwa = 'Jego'"),
+                                      dbOpenSnapshot)
                          .Fields(0)
                          .Value()
                          .toLongLong(),

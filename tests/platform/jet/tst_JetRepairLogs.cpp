@@ -266,6 +266,49 @@ private slots:
         DBEngine::TakeSetAsideLogs();
     }
 
+    // The register's own crash log beside a register whose header was damaged after the crash (two bytes
+    // SQLite refuses the file for): the file changed since the record, yet the log the record names as the
+    // register's current one is read by the repair, and the reading with it, which loses nothing, is kept:
+    // the items only the log holds come back.
+    void ownLogBesideDamagedHeader()
+    {
+        DBEngine::TakeSetAsideLogs();
+        const QString p = filledDb(QString(), 1000);
+        QCOMPARE(rows(p), 500);
+        killedSession(p, "PRAGMA wal_autocheckpoint = 0;"
+                         "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 300) "
+                         "INSERT INTO kvkar (Nazwa, Ilosc) SELECT 'Zw' || x, 1 FROM c;");
+        const QString wal = p + QStringLiteral("-wal");
+        QCOMPARE(plainWithWal(p, wal, "1"), 800);
+        QTest::qSleep(20);
+        {
+            // The maximum and minimum embedded payload fractions, which SQLite takes only as 64 and 32.
+            QFile f(p);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.seek(21));
+            QCOMPARE(f.write("\x41\x21", 2), qint64(2));
+        }
+        QCOMPARE(plainRows(p, QStringLiteral("-wal"), false), -1); // SQLite refuses the file alone
+        const RepairResult result = DBEngine::RepairDatabase(p, {itemTable()});
+        const QStringList aside = keptAsideOf(p);
+        QCOMPARE(aside.size(), 1);
+        QCOMPARE(result.readWith, aside.first());
+        QVERIFY(result.notRead.isEmpty());
+        QCOMPARE(rows(p), 800);
+        QCOMPARE(count(p, QStringLiteral("Nazwa LIKE 'Zw*'")), 300);
+        const QString message = NaprawaStratyTekst(QStringLiteral("baza.mdb"), result);
+        // The repair set it aside itself and names it once.
+        QCOMPARE(result.setAside, aside);
+        QVERIFY2(message.contains(
+                     QStringLiteral("Został odłożony bez zmian jako: ") +
+                     QDir::toNativeSeparators(aside.first()) +
+                     QStringLiteral(". Naprawa odczytała bazę także razem z tym dziennikiem, zapisanym "
+                                    "przez program dla tej bazy. Samej bazy SQLite nie odczytuje w "
+                                    "całości")),
+                 qPrintable(message));
+        DBEngine::TakeSetAsideLogs();
+    }
+
     // A register that reads whole, with another copy's -wal set aside by an opening: whatever the rows
     // that log holds, the register is kept as it stands, its own items and its deletions since.
     void wholeRegisterKept_data()
@@ -285,8 +328,9 @@ private slots:
         // The register's own work, saved and closed cleanly; the copy's, left in its log.
         {
             Database db = DBEngine::OpenDatabase(p);
-            db.Execute(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 40) "
-                                      "INSERT INTO kvkar (Nazwa, Ilosc) SELECT 'Wl' & x, 1 FROM c"));
+            db.Execute(
+                QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 40) "
+                               "INSERT INTO kvkar (Nazwa, Ilosc) SELECT 'Wl' & x, 1 FROM c"));
             db.Close();
         }
         killedSession(copy, "PRAGMA wal_autocheckpoint = 0;"

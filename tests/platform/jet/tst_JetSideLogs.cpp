@@ -7,10 +7,10 @@
 
 #include <set>
 
-#include "jet/pages/JetPageFile.h"
-#include "jet/pages/JetSalvageTrees.h"
 #include "jet/files/JetSideFiles.h"
 #include "jet/files/JetSideLogs.h"
+#include "jet/pages/JetPageFile.h"
+#include "jet/pages/JetSalvageTrees.h"
 
 namespace {
 
@@ -185,27 +185,30 @@ private slots:
         } else if (kind == QStringLiteral("-wal obok przywróconej kopii")) {
             // A backup written over the register (its inode kept) with the crash's -wal beside it.
             const QByteArray backup = contents(p);
-            DBEngine::OpenDatabase(p).Execute(QStringLiteral("DELETE FROM kvkar WHERE indkvi BETWEEN 60 AND 70"));
+            DBEngine::OpenDatabase(p).Execute(
+                QStringLiteral("DELETE FROM kvkar WHERE indkvi BETWEEN 60 AND 70"));
             killedSession(p, kOwnWork);
             write(p, backup);
         } else if (kind == QStringLiteral("gorący -journal kopii")) {
             suffix = QStringLiteral("-journal");
             const QString copy = path(QStringLiteral("gorąca%1.mdb").arg(++m_n));
-            copyWithHotJournal(p, copy, "SELECT 1",
-                               "CREATE TABLE niedokonczona (x);"
-                               "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 2000) "
-                               "INSERT INTO niedokonczona SELECT zeroblob(500) FROM c;"
-                               "INSERT INTO kvkar (Nazwa, Ilosc) VALUES ('Zj', 1);");
+            copyWithHotJournal(
+                p, copy, "SELECT 1",
+                "CREATE TABLE niedokonczona (x);"
+                "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 2000) "
+                "INSERT INTO niedokonczona SELECT zeroblob(500) FROM c;"
+                "INSERT INTO kvkar (Nazwa, Ilosc) VALUES ('Zj', 1);");
             p = copy;
         } else if (kind == QStringLiteral("własny gorący -journal")) {
             suffix = QStringLiteral("-journal");
-            killedSession(p,
-                          "CREATE TABLE niedokonczona (x);"
-                          "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 2000) "
-                          "INSERT INTO niedokonczona SELECT zeroblob(500) FROM c;"
-                          "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 2000) "
-                          "INSERT INTO kvkar (Nazwa, Ilosc, Uwagi) SELECT 'Zj', 1, printf('%0300d', x) FROM c;",
-                          true);
+            killedSession(
+                p,
+                "CREATE TABLE niedokonczona (x);"
+                "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 2000) "
+                "INSERT INTO niedokonczona SELECT zeroblob(500) FROM c;"
+                "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 2000) "
+                "INSERT INTO kvkar (Nazwa, Ilosc, Uwagi) SELECT 'Zj', 1, printf('%0300d', x) FROM c;",
+                true);
             own = true;
         } else if (kind.startsWith(QStringLiteral("własny -wal"))) {
             killedSession(p, kOwnWork);
@@ -345,7 +348,8 @@ private slots:
     }
 
     // The own log of a register of many pages is known from a few small reads: nothing of the register's
-    // pages is read, and nothing written but what a rollback writes back. Counted, not timed.
+    // pages is read (but once, after a kill inside the program's own write of it), and nothing written but
+    // what a rollback writes back. Counted, not timed.
     void ownLogKnownInFewReads_data()
     {
         QTest::addColumn<bool>("journal");
@@ -395,9 +399,12 @@ private slots:
         else
             QCOMPARE(settled.belonging, QStringList{suffix});
         QCOMPARE(decoded, 0);
-        // The log itself is read; of the register, its header and the lock file's record.
+        // The log itself is read; of the register, its header and the lock file's record. A hot journal is a
+        // transaction whose pages reached the file, a write of the program's own not settled: the file is
+        // read whole once for it, to know it by its content.
         QVERIFY(read >= 0 && logSize * 20 < fileSize);
-        QVERIFY2(read <= logSize + 16384, qPrintable(QStringLiteral("%1 > %2").arg(read).arg(logSize)));
+        const qint64 most = logSize + 16384 + (journal ? fileSize + logSize : 0);
+        QVERIFY2(read <= most, qPrintable(QStringLiteral("%1 > %2").arg(read).arg(most)));
         const qint64 allowed = (journal ? logSize : 0) + 4096;
         QVERIFY2(written >= 0 && written <= allowed,
                  qPrintable(QStringLiteral("%1 > %2").arg(written).arg(allowed)));
@@ -433,7 +440,7 @@ private slots:
         QByteArray record = contents(lck);
         const QByteArray& mark = detail::lockFileMark();
         QCOMPARE(record.size(), mark.size() + detail::kOriginRecordSize);
-        const qsizetype wal = mark.size();
+        const qsizetype wal = mark.size() + 9; // after the format line
         if (change == QLatin1String("poprzedni")) {
             // current -> previous, a header not yet written as current
             const QByteArray current = record.mid(wal + 69, 64);
@@ -453,9 +460,11 @@ private slots:
         else
             write(lck, record);
         if (change == QLatin1String("plik")) {
-            // The same bytes written again (a backup over it): the file's times change.
+            // A byte of a page changed (a backup of the same size over it): the file's times change too.
             QTest::qSleep(20);
-            write(p, contents(p));
+            QByteArray bytes = contents(p);
+            bytes[4096 + 200] = char(bytes[4096 + 200] ^ 1);
+            write(p, bytes);
         }
         QCOMPARE(detail::logOrigin(p, QStringLiteral("-wal")) == detail::LogOrigin::Own, known);
     }
@@ -549,11 +558,11 @@ private slots:
     void ownLogBesideDamagedRoot()
     {
         const QString p = filledDb(QString(), 400);
-        killedSession(p,
-                     "PRAGMA wal_autocheckpoint = 0;"
-                     "INSERT INTO kvkar (Nazwa, Ilosc) VALUES ('Zw1', 1), ('Zw2', 1), ('Zw3', 1), ('Zw4', 1),"
-                     " ('Zw5', 1);"
-                     "UPDATE kvkar SET Uwagi = 'zmieniona w dzienniku' WHERE indkvi = 1;");
+        killedSession(
+            p, "PRAGMA wal_autocheckpoint = 0;"
+               "INSERT INTO kvkar (Nazwa, Ilosc) VALUES ('Zw1', 1), ('Zw2', 1), ('Zw3', 1), ('Zw4', 1),"
+               " ('Zw5', 1);"
+               "UPDATE kvkar SET Uwagi = 'zmieniona w dzienniku' WHERE indkvi = 1;");
         const auto [root, depth] = itemsRootAndDepth(p);
         QVERIFY(depth >= 2);
         QVERIFY(!logOf(p + QStringLiteral("-wal")).at.count(root));

@@ -2,6 +2,7 @@
 
 #include "DzError.h"
 #include "FileLock.h"
+#include "JetDigestLearning.h"
 #include "JetErrorNumbers.h"
 #include "JetErrors.h"
 #include "JetFiles.h"
@@ -159,8 +160,7 @@ void RawDb::open(const QString& path, bool create)
     if (rc != SQLITE_OK) {
         const long n = JetNumberForSqlite(db, rc);
         close();
-        raise(n == ErrCannotOpenDatabase || n == ErrUnrecognizedFormat ? n : ErrFileLocked, kEngine,
-              path);
+        raise(n == ErrCannotOpenDatabase || n == ErrUnrecognizedFormat ? n : ErrFileLocked, kEngine, path);
     }
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, 5000);
@@ -169,8 +169,8 @@ void RawDb::open(const QString& path, bool create)
 
 void RawDb::openAsItStands(const QString& path)
 {
-    const QByteArray uri = "file:" + QUrl::toPercentEncoding(QFileInfo(path).absoluteFilePath(), "/") +
-                           "?mode=ro&immutable=1";
+    const QByteArray uri =
+        "file:" + QUrl::toPercentEncoding(QFileInfo(path).absoluteFilePath(), "/") + "?mode=ro&immutable=1";
     if (sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK) {
         close();
@@ -259,9 +259,9 @@ bool ownTemporary(const QString& path)
                        [&](const QByteArray& start) { return head.startsWith(start); });
 }
 
-void installNew(const QString& temp, const QString& target, bool replace, const QString& modeFrom)
+void installNew(const QString& temp, const QString& target, bool replace, const QString& rightsFrom)
 {
-    giveMode(temp, !modeFrom.isEmpty() ? modeFrom : QFileInfo::exists(target) ? target : QString());
+    giveRights(temp, !rightsFrom.isEmpty() ? rightsFrom : QFileInfo::exists(target) ? target : QString());
     syncPath(temp);
     const QByteArray from = QFile::encodeName(temp);
     const QByteArray to = QFile::encodeName(target);
@@ -276,6 +276,9 @@ void installNew(const QString& temp, const QString& target, bool replace, const 
         ::unlink(from.constData());
     }
     syncPath(QFileInfo(target).absolutePath());
+    // A database just written whole learns its digest while its pages are still at hand.
+    if (fileHead(target, 16) == QByteArray("SQLite format 3\0", 16))
+        learnDigestOf(target);
 }
 
 void createDatabaseFile(const QString& path, const QString& password)
@@ -379,7 +382,7 @@ void DBEngine::CompactDatabase(const QString& source, const QString& destination
     }
 }
 
-void DBEngine::CopyDatabase(const QString& source, const QString& destination)
+void DBEngine::CopyDatabase(const QString& source, const QString& destination, CopyRights rights)
 {
     requireDatabaseFile(source);
     const QString src = FileLock::realPath(source);
@@ -417,7 +420,8 @@ void DBEngine::CopyDatabase(const QString& source, const QString& destination)
             if (rc != SQLITE_DONE)
                 raiseSqlite(to.db, rc, kEngine);
         }
-        detail::installNew(temp, dst, true, QFileInfo::exists(dst) ? dst : src);
+        detail::installNew(temp, dst, true,
+                           rights == CopyRights::OfSource || !QFileInfo::exists(dst) ? src : dst);
     } catch (...) {
         removeTemp(temp);
         throw;
@@ -547,7 +551,7 @@ QString DBEngine::TemporaryBeside(const QString& target, const QString& kind)
 {
     const QString name = detail::tempFileBeside(target, kind.toUtf8().constData());
     try {
-        detail::giveMode(name, target);
+        detail::giveRights(name, target);
     } catch (...) {
         QFile::remove(name);
         throw;

@@ -11,7 +11,13 @@
 
 #include <functional>
 
+#include <sys/types.h>
+
 namespace jet {
+
+// Whose owner, group and permissions a copy takes: those of the file it replaces (where there is one, else
+// those of its source), or those of its source always (a copy of a register, whatever file it replaces).
+enum class CopyRights { OfReplaced, OfSource };
 
 // Engine-level operations on files. Compact and repair take the file's exclusive lock (3045 while the
 // file is open anywhere else). Results are written to a temporary file in the target's
@@ -43,8 +49,10 @@ public:
     static RepairResult RepairDatabase(const QString& path, const QList<TableDef>& structure = {},
                                        bool keepAlways = false);
     // A consistent copy of a database that may be open elsewhere (online backup); destination is
-    // replaced atomically.
-    static void CopyDatabase(const QString& source, const QString& destination);
+    // replaced atomically. The copy takes the owner, group and permissions (as far as this login may give
+    // them) of the file it replaces, where there is one, or of source (CopyRights).
+    static void CopyDatabase(const QString& source, const QString& destination,
+                             CopyRights rights = CopyRights::OfReplaced);
 
     // A byte-for-byte copy of a closed file (a damaged database too), written beside destination and
     // renamed over it.
@@ -59,7 +67,8 @@ public:
     static void RenameDatabase(const QString& from, const QString& to, bool replace);
 
     // A new empty file beside target, named as this layer's temporary files (".<target>.~dz~XXXXXX.<kind>",
-    // kind "tmp" or "odtwarzana"), with target's permissions. The caller holds target's lock.
+    // kind "tmp" or "odtwarzana"), with target's owner, group and permissions as far as this login may give
+    // them. The caller holds target's lock.
     static QString TemporaryBeside(const QString& target, const QString& kind);
     // Removes from folder the temporary files a killed run left for targets whose names begin with
     // prefix, or that are the original a repair of the file named prefix keeps ("<base name> przed naprawą
@@ -83,6 +92,8 @@ public:
     // Refuses (3993, naming it and its owner) a file of another user that action ("zdefragmentować")
     // would replace by a new file of this user's. A missing path passes.
     static void RequireOwnFile(const QString& path, const QString& action);
+    // Whether this login may give his files the group: his own, or one he is a member of.
+    static bool GroupGivable(gid_t group);
     // True when the file is a database this layer can open (no password check).
     static bool IsDatabaseFile(const QString& path);
     // The check mark of a closed file (Database::CheckMark), read from its header through its own -wal

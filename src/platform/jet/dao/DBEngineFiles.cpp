@@ -55,6 +55,11 @@ void DBEngine::RequireOwnFile(const QString& path, const QString& action)
     detail::requireOwnFile(path, detail::kEngine, action);
 }
 
+bool DBEngine::GroupGivable(gid_t group)
+{
+    return detail::memberOf(group);
+}
+
 QList<SetAsideLog> DBEngine::TakeSetAsideLogs()
 {
     return detail::takeSetAsideLogs();

@@ -351,6 +351,7 @@ void DatabaseImpl::close()
         sqlite3_close_v2(db);
         db = nullptr;
     }
+    reading.reset(); // after the connection that read through it
     txDepth = 0;
     lock.release();
 }

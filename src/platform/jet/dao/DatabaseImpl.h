@@ -23,6 +23,9 @@ namespace jet {
 
 class RecordsetImpl;
 class WorkspaceImpl;
+namespace detail {
+class FileReading;
+}
 
 // One open connection to a database file with its lock, its open recordsets and its transaction depth.
 class DatabaseImpl : public std::enable_shared_from_this<DatabaseImpl>
@@ -50,6 +53,9 @@ public:
     bool reader = false;     // read-only by a user who may not write the file: nothing is made beside it
     bool logRead = false;    // the connection reads the log beside the file (not as the file stands)
     bool asItStands = false; // read-only and as the file stands: a foreign log beside it could not be moved
+    // Where a hot journal that cannot be rolled back stays beside the file: the file read through it, which
+    // the connection reads (asItStands, read-only).
+    std::shared_ptr<detail::FileReading> reading;
     FileLock lock;
     std::weak_ptr<WorkspaceImpl> workspace;
     int txDepth = 0;

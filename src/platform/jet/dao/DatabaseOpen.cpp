@@ -2,11 +2,13 @@
 
 #include "DatabaseImpl.h"
 #include "DzError.h"
+#include "JetDigestLearning.h"
 #include "JetErrorNumbers.h"
 #include "JetErrors.h"
 #include "JetFiles.h"
 #include "JetLeftovers.h"
 #include "JetLogOrigin.h"
+#include "JetLogReading.h"
 #include "JetPassword.h"
 #include "JetSchema.h"
 #include "JetSideLogs.h"
@@ -18,7 +20,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
-
 
 #include <sqlite3.h>
 
@@ -135,6 +136,11 @@ std::shared_ptr<DatabaseImpl> DatabaseImpl::open(const QString& path, bool exclu
         if (!d->readOnly)
             detail::refuseKept(d->path, logs, kWs);
         d->asItStands = true;
+        // A hot journal that cannot be rolled back: the file as SQLite reads it, through the journal.
+        if (!logs.through.isEmpty()) {
+            const detail::SideLog journal = detail::readJournal(logs.through);
+            d->reading = std::make_shared<detail::FileReading>(d->path, logs.through, &journal);
+        }
     }
     if (!d->readOnly && !writable)
         detail::requireWritableFile(d->path, kWs);
@@ -192,7 +198,11 @@ void DatabaseImpl::connect(bool readOnly, bool writable, const QString& password
     }
     d->logRead = !name.contains("immutable=1");
     detail::useLogOrigin(); // its logs are known as this program's
-    int rc = sqlite3_open_v2(name.constData(), &d->db, flags, nullptr);
+    int rc = SQLITE_CANTOPEN;
+    if (d->reading)
+        rc = (d->db = d->reading->openAgain()) ? SQLITE_OK : SQLITE_CANTOPEN;
+    else
+        rc = sqlite3_open_v2(name.constData(), &d->db, flags, nullptr);
     if (rc != SQLITE_OK) {
         const long n = JetNumberForSqlite(d->db, rc);
         sqlite3_close_v2(d->db);
@@ -281,6 +291,9 @@ bool Database::CheckPages(int budgetMs, const std::function<void(int, int)>& pro
     const Pages found = wholeCheck(impl.db, budgetMs, progress);
     if (found == Pages::Damaged)
         raise(ErrCannotOpenDatabase, kDb, impl.path);
+    // A file whose every page was read learns its digest where it is not known.
+    if (found == Pages::Whole)
+        detail::learnDigestOf(impl.path);
     return found == Pages::Whole;
 }
 

@@ -91,8 +91,9 @@ bool copyAsItStands(RawDb& from, const QString& source, const QString& target, c
     try {
         from.openAsItStands(source);
         detail::probe(from.db, target);
-        if (!whole && (!detail::integrityProblems(from.db).isEmpty() ||
-                       !detail::catalogueMatches(from.db, structure) || !detail::recordsFit(from.db, source, kEngine)))
+        if (!whole &&
+            (!detail::integrityProblems(from.db).isEmpty() || !detail::catalogueMatches(from.db, structure) ||
+             !detail::recordsFit(from.db, source, kEngine)))
             return false;
         Stmt v(from.db, "VACUUM INTO ?1", kEngine);
         v.bind(1, temp);
@@ -113,7 +114,6 @@ bool copyAsItStands(RawDb& from, const QString& source, const QString& target, c
         raise(ErrDiskOrNetwork, kEngine);
     return false;
 }
-
 
 // One reading of the file rebuilt into a temporary file beside the target, checked whole.
 struct Rebuilt
@@ -167,14 +167,18 @@ Rebuilt rebuild(const QString& source, const QString& target, AsFound found, con
 }
 
 // The logs set aside beside target, whichever run of the program set them aside: those the lock file's
-// record shows to be the file's own as it is (own), and the others, never read (another copy's, the
-// earlier content's, one the user declined).
+// record names as the file's current log (own), whether or not the file changed since (damage to it does
+// not make its log another's), and the others, never read (another copy's, one the user declined).
 void asideOf(const QString& target, QStringList& own, QStringList& others)
 {
     for (const QString& log : detail::setAsideLogsBeside(target)) {
         const QString suffix =
             log.endsWith(QLatin1String("-wal")) ? QStringLiteral("-wal") : QStringLiteral("-journal");
-        (detail::logOrigin(target, suffix, log) == detail::LogOrigin::Own ? own : others) << log;
+        (detail::logOrigin(target, suffix, log) == detail::LogOrigin::Own ||
+                 detail::logNamedAsCurrent(target, suffix, log)
+             ? own
+             : others)
+            << log;
     }
 }
 
@@ -306,9 +310,11 @@ RepairResult DBEngine::RepairDatabase(const QString& path, const QList<TableDef>
     detail::noteApplied(logs);
     result.applied = detail::takeApplied();
     // A log set aside beside the file (here, by an earlier route or an earlier run) is read only when the
-    // record shows it to be the file's own as it is: the file is also read through each such, and a reading
-    // through one is kept only when it shows strictly fewer rows lost than the file alone, the rows of the
-    // file it lacks counted as lost; a file that reads whole is kept as it stands. The log stays aside.
+    // record names it as the file's own (its current log, whether or not the file changed since): the file
+    // is also read through each such, and a reading through one is kept only when it shows strictly fewer
+    // rows lost than the file alone, the rows of the file it lacks counted as lost (no more, where SQLite
+    // does not read the file alone whole); a file that reads whole is kept as it stands. The log stays
+    // aside.
     QStringList own;
     asideOf(target, own, result.notRead);
     std::optional<Rebuilt> alone;
@@ -322,9 +328,14 @@ RepairResult DBEngine::RepairDatabase(const QString& path, const QList<TableDef>
                 continue;
             result.weighed << log;
             countLacking(*with, *alone);
-            if (with->better(best ? *best : *alone)) {
+            // The register's own log read with a file SQLite does not read whole: the reading that keeps
+            // its work is kept where it loses no more rows than the file alone.
+            const bool tied =
+                !best && found != AsFound::Whole && found != AsFound::Unknown && !alone->better(*with);
+            if (with->better(best ? *best : *alone) || tied) {
                 if (best)
                     detail::removeTemp(best->temp);
+                result.readWithTied = !with->better(best ? *best : *alone);
                 best = std::move(with);
                 result.readWith = log;
             } else {

@@ -27,9 +27,9 @@ public:
     // true. Errors: 3024 no such file, 3045 the file is held exclusively elsewhere (or, for an exclusive
     // open, is in use), 3031 wrong password, 3343 not a database, 3996 a file the user may only read
     // opened for writing, 3991 (naming the folder) a folder where SQLite's log cannot be made opened for
-    // writing, 3994 a foreign log beside the file that could not be moved aside (opened read-only, the
-    // file is read as it stands without it), 3995 the file's own hot journal and a file the user may only
-    // read. A file without a password opens whatever password is given.
+    // writing, 3994 a log beside the file that could not be moved aside or rolled back (opened read-only,
+    // the file is read as it stands without it, or through a hot journal as SQLite reads it). A file without
+    // a password opens whatever password is given.
     Database OpenDatabase(const QString& path, bool exclusive = false, bool readOnly = false,
                           const QString& password = QString());
     // Opens, read-only, a file not yet known to be this program's. Its logs are settled first, as on

@@ -38,7 +38,7 @@ QString holdKey(const QString& databasePath)
 // one at path.
 bool ownLockFile(int fd, const QByteArray& path)
 {
-    QByteArray head(detail::lockFileMark().size() + detail::kOriginRecordSize + 1, '\0');
+    QByteArray head(detail::lockFileMark().size() + detail::kOriginRecordMost + 1, '\0');
     const ssize_t n = ::pread(fd, head.data(), size_t(head.size()), 0);
     if (n < 0)
         return false;
@@ -87,7 +87,7 @@ bool lockNow(int fd, FileLock::Mode mode)
 
 // Gives the lock file open on fd the modes of the database's: read for every class that may read it,
 // write for every class that may write it (its connections record their logs in it), whatever the umask
-// of the login that made it, and the database's group (shareGroup). Only its owner can: another user's
+// of the login that made it, and the database's group (shareOwnership). Only its owner can: another user's
 // stays as it is. path: a lock file found (not made now), changed only when this layer made it.
 void modesOfDatabase(int fd, const QByteArray& databasePath, const QByteArray& path = QByteArray())
 {
@@ -95,7 +95,7 @@ void modesOfDatabase(int fd, const QByteArray& databasePath, const QByteArray& p
     if (::fstat(fd, &lock) != 0 || ::stat(databasePath.constData(), &database) != 0 ||
         lock.st_uid != ::geteuid() || (!path.isEmpty() && !ownLockFile(fd, path)))
         return;
-    detail::shareGroup(databasePath, path, fd);
+    detail::shareOwnership(databasePath, path, fd);
     if ((database.st_mode & 0666 & ~lock.st_mode) != 0 &&
         ::fchmod(fd, (lock.st_mode | (database.st_mode & 0666)) & 07777) != 0)
         detail::ignoreErrno("a lock file others cannot read or write: their logs count as of unknown origin");
@@ -373,7 +373,7 @@ FileLock& FileLock::operator=(FileLock&& o) noexcept
 bool FileLock::layerLockFile(const QByteArray& head)
 {
     const QByteArray& mark = detail::lockFileMark();
-    if (head.size() > mark.size() + detail::kOriginRecordSize)
+    if (head.size() > mark.size() + detail::kOriginRecordMost)
         return false;
     return head.size() > mark.size() ? head.startsWith(mark) : mark.startsWith(head);
 }

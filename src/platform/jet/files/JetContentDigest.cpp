@@ -1,14 +1,10 @@
 #include "JetContentDigest.h"
 
-#include "JetLogOrigin.h"
-
 #include <QtEndian>
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
-
-#include <sys/xattr.h>
 
 namespace jet::detail {
 
@@ -76,14 +72,6 @@ ContentDigest blockHash(quint64 block, const char* p)
     return ContentDigest{avalanche(a + quint64(kDigestBlock)), avalanche(b ^ (block * kP3))};
 }
 
-const char kAttribute[] = "user.deruroraz.zawartosc";
-const char kAttributeVersion[] = "v1 ";
-
-QByteArray attributeFor(const struct stat& st)
-{
-    return QByteArray(kAttributeVersion) + hex16(quint64(st.st_size)) + ' ' + hex16(mtimeNs(st)) + ' ';
-}
-
 } // namespace
 
 quint64 mtimeNs(const struct stat& st)
@@ -141,7 +129,7 @@ ContentDigest digestBlocks(quint64 first, const char* bytes, qint64 size)
 }
 
 std::optional<ContentDigest> digestRange(const BlockReader& read, quint64 from, quint64 to,
-                                         const std::function<bool(quint64)>& leave)
+                                         const std::function<bool(quint64)>& leave, ContentDigest* all)
 {
     constexpr quint64 kStretch = (1 << 20) / kDigestBlock;
     std::vector<char> buffer(size_t(std::min(kStretch, to > from ? to - from : 0) * kDigestBlock));
@@ -150,33 +138,20 @@ std::optional<ContentDigest> digestRange(const BlockReader& read, quint64 from, 
         const quint64 n = std::min(kStretch, to - at);
         if (!read(buffer.data(), qint64(n * kDigestBlock), qint64(at * kDigestBlock)))
             return std::nullopt;
-        for (quint64 i = 0; i < n; ++i)
-            if (!leave || !leave(at + i))
-                d += blockHash(at + i, buffer.data() + i * kDigestBlock);
+        for (quint64 i = 0; i < n; ++i) {
+            if (leave && leave(at + i)) {
+                if (all)
+                    *all += blockHash(at + i, buffer.data() + i * kDigestBlock);
+                continue;
+            }
+            const ContentDigest block = blockHash(at + i, buffer.data() + i * kDigestBlock);
+            d += block;
+            if (all)
+                *all += block;
+        }
         at += n;
     }
     return d;
-}
-
-std::optional<ContentDigest> keptDigest(const char* path, const struct stat& st)
-{
-    char value[128];
-    const ssize_t n = ::getxattr(path, kAttribute, value, sizeof value);
-    if (n < 0)
-        return std::nullopt; // none kept, or a file system without them: the file is read once
-    const QByteArray kept(value, qsizetype(n));
-    const QByteArray head = attributeFor(st);
-    if (kept.size() != head.size() + 32 || !kept.startsWith(head))
-        return std::nullopt;
-    return ContentDigest::fromHex(kept.mid(head.size()));
-}
-
-void keepDigest(const char* path, const struct stat& st, const ContentDigest& digest)
-{
-    const QByteArray value = attributeFor(st) + digest.toHex();
-    if (::setxattr(path, kAttribute, value.constData(), size_t(value.size()), 0) != 0)
-        ignoreErrno("a digest not kept with the file (a file system without extended attributes too): the "
-                    "first write after its lock file went knows it only by reading a small file whole");
 }
 
 } // namespace jet::detail

@@ -46,20 +46,14 @@ ContentDigest digestBlocks(quint64 first, const char* bytes, qint64 size);
 using BlockReader = std::function<bool(char* buffer, qint64 size, qint64 offset)>;
 
 // The digest of the blocks [from, to) read through read, in stretches of a megabyte, leaving out those for
-// which leave holds; none when a read fails.
+// which leave holds; none when a read fails. all, when given, gets the digest of every block read.
 std::optional<ContentDigest> digestRange(const BlockReader& read, quint64 from, quint64 to,
-                                         const std::function<bool(quint64)>& leave = {});
+                                         const std::function<bool(quint64)>& leave = {},
+                                         ContentDigest* all = nullptr);
 
-// A file's modification time in nanoseconds, as the record and the kept digest name it.
+// A file's modification time in nanoseconds, as the record names it.
 quint64 mtimeNs(const struct stat& st);
 // 16 lower-case hex digits.
 QByteArray hex16(quint64 v);
-
-// The digest the file carries for its content (an extended attribute written with it), when the file is
-// still the content it was written for: the same size and modification time to the nanosecond.
-std::optional<ContentDigest> keptDigest(const char* path, const struct stat& st);
-// Keeps the digest with the file for its content as st gives it; a file system without extended attributes
-// keeps none.
-void keepDigest(const char* path, const struct stat& st, const ContentDigest& digest);
 
 } // namespace jet::detail

@@ -14,8 +14,9 @@ extern const QString kTempMark;
 // A new empty file in the target's folder, named ".<target>.~dz~XXXXXX.<kind>" (the names the sweep of
 // leftovers knows), private to this user while it is written (installNew gives it its permissions).
 QString tempFileBeside(const QString& target, const char* kind = "tmp");
-// Gives file the permissions of modeFrom when that exists, else the usual ones for a new file.
-void giveMode(const QString& file, const QString& modeFrom);
+// Gives a file of this login's the owner, group and permissions of from when that exists (its owner and
+// group where this process may give them: shareOwnership), else the usual permissions for a new file.
+void giveRights(const QString& file, const QString& from);
 // The SQLite URI that reads a file without writing to it or beside it (open with SQLITE_OPEN_READONLY and
 // SQLITE_OPEN_URI): a hot rollback journal is neither applied nor removed (SQLite refuses the read), a
 // write-ahead log is read without checkpoint through its shared memory read-only, and a file in
@@ -63,20 +64,24 @@ void requireWritableFile(const QString& path, const QString& source);
 long writeRefusal(const QString& path, bool folder);
 // A user's login name, or "o numerze <uid>" where the system knows no name for it (as a message names him).
 QString userName(uid_t uid);
-// Gives a file this login made beside database (open on fd, else named by file) the database's group where
-// he is a member of it: in a folder without the setgid bit the file would take his own group, and the next
-// login of the register's group could not write it.
-void shareGroup(const QByteArray& database, const QByteArray& file, int fd = -1);
+// Gives a file this login made (open on fd, else named by file) the owner and group of database, where this
+// process may: the owner only where it may give files to others (an administrator's power over owners,
+// as SQLite gives its logs made by root), the group where he is a member of it (or may give files away).
+// In a folder without the setgid bit a new file takes his own group, and the next login of the register's
+// group could not write it. Where neither can be given the file stays his, in his group.
+void shareOwnership(const QByteArray& database, const QByteArray& file, int fd = -1);
+// This login may give a file the group: his own, or one he is a member of.
+bool memberOf(gid_t group);
 // fsync of a file or a folder.
 void syncPath(const QString& path);
 // A file this user cannot remove from its folder though he may make files there: another login's, in a
 // folder with the sticky bit (as /tmp) that is not his, without an administrator's power over owners.
 bool unremovableHere(const QString& path);
-// Gives the whole temp its permissions (those of modeFrom; by default those of the file it replaces, else
-// the usual ones for a new file), syncs it and moves it to target: replacing (rename) or only when target
-// does not exist (3204).
+// Gives the whole temp its owner, group and permissions (giveRights: those of rightsFrom; by default those of
+// the file it replaces, else the usual ones for a new file), syncs it and moves it to target: replacing
+// (rename) or only when target does not exist (3204).
 void installNew(const QString& temp, const QString& target, bool replace,
-                const QString& modeFrom = QString());
+                const QString& rightsFrom = QString());
 // Writes a new empty database file (3204 when it exists).
 void createDatabaseFile(const QString& path, const QString& password);
 

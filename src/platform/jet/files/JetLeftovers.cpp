@@ -17,7 +17,6 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 namespace jet::detail {
 
@@ -44,27 +43,11 @@ bool replaceable(const QString& file)
            !unremovableHere(file);
 }
 
-// This login may give a file the group (his own, or one he is a member of).
-bool memberOf(gid_t group)
-{
-    if (group == ::getegid())
-        return true;
-    const int n = ::getgroups(0, nullptr);
-    if (n <= 0)
-        return false;
-    std::vector<gid_t> groups(size_t(n), 0);
-    const int got = ::getgroups(n, groups.data());
-    for (int i = 0; i < got; ++i)
-        if (groups[size_t(i)] == group)
-            return true;
-    return false;
-}
-
 // The first bytes of the lock file open on fd, as far as a lock file of this layer reaches; false when
 // they cannot be read.
 bool lockFileHead(int fd, QByteArray& bytes)
 {
-    bytes = QByteArray(lockFileMark().size() + kOriginRecordSize + 1, '\0');
+    bytes = QByteArray(lockFileMark().size() + kOriginRecordMost + 1, '\0');
     const ssize_t n = ::pread(fd, bytes.data(), size_t(bytes.size()), 0);
     bytes.resize(n < 0 ? 0 : qsizetype(n));
     return n >= 0;
@@ -89,7 +72,7 @@ void replaceWithOwn(const QString& target, const QString& database, const QByteA
             ::stat(QFile::encodeName(database).constData(), &db) != 0 ||
             ::chmod(to.constData(), (was.st_mode | db.st_mode) & 0666) != 0)
             raise(ErrDiskOrNetwork, kEngine);
-        shareGroup(QFile::encodeName(database), to);
+        shareOwnership(QFile::encodeName(database), to);
         syncPath(temp);
         if (::rename(to.constData(), QFile::encodeName(target).constData()) != 0)
             raise(ErrDiskOrNetwork, kEngine);
@@ -130,20 +113,6 @@ bool takeOverLock(const QString& path, const QString& lockPath)
 }
 
 } // namespace
-
-void shareGroup(const QByteArray& database, const QByteArray& file, int fd)
-{
-    struct stat db, st;
-    if (::stat(database.constData(), &db) != 0)
-        return;
-    if ((fd >= 0 ? ::fstat(fd, &st) : ::lstat(file.constData(), &st)) != 0 || st.st_uid != ::geteuid() ||
-        st.st_gid == db.st_gid || !S_ISREG(st.st_mode) || !memberOf(db.st_gid))
-        return;
-    if ((fd >= 0 ? ::fchown(fd, uid_t(-1), db.st_gid) : ::lchown(file.constData(), uid_t(-1), db.st_gid)) !=
-        0)
-        ignoreErrno(
-            "a file beside the register keeps this login's group: others of its group may only read it");
-}
 
 QStringList takeOverLeftovers(const QString& file, bool held)
 {

@@ -12,7 +12,7 @@ enum class LogAside {
     Earlier,    // written by this program for the file's earlier content (restored, replaced since)
     Declined,   // of unknown origin: the user answered that it is not to be applied
     Unasked,    // of unknown origin: no one was there to be asked (no question handler)
-    Stopped,    // of unknown origin: the reading was stopped once the file alone was found whole
+    Stopped,    // of unknown origin: the reading was stopped once the file alone was found whole (a -wal)
     Unreadable, // of unknown origin: the file cannot be read through it (SQLite would not, another page size)
     Replaced,   // beside a file a copy, rename or repair replaced: kept, never deleted
 };
@@ -27,8 +27,8 @@ struct SetAsideLog
     bool damaged = false;
 };
 
-// Why a log of unknown origin was applied: the user answered so, or, where no answer came, its reading
-// alone is whole.
+// Why a log of unknown origin was applied: the user answered so, or, where no answer came, it is the
+// default (its reading is whole, and the file alone is not or it is a hot journal).
 enum class LogApplied {
     Answered, // the user chose the reading with it
     Unasked,  // no one was there to be asked
@@ -36,12 +36,15 @@ enum class LogApplied {
 };
 
 // A log of unknown origin applied (once it was: a journal rolled back, a -wal read by the route): its
-// path, why, and whether the file read through it is whole (not whole: the route raised the damage error).
+// path, why, whether the file read through it is whole (not whole: the route raised the damage error), and
+// whether the file alone was whole too (a hot journal's interrupted change, rolled back as SQLite rolls it
+// back, may have left part of itself in a file that still reads whole).
 struct AppliedLog
 {
     QString log;
     LogApplied why = LogApplied::Answered;
     bool damaged = false;
+    bool aloneWhole = false;
 };
 
 } // namespace jet

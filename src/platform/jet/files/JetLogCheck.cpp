@@ -6,6 +6,7 @@
 #include "JetFiles.h"
 #include "JetLogOrigin.h"
 #include "JetLogReading.h"
+#include "JetLogTouched.h"
 #include "JetPageFile.h"
 #include "JetSalvageSchema.h"
 #include "JetSalvageTrees.h"
@@ -66,8 +67,11 @@ struct Tables
 Tables readTables(const QString& path, const QStringList& structureTables)
 {
     Tables t;
+    // At the page size its header gives, where page 1 reads at it; else as the page reader finds it.
+    FileReading reading(path);
     PageFile file;
-    if (!file.open(path))
+    const qint64 pages = QFileInfo(path).size() / std::max(reading.pageSize(), 1);
+    if ((pages < 1 || pages > 0x7fffffff || !file.open(reading, quint32(pages))) && !file.open(path))
         return t;
     t.pageSize = file.pageSize();
     std::vector<CatalogueEntry> catalogue;
@@ -129,6 +133,15 @@ bool whole(FileReading& reading, qint64 pageSize, Reading& r, qint64 from, qint6
         },
         kEngine);
     return found == FileCheck::Whole;
+}
+
+// Both readings checked where the log can make them differ, the progress told within [0, pages): both
+// verdicts are known together, where checking the file alone whole would end.
+TouchedCheck touchedOf(FileReading& alone, FileReading& with, Reading& r, qint64 pages)
+{
+    return checkTouched(alone, with, [&r, pages](qint64 done, qint64 all) {
+        return r.at(std::min(pages - 1, done * pages / std::max<qint64>(all, 1)));
+    });
 }
 
 // The tables of a reading's catalogue (none when it cannot be read).
@@ -327,12 +340,26 @@ LogJudgement readAndAsk(const QString& path, const QString& logPath, const SideL
     out.kept = LogKept::Stopped;
     if (!r.at(0))
         return out;
-    out.aloneWhole = aloneReadable && whole(alone, log.pageSize, r, 0, pages);
-    if (r.stopped)
+    // Each reading checked where the log can make the two differ, where that decides; else each whole.
+    const TouchedCheck touched = aloneReadable ? touchedOf(alone, with, r, pages) : TouchedCheck();
+    if (r.stopped && !touched.decided)
         return out;
-    const bool withWhole = whole(with, log.pageSize, r, pages, pages);
-    // The default is the reading that is whole: the file alone where both or neither are.
-    const LogReading byDefault = !out.aloneWhole && withWhole ? LogReading::WithLog : LogReading::Alone;
+    bool withWhole = touched.withWhole;
+    if (touched.decided) {
+        out.aloneWhole = touched.aloneWhole;
+        r.at(2 * pages); // both readings checked
+    } else {
+        out.aloneWhole = aloneReadable && whole(alone, log.pageSize, r, 0, pages);
+        if (r.stopped)
+            return out;
+        withWhole = whole(with, log.pageSize, r, pages, pages);
+    }
+    // The default is the reading that is whole. A hot journal is judged as SQLite judges it: its change was
+    // interrupted, so where the file read through it (the change rolled back) is whole, that is the
+    // default, whatever the file alone shows; else the file alone where both or neither are.
+    const bool journal = logPath.endsWith(QLatin1String("-journal"));
+    const LogReading byDefault =
+        withWhole && (journal || !out.aloneWhole) ? LogReading::WithLog : LogReading::Alone;
     const auto taking = [&](LogReading reading, LogChoice how) {
         out.verdict = reading == LogReading::WithLog ? LogVerdict::Accepted : LogVerdict::Declined;
         out.how = how;
@@ -341,8 +368,11 @@ LogJudgement readAndAsk(const QString& path, const QString& logPath, const SideL
         return out;
     };
     if (r.stopped) {
-        // Stopped with the file alone found whole: that is the default, whatever the log's reading.
-        if (out.aloneWhole)
+        // Stopped with both readings checked: the default. With the file alone found whole: that is a -wal's
+        // default, whatever its reading; a hot journal's default is its reading's, which is not known.
+        if (touched.decided)
+            return taking(byDefault, LogChoice::Stopped);
+        if (out.aloneWhole && !journal)
             return taking(LogReading::Alone, LogChoice::Stopped);
         return out;
     }
@@ -352,11 +382,17 @@ LogJudgement readAndAsk(const QString& path, const QString& logPath, const SideL
     changes.file = path;
     changes.log = logPath;
     changes.written = QFileInfo(logPath).lastModified();
-    changes.journal = logPath.endsWith(QLatin1String("-journal"));
+    changes.journal = journal;
     changes.aloneWhole = out.aloneWhole;
     changes.withWhole = withWhole;
     changes.byDefault = byDefault;
-    compareReadings(alone, with, log.pageSize, r, 2 * pages, 2 * pages, changes);
+    changes.touchedOnly = touched.decided;
+    if (touched.decided) {
+        changes.changed = touched.changed;
+        changes.same = touched.same;
+    } else {
+        compareReadings(alone, with, log.pageSize, r, 2 * pages, 2 * pages, changes);
+    }
     if (r.stopped)
         return taking(byDefault, LogChoice::Stopped);
     // The reading ends before the question: its progress is gone when the question is shown.
@@ -427,30 +463,51 @@ LogJudgement judgeLog(const QString& path, const QString& suffix, const SideLog&
         break;
     }
     const Tables before = readTables(path, structureTables);
-    // Nothing is read of a log that could not be carried out: it stays, and the file is read as it stands.
+    const bool readable = log.sound && (!before.pageSize || log.pageSize == before.pageSize);
+    const bool journal = suffix == QLatin1String("-journal");
+    // A log that could not be carried out stays, and the file is read as it stands; only a hot journal's
+    // readings are checked, as the file is then read through it where that is the default.
     if (mayApply != LogKept::Movable) {
         out.verdict = before.ours ? LogVerdict::Kept : LogVerdict::NotOurs;
         out.kept = mayApply;
-        return out;
+        if (!before.ours || !journal || !readable)
+            return out;
     }
     const LogVerdict against = before.ours ? LogVerdict::Unreadable : LogVerdict::NotOurs;
-    out.verdict = against;
-    if (!log.sound || (before.pageSize && log.pageSize != before.pageSize))
-        return out;
+    if (mayApply == LogKept::Movable) {
+        out.verdict = against;
+        if (!readable)
+            return out;
+    }
     std::function<LogReading(const LogChanges&)> question;
     std::function<bool(qint64, qint64)> tell;
-    const QByteArray key = answerKey(path, logPath);
+    // What can be done with the log is part of what the judgement holds for.
+    QByteArray key = answerKey(path, logPath);
+    if (!key.isEmpty())
+        key += ';' + QByteArray::number(int(mayApply));
     {
         CheckSettings& s = settings();
         const QMutexLocker hold(&s.lock);
         if (!key.isEmpty() && s.answers.contains(key))
             return s.answers.value(key);
-        question = s.question;
+        // Only what can be carried out is asked.
+        if (mayApply == LogKept::Movable)
+            question = s.question;
         tell = s.progress;
     }
-    // Soundness is not origin: a log of unknown origin is applied only on the user's word, or where only
-    // its reading is whole.
-    out = readAndAsk(path, logPath, log, against, structureTables, question, std::move(tell));
+    if (mayApply == LogKept::Movable) {
+        // Soundness is not origin: a log of unknown origin is applied only on the user's word, or where its
+        // reading is the default.
+        out = readAndAsk(path, logPath, log, against, structureTables, question, std::move(tell));
+    } else {
+        const LogJudgement read =
+            readAndAsk(path, logPath, log, against, structureTables, {}, std::move(tell));
+        out.aloneWhole = read.aloneWhole;
+        if (read.verdict == LogVerdict::Kept)
+            out.kept = LogKept::Stopped; // the reading was stopped: the next opening reads it again
+        else
+            out.readThrough = read.verdict == LogVerdict::Accepted && !read.damaged;
+    }
     if (!key.isEmpty()) {
         CheckSettings& s = settings();
         const QMutexLocker hold(&s.lock);

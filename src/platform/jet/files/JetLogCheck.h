@@ -46,15 +46,19 @@ struct LogJudgement
     bool damaged = false;   // the reading taken is not whole: the route raises the damage error
     bool aloneWhole = true; // the file alone is whole (known once it was checked)
     LogKept kept = LogKept::Movable;
+    bool readThrough = false; // Kept: the file is read through it, read-only (a hot journal that cannot be
+                              // rolled back, whose reading is whole)
 };
 
 // The judgement on the log beside path (suffix "-journal" or "-wal", read as log). The own log is known in
-// a few small reads. A log of unknown origin is never applied on its soundness. Where it cannot be carried
-// out (mayApply: the LogKept of the log and the file, Movable when it can), it is kept without a word;
-// otherwise both readings of the file are checked by SQLite's integrity check, without a copy (FileReading),
-// and, where a question handler is set, compared table by table and the user asked, with the progress
-// logCheckSet gave; the default is the reading that is whole (the file alone where both or neither are).
-// The answer holds while the file and the log stay as they are.
+// a few small reads. A log of unknown origin is never applied on its soundness: both readings of the file
+// are checked by SQLite's integrity check, without a copy (FileReading), and, where a question handler is
+// set, compared table by table and the user asked, with the progress logCheckSet gave. The default is the
+// reading that is whole: a hot journal's where it is (SQLite rolls it back whatever the file alone shows),
+// else the file alone where both or neither are. Where the log cannot be applied (mayApply: the LogKept of
+// the log and the file, Movable when it can) nothing is asked and it is kept; a hot journal's readings are
+// checked then all the same, so that the file is read through it where the default is its reading. The
+// judgement holds while the file and the log stay as they are.
 LogJudgement judgeLog(const QString& path, const QString& suffix, const SideLog& log,
                       const QStringList& structureTables, LogKept mayApply = LogKept::Movable);
 

@@ -2,10 +2,10 @@
 #include "JetOriginFile.h"
 
 #include "DzError.h"
+#include "JetBigEndian.h"
 #include "JetFiles.h"
 #include "JetOriginRecord.h"
 #include "JetSideFiles.h"
-
 
 #include <sqlite3.h>
 
@@ -18,6 +18,7 @@
 
 #include <cerrno>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace jet::detail {
@@ -29,8 +30,10 @@ using namespace originvfs;
 int xClose(sqlite3_file* file)
 {
     OriginFile* f = origin(file);
-    if (f->kind == Kind::Main)
+    if (f->kind == Kind::Main) {
         endWrite(f, false); // a write never synced (synchronous off): the file as the connection leaves it
+        keepSettled(f);
+    }
     const int rc = f->real->pMethods ? f->real->pMethods->xClose(f->real) : SQLITE_OK;
     if (f->syncFd >= 0)
         closeKeepingLocks(f->syncFd);
@@ -40,10 +43,32 @@ int xClose(sqlite3_file* file)
     return rc;
 }
 
+// What SQLite reads of a database teaches the process its pages (a hash of each, no further read).
 int xRead(sqlite3_file* file, void* buf, int amount, sqlite3_int64 offset)
 {
-    sqlite3_file* r = origin(file)->real;
-    return r->pMethods->xRead(r, buf, amount, offset);
+    OriginFile* f = origin(file);
+    if (f->kind != Kind::Main)
+        return f->real->pMethods->xRead(f->real, buf, amount, offset);
+    f->pages->beforeRead(f->dbPath.c_str());
+    const int rc = f->real->pMethods->xRead(f->real, buf, amount, offset);
+    if (rc == SQLITE_OK)
+        f->pages->read(static_cast<const char*>(buf), amount, offset);
+    return rc;
+}
+
+// A rollback journal's record (the page's number, then its content, then a checksum, each written alone)
+// holds the page as the database holds it until the transaction writes it.
+void journalRecordWritten(OriginFile* f, const void* buf, int amount, sqlite3_int64 offset)
+{
+    if (amount == 4) {
+        f->journalPage = be32(static_cast<const uchar*>(buf));
+        f->journalPageAt = offset;
+        return;
+    }
+    const int pageSize = f->pages->pageSize();
+    if (f->journalPage != 0 && offset == f->journalPageAt + 4 && amount == pageSize)
+        f->pages->read(static_cast<const char*>(buf), amount, qint64(f->journalPage - 1) * pageSize);
+    f->journalPageAt = -1;
 }
 
 // The database's write announced where it is the first since the file's sync; false where it cannot be
@@ -68,12 +93,7 @@ int xWrite(sqlite3_file* file, const void* buf, int amount, sqlite3_int64 offset
         const quint64 end = blocksOf(offset + amount);
         touch(f, first, end);
         const int rc = f->real->pMethods->xWrite(f->real, buf, amount, offset);
-        if (f->running) {
-            if (rc == SQLITE_OK && offset % kDigestBlock == 0 && amount % kDigestBlock == 0)
-                noteWritten(f, first, end, buf);
-            else
-                noteWritten(f, first, end, nullptr);
-        }
+        f->pages->written(rc == SQLITE_OK ? static_cast<const char*>(buf) : nullptr, amount, offset);
         return rc;
     }
     // The header is recorded before the log carries it, and alone once it does.
@@ -89,6 +109,10 @@ int xWrite(sqlite3_file* file, const void* buf, int amount, sqlite3_int64 offset
     const int rc = f->real->pMethods->xWrite(f->real, buf, amount, offset);
     if (rc == SQLITE_OK && !print.isEmpty())
         recordAlone(f, print);
+    if (rc == SQLITE_OK && f->kind == Kind::Wal && !print.isEmpty())
+        f->pages->walHeadWritten(static_cast<const char*>(buf));
+    else if (rc == SQLITE_OK && f->kind == Kind::Journal)
+        journalRecordWritten(f, buf, amount, offset);
     return rc;
 }
 
@@ -103,7 +127,7 @@ int xTruncate(sqlite3_file* file, sqlite3_int64 size)
             touch(f, quint64(size) / kDigestBlock, blocksOf(now));
         else if (now < 0)
             f->running.reset();
-        cutWritten(f, quint64(size) / kDigestBlock);
+        f->pages->cut(size);
     }
     return f->real->pMethods->xTruncate(f->real, size);
 }
@@ -165,7 +189,7 @@ int xShmMap(sqlite3_file* file, int region, int size, int extend, void volatile*
     const int rc = f->real->pMethods->xShmMap(f->real, region, size, extend, out);
     if (rc == SQLITE_OK && !f->shmShared) {
         f->shmShared = true; // SQLite made the file, or another connection did
-        shareGroup(QByteArray::fromStdString(f->dbPath), QByteArray::fromStdString(f->dbPath + "-shm"));
+        shareOwnership(QByteArray::fromStdString(f->dbPath), QByteArray::fromStdString(f->dbPath + "-shm"));
     }
     return rc;
 }
@@ -200,10 +224,24 @@ int xUnfetch(sqlite3_file* file, sqlite3_int64 offset, void* p)
     return r->pMethods->xUnfetch(r, offset, p);
 }
 
-const sqlite3_io_methods kMethods = {3,       xClose,    xRead,       xWrite,      xTruncate,
-                                     xSync,   xFileSize, xLock,       xUnlock,     xCheckReservedLock,
-                                     xFileControl,       xSectorSize, xDeviceCharacteristics,
-                                     xShmMap, xShmLock,  xShmBarrier, xShmUnmap,   xFetch,
+const sqlite3_io_methods kMethods = {3,
+                                     xClose,
+                                     xRead,
+                                     xWrite,
+                                     xTruncate,
+                                     xSync,
+                                     xFileSize,
+                                     xLock,
+                                     xUnlock,
+                                     xCheckReservedLock,
+                                     xFileControl,
+                                     xSectorSize,
+                                     xDeviceCharacteristics,
+                                     xShmMap,
+                                     xShmLock,
+                                     xShmBarrier,
+                                     xShmUnmap,
+                                     xFetch,
                                      xUnfetch};
 
 sqlite3_vfs* under(sqlite3_vfs* vfs)
@@ -251,9 +289,13 @@ int vfsOpen(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* file, int fla
         file->pMethods = nullptr;
         return rc;
     }
+    // The process's knowledge of the database's pages: one for the file, or where it cannot be found, one of
+    // this connection's own.
+    struct stat st;
+    f->pages = ::stat(f->dbPath.c_str(), &st) == 0 ? PageDigests::of(st) : std::make_shared<PageDigests>();
     // A log this login makes takes the database's group, as SQLite gives it the database's permission bits.
     if (kind != Kind::Main && (flags & SQLITE_OPEN_CREATE))
-        shareGroup(QByteArray::fromStdString(f->dbPath), QByteArray(name));
+        shareOwnership(QByteArray::fromStdString(f->dbPath), QByteArray(name));
     file->pMethods = &kMethods;
     return SQLITE_OK;
 }

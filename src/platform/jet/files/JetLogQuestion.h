@@ -12,10 +12,12 @@ namespace jet {
 enum class LogReading { Alone, WithLog };
 
 // A table whose rows differ between the readings: its rows in each (-1: no such table, or it cannot be
-// read whole in that reading) and, compared by key and content, the rows the log adds, removes and
-// changes.
+// read whole in that reading; kNotCounted: only the part of it the log touches was read) and, compared by
+// key and content, the rows the log adds, removes and changes.
 struct LogTableRows
 {
+    static constexpr qint64 kNotCounted = -2;
+
     QString table;
     qint64 without = -1;
     qint64 with = -1;
@@ -24,9 +26,9 @@ struct LogTableRows
     qint64 changed = 0;
 };
 
-// What a log of unknown origin would change in the file beside it, both readings checked by SQLite's
-// integrity check: whether each is whole, the tables whose rows differ, how many other tables keep theirs,
-// when the log was last written, and the reading the program takes where no one answers.
+// What a log of unknown origin would change in the file beside it, both readings checked: whether each is
+// whole, the tables whose rows differ, how many other tables keep theirs, when the log was last written,
+// and the reading the program takes where no one answers.
 struct LogChanges
 {
     QString file;
@@ -35,6 +37,9 @@ struct LogChanges
     bool journal = false; // a rollback journal: its reading undoes a change interrupted in the file
     bool aloneWhole = false;
     bool withWhole = false;
+    // Each reading was checked where the log can make the two differ (the pages it writes, the pages that
+    // lead to them, the index entries of the rows it changes), not whole: elsewhere they are the same.
+    bool touchedOnly = false;
     LogReading byDefault = LogReading::Alone;
     QList<LogTableRows> changed;
     int same = 0;

@@ -1,6 +1,7 @@
 #include "JetLogReading.h"
 
 #include "JetFiles.h"
+#include "JetLogOrigin.h"
 #include "JetSqlInternal.h"
 
 #include <QFile>
@@ -89,28 +90,28 @@ int fileClose(sqlite3_file* f)
     return SQLITE_OK;
 }
 
-int fileRead(sqlite3_file* f, void* buffer, int amount, sqlite3_int64 offset)
+// Reads amount bytes of a reading of size bytes at offset: each page the log gives from logFd, the rest
+// from fd, zeros past the file's end within the size; short past the size.
+int overlayRead(FileReading::Overlay& ov, int fd, int logFd, qint64 size, char* out, qint64 amount,
+                qint64 offset)
 {
-    auto* o = reinterpret_cast<OverlayFile*>(f);
-    FileReading::Overlay& ov = *o->overlay;
-    char* out = static_cast<char*>(buffer);
     qint64 left = amount;
     qint64 at = offset;
     while (left > 0) {
-        if (at >= o->size) {
+        if (at >= size) {
             std::memset(out, 0, size_t(left));
             return SQLITE_IOERR_SHORT_READ;
         }
         const qint64 page = at / ov.pageSize + 1;
         const qint64 within = at % ov.pageSize;
-        const qint64 n = std::min({left, ov.pageSize - within, o->size - at});
+        const qint64 n = std::min({left, ov.pageSize - within, size - at});
         const auto logged = ov.at.find(quint32(page));
         if (logged != ov.at.end()) {
-            if (readAt(o->logFd, out, n, logged->second + within) != n)
+            if (readAt(logFd, out, n, logged->second + within) != n)
                 return SQLITE_IOERR_READ;
         } else {
             // Past the file's end and within the reading's size: zeros, as a file grown to that size.
-            const qint64 got = readAt(o->fd, out, n, at);
+            const qint64 got = readAt(fd, out, n, at);
             if (got < 0)
                 return SQLITE_IOERR_READ;
             std::memset(out + got, 0, size_t(n - got));
@@ -121,6 +122,12 @@ int fileRead(sqlite3_file* f, void* buffer, int amount, sqlite3_int64 offset)
         left -= n;
     }
     return SQLITE_OK;
+}
+
+int fileRead(sqlite3_file* f, void* buffer, int amount, sqlite3_int64 offset)
+{
+    auto* o = reinterpret_cast<OverlayFile*>(f);
+    return overlayRead(*o->overlay, o->fd, o->logFd, o->size, static_cast<char*>(buffer), amount, offset);
 }
 
 int fileWrite(sqlite3_file*, const void*, int, sqlite3_int64)
@@ -280,16 +287,26 @@ FileReading::FileReading(const QString& path, const QString& logPath, const Side
         m_key = ++all.next;
         all.byKey.emplace(m_key, m_overlay.get());
     }
-    const QByteArray uri = "file:" + QUrl::toPercentEncoding(QFileInfo(path).absoluteFilePath(), "/") +
-                           "?immutable=1&dzodczyt=" + QByteArray::number(m_key);
-    if (sqlite3_open_v2(uri.constData(), &m_db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
+    m_db = openAgain();
+}
+
+sqlite3* FileReading::openAgain() const
+{
+    if (!m_key)
+        return nullptr;
+    const QByteArray uri =
+        "file:" +
+        QUrl::toPercentEncoding(QFileInfo(QFile::decodeName(m_overlay->file)).absoluteFilePath(), "/") +
+        "?immutable=1&dzodczyt=" + QByteArray::number(m_key);
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
                         kVfsName) != SQLITE_OK) {
-        sqlite3_close_v2(m_db);
-        m_db = nullptr;
-        return;
+        sqlite3_close_v2(db);
+        return nullptr;
     }
-    sqlite3_extended_result_codes(m_db, 1);
-    registerFunctions(m_db);
+    sqlite3_extended_result_codes(db, 1);
+    registerFunctions(db);
+    return db;
 }
 
 void FileReading::setCache(qint64 bytes)
@@ -304,6 +321,9 @@ void FileReading::setCache(qint64 bytes)
 FileReading::~FileReading()
 {
     sqlite3_close_v2(m_db);
+    for (const int fd : {m_fd, m_logFd})
+        if (fd >= 0)
+            ::close(fd);
     Open& all = open();
     const std::lock_guard<std::mutex> hold(all.lock);
     all.byKey.erase(m_key);
@@ -312,6 +332,86 @@ FileReading::~FileReading()
 qint64 FileReading::bytesRead() const
 {
     return m_overlay->read.load(std::memory_order_relaxed);
+}
+
+std::vector<quint32> FileReading::logPages() const
+{
+    std::vector<quint32> out;
+    out.reserve(m_overlay->at.size());
+    for (const auto& [page, offset] : m_overlay->at)
+        out.push_back(page);
+    return out;
+}
+
+bool FileReading::openFiles()
+{
+    Overlay& ov = *m_overlay;
+    const auto openOnce = [](int& fd, const QByteArray& name) {
+        if (fd >= 0)
+            return true;
+        fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        // Pages here and there: none read ahead of them.
+        if (fd >= 0) {
+            if (const int rc = ::posix_fadvise(fd, 0, 0, POSIX_FADV_RANDOM)) {
+                errno = rc;
+                ignoreErrno("pages read ahead cost time, never a page");
+            }
+        }
+        return fd >= 0;
+    };
+    return openOnce(m_fd, ov.file) && (ov.at.empty() || openOnce(m_logFd, ov.log));
+}
+
+void FileReading::prefetch(const std::vector<quint32>& pages)
+{
+    if (!openFiles())
+        return;
+    const qint64 size = m_overlay->pageSize;
+    for (std::size_t i = 0; i < pages.size();) {
+        // Pages next to each other in one request.
+        std::size_t j = i + 1;
+        while (j < pages.size() && pages[j] == pages[j - 1] + 1 && !m_overlay->at.count(pages[j]))
+            ++j;
+        if (pages[i] > 0 && !m_overlay->at.count(pages[i]) && !m_read.count(pages[i])) {
+            if (const int rc = ::posix_fadvise(m_fd, off_t(pages[i] - 1) * size, off_t(j - i) * size,
+                                               POSIX_FADV_WILLNEED)) {
+                errno = rc;
+                ignoreErrno("a page not read ahead is read when it is needed");
+            }
+        }
+        i = j;
+    }
+}
+
+int FileReading::pageSize() const
+{
+    return int(m_overlay->pageSize);
+}
+
+const uchar* FileReading::page(quint32 n)
+{
+    const auto found = m_read.find(n);
+    if (found != m_read.end())
+        return found->second.get();
+    Overlay& ov = *m_overlay;
+    if (n == 0 || !openFiles())
+        return nullptr;
+    struct stat st;
+    if (::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return nullptr;
+    const qint64 size = ov.size >= 0 ? ov.size : qint64(st.st_size);
+    auto bytes = std::make_unique<uchar[]>(size_t(ov.pageSize));
+    if (overlayRead(ov, m_fd, m_logFd, size, reinterpret_cast<char*>(bytes.get()), ov.pageSize,
+                    qint64(n - 1) * ov.pageSize) != SQLITE_OK)
+        return nullptr;
+    return m_read.emplace(n, std::move(bytes)).first->second.get();
+}
+
+void FileReading::trim()
+{
+    constexpr qint64 kKept = qint64(32) << 20;
+    if (qint64(m_read.size()) * m_overlay->pageSize > kKept)
+        m_read.clear();
 }
 
 qint64 FileReading::pages() const

@@ -3,13 +3,16 @@
 #include "JetLogOrigin.h"
 
 #include "FileLock.h"
+#include "JetDigestLearning.h"
 #include "JetFiles.h"
 #include "JetOriginRecord.h"
 #include "JetSideFiles.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QList>
+#include <QMutex>
 #include <QPair>
 
 #include <algorithm>
@@ -23,27 +26,14 @@ namespace jet::detail {
 
 namespace {
 
-struct Record
-{
-    QByteArray walPrevious, walCurrent, journalPrevious, journalCurrent;
-    FileState file;
-};
-
-// The record in a lock file, read strictly: false when it is not whole, not of this format, or its
-// database's line is not exactly as written. A log line that does not read names no header.
-bool readRecord(const QString& lockPath, Record& r)
+// The record in a lock file, read strictly in any format this program wrote (readRecord).
+bool readRecordAt(const QString& lockPath, OriginRecord& r)
 {
     const QByteArray name = QFile::encodeName(lockPath);
     const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return false;
-    const bool ok = wholeRecord(fd) && readFileLine(fd, r.file);
-    if (ok) {
-        if (!readLogLine(fd, LogKind::Wal, r.walPrevious, r.walCurrent))
-            r.walPrevious.clear(), r.walCurrent.clear();
-        if (!readLogLine(fd, LogKind::Journal, r.journalPrevious, r.journalCurrent))
-            r.journalPrevious.clear(), r.journalCurrent.clear();
-    }
+    const bool ok = readRecord(fd, r);
     ::close(fd);
     return ok;
 }
@@ -93,26 +83,39 @@ struct FileReader
     }
 };
 
+// What a read of the whole file (st its status when read) learned of its content is kept.
+void keepWhole(const QString& path, const struct stat& st, quint64 readTo, const ContentDigest& all)
+{
+    if (readTo >= blocksOf(st.st_size))
+        keepIfUnchanged(QFile::encodeName(path).constData(), st, all);
+}
+
 // A checkpoint torn by a kill: the file's blocks its -wal (at walPath) did not name then (within the size
-// the log gave) are those the checkpoint began from. The whole file is read.
-bool checkpointTornFrom(const QString& path, const QString& walPath, const FileState& f)
+// the log gave) are those the checkpoint began from. The whole file is read (st: its status then).
+bool checkpointTornFrom(const QString& path, const QString& walPath, const FileState& f,
+                        const struct stat& st)
 {
     const SideLog log = readWal(walPath, f.walEnd);
     const FileReader file(path);
     if (log.pageSize <= 0 || file.fd < 0)
         return false;
     const quint64 perPage = quint64(log.pageSize / kDigestBlock);
-    const quint64 to = log.pages ? quint64(log.pages) * perPage : blocksOf(QFileInfo(path).size());
-    const auto digest = digestRange(std::cref(file), 0, to, [&](quint64 block) {
-        return log.at.count(quint32(block / perPage + 1)) > 0;
-    });
+    const quint64 to = log.pages ? quint64(log.pages) * perPage : blocksOf(st.st_size);
+    ContentDigest all;
+    const auto digest = digestRange(
+        std::cref(file), 0, to, [&](quint64 block) { return log.at.count(quint32(block / perPage + 1)) > 0; },
+        &all);
+    if (digest)
+        keepWhole(path, st, to, all);
     return digest && digest == f.untouched;
 }
 
 // A rollback journal's transaction torn by a kill: the file rolled back (the journal's original pages in
 // place of the file's, cut to the size the journal gives) is the content the transaction began from, but for
-// its free pages (SQLite reuses one without journaling it: its content is no one's). The whole file is read.
-bool rollbackGivesBack(const QString& path, const QString& journalPath, const FileState& f)
+// its free pages (SQLite reuses one without journaling it: its content is no one's). The whole file is read
+// (st: its status then).
+bool rollbackGivesBack(const QString& path, const QString& journalPath, const FileState& f,
+                       const struct stat& st)
 {
     const SideLog log = readJournal(journalPath);
     const FileReader file(path);
@@ -141,10 +144,17 @@ bool rollbackGivesBack(const QString& path, const QString& journalPath, const Fi
     if (!leaves)
         return false;
     const std::set<quint32> free(leaves->begin(), leaves->end());
-    auto digest = digestRange(std::cref(file), 0, quint64(log.pages) * perPage, [&](quint64 block) {
-        const quint32 page = quint32(block / perPage + 1);
-        return journaled(page) || free.count(page) > 0;
-    });
+    ContentDigest all;
+    const quint64 to = quint64(log.pages) * perPage;
+    auto digest = digestRange(
+        std::cref(file), 0, to,
+        [&](quint64 block) {
+            const quint32 page = quint32(block / perPage + 1);
+            return journaled(page) || free.count(page) > 0;
+        },
+        &all);
+    if (digest)
+        keepWhole(path, st, to, all);
     for (const auto& entry : log.at) {
         const quint32 page = entry.first;
         if (!digest || !journaled(page) || free.count(page))
@@ -177,12 +187,63 @@ bool recordOwnLogs(const QString& path, const QList<QPair<LogKind, QByteArray>>&
     writeFileLine(fd, s);
     syncRecord(fd);
     ::close(fd);
+    // A content whose digest is not known learns it, so that the logs' work is known by it after a kill.
+    if (!s.digest)
+        learnInBackground(name.constData());
     return true;
 }
 
 LogKind kindOf(const QString& suffix)
 {
     return suffix == QLatin1String("-wal") ? LogKind::Wal : LogKind::Journal;
+}
+
+// The digest of the file's whole content as st gives it: known with its witness, else the file read whole
+// (and kept where it did not change while it was read).
+std::optional<ContentDigest> contentDigest(const QString& path, const struct stat& st)
+{
+    const QByteArray name = QFile::encodeName(path);
+    if (const std::optional<ContentDigest> known = knownDigest(nullptr, name.constData(), st))
+        return known;
+    const FileReader file(path);
+    if (file.fd < 0)
+        return std::nullopt;
+    return learnDigest(name.constData(), st, std::cref(file), st.st_size);
+}
+
+// The verdicts on torn writes this process read a file whole for, by the file, the log and the record's
+// line as they were: the file is read once for each.
+QByteArray tornKey(const QString& path, const QString& logPath, const FileState& f, const struct stat& st)
+{
+    struct stat l = {};
+    ::stat(QFile::encodeName(logPath).constData(), &l);
+    QByteArray key = QFile::encodeName(path) + '\0' + QFile::encodeName(logPath);
+    for (const quint64 v : {quint64(st.st_dev), quint64(st.st_ino), quint64(st.st_size), mtimeNs(st),
+                            ctimeNs(st), quint64(l.st_dev), quint64(l.st_ino), quint64(l.st_size), mtimeNs(l),
+                            ctimeNs(l), f.dev, f.ino, f.size, f.mtime, quint64(f.walEnd)})
+        key += ' ' + hex16(v);
+    return key + ' ' + (f.untouched ? f.untouched->toHex() : QByteArray());
+}
+
+bool tornFromOwnWrite(const QString& path, const QString& logPath, const FileState& f, const struct stat& st,
+                      bool wal)
+{
+    static QMutex lock;
+    static QHash<QByteArray, bool> verdicts;
+    const QByteArray key = tornKey(path, logPath, f, st);
+    {
+        const QMutexLocker hold(&lock);
+        if (const auto it = verdicts.constFind(key); it != verdicts.constEnd())
+            return *it;
+    }
+    struct stat now;
+    if (!settledStat(QFile::encodeName(path).constData(), now))
+        return false;
+    const bool own =
+        wal ? checkpointTornFrom(path, logPath, f, now) : rollbackGivesBack(path, logPath, f, now);
+    const QMutexLocker hold(&lock);
+    verdicts.insert(key, own);
+    return own;
 }
 
 } // namespace
@@ -192,8 +253,8 @@ LogOrigin logOrigin(const QString& path, const QString& suffix, const QString& l
     const bool wal = suffix == QLatin1String("-wal");
     const QString log = logPath.isEmpty() ? path + suffix : logPath;
     const QByteArray print = foundLogFingerprint(log, kindOf(suffix));
-    Record r;
-    if (print.isEmpty() || !readRecord(path + QStringLiteral(".lck"), r))
+    OriginRecord r;
+    if (print.isEmpty() || !readRecordAt(path + QStringLiteral(".lck"), r))
         return LogOrigin::Unknown;
     const QByteArray& current = wal ? r.walCurrent : r.journalCurrent;
     const QByteArray& previous = wal ? r.walPrevious : r.journalPrevious;
@@ -202,24 +263,40 @@ LogOrigin logOrigin(const QString& path, const QString& suffix, const QString& l
     struct stat st;
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
         return LogOrigin::Earlier;
-    // The content: its size and modification time at the precision the copy kept, whatever its device and
-    // inode (moved or copied with its times kept).
     const FileState& f = r.file;
+    // The file's size and modification time to the nanosecond as the record names them: its content then
+    // (damage in place since keeps its log its own, as plain SQLite would apply it).
+    if (sameContent(f, st))
+        return LogOrigin::Own;
+    // The time at the precision a copy kept (tar, ext2, FAT, a zip), whatever its device and inode.
     const bool same = f.size == quint64(st.st_size) && timeKept(st, f.mtime);
-    if (!f.writing)
-        return same ? LogOrigin::Own : LogOrigin::Earlier;
+    if (!f.writing) {
+        // A line of an earlier format, as that version judged it.
+        if (!f.ctime && same)
+            return LogOrigin::Own;
+        // Another device, inode or time (a copy, a move, a remount, the clock): the content decides where the
+        // record knows it, the file read whole once.
+        if (f.digest)
+            return contentDigest(path, st) == f.digest ? LogOrigin::Own : LogOrigin::Earlier;
+        return same ? LogOrigin::Own : LogOrigin::Earlier; // no digest was known: by its times
+    }
     // A write this program announced and did not settle (killed inside it): the file as the write began, or
     // the write's torn work, known by the content the write did not touch, wherever the file went and
     // whatever its times say.
-    if (sameContent(f, st))
-        return LogOrigin::Own;
     if (print == current && f.untouched && (f.walEnd > 0) == wal)
-        return (wal ? checkpointTornFrom(path, log, f) : rollbackGivesBack(path, log, f))
-                   ? LogOrigin::Own
-                   : LogOrigin::Earlier;
+        return tornFromOwnWrite(path, log, f, st, wal) ? LogOrigin::Own : LogOrigin::Earlier;
     // No digest was known to the write: the same file, written no earlier than the state it began from.
     const bool written = f.dev == quint64(st.st_dev) && f.ino == quint64(st.st_ino) && mtimeNs(st) >= f.mtime;
     return same || written ? LogOrigin::Own : LogOrigin::Earlier;
+}
+
+bool logNamedAsCurrent(const QString& path, const QString& suffix, const QString& logPath)
+{
+    const QByteArray print = foundLogFingerprint(logPath, kindOf(suffix));
+    OriginRecord r;
+    if (print.isEmpty() || !readRecordAt(path + QStringLiteral(".lck"), r))
+        return false;
+    return print == (suffix == QLatin1String("-wal") ? r.walCurrent : r.journalCurrent);
 }
 
 void adoptLog(const QString& path, const QString& suffix)

@@ -3,12 +3,17 @@
 // One file SQLite opened through the origin VFS, and the record of its writes (JetOriginWrites.cpp) that
 // the VFS's methods (JetLogOrigin.cpp) call.
 #include "JetContentDigest.h"
+#include "JetFreeLeaves.h"
+#include "JetPageDigests.h"
 
 #include <QByteArray>
 
 #include <sqlite3.h>
 
+#include <sys/stat.h>
+
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -36,6 +41,16 @@ struct OriginFile
     // The blocks written whole since, as [first, end) -> the digest of what was last written there (read
     // again at the sync where a write met part of another).
     std::map<quint64, std::pair<quint64, ContentDigest>> written;
+    // The database's state and digest after this connection's last settled write, kept in this login's store
+    // of digests when the connection closes (once a session, not at every commit).
+    std::optional<ContentDigest> settledDigest;
+    struct stat settledAt = {};
+    // What the process knows of the database's pages (shared by its connections to the file).
+    std::shared_ptr<PageDigests> pages;
+    FreeTrace free; // what the write does to the free list, where the one it began from is known
+    // A rollback journal: the page number its last record began with, and where.
+    quint32 journalPage = 0;
+    sqlite3_int64 journalPageAt = -1;
     int syncFd = -1;        // the database's descriptor for its fsync (openKeepingLocks)
     bool shmShared = false; // a database whose shared memory was given its group
 };
@@ -54,14 +69,12 @@ bool unrecorded(OriginFile* f);
 sqlite3_int64 realSize(OriginFile* f);
 // The blocks [from, to) are touched: those not yet touched leave the running digest as they are now.
 void touch(OriginFile* f, quint64 from, quint64 to);
-// What a write puts in the blocks [from, to) (bytes null: not known).
-void noteWritten(OriginFile* f, quint64 from, quint64 to, const void* bytes);
-// The blocks from from on are cut off.
-void cutWritten(OriginFile* f, quint64 from);
 // Before the first write of the database since its last sync: the write announced and synced.
 void beginWrite(OriginFile* f);
 // The database's write synced (or its connection closed, synced: false): its result settled.
 void endWrite(OriginFile* f, bool synced);
+// The connection closes: the digest of its last settled write kept where the file is still so.
+void keepSettled(OriginFile* f);
 // Before a new log header is written: the record names it as switching from the current one.
 void recordSwitch(OriginFile* f, const QByteArray& print, const char* head);
 // The log carries its new header: it alone counts.

@@ -6,6 +6,8 @@
 
 #include "JetBigEndian.h"
 #include "JetContentDigest.h"
+#include "JetDigestLearning.h"
+#include "JetDigestStore.h"
 #include "JetFiles.h"
 #include "JetOriginRecord.h"
 #include "JetSideFiles.h"
@@ -20,7 +22,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -58,9 +59,9 @@ bool readReal(OriginFile* f, char* buffer, qint64 size, qint64 offset)
     return rc == SQLITE_OK || rc == SQLITE_IOERR_SHORT_READ;
 }
 
-std::optional<ContentDigest> digestOfReal(OriginFile* f, quint64 from, quint64 to)
+BlockReader realReader(OriginFile* f)
 {
-    return digestRange([f](char* b, qint64 n, qint64 at) { return readReal(f, b, n, at); }, from, to);
+    return [f](char* b, qint64 n, qint64 at) { return readReal(f, b, n, at); };
 }
 
 } // namespace
@@ -73,10 +74,28 @@ sqlite3_int64 realSize(OriginFile* f)
 
 namespace {
 
-// The running digest less that of the blocks [from, to) as they are now; none when they cannot be read.
+// The digest of the blocks [from, to) as the database holds them now: nothing for those past its end (they
+// read as zeros), the pages the process knows from there, the rest read through SQLite's own file.
+std::optional<ContentDigest> blocksNow(OriginFile* f, quint64 from, quint64 to,
+                                       const PageDigests::EachPage& each = {})
+{
+    const sqlite3_int64 size = realSize(f);
+    if (size < 0)
+        return std::nullopt;
+    to = std::min(to, blocksOf(size));
+    if (from >= to)
+        return ContentDigest();
+    return f->pages->blocks(from, to, realReader(f), each);
+}
+
+// The running digest less that of the blocks [from, to) as they are now (what the write does to the free
+// list traced from them); none when they cannot be read.
 std::optional<ContentDigest> subtract(OriginFile* f, quint64 from, quint64 to)
 {
-    const std::optional<ContentDigest> d = digestOfReal(f, from, to);
+    if (const quint64 perPage = quint64(f->pages->pageSize() / kDigestBlock))
+        traceTouch(f->free, *f->pages, realReader(f), quint32(from / perPage + 1),
+                   quint32((to + perPage - 1) / perPage + 1));
+    const std::optional<ContentDigest> d = blocksNow(f, from, to, traceDigests(f->free));
     if (!d)
         return std::nullopt;
     ContentDigest r = *f->running;
@@ -92,7 +111,7 @@ void touch(OriginFile* f, quint64 from, quint64 to)
     if (!f->running || from >= to)
         return;
     // The ranges touched that meet [from, to) (adjacent ones too) are merged with it; the gaps between
-    // them are read.
+    // them leave the running digest.
     auto it = f->touched.upper_bound(from);
     if (it != f->touched.begin() && std::prev(it)->second >= from)
         --it;
@@ -112,59 +131,17 @@ void touch(OriginFile* f, quint64 from, quint64 to)
     f->touched.emplace(first, end);
 }
 
-// What a write puts in the blocks [from, to) (whole blocks; bytes null: not known): its digest kept for the
-// sync. A write over part of an earlier one leaves both to be read again then.
-void noteWritten(OriginFile* f, quint64 from, quint64 to, const void* bytes)
-{
-    auto it = f->written.lower_bound(from);
-    if (it != f->written.begin() && std::prev(it)->second.first > from)
-        --it;
-    bool over = false;
-    while (it != f->written.end() && it->first < to) {
-        over = over || it->first != from || it->second.first != to;
-        it = f->written.erase(it);
-    }
-    if (!over && bytes)
-        f->written.emplace(from, std::make_pair(to, digestBlocks(from, static_cast<const char*>(bytes),
-                                                                 qint64(to - from) * kDigestBlock)));
-}
-
-// The blocks from from on are cut off: what was written there is no more.
-void cutWritten(OriginFile* f, quint64 from)
-{
-    auto it = f->written.lower_bound(from);
-    if (it != f->written.begin() && std::prev(it)->second.first > from)
-        --it;
-    while (it != f->written.end())
-        it = f->written.erase(it);
-}
-
 namespace {
 
-// The digest of the touched blocks as they are now: those written whole from what was written, the rest
-// read.
+// The digest of the touched blocks as they are now (those the write put whole known from it).
 std::optional<ContentDigest> touchedNow(OriginFile* f)
 {
     ContentDigest sum;
-    auto w = f->written.begin();
     for (const auto& [first, end] : f->touched) {
-        quint64 at = first;
-        for (; w != f->written.end() && w->first < end; ++w) {
-            if (w->first > at) {
-                const std::optional<ContentDigest> d = digestOfReal(f, at, w->first);
-                if (!d)
-                    return std::nullopt;
-                sum += *d;
-            }
-            sum += w->second.second;
-            at = w->second.first;
-        }
-        if (at < end) {
-            const std::optional<ContentDigest> d = digestOfReal(f, at, end);
-            if (!d)
-                return std::nullopt;
-            sum += *d;
-        }
+        const std::optional<ContentDigest> d = blocksNow(f, first, end);
+        if (!d)
+            return std::nullopt;
+        sum += *d;
     }
     return sum;
 }
@@ -174,108 +151,110 @@ QString decoded(const std::string& path)
     return QFile::decodeName(QByteArray::fromStdString(path));
 }
 
-// A file no larger is read whole at a write to know its digest where neither the record nor the file knows
-// it (a register the program makes starts so small); a larger one is not, whatever its size: its writes
-// announced then name no digest.
+// A file no larger is read whole at once where its digest is not known (a register the program makes
+// starts so small); a larger one learns it in the background from its first write of a session on.
 constexpr qint64 kReadWholeUpTo = qint64(1) << 20;
 
-// The database's whole content's digest: the record's or the file's where either names the content as it
-// is, else, a file of up to kReadWholeUpTo bytes, the file read through read (size: its bytes, negative
-// when not known).
+// The database's whole content's digest, before a write: known (the record's line or what this login
+// learned, each with its witness), else learned now: from the background reader, hurried and waited for,
+// else the file read whole through read (size: its bytes, negative when not known).
 std::optional<ContentDigest> wholeDigest(const OriginFile* f, const FileState* line, const struct stat& st,
                                          const BlockReader& read, sqlite3_int64 size)
 {
     if (const std::optional<ContentDigest> known = knownDigest(line, f->dbPath.c_str(), st))
         return known;
-    return size < 0 || size > kReadWholeUpTo ? std::nullopt : digestRange(read, 0, blocksOf(size));
+    if (size < 0)
+        return std::nullopt;
+    if (size > kReadWholeUpTo)
+        if (const std::optional<ContentDigest> learned = awaitLearning(st))
+            return learned;
+    return learnDigest(f->dbPath.c_str(), st, read, size);
 }
 
-// The database opened again for reading through SQLite's own VFS, which keeps the locks this process holds
-// on the file when it closes (a descriptor of the file closed by hand would drop them).
-class SecondHandle
+// What read reads, taught to the process's knowledge of the database's pages.
+BlockReader learning(PageDigests& pages, const BlockReader& read)
 {
-public:
-    explicit SecondHandle(const OriginFile* f)
-        : m_vfs(f->under),
-          m_file((size_t(f->under->szOsFile) + sizeof(std::max_align_t) - 1) / sizeof(std::max_align_t))
-    {
-        int out = 0;
-        m_open = m_vfs->xOpen(m_vfs, f->dbPath.c_str(), file(), SQLITE_OPEN_READONLY | SQLITE_OPEN_MAIN_DB,
-                              &out) == SQLITE_OK;
-        if (!m_open && file()->pMethods)
-            file()->pMethods->xClose(file());
-    }
-    ~SecondHandle()
-    {
-        if (m_open)
-            file()->pMethods->xClose(file());
-    }
-    SecondHandle(const SecondHandle&) = delete;
-    SecondHandle& operator=(const SecondHandle&) = delete;
-
-    bool isOpen() const { return m_open; }
-    sqlite3_int64 size()
-    {
-        sqlite3_int64 n = 0;
-        return m_open && file()->pMethods->xFileSize(file(), &n) == SQLITE_OK ? n : -1;
-    }
-    BlockReader reader()
-    {
-        return [this](char* b, qint64 n, qint64 at) {
-            const int rc = file()->pMethods->xRead(file(), b, int(n), at);
-            return rc == SQLITE_OK || rc == SQLITE_IOERR_SHORT_READ;
-        };
-    }
-
-private:
-    sqlite3_file* file() { return reinterpret_cast<sqlite3_file*>(m_file.data()); }
-    sqlite3_vfs* m_vfs;
-    std::vector<std::max_align_t> m_file;
-    bool m_open = false;
-};
+    return [&pages, read](char* b, qint64 n, qint64 at) {
+        if (!read(b, n, at))
+            return false;
+        pages.read(b, n, at);
+        return true;
+    };
+}
 
 // A rollback journal's transaction announced from the database as it is (the journal's header about to be
 // written, head): the whole content's digest, and that of the content within the size the journal gives
-// but its free pages, which the transaction may reuse without journaling them.
+// but its free pages, which the transaction may reuse without journaling them. The pages come from what the
+// process knows of them; only those it does not know are read.
 void journalDigests(const OriginFile* f, FileState& s, const FileState* line, const struct stat& st,
                     const char* head)
 {
-    SecondHandle db(f);
-    if (!db.isOpen())
-        return;
+    PageDigests& pages = *f->pages;
+    pages.check(st);
+    DatabaseReader db(f->under, f->dbPath.c_str());
     const BlockReader read = db.reader();
-    const sqlite3_int64 size = db.size();
-    s.digest = wholeDigest(f, line, st, read, size);
     const int pageSize = int(be32(reinterpret_cast<const uchar*>(head) + 24));
-    const quint32 pages = be32(reinterpret_cast<const uchar*>(head) + 16);
-    if (!s.digest || pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0)
+    const quint32 count = be32(reinterpret_cast<const uchar*>(head) + 16);
+    pages.usePageSize(pageSize);
+    s.digest = wholeDigest(f, line, st, learning(pages, read), st.st_size);
+    pages.announced(
+        {logFingerprint(LogKind::Journal, head, 28, true), quint64(st.st_size), mtimeNs(st), s.digest});
+    if (!s.digest || pages.pageSize() != pageSize)
         return;
-    const auto leaves = freeLeaves(
-        [&](quint32 page) {
-            QByteArray bytes(pageSize, '\0');
-            return read(bytes.data(), pageSize, qint64(page - 1) * pageSize) ? bytes : QByteArray();
-        },
-        pages);
-    const quint64 limit = quint64(pages) * quint64(pageSize / kDigestBlock);
-    const std::optional<ContentDigest> free = leaves ? digestOfPages(read, *leaves, pageSize) : std::nullopt;
-    const std::optional<ContentDigest> past = digestRange(read, limit, std::max(limit, blocksOf(size)));
+    const std::optional<FreeState> free = freeStateFor(pages, f->dbPath.c_str(), read, *s.digest, count);
+    const quint64 perPage = quint64(pageSize / kDigestBlock);
+    const quint64 limit = quint64(count) * perPage;
+    const std::optional<ContentDigest> past =
+        pages.blocks(limit, std::max(limit, blocksOf(st.st_size)), read);
     if (free && past) {
         s.untouched = s.digest;
-        *s.untouched -= *free;
+        *s.untouched -= free->leaves;
         *s.untouched -= *past;
     }
 }
 
-// The write's base where a rollback journal's header announced it from the file as it is: the record
-// names the journal beside the file.
-bool announcedByJournal(OriginFile* f, int fd)
+// A write begins from the content the running digest names: what it does to the free list is traced
+// where the free leaves of that content are known.
+void traceFree(OriginFile* f)
 {
+    f->free = f->running ? traceFrom(*f->pages, f->dbPath.c_str(), *f->running) : FreeTrace();
+}
+
+// The free leaves after the write, whose content's digest is whole, kept up from those it began from.
+void keepFree(OriginFile* f, const ContentDigest& whole)
+{
+    const int pageSize = f->pages->pageSize();
+    const sqlite3_int64 size = realSize(f);
+    if (!f->free.before || pageSize == 0 || size < 0)
+        return;
+    const quint64 perPage = quint64(pageSize / kDigestBlock);
+    std::vector<quint32> touched;
+    for (const auto& [first, end] : f->touched)
+        for (quint64 p = first / perPage; p * perPage < end; ++p)
+            touched.push_back(quint32(p + 1));
+    freeStateAfter(f->free, touched, *f->pages, f->dbPath.c_str(), realReader(f), whole,
+                   quint32(size / pageSize));
+}
+
+// The write's base where a rollback journal's header announced it from the file as it is (st): the record
+// names the journal beside the file, and its file line (in line) the write from the file's state. What this
+// process announced is known without reading the record again.
+bool announcedByJournal(OriginFile* f, int fd, const struct stat& st, FileState& line)
+{
+    const QByteArray head = fileHead(decoded(f->dbPath + "-journal"), 28);
+    const QByteArray print = logFingerprint(LogKind::Journal, head.constData(), head.size(), true);
+    if (print.isEmpty())
+        return false;
+    if (const auto a = f->pages->takeAnnounced()) {
+        if (a->print == print && a->size == quint64(st.st_size) && a->mtime == mtimeNs(st)) {
+            line.digest = a->digest;
+            return true;
+        }
+    }
     QByteArray previous;
     QByteArray current;
-    if (!readLogLine(fd, LogKind::Journal, previous, current) || current.isEmpty())
-        return false;
-    const QByteArray head = fileHead(decoded(f->dbPath + "-journal"), 28);
-    return logFingerprint(LogKind::Journal, head.constData(), head.size(), true) == current;
+    return readFileLine(fd, line) && line.writing && sameContent(line, st) &&
+           readLogLine(fd, LogKind::Journal, previous, current) && current == print;
 }
 
 } // namespace
@@ -290,27 +269,30 @@ void beginWrite(OriginFile* f)
     f->journaled = false;
     f->running.reset();
     f->touched.clear();
-    f->written.clear();
     const int fd = lockFile(f);
     struct stat st;
     if (fd < 0 || ::stat(f->dbPath.c_str(), &st) != 0)
         return;
     FileState line;
-    const bool have = readFileLine(fd, line);
-    if (have && line.writing && sameContent(line, st) && announcedByJournal(f, fd)) {
+    if (announcedByJournal(f, fd, st, line)) {
+        f->pages->check(st);
         f->journaled = true;
         f->running = line.digest;
+        traceFree(f);
         return;
     }
-    FileState s = stateOf(st);
-    s.writing = true;
-    s.digest = wholeDigest(
-        f, have ? &line : nullptr, st, [f](char* b, qint64 n, qint64 at) { return readReal(f, b, n, at); },
-        realSize(f));
-    f->running = s.digest;
+    const bool have = readFileLine(fd, line);
+    const QString walPath = decoded(f->dbPath + "-wal");
+    f->pages->check(st, fileHead(walPath, 32));
     // The -wal as this connection's SQLite wrote it: its frames are not checked here (the judgement of a log
     // found checks them up to the end recorded, and a frame that fails there is a reason not to apply it).
-    const SideLog log = readWal(decoded(f->dbPath + "-wal"), -1, false);
+    const SideLog log = readWal(walPath, -1, false);
+    f->pages->usePageSize(log.pageSize);
+    FileState s = stateOf(st);
+    s.writing = true;
+    s.digest = wholeDigest(f, have ? &line : nullptr, st, learning(*f->pages, realReader(f)), realSize(f));
+    f->running = s.digest;
+    traceFree(f);
     if (s.digest && log.pageSize > 0) {
         // The pages the -wal names within the size it gives, and every block past that size.
         const quint64 perPage = quint64(log.pageSize / kDigestBlock);
@@ -351,19 +333,21 @@ void endWrite(OriginFile* f, bool synced)
     const int fd = lockFile(f);
     if (fd >= 0 && digest) {
         const std::optional<ContentDigest> now = touchedNow(f);
-        if (now)
+        if (now) {
             *digest += *now;
-        else
+            keepFree(f, *digest);
+        } else {
             digest.reset();
+        }
     }
     f->running.reset();
     f->touched.clear();
-    f->written.clear();
+    f->free = FreeTrace();
     struct stat st;
     if (fd < 0 || ::stat(f->dbPath.c_str(), &st) != 0)
         return;
-    if (digest)
-        keepDigest(f->dbPath.c_str(), st, *digest);
+    f->settledDigest = digest;
+    f->settledAt = st;
     // SQLite's sync of the database (fdatasync) need not carry its modification time, which the record then
     // names beside the -wal. A rollback journal's transaction is known by its content, whatever the time.
     if (synced && !f->journaled) {
@@ -376,6 +360,36 @@ void endWrite(OriginFile* f, bool synced)
     FileState s = stateOf(st);
     s.digest = digest;
     writeFileLine(fd, s);
+    f->pages->leftAs(f->dbPath.c_str()); // after the file's extended attribute changed
+}
+
+namespace {
+
+// The digest the line of a -wal's new header names: the content's where it is known, or of a file small
+// enough to be read at once; a larger one learns it in the background (and the record gets it once known).
+std::optional<ContentDigest> logDigest(const OriginFile* f, const FileState* line, const struct stat& st)
+{
+    if (const std::optional<ContentDigest> known = knownDigest(line, f->dbPath.c_str(), st))
+        return known;
+    if (st.st_size > kReadWholeUpTo) {
+        learnInBackground(f->dbPath.c_str());
+        return std::nullopt;
+    }
+    DatabaseReader db(f->under, f->dbPath.c_str());
+    const sqlite3_int64 size = db.size();
+    return db.isOpen() && size >= 0 ? learnDigest(f->dbPath.c_str(), st, db.reader(), size) : std::nullopt;
+}
+
+} // namespace
+
+void keepSettled(OriginFile* f)
+{
+    struct stat st;
+    if (f->settledDigest && ::stat(f->dbPath.c_str(), &st) == 0 && st.st_dev == f->settledAt.st_dev &&
+        st.st_ino == f->settledAt.st_ino && st.st_size == f->settledAt.st_size &&
+        mtimeNs(st) == mtimeNs(f->settledAt) && ctimeNs(st) == ctimeNs(f->settledAt))
+        storeDigest(st, *f->settledDigest);
+    f->settledDigest.reset();
 }
 
 // Before a new log header is written: the record names it as switching from the current one (which
@@ -405,7 +419,7 @@ void recordSwitch(OriginFile* f, const QByteArray& print, const char* head)
         if (s.writing)
             journalDigests(f, s, have ? &line : nullptr, st, head);
         else
-            s.digest = knownDigest(have ? &line : nullptr, f->dbPath.c_str(), st);
+            s.digest = logDigest(f, have ? &line : nullptr, st);
         writeFileLine(fd, s);
     }
     syncRecord(fd);

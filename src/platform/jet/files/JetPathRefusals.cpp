@@ -176,22 +176,6 @@ QByteArray untouchedUri(const QString& path)
     return uri;
 }
 
-void giveMode(const QString& file, const QString& modeFrom)
-{
-    // Temporary files are private; a database file that replaces or joins others must not be.
-    mode_t mode = 0;
-    struct stat st;
-    if (!modeFrom.isEmpty() && ::stat(QFile::encodeName(modeFrom).constData(), &st) == 0) {
-        mode = st.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    if (::chmod(QFile::encodeName(file).constData(), mode) != 0)
-        raise(ErrDiskOrNetwork, kEngine);
-}
-
 void syncPath(const QString& path)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);

@@ -9,8 +9,11 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <vector>
+
+#include <unistd.h>
 
 namespace jet::detail {
 
@@ -59,6 +62,21 @@ public:
 private:
     QFile m_file;
 };
+
+// Reads n bytes at offset of the open file, all of them.
+bool readAt(QFile& file, uchar* buffer, qint64 n, qint64 offset)
+{
+    qint64 done = 0;
+    while (done < n) {
+        const ssize_t got = ::pread(file.handle(), buffer + done, size_t(n - done), off_t(offset + done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        done += got;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -133,17 +151,19 @@ SideLog readWal(const QString& path, qint64 upTo, bool checked)
     s1 = be32(head + 28);
     log.pageSize = int(pageSize);
     // Frames count while their salt is the header's and the running checksum holds; the pages of those
-    // up to the last commit frame are the log's, the newest frame of each.
+    // up to the last commit frame are the log's, the newest frame of each. Checked, the frames are read whole
+    // in stretches; unchecked, each frame's header alone.
     const qint64 frame = 24 + pageSize;
-    const qint64 perRead = std::max<qint64>(1, (qint64(1) << 20) / frame);
-    std::vector<uchar> buffer(size_t(perRead * frame));
+    const qint64 perRead = checked ? std::max<qint64>(1, (qint64(1) << 20) / frame) : 1;
+    std::vector<uchar> buffer(size_t(checked ? perRead * frame : 24));
     std::map<quint32, qint64> pending;
     log.end = 32;
     qint64 at = 32;
     bool more = true;
     while (more && at + frame <= size) {
         const qint64 n = std::min(perRead, (size - at) / frame);
-        if (!file.seek(at) || file.read(reinterpret_cast<char*>(buffer.data()), n * frame) != n * frame)
+        const qint64 want = checked ? n * frame : 24;
+        if (!readAt(file, buffer.data(), want, at))
             break;
         for (qint64 i = 0; i < n; ++i, at += frame) {
             const uchar* f = buffer.data() + i * frame;

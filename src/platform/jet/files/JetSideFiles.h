@@ -23,7 +23,8 @@ struct SideLog
 };
 SideLog readJournal(const QString& path);
 // upTo: only the frames within the log's first upTo bytes count (all when negative). Unchecked, the frames'
-// checksums are not computed: for a log this process's SQLite is writing, whose frames are whole.
+// checksums are not computed and only their headers are read: for a log this process's SQLite is writing,
+// whose frames are whole.
 SideLog readWal(const QString& path, qint64 upTo = -1, bool checked = true);
 
 // Writes the log's pages (a journal's original pages, a log's newest committed frames) into out, cut or

@@ -78,7 +78,8 @@ LogApplied appliedReason(LogChoice how)
 // Notes why a log of unknown origin is applied; with now, that it was (once, however often it is judged).
 void noteAppliedLog(const QString& logPath, const LogJudgement& judged, bool now)
 {
-    appliedWhy().insert(logPath, AppliedLog{logPath, appliedReason(judged.how), judged.damaged});
+    appliedWhy().insert(logPath,
+                        AppliedLog{logPath, appliedReason(judged.how), judged.damaged, judged.aloneWhole});
     if (now && !appliedRecord().contains(logPath))
         appliedRecord() << logPath;
 }
@@ -345,11 +346,23 @@ SideLogs settleSideLogs(const QString& file, const QStringList& structureTables)
     // once applied, stays where it is, unread, and the file is read as it stands.
     const bool movable = folderWritable(path);
     bool damaged = false;
+    // A hot journal that cannot be rolled back stays, and the file is read through it, read-only.
+    const auto keptThrough = [&out, &path](const Judged& j, LogKept why) {
+        out.kept << path + j.suffix;
+        out.keptWhy << why;
+        out.through = path + j.suffix;
+    };
     for (const Judged& j : judge(path, structureTables, true)) {
         damaged = damaged || j.judged.damaged;
-        if (j.verdict == LogVerdict::Kept) {
+        const bool journal = j.suffix == QLatin1String("-journal");
+        if (j.verdict == LogVerdict::Kept && j.judged.readThrough) {
+            keptThrough(j, j.judged.kept);
+        } else if (j.verdict == LogVerdict::Kept) {
             out.kept << path + j.suffix;
             out.keptWhy << j.judged.kept;
+        } else if (j.verdict == LogVerdict::Own && journal && j.mayApply != LogKept::Movable) {
+            // The file's own: SQLite's reading of it, as the file cannot be written back from it here.
+            keptThrough(j, j.mayApply);
         } else if (verdictSetsAside(j.verdict)) {
             if (const QString aside = j.mayApply == LogKept::Movable ? setAsideFor(path, j) : QString();
                 !aside.isEmpty()) {
@@ -359,7 +372,7 @@ SideLogs settleSideLogs(const QString& file, const QStringList& structureTables)
                 out.keptWhy << (j.mayApply == LogKept::Movable ? LogKept::Folder : j.mayApply);
             }
         } else if (j.verdict == LogVerdict::Own || j.verdict == LogVerdict::Accepted) {
-            if (j.suffix == QLatin1String("-journal")) {
+            if (journal) {
                 // Rolled back only where the file can be written and the journal then removed.
                 if (!movable)
                     raise(ErrFolderNotWritable, kEngine,
@@ -403,7 +416,7 @@ SideLogs judgeSideLogs(const QString& file, const QStringList& structureTables)
     for (const Judged& j : judge(path, structureTables, false)) {
         // The file is never rebuilt beside a log it was not read through and that would stay with it.
         if (j.verdict == LogVerdict::Kept)
-            raiseLogKept(path, path + j.suffix, j.judged.kept, kEngine);
+            raiseLogKept(path, path + j.suffix, j.judged.kept, kEngine, false, j.judged.readThrough);
         if (verdictSetsAside(j.verdict)) {
             const QString aside = j.mayApply == LogKept::Movable ? setAsideFor(path, j) : QString();
             if (aside.isEmpty())
@@ -423,7 +436,8 @@ SideLogs judgeSideLogs(const QString& file, const QStringList& structureTables)
 
 void keepLogsAside(const QString& path)
 {
-    if (!QFileInfo::exists(path + QStringLiteral("-wal")) && !QFileInfo::exists(path + QStringLiteral("-journal")) &&
+    if (!QFileInfo::exists(path + QStringLiteral("-wal")) &&
+        !QFileInfo::exists(path + QStringLiteral("-journal")) &&
         !QFileInfo::exists(path + QStringLiteral("-shm")))
         return;
     if (sqliteLocksHeld(path))
@@ -541,7 +555,9 @@ void noteApplied(const SideLogs& logs)
 
 void refuseKept(const QString& path, const SideLogs& logs, const QString& source)
 {
-    raiseLogKept(path, logs.kept.value(0), logs.keptWhy.value(0, LogKept::Folder), source);
+    const QString log = logs.kept.value(0);
+    raiseLogKept(path, log, logs.keptWhy.value(0, LogKept::Folder), source, false,
+                 !log.isEmpty() && log == logs.through);
 }
 
 } // namespace jet::detail

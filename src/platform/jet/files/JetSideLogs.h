@@ -33,6 +33,8 @@ struct SideLogs
     QStringList kept;       // the paths of logs that do not belong or were not decided and stay where
                             // they are, unread: the file is read only as it stands, without them
     QList<LogKept> keptWhy; // why each of kept stays, in its order
+    QString through;        // the one of kept the file is read through, read-only: a hot journal that cannot
+                            // be rolled back, its reading the default (SQLite's, where it is whole)
     QStringList accepted;   // the paths of logs of unknown origin in belonging: applied once the route read
                             // the file through them (noteApplied)
     QStringList blocked;    // files another login left beside it that this user can neither write nor take
@@ -40,11 +42,12 @@ struct SideLogs
 };
 
 // For every route but the repair: judges and settles the logs beside path (the resolved path of an
-// existing regular file), in a folder that cannot be written too. Raises 3045 when another program holds
-// SQLite's locks on the file or its log; 3995 (3991 naming the folder) when the file's own hot journal
-// cannot be rolled back for the file (the folder) cannot be written; 3049 (damaged, naming the file) once
-// the logs are settled, when the reading taken of a log of unknown origin is not whole, so that the
-// repair is offered.
+// existing regular file), in a folder that cannot be written too. A hot journal that cannot be rolled back
+// (the file's own, or one of unknown origin whose reading is whole) is kept, and the file is read through
+// it (through). Raises 3045 when another program holds SQLite's locks on the file or its log; 3995 when the
+// file's own hot journal cannot be rolled back for the file turned read-only since it was judged; 3049
+// (damaged, naming the file) once the logs are settled, when the reading taken of a log of unknown origin
+// is not whole, so that the repair is offered.
 SideLogs settleSideLogs(const QString& path, const QStringList& structureTables = {});
 
 // Notes the logs of unknown origin in logs.accepted as applied: the route calls it once it read the file
@@ -52,11 +55,13 @@ SideLogs settleSideLogs(const QString& path, const QStringList& structureTables 
 void noteApplied(const SideLogs& logs);
 
 // Raises 3994 for the first log logs keeps beside path (refusing a route that would write the file or
-// make something of it): the file, the log, where it comes from, its owner and why it stays.
+// make something of it): the file, the log, where it comes from, its owner, what it is, why it stays and
+// who can settle it.
 [[noreturn]] void refuseKept(const QString& path, const SideLogs& logs, const QString& source);
-// The same for one log; replacing: the route would put another file in path's place.
+// The same for one log; replacing: the route would put another file in path's place; through: the file is
+// read through it (a hot journal's interrupted change the log rolls back).
 [[noreturn]] void raiseLogKept(const QString& path, const QString& logPath, LogKept why,
-                               const QString& source, bool replacing = false);
+                               const QString& source, bool replacing = false, bool through = false);
 
 // For the repair, under its own exclusive lock of the file: judges the logs and sets aside those that
 // do not belong; those that belong stay where they are, for readThrough.

@@ -65,6 +65,7 @@ bool PageFile::open(const QString& path)
     struct stat st;
     if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return false;
+    m_source = nullptr;
     m_file.setFileName(path);
     if (!m_file.open(QIODevice::ReadOnly))
         return false;
@@ -131,8 +132,29 @@ bool PageFile::open(const QString& path)
     if (size == m_pageSize && be32(m_data + 92) == be32(m_data + 24) && count > m_pages &&
         count <= qint64(m_pages) * 4 + 16)
         m_expected = count;
-    m_overflowOwner.assign(m_pages + 1, 0);
-    m_chainMark.assign(m_pages + 1, 0);
+    m_overflowOwner.reset(m_pages, false);
+    m_chainMark.reset(m_pages, false);
+    m_chain = 0;
+    return true;
+}
+
+bool PageFile::open(PageSource& source, quint32 pages)
+{
+    m_source = &source;
+    m_pageSize = source.pageSize();
+    m_pages = m_expected = pages;
+    const uchar* head = pages ? source.page(1) : nullptr;
+    if (!head || !validPageSize(m_pageSize))
+        return false;
+    const int size = be16(head + 16) == 1 ? 65536 : be16(head + 16);
+    m_usable = m_pageSize - head[20];
+    if (size != m_pageSize || m_usable < 480)
+        return false;
+    m_encoding = int(be32(head + 56));
+    if (m_encoding < 1 || m_encoding > 3)
+        m_encoding = 1;
+    m_overflowOwner.reset(m_pages, true);
+    m_chainMark.reset(m_pages, true);
     m_chain = 0;
     return true;
 }
@@ -163,6 +185,8 @@ const uchar* PageFile::page(quint32 n) const
 {
     if (n == 0 || n > m_pages)
         return nullptr;
+    if (m_source)
+        return m_source->page(n);
     m_dataBound.read(qint64(n - 1) * m_pageSize, m_pageSize);
     return m_data + qint64(n - 1) * m_pageSize;
 }
@@ -417,7 +441,7 @@ bool PageFile::payload(quint32 n, int at, bool table, qint64* rowid, QByteArray*
     if (local == size)
         return true;
     if (++m_chain == 0) {
-        std::fill(m_chainMark.begin(), m_chainMark.end(), 0);
+        m_chainMark.clear();
         m_chain = 1;
     }
     const quint64 owner = ((quint64(n) << 17) | quint64(at)) + 1;
@@ -425,14 +449,15 @@ bool PageFile::payload(quint32 n, int at, bool table, qint64* rowid, QByteArray*
     for (qint64 have = local; have < size;) {
         const uchar* o = page(next);
         // A page of a b-tree, one this chain reached already or another cell's ends the chain.
-        if (!o || m_chainMark[next] == m_chain || (m_overflowOwner[next] && m_overflowOwner[next] != owner))
+        const quint64 claimed = o ? m_overflowOwner.get(next) : 0;
+        if (!o || m_chainMark.get(next) == m_chain || (claimed && claimed != owner))
             return false;
         const Kind k = kind(next);
         if (k != Other)
             return false;
-        m_chainMark[next] = m_chain;
+        m_chainMark.set(next, m_chain);
         if (claim)
-            m_overflowOwner[next] = owner;
+            m_overflowOwner.set(next, owner);
         if (chain)
             chain->push_back(next);
         const qint64 take = std::min<qint64>(size - have, u - 4);
@@ -636,6 +661,39 @@ bool PageFile::indexEntries(quint32 n, std::vector<Entry>& out, bool* whole) con
     if (whole && !ok)
         *whole = false;
     return true;
+}
+
+bool PageFile::indexEntry(quint32 n, int cell, Entry& out) const
+{
+    out = Entry();
+    const Kind k = kind(n);
+    if (k != IndexLeaf && k != IndexInterior)
+        return false;
+    const uchar* p = page(n);
+    const int h = headerOffset(n);
+    const int cellsAt = h + (k == IndexLeaf ? 8 : 12);
+    const int count = be16(p + h + 3);
+    if (cell < 0 || cell > count || (cell == count && k == IndexLeaf))
+        return false;
+    if (cell == count) {
+        out.child = be32(p + h + 8);
+        return true;
+    }
+    const int at = be16(p + cellsAt + 2 * cell);
+    if (at < cellsAt + 2 * count || at + 4 > m_usable)
+        return true;
+    if (k == IndexInterior)
+        out.child = be32(p + at);
+    QByteArray bytes;
+    out.readable = payload(n, k == IndexLeaf ? at : at + 4, false, nullptr, &bytes, nullptr, false) &&
+                   decodeRecord(bytes, out.values) && !out.values.empty();
+    return true;
+}
+
+int PageFile::cellCount(quint32 n) const
+{
+    const Kind k = kind(n);
+    return k == Missing || k == Other ? 0 : be16(page(n) + headerOffset(n) + 3);
 }
 
 bool PageFile::edgeKeys(quint32 n, qint64& first, qint64& last) const

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 namespace jet::detail {
@@ -33,6 +34,56 @@ struct PageRow
     std::vector<PageValue> values;
 };
 
+// Where a PageFile's pages come from when they are not a mapped file's (a file read through its log).
+class PageSource
+{
+public:
+    virtual ~PageSource() = default;
+    // The reading's page size.
+    virtual int pageSize() const = 0;
+    // The page's bytes, kept until the next trim; null when it cannot be read.
+    virtual const uchar* page(quint32 n) = 0;
+    // Between two reads of the page reader, no page of it in use: the pages kept may go.
+    virtual void trim() {}
+};
+
+// A value per page of a file (0 until set): over all its pages, or only those given one where the pages
+// are read a few at a time (a PageSource), so that what is kept does not grow with the file.
+template <class T> class PageMarks
+{
+public:
+    void reset(quint32 pages, bool sparse)
+    {
+        m_sparse = sparse;
+        m_dense.assign(sparse ? 0 : std::size_t(pages) + 1, 0);
+        m_map.clear();
+    }
+    T get(quint32 page) const
+    {
+        if (!m_sparse)
+            return page < m_dense.size() ? m_dense[page] : 0;
+        const auto found = m_map.find(page);
+        return found == m_map.end() ? 0 : found->second;
+    }
+    void set(quint32 page, T value)
+    {
+        if (!m_sparse)
+            m_dense[page] = value;
+        else
+            m_map[page] = value;
+    }
+    void clear()
+    {
+        std::fill(m_dense.begin(), m_dense.end(), 0);
+        m_map.clear();
+    }
+
+private:
+    bool m_sparse = false;
+    std::vector<T> m_dense;
+    std::unordered_map<quint32, T> m_map;
+};
+
 // The pages of a SQLite database file read as the file format documents them, without SQLite: the
 // header, table and index b-tree pages, cells, records, overflow chains and the freelist. Every read is
 // checked against the page and the file, so that a damaged file gives "unreadable", never a fault.
@@ -51,6 +102,10 @@ public:
     // Maps the file; false when it cannot be read or is no SQLite file (a magic string a byte or two off
     // is taken when page 1 reads whole).
     bool open(const QString& path);
+    // Reads the first pages of source, of its page size: no other size is tried, the header's reserved
+    // bytes are taken as they stand (a reading SQLite opened). False when page 1 cannot be read or its
+    // header gives another page size.
+    bool open(PageSource& source, quint32 pages);
     quint32 pageCount() const { return m_pages; }
     // The pages the header says the file had (more than pageCount for a cut file).
     quint32 pagesExpected() const { return m_expected; }
@@ -95,6 +150,12 @@ public:
         std::vector<PageValue> values;
     };
     bool indexEntries(quint32 page, std::vector<Entry>& out, bool* whole = nullptr) const;
+    // One cell of an index page read alone (cellCount gives them; on an interior page the one past the
+    // last is the right child, with an empty record), its overflow pages left to any other cell's chain;
+    // false when the page is no index page or the cell is past them.
+    bool indexEntry(quint32 page, int cell, Entry& out) const;
+    // The cells a b-tree page's header counts (0 for another page).
+    int cellCount(quint32 page) const;
     // The first and last keys of a table page's cells, read from those two cells alone; false when the
     // page is no table page with a cell or either cell cannot be read.
     bool edgeKeys(quint32 page, qint64& first, qint64& last) const;
@@ -113,7 +174,7 @@ public:
     // The pages cells of a b-tree page continue on (overflow chains), for every cell.
     void overflowPages(quint32 page, std::vector<quint32>& out) const;
     // True when a chain of a cell read so far continues on the page.
-    bool overflowPage(quint32 page) const { return page < m_overflowOwner.size() && m_overflowOwner[page]; }
+    bool overflowPage(quint32 page) const { return page <= m_pages && m_overflowOwner.get(page); }
     // The pages of the freelist as far as its trunks check out; listed (when given) is set to how many
     // pages they list, those past the file's end and slots that name no free page too. beyond (when
     // given) gets the pages of them named past the header's total of free pages: one of them that is live
@@ -177,6 +238,7 @@ private:
 
     QFile m_file;
     const uchar* m_data = nullptr;
+    PageSource* m_source = nullptr;
     // What the mapping of the file keeps in memory while its pages are read.
     MapBound m_dataBound;
     qint64 m_size = 0;
@@ -187,8 +249,8 @@ private:
     quint32 m_expected = 0;
     // Each overflow page belongs to the first cell whose chain reaches it; a chain reaching a page
     // again, or another cell's page, ends there. So every chain is followed once.
-    mutable std::vector<quint64> m_overflowOwner;
-    mutable std::vector<quint32> m_chainMark;
+    mutable PageMarks<quint64> m_overflowOwner;
+    mutable PageMarks<quint32> m_chainMark;
     mutable quint32 m_chain = 0;
     static std::atomic<std::uint64_t> s_decoded;
 };

@@ -58,8 +58,10 @@ struct RepairResult
     QStringList setAside;
     QStringList applied; // the logs of unknown origin the user accepted, read through (paths)
     QStringList weighed; // the logs set aside that the file was also read through, to keep what saves most:
-                         // only those the lock file's record shows to be the file's own as it is
+                         // only those the lock file's record names as the file's own
     QString readWith;    // the one of them the saved file was read through (empty: the file without them)
+    bool readWithTied = false; // kept though it loses as many rows as the file alone, which SQLite does not
+                               // read whole: it keeps the log's work
     QStringList notRead; // the logs set aside beside the file that the record does not show to be its own:
                          // never read
     // Every row saved as the file held it and every object rebuilt: the only result told as a success.

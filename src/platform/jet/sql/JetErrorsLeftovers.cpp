@@ -22,7 +22,9 @@ QString LeftoverDescription(LeftoverCause cause, const QString& file, const QStr
                "usuwać i zastępować tylko ich właściciel, więc program nie może go przejąć. Bazę można "
                "otworzyć tylko do odczytu, tak jak jest zapisana w samym pliku bazy (bez tego, co zawiera "
                "plik '%2'); nic nie zostanie w niej zmienione. Aby z nią pracować, poproś użytkownika %3, "
-               "by otworzył i zamknął bazę, albo administratora o usunięcie tego pliku z folderu.")
+               "by otworzył i zamknął bazę, albo administratora, by otworzył ją w programie (program "
+               "przejmie wtedy ten "
+               "plik).")
         .arg(file, leftover, login);
 }
 
