@@ -274,8 +274,11 @@ void TestJetSalvageKatalog::katalogBezLiscia()
         wszystkie = wszystkie && wiersze == byly;
     }
     if (rodzaj == QLatin1String("uzytkownika")) {
-        // Views no page names any more: not a success, the catalogue's loss told.
+        // Views no page names any more: not a success, the catalogue's loss told, and why its count is
+        // not known (the leaf the root names holds none of the entries it held).
         QVERIFY2(komunikat.contains(QLatin1String("Katalog bazy")), qPrintable(komunikat));
+        QVERIFY2(komunikat.contains(QStringLiteral("strona katalogu jest nieczytelna albo zastąpiona inną")),
+                 qPrintable(komunikat));
         return;
     }
     QCOMPARE(po.obiekty, przed.obiekty);
