@@ -405,6 +405,10 @@ void TestJetRepairFamilies::mergedLeaf_data()
     // The free leaf's slot names the live leaf, whose last row was deleted since.
     QTest::newRow("indeks, wpis pnia wskazuje żywy liść bez ostatniego wiersza")
         << true << QStringLiteral("slot") << false << false;
+    // The parent's pointer aimed at the free leaf, which ends at the live leaf's bound as the live leaf
+    // does: the index tells the live one, the free leaf's rows stay out.
+    QTest::newRow("indeks, wskaźnik rodzica na wolny liść kończący się na jego kluczu")
+        << true << QStringLiteral("pointer") << false << false;
     // A free leaf of x over the live leaf: its rows are lost, and x's deleted rows stay out (the small
     // table r of x's shape never gave their keys). No free leaf of k in its range was swapped with it, but
     // the free leaf there is an older page of its rows, live or deleted since: taken back, said.
@@ -548,6 +552,12 @@ void TestJetRepairFamilies::mergedLeaf()
             QVERIFY(!f.leaf(xRoot));
             f.b.replace(f.at(xRoot), kPage, QByteArray(kPage, '\0'));
         }
+    } else if (damage == QLatin1String("pointer")) {
+        int cell = 0;
+        while (cell < f.count(root) && int(be32(f.b, f.cell(root, cell))) != liveLeaf)
+            ++cell;
+        QVERIFY(cell < f.count(root));
+        put32(f.b, f.cell(root, cell), quint32(freeLeaf));
     } else {
         const int trunk = int(be32(f.b, 32));
         int slot = 0;
