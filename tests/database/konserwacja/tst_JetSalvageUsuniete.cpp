@@ -209,6 +209,10 @@ void TestJetSalvageUsuniete::uszkodzenia_data()
     // its rows from live ones the tree lost, so they come back, said.
     QTest::newRow("wolny liść pracowników zamieniony z liściem indeksu przedmiotów")
         << QStringLiteral("wolny z indeksem") << false;
+    // The employees' last leaf's bytes on a free leaf: with no index, its rows are the live ones as they
+    // fill the range its parent gives, up to the AutoNumber counter.
+    QTest::newRow("ostatni liść pracowników skopiowany na wolny")
+        << QStringLiteral("kopia ostatniego") << true;
     // Two cell pointers of a live leaf out of order: every row is still there.
     QTest::newRow("dwa wskaźniki komórek liścia pracowników zamienione")
         << QStringLiteral("wskazniki") << true;
@@ -285,6 +289,11 @@ void TestJetSalvageUsuniete::uszkodzenia()
         }
         QVERIFY(lisc > 0);
         f.zamien(kandydaci.front(), lisc);
+    } else if (szkoda == QLatin1String("kopia ostatniego")) {
+        const std::vector<int> kandydaci = wolneZ(QStringLiteral("swpra"), 13);
+        QVERIFY(!kandydaci.empty());
+        const int ostatni = m_gdzie[QStringLiteral("swpra")][300];
+        f.b.replace(f.at(kandydaci.front()), m_rozmiar, f.strona(ostatni));
     } else if (szkoda == QLatin1String("wskazniki")) {
         const int lisc = m_gdzie[QStringLiteral("swpra")][201];
         const int a = be16(f.b, f.wskaznik(lisc, 0));
