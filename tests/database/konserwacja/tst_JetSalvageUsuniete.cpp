@@ -213,6 +213,13 @@ void TestJetSalvageUsuniete::uszkodzenia_data()
     // fill the range its parent gives, up to the AutoNumber counter.
     QTest::newRow("ostatni liść pracowników skopiowany na wolny")
         << QStringLiteral("kopia ostatniego") << true;
+    // A free leaf of deleted employees copied over a live leaf of the items: the items lost its rows, the
+    // employees nothing (the copy holds the free page's rows); also where the header counts a free page
+    // more than the freelist lists.
+    QTest::newRow("wolny liść pracowników na żywym liściu przedmiotów")
+        << QStringLiteral("wolny na zywym") << false;
+    QTest::newRow("wolny liść pracowników na żywym liściu przedmiotów, licznik wolnych stron zawyżony")
+        << QStringLiteral("wolny na zywym, licznik") << false;
     // Two cell pointers of a live leaf out of order: every row is still there.
     QTest::newRow("dwa wskaźniki komórek liścia pracowników zamienione")
         << QStringLiteral("wskazniki") << true;
@@ -289,6 +296,17 @@ void TestJetSalvageUsuniete::uszkodzenia()
         }
         QVERIFY(lisc > 0);
         f.zamien(kandydaci.front(), lisc);
+    } else if (szkoda.startsWith(QLatin1String("wolny na zywym"))) {
+        const std::vector<int> kandydaci = wolneZ(QStringLiteral("swpra"), 13);
+        QVERIFY(!kandydaci.empty());
+        const int lisc = m_gdzie[QStringLiteral("kvkar")][1500];
+        f.b.replace(f.at(lisc), m_rozmiar, f.strona(kandydaci.front()));
+        if (szkoda.endsWith(QLatin1String("licznik")))
+            put32(f.b, 36, be32(f.b, 36) + 1);
+        for (const auto& [k, s] : m_gdzie[QStringLiteral("kvkar")]) {
+            if (s == lisc)
+                mogaPrzepasc.insert(k);
+        }
     } else if (szkoda == QLatin1String("kopia ostatniego")) {
         const std::vector<int> kandydaci = wolneZ(QStringLiteral("swpra"), 13);
         QVERIFY(!kandydaci.empty());
@@ -367,6 +385,10 @@ void TestJetSalvageUsuniete::uszkodzenia()
         QVERIFY2(katalog != wynik.losses.end(), qPrintable(komunikat));
     else if (katalog != wynik.losses.end())
         QVERIFY2(!katalog->why.isEmpty(), qPrintable(komunikat));
+    if (szkoda.startsWith(QLatin1String("wolny na zywym")))
+        QVERIFY2(std::none_of(wynik.losses.begin(), wynik.losses.end(),
+                              [](const jet::RepairLoss& l) { return l.table == QLatin1String("swpra"); }),
+                 qPrintable(komunikat));
     if (szkoda == QLatin1String("lisc zero"))
         QVERIFY2(katalog == wynik.losses.end(), qPrintable(komunikat));
     if (sukces)
