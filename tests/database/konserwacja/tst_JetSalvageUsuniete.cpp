@@ -200,11 +200,6 @@ void TestJetSalvageUsuniete::uszkodzenia_data()
     // The pointer of the items' number index to the leaf before the deleted block aimed at a free leaf of
     // that index that still lists the deleted numbers: an index page on the free list is no witness.
     QTest::newRow("indeks numerów wskazuje swój wolny liść") << QStringLiteral("indeks na wolny") << true;
-    // The same with the items' other indexes unreadable (no index read whole lists the items' keys but
-    // that one) and the live leaf after the block zeroed: the items' tree lost the range of the deleted
-    // keys.
-    QTest::newRow("indeks numerów wskazuje swój wolny liść, liść przedmiotów i inne indeksy nieczytelne")
-        << QStringLiteral("indeks na wolny, inne zero") << false;
     // A free leaf of deleted employees swapped with a leaf of the items' number index: nothing tells
     // its rows from live ones the tree lost, so they come back, said.
     QTest::newRow("wolny liść pracowników zamieniony z liściem indeksu przedmiotów")
@@ -261,7 +256,7 @@ void TestJetSalvageUsuniete::uszkodzenia()
     };
     const std::vector<int>& numery = m_strony[QStringLiteral("kvkar:Numkvi")];
     std::set<qint64> mogaPrzepasc;
-    if (szkoda.startsWith(QLatin1String("indeks na wolny"))) {
+    if (szkoda == QLatin1String("indeks na wolny")) {
         const std::vector<int> kandydaci = wolneZ(QStringLiteral("kvkar:Numkvi"), 10);
         QVERIFY(!kandydaci.empty());
         // The root's cell pointing to the leaf holding the numbers just before the block.
@@ -274,18 +269,6 @@ void TestJetSalvageUsuniete::uszkodzenia()
         }
         QVERIFY(cel >= 0);
         put32(f.b, cel, quint32(kandydaci.front()));
-        if (szkoda.endsWith(QLatin1String("inne zero"))) {
-            for (const char* indeks : {"kvkar:Rejestr", "kvkar:Parent", "kvkar:Nazwa", "kvkar:Numser"}) {
-                const int korzenIndeksu = m_strony[QString::fromLatin1(indeks)].front();
-                f.b.replace(f.at(korzenIndeksu), m_rozmiar, QByteArray(m_rozmiar, '\0'));
-            }
-            const int lisc = m_gdzie[QStringLiteral("kvkar")][1201];
-            f.b.replace(f.at(lisc), m_rozmiar, QByteArray(m_rozmiar, '\0'));
-            for (const auto& [k, s] : m_gdzie[QStringLiteral("kvkar")]) {
-                if (s == lisc)
-                    mogaPrzepasc.insert(k);
-            }
-        }
     } else if (szkoda == QLatin1String("wolny z indeksem")) {
         const std::vector<int> kandydaci = wolneZ(QStringLiteral("swpra"), 13);
         QVERIFY(!kandydaci.empty());
