@@ -508,6 +508,8 @@ QString NaprawaStratyTekst(const QString& plik, const jet::RepairResult& wynik)
             ile = QStringLiteral("co najmniej ") + QString::number(s.lost());
         else
             ile = QStringLiteral("liczba nieznana");
+        if (!s.why.isEmpty())
+            ile += QStringLiteral(" (") + s.why + QLatin1Char(')');
         if (s.mayBeOld)
             ile += QStringLiteral(", a wśród odzyskanych mogą być wiersze usunięte przed uszkodzeniem "
                                   "(przejrzyj odzyskane wiersze tej tabeli i usuń niepotrzebne)");

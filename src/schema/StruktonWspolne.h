@@ -73,7 +73,7 @@ QString NaprawaSukcesTekst(const QString& plik, const jet::RepairResult& wynik);
 
 // The message after a repair that could not save every row or rebuild every object: each table by the
 // name the user knows it with the rows it lost ("co najmniej n" where only the least number is known,
-// "liczba nieznana" where not even that), each index, view and trigger left out, each word of the file
-// read otherwise than it said (its text encoding, a type, a name, a column), the untouched copy of the
-// file and the journals set aside.
+// "liczba nieznana" where not even that; why, where the repair can tell it), each index, view and trigger
+// left out, each word of the file read otherwise than it said (its text encoding, a type, a name, a
+// column), the untouched copy of the file and the journals set aside.
 QString NaprawaStratyTekst(const QString& plik, const jet::RepairResult& wynik);

@@ -20,3 +20,6 @@ dz_add_test(tst_JetSalvage SOURCES ${CMAKE_CURRENT_LIST_DIR}/konserwacja/tst_Jet
 dz_add_test(tst_JetSalvageKatalog SOURCES ${CMAKE_CURRENT_LIST_DIR}/konserwacja/tst_JetSalvageKatalog.cpp
             LIBS dz_konserwacja_fixture)
 target_include_directories(tst_JetSalvageKatalog PRIVATE ${CMAKE_SOURCE_DIR}/tests/platform/jet)
+dz_add_test(tst_JetSalvageUsuniete SOURCES ${CMAKE_CURRENT_LIST_DIR}/konserwacja/tst_JetSalvageUsuniete.cpp
+            LIBS dz_konserwacja_fixture)
+target_include_directories(tst_JetSalvageUsuniete PRIVATE ${CMAKE_SOURCE_DIR}/tests/platform/jet)

@@ -263,6 +263,7 @@ void TestJetSalvageKatalog::katalogBezLiscia()
     }
     const QString komunikat = NaprawaStratyTekst(QStringLiteral("katalog.mdb"), wynik);
     const Zawartosc po = cala(p);
+    bool wszystkie = true;
     for (const auto& [t, wiersze] : po.tabele) {
         // No row that the table never had: a catalogue entry is no row of any table.
         const auto& byly = przed.tabele.at(t);
@@ -270,16 +271,21 @@ void TestJetSalvageKatalog::katalogBezLiscia()
             QVERIFY2(byly.count(w), qPrintable(t + QStringLiteral(": ") + QString::fromUtf8(w.left(200))));
         if (szkoda != QLatin1String("wskaznik i zero"))
             QVERIFY2(wiersze == byly, qPrintable(t));
+        wszystkie = wszystkie && wiersze == byly;
     }
     if (rodzaj == QLatin1String("uzytkownika")) {
-        // Views no page names any more: not a success, the catalogue's loss told.
+        // Views no page names any more: not a success, the catalogue's loss told, and why its count is
+        // not known (the leaf the root names holds none of the entries it held).
         QVERIFY2(komunikat.contains(QLatin1String("Katalog bazy")), qPrintable(komunikat));
+        QVERIFY2(komunikat.contains(QStringLiteral("strona katalogu jest nieczytelna albo zastąpiona inną")),
+                 qPrintable(komunikat));
         return;
     }
     QCOMPARE(po.obiekty, przed.obiekty);
     // Every entry and row back: a success (the entries of a leaf of the program's objects alone, no more
-    // than its keys could hold, are made again from the structure); else never.
-    QVERIFY2(wynik.whole() == (szkoda != QLatin1String("wskaznik i zero")), qPrintable(komunikat));
+    // than its keys could hold, are made again from the structure, the tables' roots where the structure
+    // puts them); else never.
+    QVERIFY2(wynik.whole() == wszystkie, qPrintable(komunikat));
 }
 
 QTEST_GUILESS_MAIN(TestJetSalvageKatalog)

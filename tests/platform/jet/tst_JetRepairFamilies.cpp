@@ -39,7 +39,8 @@ std::set<qint64> unreadable(const QString& path, const QString& table, const Row
 {
     const Rows floor = recoverable(path, rows, columns);
     Rows read;
-    for (const auto& [key, v] : Sql(path).rows(QStringLiteral("SELECT _rowid_, * FROM %1 NOT INDEXED").arg(table)))
+    for (const auto& [key, v] :
+         Sql(path).rows(QStringLiteral("SELECT _rowid_, * FROM %1 NOT INDEXED").arg(table)))
         read[key] = v;
     std::set<qint64> out;
     for (const auto& [key, v] : rows) {
@@ -73,7 +74,8 @@ void TestJetRepairFamilies::families_data()
     QTest::addColumn<bool>("back");
     // A trunk's count past its room, a stale slot past the true count naming a live leaf of k: the
     // header's total of free pages bounds the slots, so the leaf is k's.
-    QTest::newRow("nieaktualny wpis pnia za jego liczbą") << QStringLiteral("stale slot") << true << QString() << false;
+    QTest::newRow("nieaktualny wpis pnia za jego liczbą")
+        << QStringLiteral("stale slot") << true << QString() << false;
     QTest::newRow("nieaktualny wpis pnia i klucz korzenia nie po kolei")
         << QStringLiteral("stale slot, divider") << false << QString() << false;
     // The same with a count within the trunk's room: the slots past the header's total name no free page
@@ -96,25 +98,29 @@ void TestJetRepairFamilies::families_data()
     QTest::newRow("wpis pnia wskazuje żywy liść, wolny liść w jego zakresie")
         << QStringLiteral("live slot over free") << true << QString() << false;
     // A free leaf's bytes over a live leaf whose range holds their keys: kept, and said.
-    QTest::newRow("bajty wolnego liścia na żywym") << QStringLiteral("moved") << false << QStringLiteral("k") << true;
+    QTest::newRow("bajty wolnego liścia na żywym")
+        << QStringLiteral("moved") << false << QStringLiteral("k") << true;
     // A free leaf's bytes over a leaf of p: the page p's parent names holds k's deleted rows, which the
     // empty tables of k's shape may have held as well: kept out.
-    QTest::newRow("bajty wolnego liścia na liściu innej tabeli") << QStringLiteral("moved to p") << false
-                                                                 << QString() << false;
+    QTest::newRow("bajty wolnego liścia na liściu innej tabeli")
+        << QStringLiteral("moved to p") << false << QString() << false;
     // The parent's pointer aimed at a free leaf in its range: the page it named, cut off, is the table's;
     // the free page's rows stay out.
-    QTest::newRow("wskaźnik rodzica na wolny liść") << QStringLiteral("pointer to free") << false << QString() << false;
+    QTest::newRow("wskaźnik rodzica na wolny liść")
+        << QStringLiteral("pointer to free") << false << QString() << false;
     // Every catalogue entry is found again.
-    QTest::newRow("klucz korzenia katalogu wyzerowany") << QStringLiteral("catalogue divider") << true << QString() << false;
+    QTest::newRow("klucz korzenia katalogu wyzerowany")
+        << QStringLiteral("catalogue divider") << true << QString() << false;
     // The catalogue root's last bound below its first: every leaf is still reached, no entry lost.
-    QTest::newRow("klucz korzenia katalogu nie po kolei") << QStringLiteral("catalogue order") << true << QString()
-                                                          << false;
+    QTest::newRow("klucz korzenia katalogu nie po kolei")
+        << QStringLiteral("catalogue order") << true << QString() << false;
     // The header counts fewer free pages than the freelist lists, k's root lost: no free page is
     // unlisted, so k's cut-off leaves are live.
-    QTest::newRow("licznik wolnych stron zaniżony, korzeń stracony") << QStringLiteral("count low root") << false
-                                                                  << QString() << false;
+    QTest::newRow("licznik wolnych stron zaniżony, korzeń stracony")
+        << QStringLiteral("count low root") << false << QString() << false;
     // No free page, no deleted row: nothing may be old.
-    QTest::newRow("bez wolnych stron, korzeń stracony") << QStringLiteral("clean root") << false << QString() << false;
+    QTest::newRow("bez wolnych stron, korzeń stracony")
+        << QStringLiteral("clean root") << false << QString() << false;
     // p's first leaf cut off by its parent's bound, f's root lost: p's rows, short of f's columns, are
     // not f's.
     // k's first bound set to 0: its first leaf holds no key of its range; the freelist names pages past
@@ -124,10 +130,10 @@ void TestJetRepairFamilies::families_data()
         << QStringLiteral("first divider, slots past end") << false << QStringLiteral("k") << false;
     // k's first leaf and g's root swapped: g's one row, short of k's columns, is g's whole; k's rows on
     // g's root are k's.
-    QTest::newRow("liść zamieniony z korzeniem małej tabeli") << QStringLiteral("swap small") << false << QString()
-                                                              << false;
-    QTest::newRow("wiersze programów przy uszkodzonym katalogu pól") << QStringLiteral("short rows") << false
-                                                                   << QString() << false;
+    QTest::newRow("liść zamieniony z korzeniem małej tabeli")
+        << QStringLiteral("swap small") << false << QString() << false;
+    QTest::newRow("wiersze programów przy uszkodzonym katalogu pól")
+        << QStringLiteral("short rows") << false << QString() << false;
 }
 
 void TestJetRepairFamilies::families()
@@ -189,7 +195,8 @@ void TestJetRepairFamilies::families()
     for (const quint32 n : pf.freelist()) {
         std::vector<detail::PageRow> rows;
         if (pf.kind(n) == detail::PageFile::TableLeaf && pf.tableRows(n, rows) && rows.size() > most &&
-            std::all_of(rows.begin(), rows.end(), [](const auto& r) { return r.rowid >= 601 && r.rowid <= 900; })) {
+            std::all_of(rows.begin(), rows.end(),
+                        [](const auto& r) { return r.rowid >= 601 && r.rowid <= 900; })) {
             most = rows.size();
             freeLeaf = int(n);
             freeLo = rows.front().rowid;
@@ -247,7 +254,8 @@ void TestJetRepairFamilies::families()
         putVarint(f.b, dividerAt(f, 1, f.count(1) - 1), 0);
         // No stale slot past the count (which could be a count lowered over a cell).
         const int from = f.pointer(1, f.count(1));
-        f.b.replace(from, f.at(1) + be16(f.b, f.head(1) + 5) - from, QByteArray(f.at(1) + be16(f.b, f.head(1) + 5) - from, '\0'));
+        f.b.replace(from, f.at(1) + be16(f.b, f.head(1) + 5) - from,
+                    QByteArray(f.at(1) + be16(f.b, f.head(1) + 5) - from, '\0'));
     } else if (damage == QLatin1String("count low root")) {
         put32(f.b, 36, be32(f.b, 36) - 1);
         f.b.replace(f.at(root), kPage, QByteArray(kPage, '\0'));
@@ -277,7 +285,11 @@ void TestJetRepairFamilies::families()
     // What plain SQLite reads from each tree, and what its recovery saves, may not be lost.
     std::map<QString, std::set<qint64>> may;
     for (const auto& [t, rows] : before)
-        may[t] = unreadable(p, t, rows, t == k ? 3 : t == QLatin1String("p") ? 4 : t == QLatin1String("g") ? 2 : 11);
+        may[t] = unreadable(p, t, rows,
+                            t == k                    ? 3
+                            : t == QLatin1String("p") ? 4
+                            : t == QLatin1String("g") ? 2
+                                                      : 11);
     std::set<qint64> deleted;
     for (qint64 key = 601; !clean && key <= 900; ++key)
         deleted.insert(key);
@@ -308,10 +320,11 @@ void TestJetRepairFamilies::emptiedCatalogueRoot()
 {
     QTemporaryDir dir;
     const QString p = dir.filePath(QStringLiteral("rejestr.db"));
-    QString sql = QStringLiteral("PRAGMA page_size = 4096; PRAGMA journal_mode = DELETE;"
-                                 "CREATE TABLE k (id INTEGER PRIMARY KEY, nazwa TEXT NOT NULL);"
-                                 "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 400) "
-                                 "INSERT INTO k SELECT x, printf('pracownik %05d ', x) || hex(zeroblob(20)) FROM c;");
+    QString sql =
+        QStringLiteral("PRAGMA page_size = 4096; PRAGMA journal_mode = DELETE;"
+                       "CREATE TABLE k (id INTEGER PRIMARY KEY, nazwa TEXT NOT NULL);"
+                       "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 400) "
+                       "INSERT INTO k SELECT x, printf('pracownik %05d ', x) || hex(zeroblob(20)) FROM c;");
     for (int i = 0; i < 40; ++i)
         sql += QStringLiteral("CREATE TABLE s%1 (a TEXT, opis_kolumny_pierwszej_dluzszy_niz_trzeba TEXT, "
                               "opis_kolumny_drugiej_dluzszy_niz_trzeba INTEGER, opis_trzeciej TEXT);")
@@ -370,8 +383,8 @@ void TestJetRepairFamilies::mergedLeaf_data()
         << true << QStringLiteral("copy, swap other") << false << false;
     // The live leaf swapped with a free leaf of x: k's free leaves in its range may have taken its place
     // as well as that one, so their rows come back said to be of unknown age (x's too).
-    QTest::newRow("wolny liść innej tabeli zamieniony z żywym") << false << QStringLiteral("swap other free") << true
-                                                                << true;
+    QTest::newRow("wolny liść innej tabeli zamieniony z żywym")
+        << false << QStringLiteral("swap other free") << true << true;
     // k's second leaf's bytes on a free leaf of x too, the leaf swapped with a free leaf of x's moved
     // rows: both listed leaves fit its range, one holding every key of the other: the rows are the live
     // ones, not of unknown age.
@@ -392,13 +405,18 @@ void TestJetRepairFamilies::mergedLeaf_data()
     // The free leaf's slot names the live leaf, whose last row was deleted since.
     QTest::newRow("indeks, wpis pnia wskazuje żywy liść bez ostatniego wiersza")
         << true << QStringLiteral("slot") << false << false;
-    // A free leaf of x over the live leaf: its rows are lost, no free leaf of k in its range was swapped
-    // with it, and x's deleted rows stay out (the small table r of x's shape never gave their keys).
-    QTest::newRow("bajty wolnego liścia innej tabeli na żywym") << false << QStringLiteral("other onto live") << false
-                                                                << false;
-    // A free leaf of x whose rows SQLite moved to another leaf of x over it: rows x holds, no rows lost.
+    // The parent's pointer aimed at the free leaf, which ends at the live leaf's bound as the live leaf
+    // does: the index tells the live one, the free leaf's rows stay out.
+    QTest::newRow("indeks, wskaźnik rodzica na wolny liść kończący się na jego kluczu")
+        << true << QStringLiteral("pointer") << false << false;
+    // A free leaf of x over the live leaf: its rows are lost, and x's deleted rows stay out (the small
+    // table r of x's shape never gave their keys). No free leaf of k in its range was swapped with it, but
+    // the free leaf there is an older page of its rows, live or deleted since: taken back, said.
+    QTest::newRow("bajty wolnego liścia innej tabeli na żywym")
+        << false << QStringLiteral("other onto live") << true << true;
+    // A free leaf of x whose rows SQLite moved to another leaf of x over it: rows x holds, x lost none.
     QTest::newRow("bajty wolnego liścia innej tabeli z jej żywymi wierszami na żywym")
-        << false << QStringLiteral("other live onto live") << false << false;
+        << false << QStringLiteral("other live onto live") << true << true;
 }
 
 void TestJetRepairFamilies::mergedLeaf()
@@ -534,10 +552,17 @@ void TestJetRepairFamilies::mergedLeaf()
             QVERIFY(!f.leaf(xRoot));
             f.b.replace(f.at(xRoot), kPage, QByteArray(kPage, '\0'));
         }
+    } else if (damage == QLatin1String("pointer")) {
+        int cell = 0;
+        while (cell < f.count(root) && int(be32(f.b, f.cell(root, cell))) != liveLeaf)
+            ++cell;
+        QVERIFY(cell < f.count(root));
+        put32(f.b, f.cell(root, cell), quint32(freeLeaf));
     } else {
         const int trunk = int(be32(f.b, 32));
         int slot = 0;
-        while (slot < int(be32(f.b, f.at(trunk) + 4)) && int(be32(f.b, f.at(trunk) + 8 + 4 * slot)) != freeLeaf)
+        while (slot < int(be32(f.b, f.at(trunk) + 4)) &&
+               int(be32(f.b, f.at(trunk) + 8 + 4 * slot)) != freeLeaf)
             ++slot;
         QVERIFY(slot < int(be32(f.b, f.at(trunk) + 4)));
         put32(f.b, f.at(trunk) + 8 + 4 * slot, quint32(liveLeaf));

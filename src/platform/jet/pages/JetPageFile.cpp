@@ -103,10 +103,12 @@ bool PageFile::open(const QString& path)
         if (!validPageSize(s) || s - r < 480)
             return;
         const Score got = score(s, s - r);
-        const auto share = [](const Score& a, const Score& b) { return qint64(a.good) * b.read - qint64(b.good) * a.read; };
+        const auto share = [](const Score& a, const Score& b) {
+            return qint64(a.good) * b.read - qint64(b.good) * a.read;
+        };
         if (!best || (got.firstHolds && !best->firstHolds) ||
-            (got.firstHolds == best->firstHolds &&
-             ((got.good > best->good && share(got, *best) >= 0) || (got.good >= best->good && share(got, *best) > 0)))) {
+            (got.firstHolds == best->firstHolds && ((got.good > best->good && share(got, *best) >= 0) ||
+                                                    (got.good >= best->good && share(got, *best) > 0)))) {
             best = got;
             bestSize = s;
             bestUsable = s - r;
@@ -345,6 +347,25 @@ bool PageFile::onlySpaceWrong(quint32 n, bool keysMayFall) const
             return false;
     }
     return true;
+}
+
+bool PageFile::onlyOrderWrong(quint32 n) const
+{
+    std::vector<int> at;
+    bool whole = true;
+    if (!decode(n, TableLeaf, at, &whole) || !whole)
+        return false;
+    std::vector<qint64> keys;
+    std::vector<PageValue> values;
+    for (const int c : at) {
+        qint64 key = 0;
+        QByteArray bytes;
+        if (!payload(n, c, true, &key, &bytes, nullptr, false) || !decodeRecord(bytes, values))
+            return false;
+        keys.push_back(key);
+    }
+    std::sort(keys.begin(), keys.end());
+    return std::adjacent_find(keys.begin(), keys.end()) == keys.end();
 }
 
 qint64 PageFile::localSize(qint64 size, bool table) const

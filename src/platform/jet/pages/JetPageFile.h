@@ -166,6 +166,10 @@ public:
     // then hold all it held. With keysMayFall, an interior page's keys need not rise: its children are
     // all given all the same.
     bool onlySpaceWrong(quint32 page, bool keysMayFall = false) const;
+    // True when only the order of a table leaf's cell pointers is wrong: every cell its header counts is
+    // given once within the page and reads, the cells fill its content area as its account of free space
+    // says, and no key is given twice. Its rows then are all it held, in another order.
+    bool onlyOrderWrong(quint32 page) const;
 
     // The pages cells of a b-tree page continue on (overflow chains), for every cell.
     void overflowPages(quint32 page, std::vector<quint32>& out) const;
@@ -227,8 +231,8 @@ private:
     {
         bool first = false;      // page 1 reads whole
         bool firstHolds = false; // and holds cells
-        int good = 0;       // pages after it that read whole
-        int read = 0;       // of so many
+        int good = 0;            // pages after it that read whole
+        int read = 0;            // of so many
     };
     Score score(int size, int usable);
 

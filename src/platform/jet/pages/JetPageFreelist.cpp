@@ -43,11 +43,10 @@ bool PageFile::trunkLeaves(quint32 trunk, quint32& next, std::vector<quint32>& l
             named.push_back(slot(i));
         std::vector<quint32> sorted = named;
         std::sort(sorted.begin(), sorted.end());
-        const bool believed =
-            !countBad && std::all_of(named.begin() + most, named.end(), [&](quint32 leaf) {
-                const auto [from, to] = std::equal_range(sorted.begin(), sorted.end(), leaf);
-                return leaf >= 2 && leaf <= m_expected && leaf != trunk && to - from == 1;
-            });
+        const bool believed = !countBad && std::all_of(named.begin() + most, named.end(), [&](quint32 leaf) {
+            const auto [from, to] = std::equal_range(sorted.begin(), sorted.end(), leaf);
+            return leaf >= 2 && leaf <= m_expected && leaf != trunk && to - from == 1;
+        });
         if (!believed)
             count = most;
     }

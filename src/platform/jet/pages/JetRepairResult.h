@@ -19,6 +19,8 @@ struct RepairLoss
     qint64 most = -1;
     // Rows were saved from pages that cannot be told from free ones: some may have been deleted before.
     bool mayBeOld = false;
+    // Why the count is not known, where the rows' own pages cannot show it (empty: nothing to add).
+    QString why = {};
     qint64 lost() const { return held < 0 ? -1 : held - saved; }
 };
 

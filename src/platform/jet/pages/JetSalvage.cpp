@@ -114,7 +114,8 @@ public:
             for (const std::vector<qint64>* keys : {&m_t.treeKeys, &m_t.orphanKeys}) {
                 std::vector<qint64> both;
                 both.reserve(known.size() + keys->size());
-                std::set_union(known.begin(), known.end(), keys->begin(), keys->end(), std::back_inserter(both));
+                std::set_union(known.begin(), known.end(), keys->begin(), keys->end(),
+                               std::back_inserter(both));
                 known.swap(both);
             }
         }
@@ -532,6 +533,9 @@ public:
         if (m_trees.catalogueLost() && !ownFillGap()) {
             RepairLoss l{QStringLiteral("Katalog bazy (opisy tabel i innych elementów)"), 0, 0};
             l.exact = false;
+            if (m_trees.catalogueGap() > 0)
+                l.most = m_trees.catalogueGap() - ownMissing();
+            l.why = catalogueWhy(m_trees.catalogueDoubt());
             m_losses.append(l);
         }
         writeCounters(m_to, m_tables, m_autoNumber, m_counters, m_countersWhole);
@@ -581,14 +585,39 @@ public:
     QList<RepairLoss> losses() const { return m_losses; }
 
 private:
-    bool ownFillGap() const
+    // The program's objects the catalogue read lacks: the structure makes each again.
+    qint64 ownMissing() const
     {
-        const qint64 gap = m_trees.catalogueGap();
         const auto lacked = [&](const CatalogueEntry& e) {
             return findEntry(*m_catalogue, e.name) == m_catalogue->size();
         };
-        const auto missing = std::count_if(m_expected->begin(), m_expected->end(), lacked);
-        return gap >= 0 && gap <= missing;
+        return std::count_if(m_expected->begin(), m_expected->end(), lacked);
+    }
+
+    bool ownFillGap() const
+    {
+        const qint64 gap = m_trees.catalogueGap();
+        return gap >= 0 && gap <= ownMissing();
+    }
+
+    static QString catalogueWhy(TreeSalvage::CatalogueDoubt doubt)
+    {
+        QString why;
+        switch (doubt) {
+        case TreeSalvage::CatalogueDoubt::Cut:
+            why = QStringLiteral("plik jest ucięty, a jego brakujące strony mogły zawierać opisy");
+            break;
+        case TreeSalvage::CatalogueDoubt::NamedPage:
+            why = QStringLiteral("strona katalogu jest nieczytelna albo zastąpiona inną");
+            break;
+        case TreeSalvage::CatalogueDoubt::UnclaimedPage:
+        case TreeSalvage::CatalogueDoubt::None:
+            why = QStringLiteral("w pliku są nieczytelne strony, na których mogły być opisy");
+            break;
+        }
+        return why +
+               QStringLiteral("; tabele programu odtworzono, ale mogły przepaść opisy obiektów dodanych "
+                              "poza programem");
     }
 
     // A program table a catalogue read whole does not name has something in the file (then a page of

@@ -1,6 +1,7 @@
 #include "JetSalvageTrees.h"
 
 #include "JetSalvageNames.h"
+#include "JetSalvageRanges.h"
 
 #include <QSet>
 
@@ -100,7 +101,6 @@ bool TreeSalvage::cutOffCatalogue(std::map<qint64, PageRow>& rows,
         return std::any_of(lost.begin(), lost.end(),
                            [key](const auto& r) { return key > r.first && key <= r.second; });
     };
-    std::set<std::size_t> found; // the lost ranges a cut-off page gave entries for
     std::vector<PageRow> leaf;
     for (quint32 p = 2; p <= m_file.pageCount(); ++p) {
         if (m_owner[p] != None || m_free[p] || m_file.kind(p) != PageFile::TableLeaf ||
@@ -111,12 +111,17 @@ bool TreeSalvage::cutOffCatalogue(std::map<qint64, PageRow>& rows,
         // A page of catalogue rows is no other table's, whether or not its keys are those lost.
         m_owner[p] = Catalogue;
         for (PageRow& r : leaf) {
-            for (std::size_t i = 0; i < lost.size(); ++i) {
-                if (r.rowid > lost[i].first && r.rowid <= lost[i].second)
-                    found.insert(i);
-            }
             if (inLost(r.rowid))
                 keep(rows, std::move(r));
+        }
+    }
+    // The lost ranges some page gave entries for: a cut-off page, or a leaf read whole outside the range
+    // a wrong bound of its parent gives.
+    std::set<std::size_t> found;
+    for (const auto& [key, r] : rows) {
+        for (std::size_t i = 0; i < lost.size(); ++i) {
+            if (key > lost[i].first && key <= lost[i].second)
+                found.insert(i);
         }
     }
     // Keys of entries start at 1.
@@ -186,6 +191,58 @@ bool TreeSalvage::readCatalogue(std::vector<CatalogueEntry>& out)
     }
     m_catalogueWhole = whole;
     return whole;
+}
+
+void TreeSalvage::readPredictedRoots(std::vector<SalvageTable>& tables)
+{
+    // The file keeps the program's order of pages where every root the catalogue gives is the one the
+    // structure gives, two at least.
+    const auto same = std::count_if(tables.begin(), tables.end(),
+                                    [](const SalvageTable& t) { return t.root && t.root == t.predicted; });
+    const bool inOrder = same >= 2 && std::all_of(tables.begin(), tables.end(), [](const SalvageTable& t) {
+                             return !t.root || !t.predicted || t.root == t.predicted;
+                         });
+    // A page a table that lost its root may stand on: its own root the structure gives, unclaimed.
+    const auto unclaimed = [&](quint32 p) {
+        return p && p < m_owner.size() && m_owner[p] == None && !m_free[p];
+    };
+    std::vector<PageRow> leaf;
+    std::vector<PageFile::Child> children;
+    for (std::size_t i = 0; i < tables.size(); ++i) {
+        SalvageTable& t = tables[i];
+        const quint32 p = t.predicted;
+        if (t.root || !unclaimed(p))
+            continue;
+        // An interior page is judged by its first leaf.
+        quint32 first = p;
+        for (int depth = 0; depth < 20 && m_file.kind(first) == PageFile::TableInterior &&
+                            m_file.tableChildren(first, children) && unclaimed(children.front().page);
+             ++depth)
+            first = children.front().page;
+        if (m_file.kind(first) != PageFile::TableLeaf || !m_file.tableRows(first, leaf))
+            continue;
+        const auto allFit = [&](const SalvageTable& o) {
+            return std::all_of(leaf.begin(), leaf.end(), [&](const PageRow& r) {
+                return fits(o, r) && salvage::underLimit(o, r.rowid);
+            });
+        };
+        // SQLite leaves no page but a root empty: in the program's order, the table's root with no row.
+        const bool empty = leaf.empty() && first == p && inOrder;
+        if (!empty && (leaf.empty() || !allFit(t)))
+            continue;
+        // No other table that may have lost the rows: a tree read whole has no room for them, and in the
+        // program's order a table whose own root the structure gives is unclaimed stands there.
+        bool alone = true;
+        for (std::size_t j = 0; j < tables.size() && alone && !empty; ++j) {
+            const SalvageTable& o = tables[j];
+            alone = j == i || (o.root && !o.damaged) ||
+                    (inOrder && !o.root && o.predicted != p && unclaimed(o.predicted)) || !allFit(o);
+        }
+        if (!alone)
+            continue;
+        t.root = p;
+        walkTable(t, int(i), t.root, [&](const PageRow& r) { return fits(t, r); });
+    }
 }
 
 } // namespace jet::detail

@@ -16,7 +16,8 @@ bool TreeSalvage::copyOfFree(quint32 page) const
         return false;
     const QByteArrayView b = m_file.bytes(page);
     const auto [from, to] = m_freeLeaves.equal_range(qHash(b));
-    return std::any_of(from, to, [&](const auto& f) { return f.second != page && m_file.bytes(f.second) == b; });
+    return std::any_of(from, to,
+                       [&](const auto& f) { return f.second != page && m_file.bytes(f.second) == b; });
 }
 
 void TreeSalvage::resolveListed(std::vector<SalvageTable>& tables)
@@ -61,7 +62,10 @@ void TreeSalvage::resolveListed(std::vector<SalvageTable>& tables)
                 std::all_of(leaf.begin(), leaf.end(), [&](const PageRow& r) { return fits(t, r); }))
                 rival = &*s;
         }
-        const auto take = [&] { takeLeaf(t, lv.table, v, [&](const PageRow& r) { return accepts(t, r); }, true); };
+        const auto take = [&] {
+            takeLeaf(
+                t, lv.table, v, [&](const PageRow& r) { return accepts(t, r); }, true);
+        };
         if (!rival) {
             take();
             continue;
@@ -145,8 +149,9 @@ bool TreeSalvage::freeLeafInPlace(const SalvageTable::Stray& s, const std::vecto
     for (; f != m_freeLeafEnds.end() && f->first == s.hi; ++f) {
         bool whole = true;
         if (f->second != s.page && m_file.tableRows(f->second, rows, &whole) && whole && !rows.empty() &&
-            rows.size() < keys.size() &&
-            std::all_of(rows.begin(), rows.end(), [&](const PageRow& r) { return r.readable && keys.count(r.rowid); }))
+            rows.size() < keys.size() && std::all_of(rows.begin(), rows.end(), [&](const PageRow& r) {
+                return r.readable && keys.count(r.rowid);
+            }))
             return true;
     }
     return false;

@@ -94,8 +94,8 @@ TreeSalvage::GroupFit TreeSalvage::fitGroup(const std::vector<quint32>& leaves,
     return fit;
 }
 
-std::vector<std::size_t> TreeSalvage::mayHaveLost(const std::vector<SalvageTable>& tables, const GroupFit& fit,
-                                                  std::vector<std::size_t>& unsure) const
+std::vector<std::size_t> TreeSalvage::mayHaveLost(const std::vector<SalvageTable>& tables,
+                                                  const GroupFit& fit, std::vector<std::size_t>& unsure) const
 {
     // A tree that lost pages (its lost ranges may hold the rows), or one another witness doubts. A tree
     // read whole has no lost range: rows of its shape whose keys it lacks are old ones, or a table's the
@@ -164,8 +164,8 @@ void TreeSalvage::placeOrphans(std::vector<SalvageTable>& tables)
     }
 }
 
-void TreeSalvage::placeGroup(std::vector<SalvageTable>& tables, const std::vector<quint32>& leaves, qint64 pages,
-                             const GroupFit& fit)
+void TreeSalvage::placeGroup(std::vector<SalvageTable>& tables, const std::vector<quint32>& leaves,
+                             qint64 pages, const GroupFit& fit)
 {
     std::vector<std::size_t> unsure;
     const std::vector<std::size_t> fitting = mayHaveLost(tables, fit, unsure);
@@ -214,6 +214,7 @@ void TreeSalvage::placeGroup(std::vector<SalvageTable>& tables, const std::vecto
     }
     const std::size_t id = fitting.front();
     SalvageTable& t = tables[id];
+    bool anyAge = false;
     if (!t.indexWhole && !fit.inHoles[id] && fit.lacking[id]) {
         // Rows outside its lost ranges that its tree lacks, while the freelist shows it lost free pages:
         // those pages, their rows deleted before the damage, unless a parent names one of them; or copies
@@ -225,8 +226,10 @@ void TreeSalvage::placeGroup(std::vector<SalvageTable>& tables, const std::vecto
             return;
         }
         // Else its tree does not tell where its rows are (a tree read whole lost them where no free page
-        // is unlisted; a bound of a parent is wrong): rows may be lost at any key.
+        // is unlisted; a bound of a parent is wrong): rows may be lost at any key. Unless its own parent
+        // names the page (its bound is what is wrong), these rows may be live or deleted ones.
         doubt(t);
+        anyAge = !fit.namedBy[id];
     }
     // Rows go only into the tree's lost ranges; one outside them that its tree lacks leaves its count
     // open. Where the freelist may have lost pages, a row put into a lost range cannot be told from a
@@ -252,7 +255,7 @@ void TreeSalvage::placeGroup(std::vector<SalvageTable>& tables, const std::vecto
         t.unplaced = true;
     // A leaf a parent names that holds not what the parent says, of the same bytes as a page the freelist
     // lists: that page's rows, deleted or not.
-    if (given && !t.indexWhole && (m_freeUnsure || m_freeLost > 0 || copied > 0))
+    if (given && !t.indexWhole && (m_freeUnsure || m_freeLost > 0 || copied > 0 || anyAge))
         t.mayBeOld = true;
 }
 
@@ -296,15 +299,20 @@ void TreeSalvage::listedLive(quint32 page)
 void TreeSalvage::takeListedLive(std::vector<SalvageTable>& tables)
 {
     // The ranges a parent gives to a page holding none of the table's rows there, and the pages: one
-    // written over by a copy of a listed free page's bytes was swapped with no listed page; one whose
+    // written over by a copy of a listed free page's bytes was swapped with no listed page (the listed
+    // leaves in its range are older pages of its rows, taken back as rows of unknown age); one whose
     // range a loose leaf of the table's rows fits was swapped with that leaf (placeOrphans gives it).
     // Each such page is weighed once, each loose leaf read once.
+    // A tree leaf holding rows outside the range its parent gives may be a free page in its place too: its
+    // rows in that range are then of unknown age.
     struct Foreign
     {
         std::size_t table;
         Range range;
         quint32 page;
         bool open = true;
+        bool stray = false;
+        bool copy = false;           // the page holds a listed free page's bytes: written over, not swapped
         std::vector<quint32> listed; // the listed leaves that may have taken its place
     };
     std::vector<Foreign> foreign;
@@ -312,9 +320,16 @@ void TreeSalvage::takeListedLive(std::vector<SalvageTable>& tables)
     for (std::size_t i = 0; i < tables.size(); ++i) {
         for (std::size_t f = 0; f < tables[i].foreign.size(); ++f) {
             const quint32 page = tables[i].foreignPages[f];
-            foreign.push_back({i, tables[i].foreign[f], page, !copyOfFree(page), {}});
+            foreign.push_back({i, tables[i].foreign[f], page, true, false, copyOfFree(page), {}});
             named.emplace(qHash(m_file.bytes(page)), page);
         }
+        for (const SalvageTable::Stray& s : tables[i].strayLeaves) {
+            if (s.lo != kLowest || s.hi != kHighest) {
+                foreign.push_back({i, {s.lo, s.hi}, s.page, true, true, copyOfFree(s.page), {}});
+                named.emplace(qHash(m_file.bytes(s.page)), s.page);
+            }
+        }
+        tables[i].strayLeaves.clear();
     }
     std::vector<PageRow> leaf;
     const auto within = [&](const Foreign& f) {
@@ -400,7 +415,17 @@ void TreeSalvage::takeListedLive(std::vector<SalvageTable>& tables)
     for (const Foreign& f : foreign) {
         if (f.listed.empty())
             continue;
-        m_swappedOut.insert(f.page);
+        // A page written over by a copy of a listed free page's bytes took no listed page's place: the
+        // listed leaves in its range are older pages of its rows, live or deleted since.
+        if (f.copy) {
+            for (const quint32 p : f.listed)
+                take(p, f.table, true, false);
+            continue;
+        }
+        if (f.stray)
+            tables[f.table].mayBeOld = true;
+        else
+            m_swappedOut.insert(f.page);
         // One leaf holding every key of the others: theirs are older copies of its rows (keys are not
         // given twice), and it is the page.
         const quint32 all = holdingAll(f.listed);

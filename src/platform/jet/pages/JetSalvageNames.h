@@ -1,8 +1,8 @@
 #pragma once
 
 #include "JetRepairResult.h"
-#include "TableDef.h"
 #include "JetSalvageTrees.h"
+#include "TableDef.h"
 
 #include <QStringList>
 

@@ -154,9 +154,10 @@ struct Column
 std::vector<Column> columnsOf(sqlite3* db, const QString& table)
 {
     std::vector<Column> out;
-    Stmt c(db,
-           QStringLiteral("SELECT name, type, \"notnull\", pk FROM pragma_table_info(%1)").arg(quoteName(table)),
-           kEngine);
+    Stmt c(
+        db,
+        QStringLiteral("SELECT name, type, \"notnull\", pk FROM pragma_table_info(%1)").arg(quoteName(table)),
+        kEngine);
     while (c.step())
         out.push_back({c.text(0), c.text(1), c.int64(2) != 0, c.int64(3) > 0});
     return out;
@@ -289,11 +290,11 @@ bool indexListsEveryRow(const CatalogueEntry& e)
     // Read as text only: a text of any other form (a WHERE clause, an expression, a comment) proves nothing.
     static const QString name = QStringLiteral(
         R"((?:"(?:[^"]|"")*"|\[[^\]]*\]|`(?:[^`]|``)*`|[A-Za-z_\x{80}-\x{10FFFF}][A-Za-z0-9_$\x{80}-\x{10FFFF}]*))");
-    static const QString column = name + QStringLiteral(R"((?:\s+COLLATE\s+)") + name +
-                                  QStringLiteral(R"()?(?:\s+(?:ASC|DESC))?)");
+    static const QString column =
+        name + QStringLiteral(R"((?:\s+COLLATE\s+)") + name + QStringLiteral(R"()?(?:\s+(?:ASC|DESC))?)");
     static const QRegularExpression plain(
-        QStringLiteral(R"(^\s*CREATE\s+(?:UNIQUE\s+)?INDEX\s+)") + name + QStringLiteral(R"(\s+ON\s+)") + name +
-            QStringLiteral(R"(\s*\(\s*)") + column + QStringLiteral(R"((?:\s*,\s*)") + column +
+        QStringLiteral(R"(^\s*CREATE\s+(?:UNIQUE\s+)?INDEX\s+)") + name + QStringLiteral(R"(\s+ON\s+)") +
+            name + QStringLiteral(R"(\s*\(\s*)") + column + QStringLiteral(R"((?:\s*,\s*)") + column +
             QStringLiteral(R"()*\s*\)\s*;?\s*$)"),
         QRegularExpression::CaseInsensitiveOption);
     return plain.match(e.sql).hasMatch();

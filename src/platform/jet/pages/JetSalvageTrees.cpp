@@ -6,6 +6,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 
 namespace jet::detail {
@@ -41,7 +42,8 @@ std::vector<bool> rising(const std::vector<qint64>& keys)
 enum Place : char { NoPlace, Taken, OutOfPlace };
 
 template <typename Accept>
-void classify(const std::vector<PageRow>& leaf, qint64 lo, qint64 hi, const Accept& accept, std::vector<Place>& out)
+void classify(const std::vector<PageRow>& leaf, qint64 lo, qint64 hi, const Accept& accept,
+              std::vector<Place>& out)
 {
     out.assign(leaf.size(), NoPlace);
     std::vector<qint64> keys;
@@ -86,6 +88,7 @@ TreeSalvage::TreeSalvage(const PageFile& file)
       m_reached(file.pagesExpected() + 1, 0), m_expanded(file.pagesExpected() + 1, false),
       m_encoding(file.textEncoding())
 {
+    m_tableNamed.assign(m_owner.size(), false);
     std::vector<quint32> beyond;
     const std::vector<quint32> listed = m_file.freelist(&m_listedFree, &beyond);
     for (const quint32 p : listed)
@@ -98,7 +101,7 @@ TreeSalvage::TreeSalvage(const PageFile& file)
     for (const quint32 p : m_file.pointerMapPages())
         m_free[p] = true;
     for (const quint32 p : listed) {
-        if (m_file.kind(p) == PageFile::TableLeaf)
+        if (m_file.kind(p) == PageFile::TableLeaf || m_file.kind(p) == PageFile::IndexLeaf)
             m_freeLeaves.emplace(qHash(m_file.bytes(p)), p);
     }
 }
@@ -218,6 +221,10 @@ void TreeSalvage::walkTable(SalvageTable& t, int id, quint32 root, const Accept&
         const quint32 p = it.page;
         const bool inFile = p >= 1 && p < m_owner.size();
         const PageFile::Kind k = m_file.kind(p);
+        if (id == Catalogue)
+            m_catalogueNamed.push_back(p);
+        else if (id >= 0 && inFile && it.sound)
+            m_tableNamed[p] = true;
         // A page the free list or pointer map names is read when its parent alone reaches it and it reads
         // whole in the range the parent gives (takeLeaf for a leaf, whether or not the parent read whole;
         // a table's leaf once every tree has been walked, resolveListed).
@@ -278,18 +285,28 @@ void TreeSalvage::takeLeaf(SalvageTable& t, int id, const Visit& v, const Accept
     std::vector<PageRow> leaf;
     bool pageWhole = true;
     m_file.tableRows(v.page, leaf, &pageWhole);
+    // A leaf whose cell pointers alone are out of order holds every row it held.
+    if (!pageWhole && m_file.onlyOrderWrong(v.page)) {
+        std::sort(leaf.begin(), leaf.end(),
+                  [](const PageRow& a, const PageRow& b) { return a.rowid < b.rowid; });
+        pageWhole = true;
+    }
     bool whole = v.sound && pageWhole;
     if (!whole && v.sound && id == Catalogue && m_file.onlySpaceWrong(v.page))
         whole = true;
     std::vector<Place> place;
     classify(leaf, v.lo, v.hi, accept, place);
-    const auto readable = std::count_if(leaf.begin(), leaf.end(), [](const PageRow& r) { return r.readable; });
+    const auto readable =
+        std::count_if(leaf.begin(), leaf.end(), [](const PageRow& r) { return r.readable; });
     // Another table's page, or (in a table's tree) one whose every row lies outside the range the parent
     // gives: not the page the parent names, left for the cut-off pages. A parent read whole shows the
     // range it lost.
+    // SQLite leaves no page but a root empty: an empty leaf below a table's root is not the page its parent
+    // names either.
     const auto takenCount = std::count(place.begin(), place.end(), Taken);
     const bool noneFits = std::count(place.begin(), place.end(), NoPlace) == std::ptrdiff_t(leaf.size());
-    if (readable > 0 && (id >= 0 ? takenCount == 0 || anotherTables(t, leaf) : noneFits)) {
+    const bool emptyBelow = id >= 0 && leaf.empty() && (v.lo != kLowest || v.hi != kHighest);
+    if (emptyBelow || (readable > 0 && (id >= 0 ? takenCount == 0 || anotherTables(t, leaf) : noneFits))) {
         if (v.sound && (v.lo != kLowest || v.hi != kHighest)) {
             t.foreign.push_back({v.lo, v.hi});
             t.foreignPages.push_back(v.page);
@@ -346,7 +363,8 @@ void TreeSalvage::takeLeaf(SalvageTable& t, int id, const Visit& v, const Accept
         // range: its parent's bound or its rows' keys are wrong.
         if (stream)
             t.strayLeaves.push_back({v.page, v.lo, v.hi});
-        t.holes.push_back({std::min(v.lo, strayLo == kLowest ? kLowest : strayLo - 1), std::max(v.hi, strayHi)});
+        t.holes.push_back(
+            {std::min(v.lo, strayLo == kLowest ? kLowest : strayLo - 1), std::max(v.hi, strayHi)});
     }
     if (whole)
         t.leafRows = std::max<qint64>(t.leafRows, qint64(taken.size()));
@@ -389,9 +407,57 @@ bool TreeSalvage::anotherTables(const SalvageTable& t, const std::vector<PageRow
     return other != nullptr;
 }
 
-bool TreeSalvage::walkIndex(quint32 root, std::set<qint64>& keys)
+void TreeSalvage::readIndexes(SalvageTable& t)
+{
+    // The keys the indexes give are those every index read whole lists, of those that list every key of
+    // the tree where one does: an index whose leaf another page's bytes took lists keys the others lack,
+    // and lacks keys they list. An index that is no witness gives none: one that lost a leaf to a swap
+    // with a free page lists the free page's keys in its place.
+    std::vector<qint64> treeKeys = t.treeKeys;
+    std::sort(treeKeys.begin(), treeKeys.end());
+    std::vector<qint64> agreed;
+    std::vector<qint64> whole;
+    std::vector<qint64> any;
+    std::vector<qint64> keys;
+    const auto fold = [&](std::vector<qint64>& into, bool first) {
+        if (first) {
+            into = keys;
+            return;
+        }
+        std::vector<qint64> both;
+        std::set_intersection(into.begin(), into.end(), keys.begin(), keys.end(), std::back_inserter(both));
+        into.swap(both);
+    };
+    for (const quint32 root : t.indexRoots) {
+        keys.clear();
+        bool witness = true;
+        const bool read = walkIndex(root, keys, witness);
+        std::sort(keys.begin(), keys.end());
+        keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+        if (!witness || swappedIndexLeaf(root, keys, treeKeys))
+            continue;
+        if (read) {
+            fold(whole, !t.indexRead);
+            t.indexRead = true;
+            any.clear();
+            if (std::includes(keys.begin(), keys.end(), treeKeys.begin(), treeKeys.end())) {
+                fold(agreed, !t.indexWhole);
+                t.indexWhole = true;
+            }
+        } else if (!t.indexRead) {
+            std::vector<qint64> both;
+            std::set_union(any.begin(), any.end(), keys.begin(), keys.end(), std::back_inserter(both));
+            any.swap(both);
+        }
+    }
+    const std::vector<qint64>& given = t.indexWhole ? agreed : t.indexRead ? whole : any;
+    t.indexKeys.insert(given.begin(), given.end());
+}
+
+bool TreeSalvage::walkIndex(quint32 root, std::vector<qint64>& keys, bool& witness)
 {
     bool whole = true;
+    witness = true;
     std::vector<quint32> stack{root};
     std::vector<quint32> children;
     std::vector<qint64> found;
@@ -408,23 +474,66 @@ bool TreeSalvage::walkIndex(quint32 root, std::set<qint64>& keys)
         bool pageWhole = true;
         m_file.indexKeys(p, found, &pageWhole);
         // A page the freelist lists that its parent alone reaches and that reads whole is the index's: the
-        // free page its slot stood for is unlisted.
+        // free page its slot stood for is unlisted. But the keys of a free page, or of a copy of one, may be
+        // those of rows deleted since: such an index is no witness that a row lives.
         if (m_free[p]) {
             if (!pageWhole) {
                 whole = false;
                 continue;
             }
             listedLive(p);
+            witness = false;
+        } else if (k == PageFile::IndexLeaf && copyOfFree(p)) {
+            witness = false;
         }
         m_owner[p] = Index;
         // Keys of a damaged page are not believed.
         if (pageWhole)
-            keys.insert(found.begin(), found.end());
+            keys.insert(keys.end(), found.begin(), found.end());
         if (k == PageFile::IndexInterior && m_file.indexChildren(p, children, &pageWhole))
             stack.insert(stack.end(), children.begin(), children.end());
         whole = whole && pageWhole;
     }
     return whole;
+}
+
+bool TreeSalvage::swappedIndexLeaf(quint32 root, const std::vector<qint64>& keys,
+                                   const std::vector<qint64>& treeKeys)
+{
+    if (!m_freeIndexLeavesRead) {
+        m_freeIndexLeavesRead = true;
+        std::vector<PageFile::Entry> entries;
+        for (quint32 p = 2; p <= m_file.pageCount(); ++p) {
+            bool whole = true;
+            if (!m_free[p] || m_reached[p] > 0 || m_file.kind(p) != PageFile::IndexLeaf ||
+                !m_file.indexEntries(p, entries, &whole) || !whole || entries.empty())
+                continue;
+            FreeIndexLeaf f{p, entries.front().values.size(), {}};
+            for (const PageFile::Entry& e : entries) {
+                if (e.values.size() == f.width && e.values.back().kind == PageValue::Int)
+                    f.keys.push_back(e.values.back().i);
+            }
+            if (f.keys.size() != entries.size())
+                continue;
+            std::sort(f.keys.begin(), f.keys.end());
+            m_freeIndexLeaves.push_back(std::move(f));
+        }
+    }
+    if (m_freeIndexLeaves.empty())
+        return false;
+    // The width of the index's entries, read from its root (or the first page below it).
+    std::vector<PageFile::Entry> entries;
+    std::size_t width = 0;
+    if (!m_file.indexEntries(root, entries) || entries.empty())
+        return false;
+    for (const PageFile::Entry& e : entries)
+        width = e.readable ? e.values.size() : width;
+    return std::any_of(m_freeIndexLeaves.begin(), m_freeIndexLeaves.end(), [&](const FreeIndexLeaf& f) {
+        return f.width == width &&
+               std::includes(treeKeys.begin(), treeKeys.end(), f.keys.begin(), f.keys.end()) &&
+               std::none_of(f.keys.begin(), f.keys.end(),
+                            [&](qint64 k) { return std::binary_search(keys.begin(), keys.end(), k); });
+    });
 }
 
 bool TreeSalvage::fits(const SalvageTable& t, const PageRow& r)
@@ -473,34 +582,13 @@ void TreeSalvage::read(std::vector<SalvageTable>& tables, const RowSink& sink)
         if (t.root)
             // A table whose columns are not known keeps its pages: its rows go nowhere else.
             walkTable(t, int(i), t.root, [&](const PageRow& r) { return accepts(t, r); });
-        for (const quint32 idx : t.indexRoots)
-            t.indexWhole = walkIndex(idx, t.indexKeys) || t.indexWhole;
-        t.indexRead = t.indexWhole;
+        readIndexes(t);
     }
-    // Tables the catalogue no longer names: the root page the structure would have given, when it is a
-    // leaf whose rows fit that table and no other (an older file may have its tables in another order).
-    std::vector<PageRow> leaf;
-    for (std::size_t i = 0; i < tables.size(); ++i) {
-        SalvageTable& t = tables[i];
-        const quint32 p = t.predicted;
-        if (t.root || !p || p >= m_owner.size() || m_owner[p] != None || m_free[p] ||
-            m_file.kind(p) != PageFile::TableLeaf || !m_file.tableRows(p, leaf))
-            continue;
-        const auto allFit = [&](const SalvageTable& o) {
-            return std::all_of(leaf.begin(), leaf.end(), [&](const PageRow& r) { return fits(o, r); });
-        };
-        if (leaf.empty() || !allFit(t))
-            continue;
-        bool alone = true;
-        for (std::size_t j = 0; j < tables.size() && alone; ++j)
-            alone = j == i || !allFit(tables[j]);
-        if (!alone)
-            continue;
-        t.root = p;
-        walkTable(t, int(i), t.root, [&](const PageRow& r) { return fits(t, r); });
-    }
+    readPredictedRoots(tables);
     resolveTwins(tables);
     resolveListed(tables);
+    std::vector<char> unlisted(tables.size(), 0);
+    std::vector<PageRow> leaf;
     for (SalvageTable& t : tables) {
         if (!t.root) {
             t.damaged = true;
@@ -541,11 +629,15 @@ void TreeSalvage::read(std::vector<SalvageTable>& tables, const RowSink& sink)
         };
         if (t.indexRead ? !listed && (t.copied || (displaced() && shares())) : t.copiedPart)
             t.mayBeOld = true;
+        // A tree no key of which the index lists, where the index lists keys it lacks: a free page in its
+        // root's place, once the cut-off rows the index lists show the index is the table's.
+        unlisted[i] = t.indexRead && !listed && !t.mayBeOld && displaced();
         // Rows of the tree's leaves outside their range or key order.
         std::vector<Place> place;
         for (const SalvageTable::Stray& s : t.strayLeaves) {
             m_file.tableRows(s.page, leaf);
-            classify(leaf, s.lo, s.hi, [&](const PageRow& r) { return accepts(t, r); }, place);
+            classify(
+                leaf, s.lo, s.hi, [&](const PageRow& r) { return accepts(t, r); }, place);
             for (std::size_t r = 0; r < leaf.size(); ++r) {
                 if (place[r] == OutOfPlace)
                     giveStray(t, i, leaf[r]);
@@ -553,20 +645,24 @@ void TreeSalvage::read(std::vector<SalvageTable>& tables, const RowSink& sink)
             if (!t.indexRead && freeLeafInPlace(s, leaf))
                 t.mayBeOld = true;
         }
-        t.strayLeaves.clear();
     }
     // A tree read whole that no index read whole vouches for: an AutoNumber counter far above every key
     // the file shows (more than two of its fullest leaves hold) says rows may be lost anywhere.
     for (SalvageTable& t : tables) {
-        if (!t.damaged && !t.indexWhole && t.limit > 0 && t.limit - t.top > 2 * std::max<qint64>(t.leafRows, 1))
+        if (!t.damaged && !t.indexWhole && t.limit > 0 &&
+            t.limit - t.top > 2 * std::max<qint64>(t.leafRows, 1))
             doubt(t);
     }
     recoverFreelist();
     takeListedLive(tables);
     placeOrphans(tables);
-    for (SalvageTable& t : tables) {
+    for (std::size_t i = 0; i < tables.size(); ++i) {
+        SalvageTable& t = tables[i];
         std::sort(t.orphanKeys.begin(), t.orphanKeys.end());
         t.orphanKeys.erase(std::unique(t.orphanKeys.begin(), t.orphanKeys.end()), t.orphanKeys.end());
+        if (unlisted[i] && std::any_of(t.orphanKeys.begin(), t.orphanKeys.end(),
+                                       [&](qint64 k) { return t.indexKeys.count(k) > 0; }))
+            t.mayBeOld = true;
     }
     m_sink = nullptr;
     m_tables = nullptr;
@@ -578,6 +674,35 @@ void TreeSalvage::read(std::vector<SalvageTable>& tables, const RowSink& sink)
     }
     for (SalvageTable& t : tables)
         settle(t, unclaimed);
+    m_catalogueDoubt = doubtCatalogue();
+}
+
+TreeSalvage::CatalogueDoubt TreeSalvage::doubtCatalogue() const
+{
+    // A page whose entries are lost is one the catalogue's parent names that gives none, or one nothing
+    // claims: each is another tree's (its parent names it), a free or overflow page, or a page past the
+    // end of a file its header says is whole (a damaged pointer).
+    if (m_file.pagesExpected() != m_file.pageCount())
+        return CatalogueDoubt::Cut;
+    const auto explained = [&](quint32 p) {
+        return p < 1 || p > m_file.pageCount() || m_owner[p] == Catalogue || m_owner[p] == Index ||
+               m_owner[p] == Counters || m_tableNamed[p] || m_free[p] || m_file.overflowPage(p);
+    };
+    // A leaf below the catalogue's root whose first and last entries cannot be read lost entries (SQLite
+    // leaves no page but a root empty).
+    const auto emptyLeaf = [&](quint32 p) {
+        qint64 first = 0;
+        qint64 last = 0;
+        return p != 1 && m_file.kind(p) == PageFile::TableLeaf && !m_file.edgeKeys(p, first, last);
+    };
+    if (!std::all_of(m_catalogueNamed.begin(), m_catalogueNamed.end(),
+                     [&](quint32 p) { return explained(p) && !emptyLeaf(p); }))
+        return CatalogueDoubt::NamedPage;
+    for (quint32 p = 2; p <= m_file.pageCount(); ++p) {
+        if (m_owner[p] == None && !explained(p))
+            return CatalogueDoubt::UnclaimedPage;
+    }
+    return CatalogueDoubt::None;
 }
 
 // The holes made disjoint, orphans only within them, and the highest key the file shows.

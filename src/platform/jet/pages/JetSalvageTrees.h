@@ -38,7 +38,7 @@ struct SalvageTable
     std::vector<quint32> indexRoots;
     qint64 limit = -1; // the highest key its AutoNumber counter, read whole, allows; -1: not known
 
-    bool damaged = false;                         // pages of its tree could not be read whole
+    bool damaged = false; // pages of its tree could not be read whole
     // Its tree read whole or not, another witness shows rows it lacks (an index's keys, rows on pages no
     // tree reaches, its counter): rows may be lost anywhere, and its holes span every key.
     bool doubted = false;
@@ -47,8 +47,8 @@ struct SalvageTable
     // Ranges a parent read whole gives to a page that holds no row of the table there (within holes).
     std::vector<std::pair<qint64, qint64>> foreign;
     std::vector<quint32> foreignPages; // the page each of them was given to
-    std::map<qint64, PageRow> rows;               // read from its tree (read gives them to its sink)
-    std::map<qint64, PageRow> orphans;            // read from pages cut off from it, within holes
+    std::map<qint64, PageRow> rows;    // read from its tree (read gives them to its sink)
+    std::map<qint64, PageRow> orphans; // read from pages cut off from it, within holes
     // What read keeps of the rows it gives to its sink: the keys of the tree's rows (ascending once read
     // ends) and of the cut-off rows given, and the tree's leaves holding rows outside their range.
     std::vector<qint64> treeKeys;
@@ -64,14 +64,14 @@ struct SalvageTable
     std::set<qint64> indexKeys;
     bool indexWhole = false; // one index was read whole and lists every key of the tree
     bool indexRead = false;  // one index was read whole
-    bool unplaced = false;                        // cut-off pages that may be its were not placed
+    bool unplaced = false;   // cut-off pages that may be its were not placed
     // Rows were saved from cut-off pages the pages cannot tell from free ones: some may have been deleted.
     bool mayBeOld = false;
     // Rows were taken from a leaf of the same bytes as a listed free page: live or deleted ones, as an
     // index read whole tells; without one, live where the leaf fills its range (copiedPart: one did not).
     bool copied = false;
     bool copiedPart = false;
-    qint64 leafRows = 0;                          // the most rows on one of its leaves read whole
+    qint64 leafRows = 0; // the most rows on one of its leaves read whole
     // The highest key the file shows for it (rows, index keys, bounds of holes, cut-off rows that may be
     // its), AutoNumber keys only (up to 2^31 - 1).
     qint64 top = 0;
@@ -95,8 +95,13 @@ public:
     // damaged page, a leaf below the root that holds no entry), from catalogue pages cut off from it
     // whose keys are in those ranges; true when its tree was read whole.
     bool readCatalogue(std::vector<CatalogueEntry>& out);
-    // After readCatalogue: a range of entries its tree lost that no cut-off page gave back.
-    bool catalogueLost() const { return m_catalogueLost; }
+    // Why the file cannot show that its catalogue lost no entry: it is cut; a page the catalogue's parent
+    // names gives no entry and is no other's; a page nothing claims may have held entries.
+    enum class CatalogueDoubt { None, Cut, NamedPage, UnclaimedPage };
+    // After readCatalogue: a range of entries its tree lost that no page gave back; after read, only where
+    // a page whose entries are lost may be among the file's pages (catalogueDoubt says which).
+    bool catalogueLost() const { return m_catalogueLost && m_catalogueDoubt != CatalogueDoubt::None; }
+    CatalogueDoubt catalogueDoubt() const { return m_catalogueDoubt; }
     // How many keys those ranges hold at most (-1: no bound): no more entries can have stood there.
     qint64 catalogueGap() const { return m_catalogueGap; }
     // Reads every table's rows: from the known roots, then the cut-off pages. A row is taken from a
@@ -162,8 +167,24 @@ private:
     void resolveListed(std::vector<SalvageTable>& tables);
     // True when a page the freelist lists holds the same bytes.
     bool copyOfFree(quint32 page) const;
-    // True when every page of the index was read whole.
-    bool walkIndex(quint32 root, std::set<qint64>& keys);
+    // Reads the table's indexes after its tree: its index keys and whether one was read whole (indexRead)
+    // and lists every key of its tree (indexWhole).
+    void readIndexes(SalvageTable& t);
+    // True when every page of the index was read whole; its keys (of pages read whole) go to keys. witness
+    // is false when a page of it is a listed free page or a copy of one: its keys may be deleted rows'.
+    bool walkIndex(quint32 root, std::vector<qint64>& keys, bool& witness);
+    // True when a listed free leaf no index reaches, of entries as wide as the index's, holds only keys the
+    // table's tree holds and the index lacks (both ascending): the index's live leaf, swapped with a free
+    // one whose keys the index now lists in its place.
+    bool swappedIndexLeaf(quint32 root, const std::vector<qint64>& keys, const std::vector<qint64>& treeKeys);
+    struct FreeIndexLeaf
+    {
+        quint32 page;
+        std::size_t width;
+        std::vector<qint64> keys;
+    };
+    std::vector<FreeIndexLeaf> m_freeIndexLeaves; // listed index leaves no index reaches, once asked
+    bool m_freeIndexLeavesRead = false;
     // Adds to the one record of how often each page is reached (table pages by table pages, index pages
     // by index pages) the roots and every page under them not counted yet; each page's pointers are read
     // once per repair. Runs before every walk, so that a page reached twice is read by no walk. True when
@@ -174,9 +195,9 @@ private:
     // Adds the key ranges of the catalogue's leaves below its root that hold no entry (SQLite leaves no
     // page but a root empty: a pointer aimed at another tree's leaf).
     void emptyCatalogueLeaves(std::vector<std::pair<qint64, qint64>>& lost) const;
-    // Takes the rows of catalogue pages no tree reached whose keys are in lost, and claims every such
-    // page; true when each range got an entry, else gap is how many keys the others hold at most (-1:
-    // no bound).
+    // Takes the rows of catalogue pages no tree reached whose keys are in lost into rows (the entries read
+    // already), and claims every such page; true when each range got an entry, else gap is how many keys
+    // the others hold at most (-1: no bound).
     bool cutOffCatalogue(std::map<qint64, PageRow>& rows, const std::vector<std::pair<qint64, qint64>>& lost,
                          qint64& gap);
     // What a group of cut-off leaves fits, per table, read a page at a time: every readable row's shape,
@@ -195,6 +216,10 @@ private:
         bool named = false;
         std::vector<char> namedBy; // per table: its tree's parent names one of its pages
     };
+    // The roots of the tables the catalogue no longer names: the root page the structure would have
+    // given, when its rows (an interior page's first leaf's) fit that table and its counter and no other
+    // table that may have lost them (an older file may have its tables in another order).
+    void readPredictedRoots(std::vector<SalvageTable>& tables);
     // Places the pages no tree reaches: each group of them (a loose interior page with the pages under
     // it, or a leaf alone) goes to the one table that may have lost its rows, or is counted.
     void placeOrphans(std::vector<SalvageTable>& tables);
@@ -275,8 +300,14 @@ private:
     bool m_catalogueWhole = false; // every table of the file is known
     bool m_catalogueLost = false;
     qint64 m_catalogueGap = 0;
+    // None when every page the catalogue's parent names gives entries or is another's, and every page of a
+    // file of all its pages is claimed: no page can have held the entries of a range lost.
+    CatalogueDoubt doubtCatalogue() const;
+    CatalogueDoubt m_catalogueDoubt = CatalogueDoubt::Cut; // until read knows the pages
+    std::vector<quint32> m_catalogueNamed;                 // the pages the catalogue's walk reached
+    std::vector<bool> m_tableNamed;                        // pages a table's parent read whole names
     int m_encoding = 1;
-    const RowSink* m_sink = nullptr; // during read
+    const RowSink* m_sink = nullptr;                     // during read
     const std::vector<SalvageTable>* m_tables = nullptr; // during read
     qint64 m_stray = 0;
     // Pages whose bytes another page has too: the group (its first page) of each.
@@ -295,7 +326,7 @@ private:
         Visit visit;
     };
     std::vector<ListedVisit> m_listedVisits;
-    std::unordered_multimap<std::size_t, quint32> m_freeLeaves; // listed table leaves by their bytes' hash
+    std::unordered_multimap<std::size_t, quint32> m_freeLeaves; // listed leaves by their bytes' hash
 };
 
 } // namespace jet::detail
