@@ -105,7 +105,8 @@ void TestJetSalvageKatalog::katalogBezLiscia_data()
     // The catalogue leaf damaged: one whose program tables are all empty (with their rules), one naming
     // a table with rows, or one of the user's views only; how: the root's pointer to it aimed at an empty
     // table's leaf (the leaf cut off, whole), that and another catalogue leaf zeroed, or the leaf itself
-    // overwritten with an empty leaf (its entries gone).
+    // overwritten with an empty leaf (its entries gone), or its cells out of order on a page whose free
+    // space is miscounted (every entry on it still reads).
     QTest::addColumn<QString>("rodzaj");
     QTest::addColumn<QString>("szkoda");
     QTest::newRow("wskaźnik na pusty liść, tabele puste") << "puste"
@@ -118,6 +119,8 @@ void TestJetSalvageKatalog::katalogBezLiscia_data()
                                                                                << "nadpisany";
     QTest::newRow("liść katalogu z widokami użytkownika nadpisany pustym liściem") << "uzytkownika"
                                                                                    << "nadpisany";
+    QTest::newRow("liść katalogu z komórkami nie po kolei i złym licznikiem wolnych bajtów") << "pelne"
+                                                                                             << "kolejnosc";
 }
 
 // Every program table and rule is there after the repair, made again where the catalogue lost it, with
@@ -232,7 +235,15 @@ void TestJetSalvageKatalog::katalogBezLiscia()
             for (int i = 0; i < 4; ++i)
                 bajty[at + i] = char(v >> (24 - 8 * i));
         };
-        if (szkoda == QLatin1String("nadpisany")) {
+        if (szkoda == QLatin1String("kolejnosc")) {
+            // Its first two cell pointers swapped and its count of fragment bytes one too high: the leaf
+            // does not read whole, yet every entry on it reads.
+            const qsizetype at = qsizetype(lisc - 1) * m_strona;
+            QVERIFY(liscie[cel].second.size() >= 2);
+            for (int i = 0; i < 2; ++i)
+                std::swap(bajty[at + 8 + i], bajty[at + 10 + i]);
+            bajty[at + 7] = char(uchar(bajty[at + 7]) + 1);
+        } else if (szkoda == QLatin1String("nadpisany")) {
             bajty.replace(qsizetype(lisc - 1) * m_strona, m_strona,
                           bajty.mid(qsizetype(pusty - 1) * m_strona, m_strona));
         } else {
