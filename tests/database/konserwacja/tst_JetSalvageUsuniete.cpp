@@ -55,6 +55,26 @@ struct Strony
     // Where the page's cell c is in the file (an interior page's: its child's number).
     int komorka(int s, int c) const { return at(s) + be16(b, wskaznik(s, c)); }
     QByteArray strona(int s) const { return b.mid(at(s), rozmiar); }
+    // The key of the page's cell c: a leaf's row's, or an interior cell's bound.
+    qint64 klucz(int s, int c) const
+    {
+        int i = komorka(s, c) + (lisc(s) ? 0 : 4);
+        const auto varint = [&] {
+            qint64 v = 0;
+            for (int n = 0; n < 9; ++n) {
+                const uchar x = uchar(b[i++]);
+                if (n == 8)
+                    return (v << 8) | x;
+                v = (v << 7) | (x & 0x7f);
+                if (x < 0x80)
+                    break;
+            }
+            return v;
+        };
+        if (lisc(s))
+            varint(); // the payload's size
+        return varint();
+    }
     void zamien(int a, int c)
     {
         const QByteArray x = strona(a);
@@ -215,6 +235,12 @@ void TestJetSalvageUsuniete::uszkodzenia_data()
         << QStringLiteral("wolny na zywym") << false;
     QTest::newRow("wolny liść pracowników na żywym liściu przedmiotów, licznik wolnych stron zawyżony")
         << QStringLiteral("wolny na zywym, licznik") << false;
+    // A free leaf of the items whose keys lie on both sides of the bound the parent gives the live leaf
+    // before the deleted block, swapped with that leaf, the items' indexes unreadable: the live rows, on a
+    // listed page fitting that range, come back; the deleted ones the tree now reaches only with the
+    // words that rows may be old.
+    QTest::newRow("wolny liść przedmiotów przez granicę zamieniony z żywym, indeksy nieczytelne")
+        << QStringLiteral("wolny przez granice") << false;
     // Two cell pointers of a live leaf out of order: every row is still there.
     QTest::newRow("dwa wskaźniki komórek liścia pracowników zamienione")
         << QStringLiteral("wskazniki") << true;
@@ -289,6 +315,28 @@ void TestJetSalvageUsuniete::uszkodzenia()
         for (const auto& [k, s] : m_gdzie[QStringLiteral("kvkar")]) {
             if (s == lisc)
                 mogaPrzepasc.insert(k);
+        }
+    } else if (szkoda == QLatin1String("wolny przez granice")) {
+        const int lisc = m_gdzie[QStringLiteral("kvkar")][800];
+        const int korzen = m_strony[QStringLiteral("kvkar")].front();
+        QCOMPARE(f.typ(korzen), 5);
+        qint64 granica = -1;
+        for (int c = 0; c < f.komorek(korzen); ++c) {
+            if (int(be32(f.b, f.komorka(korzen, c))) == lisc)
+                granica = f.klucz(korzen, c);
+        }
+        QVERIFY(granica >= 800);
+        int wolny = -1;
+        for (const int s : wolneZ(QStringLiteral("kvkar"), 13)) {
+            if (f.klucz(s, 0) <= granica && f.klucz(s, f.komorek(s) - 1) > granica)
+                wolny = s;
+        }
+        QVERIFY2(wolny > 0, "a free leaf of the items across the bound");
+        f.zamien(lisc, wolny);
+        // No index of the items tells which rows are live.
+        for (const auto& [drzewo, strony] : m_strony) {
+            if (drzewo.startsWith(QLatin1String("kvkar:")))
+                f.b.replace(f.at(strony.front()), m_rozmiar, QByteArray(m_rozmiar, '\0'));
         }
     } else if (szkoda == QLatin1String("kopia ostatniego")) {
         const std::vector<int> kandydaci = wolneZ(QStringLiteral("swpra"), 13);
