@@ -19,6 +19,14 @@ QString BazaUtworz(const QString& sciezka, SchemaWersja wersja, const QString& h
     return sciezka;
 }
 
+void BazaWypelnij(jet::Database& db, const char* sql, int n)
+{
+    db.Execute(
+        QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < ?) ") +
+            QString::fromUtf8(sql),
+        {n});
+}
+
 std::optional<SchemaWersja> BazaWersja(const QString& sciezka, const QString& haslo)
 {
     jet::Database db = jet::DBEngine::OpenDatabase(sciezka, false, true, haslo);

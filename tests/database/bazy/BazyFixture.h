@@ -11,11 +11,20 @@
 #include <functional>
 #include <optional>
 
+namespace jet {
+class Database;
+}
+
 // Test stand-ins and fixtures for the known-databases tests.
 
 // A new database made by the creator in that structure version, optionally with a database password.
 QString BazaUtworz(const QString& sciezka, SchemaWersja wersja = SchemaWersjaProgramu,
                    const QString& haslo = QString());
+
+// Runs the program's SQL on the open database once with the numbers 1 to n as the rows of a table c(x) before
+// it
+// ("INSERT INTO … SELECT … FROM c").
+void BazaWypelnij(jet::Database& db, const char* sql, int n);
 
 // This program's structure version in the file (nullopt: no "KV" row).
 std::optional<SchemaWersja> BazaWersja(const QString& sciezka, const QString& haslo = QString());
@@ -88,7 +97,7 @@ public:
     std::deque<std::optional<QString>> odpowiedzi;
     QStringList opisy;                 // the database name each prompt showed
     std::function<void()> przyPytaniu; // called while each prompt is up
-    QStringList nieoczekiwane; // other modal windows
+    QStringList nieoczekiwane;         // other modal windows
 
 private:
     ModalDriver m_modal;

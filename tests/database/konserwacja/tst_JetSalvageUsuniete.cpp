@@ -141,12 +141,7 @@ void TestJetSalvageUsuniete::initTestCase()
     m_wzor = BazaUtworz(m_dir.filePath(QStringLiteral("wzor.mdb")));
     {
         jet::Database db = jet::DBEngine::OpenDatabase(m_wzor);
-        const auto wypelnij = [&](const char* sql, int n) {
-            db.Execute(QStringLiteral(
-                           "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < ?) ") +
-                           QString::fromUtf8(sql),
-                       {n});
-        };
+        const auto wypelnij = [&](const char* sql, int n) { BazaWypelnij(db, sql, n); };
         wypelnij("INSERT INTO swgkv (Nazwa) SELECT 'Grupa ' & x FROM c", 6);
         wypelnij("INSERT INTO swskv (Nazwa) SELECT 'Stan ' & x FROM c", 4);
         wypelnij("INSERT INTO swgpc (Nazwa) SELECT 'Zespół ' & x FROM c", 5);
