@@ -12,6 +12,25 @@
 #include <unistd.h>
 
 // Napraw on the open database: what is saved and counted, where the original stays, journals beside it.
+namespace {
+
+// A count plain SQLite reads from the file alone, read-only (-1 where it cannot be read).
+qint64 zwyklaLiczba(const QString& plik, const char* sql)
+{
+    sqlite3* db = nullptr;
+    sqlite3_stmt* st = nullptr;
+    qint64 n = -1;
+    if (sqlite3_open_v2(QFile::encodeName(plik).constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+            SQLITE_OK &&
+        sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        n = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return n;
+}
+
+} // namespace
+
 class TestModSysNaprawa : public PlikBazyFixture
 {
     Q_OBJECT
@@ -158,18 +177,7 @@ void TestModSysNaprawa::naprawaPlikuZDziennikiem()
     QCOMPARE(kopia.filter(QRegularExpression(QStringLiteral("\\.lck$"))).size(), 1);
     BaseDisconnect();
     // The row of the log is saved.
-    sqlite3* db = nullptr;
-    QCOMPARE(sqlite3_open_v2(QFile::encodeName(m_baza).constData(), &db, SQLITE_OPEN_READONLY, nullptr),
-             SQLITE_OK);
-    sqlite3_stmt* st = nullptr;
-    QCOMPARE(
-        sqlite3_prepare_v2(db, "SELECT count(*) FROM kvtest WHERE tekst = 'w dzienniku'", -1, &st, nullptr),
-        SQLITE_OK);
-    QCOMPARE(sqlite3_step(st), SQLITE_ROW);
-    const int zDziennika = sqlite3_column_int(st, 0);
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    QCOMPARE(zDziennika, 1);
+    QCOMPARE(zwyklaLiczba(m_baza, "SELECT count(*) FROM kvtest WHERE tekst = 'w dzienniku'"), 1);
 }
 
 // Another program's log copied beside the database (a pair restored by hand): Napraw neither applies it
@@ -266,18 +274,7 @@ void TestModSysNaprawa::naprawaPrzerwanejZmiany()
              qPrintable(tekst));
     BaseDisconnect();
     QCOMPARE(KonserwacjaWiersze(m_baza), 2000);
-    sqlite3* db = nullptr;
-    sqlite3_stmt* st = nullptr;
-    QCOMPARE(sqlite3_open_v2(QFile::encodeName(m_baza).constData(), &db, SQLITE_OPEN_READONLY, nullptr),
-             SQLITE_OK);
-    QCOMPARE(
-        sqlite3_prepare_v2(db, "SELECT count(*) FROM kvtest WHERE tekst LIKE 'zmiana%'", -1, &st, nullptr),
-        SQLITE_OK);
-    QCOMPARE(sqlite3_step(st), SQLITE_ROW);
-    const qint64 zmienione = sqlite3_column_int64(st, 0);
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    QCOMPARE(zmienione, 0);
+    QCOMPARE(zwyklaLiczba(m_baza, "SELECT count(*) FROM kvtest WHERE tekst LIKE 'zmiana%'"), 0);
 }
 
 // A repair that saves every row but cannot make a view again is no success: the message names the view.
